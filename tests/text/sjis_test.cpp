@@ -1,0 +1,111 @@
+#include "text/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+struct FindCase {
+  const char* what;
+  std::string text;
+  std::string pattern;
+  bool found;
+};
+
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.what; }
+
+class SjisFindTest : public testing::TestWithParam<FindCase> {};
+
+TEST_P(SjisFindTest, FollowsTheShiftJisRules) {
+  const FindCase& c = GetParam();
+  EXPECT_EQ(SjisFind(c.text, c.pattern), c.found) << c.what;
+}
+
+// 盾 = 8F 82; 撃 = 8C 82; "8C 8F 82 ..." hides 8F 82 on a trailing byte.
+INSTANTIATE_TEST_SUITE_P(
+    Table, SjisFindTest,
+    testing::Values(
+        FindCase{"empty pattern in empty text", "", "", true},
+        FindCase{"empty pattern in any text", "abc", "", true},
+        FindCase{"empty text", "", "a", false},
+        FindCase{"text shorter than pattern", "\x8F", "\x8F\x82", false},
+        FindCase{"whole match", "\x8F\x82", "\x8F\x82", true},
+        FindCase{"match after an ASCII byte", "A\x8F\x82", "\x8F\x82", true},
+        FindCase{"match would start on a trailing byte", "\x8C\x8F\x82\x40", "\x8F\x82", false},
+        FindCase{"second character found", "\x8C\x82\x8F\x82", "\x8F\x82", true},
+        FindCase{"lead byte followed by NUL ends the text", "\x8C\0\x8F\x82"s, "\x8F\x82", false},
+        FindCase{"lead byte as the last byte", "a\x8F", "\x8F", true},
+        FindCase{"half-width katakana are single bytes", "\xB6\xC5", "\xC5", true},
+        FindCase{"half-width katakana pair", "\xB1\xB6\xC5", "\xB6\xC5", true},
+        FindCase{"E0 row lead byte skips its trail", "\xE0\x41\x41", "\x41\x41", false},
+        FindCase{"ASCII inside", "beam rifle", "rif", true},
+        FindCase{"pattern ends at its NUL", "abc", "b\0zz"s, true}));
+
+TEST(SjisPrefix, NeverEndsInsideACharacter) {
+  const std::string text = "a\x8F\x82" "b";  // a 盾 b
+  EXPECT_EQ(SjisPrefix(text, 0), "");
+  EXPECT_EQ(SjisPrefix(text, 1), "a");
+  EXPECT_EQ(SjisPrefix(text, 2), "a");
+  EXPECT_EQ(SjisPrefix(text, 3), "a\x8F\x82");
+  EXPECT_EQ(SjisPrefix(text, 10), text);
+  EXPECT_EQ(SjisPrefix("\x8F", 5), "\x8F");
+}
+
+struct DecodeCase {
+  const char* what;
+  std::string sjis;
+  std::string utf8;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
+
+class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, DecodesAndNeverFails) {
+  const DecodeCase& c = GetParam();
+  EXPECT_EQ(DecodeSjis(c.sjis), c.utf8) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecodeTest,
+    testing::Values(
+        DecodeCase{"ASCII", "Beam 01", "Beam 01"},
+        DecodeCase{"kanji", "\x8F\x82", "盾"},
+        DecodeCase{"half-width katakana", "\xBC\xDE\xAC\xDD\xB8", "ｼﾞｬﾝｸ"},
+        DecodeCase{"IBM extension row via NEC-selected code", "\xEE\xEC", "黑"},
+        DecodeCase{"IBM extension row", "\xFB\xFC", "髙"},
+        DecodeCase{"NEC special row", "\x87\x40", "①"},
+        DecodeCase{"full-width blank", "\x81\x40", "\u3000"},
+        DecodeCase{"lone lead byte at the end", "a\x8F", "a\uFFFD"},
+        DecodeCase{"lead byte with a bad trail: one U+FFFD, trail kept", "\x81\x20x", "\uFFFD x"},
+        DecodeCase{"undefined single bytes", "\xA0\xFD\xFE\xFF", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        DecodeCase{"NUL is kept", "a\0b"s, "a\0b"s}));
+
+TEST(EncodeSjis, RoundTripsEveryDecodableCharacter) {
+  for (const char* utf8 : {"盾", "黑", "①", "ｼﾞｬﾝｸ", "ＫＲ武装カタログ", "～", "－"}) {
+    const SjisEncoding e = EncodeSjis(utf8);
+    ASSERT_TRUE(e.ok) << utf8;
+    EXPECT_EQ(DecodeSjis(e.bytes), utf8);
+  }
+}
+
+TEST(EncodeSjis, ReportsACharacterCp932CannotHold) {
+  const SjisEncoding e = EncodeSjis("ab\xF0\x9F\x98\x80z");  // an emoji
+  EXPECT_FALSE(e.ok);
+  EXPECT_EQ(e.bad_offset, 2u);
+  EXPECT_TRUE(e.bytes.empty());
+  EXPECT_FALSE(EncodeSjis("\xC3\x28").ok);  // invalid UTF-8
+}
+
+TEST(SjisText, EveryConstantOfTheProgramConvertsWithoutLoss) {
+  ASSERT_FALSE(SjisText::All().empty());
+  for (const SjisText* t : SjisText::All()) {
+    EXPECT_TRUE(t->converted()) << t->utf8();
+    EXPECT_EQ(DecodeSjis(t->str()), t->utf8());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "text/sjis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+std::string_view UpToNul(std::string_view s) {
+  const auto nul = s.find('\0');
+  return nul == std::string_view::npos ? s : s.substr(0, nul);
+}
+
+// One iconv descriptor per direction, opened on first use. The program has
+// one GUI thread; thread_local keeps tests and tools that use threads safe.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much as possible; returns false and leaves `in` at the
+  // offending byte when a sequence is invalid or incomplete.
+  bool Run(const char*& in, std::size_t& in_left, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char buffer[1024];
+    while (in_left > 0) {
+      char* out_ptr = buffer;
+      std::size_t out_left = sizeof buffer;
+      char* in_ptr = const_cast<char*>(in);
+      const std::size_t rc = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
+      out.append(buffer, out_ptr - buffer);
+      in = in_ptr;
+      if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+    }
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& Decoder() {
+  thread_local Converter decoder("UTF-8", "CP932");
+  return decoder;
+}
+
+Converter& Encoder() {
+  thread_local Converter encoder("CP932", "UTF-8");
+  return encoder;
+}
+
+std::vector<const SjisText*>& Registry() {
+  static std::vector<const SjisText*> all;
+  return all;
+}
+
+}  // namespace
+
+bool SjisFind(std::string_view text, std::string_view pattern) {
+  text = UpToNul(text);
+  pattern = UpToNul(pattern);
+  if (pattern.empty()) return true;
+  if (text.size() < pattern.size()) return false;
+  const std::size_t last = text.size() - pattern.size();
+  std::size_t i = 0;
+  while (i <= last) {
+    if (text.compare(i, pattern.size(), pattern) == 0) return true;
+    const bool double_byte = IsSjisLeadByte(static_cast<unsigned char>(text[i])) &&
+                             i + 1 < text.size() && text[i + 1] != '\0';
+    i += double_byte ? 2 : 1;
+  }
+  return false;
+}
+
+std::string_view SjisPrefix(std::string_view text, std::size_t limit) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t width = IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    if (i + width > limit) break;
+    i += width;
+  }
+  return text.substr(0, i);
+}
+
+std::string DecodeSjis(std::string_view sjis) {
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(sjis.size() * 3 / 2);
+  const char* in = sjis.data();
+  std::size_t left = sjis.size();
+  while (!Decoder().Run(in, left, out)) {
+    out += kReplacement;
+    ++in;
+    --left;
+  }
+  return out;
+}
+
+SjisEncoding EncodeSjis(std::string_view utf8) {
+  SjisEncoding result;
+  const char* in = utf8.data();
+  std::size_t left = utf8.size();
+  if (Encoder().Run(in, left, result.bytes)) {
+    result.ok = true;
+  } else {
+    result.bytes.clear();
+    result.bad_offset = static_cast<std::size_t>(in - utf8.data());
+  }
+  return result;
+}
+
+SjisText::SjisText(const char* utf8) : utf8_(utf8) {
+  SjisEncoding encoded = EncodeSjis(utf8);
+  converted_ = encoded.ok;
+  sjis_ = std::move(encoded.bytes);
+  Registry().push_back(this);
+}
+
+const std::vector<const SjisText*>& SjisText::All() { return Registry(); }

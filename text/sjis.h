@@ -1,0 +1,62 @@
+// Shift-JIS (code page 932) helpers. The engine keeps every text as
+// Shift-JIS bytes; these are the only places that know the encoding.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// 0x81-0x9F and 0xE0-0xFC begin a double-byte character.
+constexpr bool IsSjisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// Substring test that never lets a match start on the trailing byte of a
+// double-byte character. Both texts end at their first NUL or at their view's
+// end, whichever comes first.
+bool SjisFind(std::string_view text, std::string_view pattern);
+
+// Longest prefix of `text` of at most `limit` bytes that does not end inside
+// a double-byte character.
+std::string_view SjisPrefix(std::string_view text, std::size_t limit);
+
+// Shift-JIS to UTF-8. Never fails: every byte that does not begin a valid
+// CP932 character becomes one U+FFFD and decoding goes on after it.
+std::string DecodeSjis(std::string_view sjis);
+
+struct SjisEncoding {
+  std::string bytes;           // the Shift-JIS text, when ok
+  bool ok = false;
+  std::size_t bad_offset = 0;  // byte offset in the UTF-8 input of the first
+                               // character CP932 cannot hold (or invalid UTF-8)
+};
+
+// UTF-8 to Shift-JIS. A character that CP932 cannot hold is reported, never
+// replaced.
+SjisEncoding EncodeSjis(std::string_view utf8);
+
+// A Japanese constant written readably in UTF-8 source and converted once to
+// Shift-JIS. Every instance registers itself so that one test can check that
+// all of them convert without loss.
+class SjisText {
+ public:
+  explicit SjisText(const char* utf8);
+  SjisText(const SjisText&) = delete;
+  SjisText& operator=(const SjisText&) = delete;
+
+  const std::string& str() const { return sjis_; }
+  const char* c_str() const { return sjis_.c_str(); }
+  std::size_t size() const { return sjis_.size(); }
+  operator std::string_view() const { return sjis_; }
+  const char* utf8() const { return utf8_; }
+  bool converted() const { return converted_; }
+
+  static const std::vector<const SjisText*>& All();
+
+ private:
+  const char* utf8_;
+  std::string sjis_;
+  bool converted_ = false;
+};
