@@ -1,0 +1,216 @@
+#include "platform/font.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "text/sjis.h"
+
+namespace {
+
+// Beyond this a font is not a display font but a way to exhaust memory in
+// the glyph cache; a damaged settings file must not get there.
+constexpr int kMaxFontPixels = 512;
+
+QString FaceToQString(const char* face, std::size_t capacity) {
+  const std::size_t length = strnlen(face, capacity);
+  return QString::fromStdString(DecodeSjis(std::string_view(face, length)));
+}
+
+std::string FaceToSjis(const QString& family) {
+  const SjisEncoding encoded = EncodeSjis(family.toStdString());
+  if (!encoded.ok) return {};
+  return std::string(SjisPrefix(encoded.bytes, LF_FACESIZE - 1));
+}
+
+bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The installed family a stored face name means: the name itself, or the
+// family whose name was cut to fit the face field.
+QString InstalledFamily(const QString& face, const std::string& faceSjis) {
+  if (face.isEmpty() || !HaveGui()) return {};
+  const QStringList families = QFontDatabase::families();
+  for (const QString& family : families)
+    if (family.compare(face, Qt::CaseInsensitive) == 0) return family;
+  if (faceSjis.size() == LF_FACESIZE - 1) {
+    for (const QString& family : families)
+      if (FaceToSjis(family) == faceSjis) return family;
+  }
+  return {};
+}
+
+int PixelsForHeight(const QFont& base, int height) {
+  if (height == 0) return kDefaultFontPixels;
+  if (height < 0) return std::clamp(-height, 1, kMaxFontPixels);
+  // A positive height is the cell height: scale the character height until
+  // ascent + descent comes out at that many pixels.
+  const int wanted = std::min(height, kMaxFontPixels);
+  QFont probe = base;
+  probe.setPixelSize(wanted);
+  const int cell = QFontMetrics(probe).height();
+  if (cell <= 0) return wanted;
+  return std::clamp(static_cast<int>(std::lround(double(wanted) * wanted / cell)), 1,
+                    kMaxFontPixels);
+}
+
+QFont::StyleHint HintForFamily(uint8_t pitchAndFamily) {
+  switch (pitchAndFamily & 0xF0) {
+    case FF_ROMAN: return QFont::Serif;
+    case FF_SWISS: return QFont::SansSerif;
+    case FF_MODERN: return QFont::TypeWriter;
+    case FF_SCRIPT: return QFont::Cursive;
+    case FF_DECORATIVE: return QFont::Decorative;
+    default: return (pitchAndFamily & 0x3) == FIXED_PITCH ? QFont::TypeWriter : QFont::AnyStyle;
+  }
+}
+
+QFont::StyleStrategy StrategyForQuality(uint8_t quality) {
+  switch (quality) {
+    case NONANTIALIASED_QUALITY: return QFont::NoAntialias;
+    case ANTIALIASED_QUALITY: return QFont::PreferAntialias;
+    case PROOF_QUALITY: return QFont::PreferQuality;
+    default: return QFont::PreferDefault;
+  }
+}
+
+}  // namespace
+
+TFont::TFont(const char* face, int height, int width, int escapement, int orientation, int weight,
+             uint8_t pitchAndFamily, uint8_t italic, uint8_t underline, uint8_t strikeout,
+             uint8_t charSet, uint8_t outPrecision, uint8_t clipPrecision, uint8_t quality) {
+  std::memset(&log_, 0, sizeof log_);
+  auto to16 = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+  log_.lfHeight = to16(height);
+  log_.lfWidth = to16(width);
+  log_.lfEscapement = to16(escapement);
+  log_.lfOrientation = to16(orientation);
+  log_.lfWeight = to16(weight);
+  log_.lfItalic = italic;
+  log_.lfUnderline = underline;
+  log_.lfStrikeOut = strikeout;
+  log_.lfCharSet = charSet;
+  log_.lfOutPrecision = outPrecision;
+  log_.lfClipPrecision = clipPrecision;
+  log_.lfQuality = quality;
+  log_.lfPitchAndFamily = pitchAndFamily;
+  if (face) {
+    const std::string_view kept = SjisPrefix(std::string_view(face, strnlen(face, 4096)),
+                                             LF_FACESIZE - 1);
+    std::memcpy(log_.lfFaceName, kept.data(), kept.size());
+  }
+  font_ = QFontFromLogFont(log_);
+}
+
+TFont::TFont(const LOGFONT& logFont) : log_(logFont) {
+  log_.lfFaceName[LF_FACESIZE - 1] = '\0';
+  font_ = QFontFromLogFont(log_);
+}
+
+QFont QFontFromLogFont(const LOGFONT& lf) {
+  const std::size_t faceLength = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
+  const std::string faceSjis(lf.lfFaceName, faceLength);
+  const QString face = FaceToQString(lf.lfFaceName, faceLength);
+  QString family = InstalledFamily(face, faceSjis);
+  const bool fixedPitch = (lf.lfPitchAndFamily & 0x3) == FIXED_PITCH;
+  if (family.isEmpty()) {
+    // An unknown name keeps its place for Qt's own substitution, unless the
+    // text needs a Japanese fixed-pitch font to line up.
+    family = (face.isEmpty() || fixedPitch || lf.lfCharSet == SHIFTJIS_CHARSET)
+                 ? DefaultJapaneseFixedFamily()
+                 : face;
+  }
+
+  QFont font(family);
+  font.setStyleHint(HintForFamily(lf.lfPitchAndFamily), StrategyForQuality(lf.lfQuality));
+  if (fixedPitch) font.setFixedPitch(true);
+  font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= 0 ? FW_NORMAL
+                                                             : std::min<int>(lf.lfWeight, 1000)));
+  font.setItalic(lf.lfItalic != 0);
+  font.setUnderline(lf.lfUnderline != 0);
+  font.setStrikeOut(lf.lfStrikeOut != 0);
+  font.setPixelSize(PixelsForHeight(font, lf.lfHeight));
+  if (lf.lfWidth > 0 && HaveGui()) {
+    const qreal natural = QFontMetricsF(font).averageCharWidth();
+    if (natural > 0)
+      font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * lf.lfWidth / natural)), 1,
+                                 4000));
+  }
+  return font;
+}
+
+LOGFONT LogFontFromQFont(const QFont& font) {
+  LOGFONT lf;
+  std::memset(&lf, 0, sizeof lf);
+  int pixels = font.pixelSize();
+  if (pixels <= 0) pixels = HaveGui() ? QFontInfo(font).pixelSize() : kDefaultFontPixels;
+  lf.lfHeight = static_cast<int16_t>(-std::clamp(pixels, 1, 32767));
+  lf.lfWeight = static_cast<int16_t>(font.weight());
+  lf.lfItalic = font.italic() ? 1 : 0;
+  lf.lfUnderline = font.underline() ? 1 : 0;
+  lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = PROOF_QUALITY;
+  lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  const std::string face = FaceToSjis(font.family());
+  std::memcpy(lf.lfFaceName, face.data(), face.size());
+  return lf;
+}
+
+bool IsJapaneseFixedPitch(const QString& family) {
+  if (!HaveGui() || family.isEmpty()) return false;
+  QFont font(family);
+  font.setPixelSize(32);
+  // Measure this family's own glyphs, not those of a fallback.
+  font.setStyleStrategy(QFont::NoFontMerging);
+  if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) return false;
+  const QFontMetricsF metrics(font);
+  static const char32_t kHalf[] = {U'i', U'M', U'1', U'W', U'.', U'\uFF71'};  // ｱ
+  static const char32_t kFull[] = {U'\u6F22', U'\u3042', U'\u30A2'};        // 漢 あ ア
+  auto advance = [&](char32_t c) {
+    return metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+  };
+  for (char32_t c : kHalf)
+    if (!metrics.inFontUcs4(c)) return false;
+  for (char32_t c : kFull)
+    if (!metrics.inFontUcs4(c)) return false;
+  const qreal half = advance(kHalf[0]);
+  if (half <= 0) return false;
+  constexpr qreal kSlack = 0.5;  // rounding of hinted advances, in pixels
+  for (char32_t c : kHalf)
+    if (std::abs(advance(c) - half) > kSlack) return false;
+  for (char32_t c : kFull)
+    if (std::abs(advance(c) - 2 * half) > kSlack) return false;
+  return true;
+}
+
+QStringList JapaneseFixedPitchFamilies() {
+  if (!HaveGui()) return {};
+  // Installed fonts do not change while the program runs.
+  static const QStringList families = [] {
+    QStringList found;
+    for (const QString& family : QFontDatabase::families()) {
+      if (QFontDatabase::isPrivateFamily(family)) continue;
+      if (IsJapaneseFixedPitch(family)) found << family;
+    }
+    found.sort(Qt::CaseInsensitive);
+    return found;
+  }();
+  return families;
+}
+
+QString DefaultJapaneseFixedFamily() {
+  const QStringList families = JapaneseFixedPitchFamilies();
+  for (const QString& family : families)
+    if (family.compare(QStringLiteral("IPAGothic"), Qt::CaseInsensitive) == 0) return family;
+  if (!families.isEmpty()) return families.first();
+  if (!HaveGui()) return QStringLiteral("monospace");
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}

@@ -1,0 +1,264 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vk_profile_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/velko.ini";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Put(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+  std::string Contents() const {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string Get(const char* section, const char* key, const char* def = "dflt", int size = 256) {
+    std::string buffer(static_cast<std::size_t>(size), '\x7f');
+    const int n = GetPrivateProfileString(section, key, def, buffer.data(), size, path_.c_str());
+    EXPECT_EQ(buffer[static_cast<std::size_t>(n)], '\0');
+    return buffer.substr(0, static_cast<std::size_t>(n));
+  }
+  bool Put(const char* section, const char* key, const char* value) {
+    return WritePrivateProfileString(section, key, value, path_.c_str());
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+struct ReadCase {
+  const char* file;
+  const char* section;
+  const char* key;
+  const char* expected;
+};
+
+const ReadCase kReadCases[] = {
+    {"[Window]\nRect=1 2 3 4\n", "Window", "Rect", "1 2 3 4"},
+    {"[window]\nRECT=1 2 3 4\n", "WINDOW", "rect", "1 2 3 4"},
+    {"  [ Window ]  \n  Rect  =   1 2 3 4   \n", "Window", "Rect", "1 2 3 4"},
+    {"[Window]\r\nRect=5 6 7 8\r\nflags=1\r\n", "Window", "Rect", "5 6 7 8"},
+    {"[Window]\r\nRect=5 6 7 8\r\nflags=1\r\n", "Window", "flags", "1"},
+    {"[Window]\nRect=\n", "Window", "Rect", ""},
+    {"[Window]\nRect=1\n", "Option", "Rect", "dflt"},
+    {"[Window]\nflags=1\n", "Window", "Rect", "dflt"},
+    {"Rect=9\n[Window]\n", "Window", "Rect", "dflt"},
+    {"[Window]\n;Rect=9\nRect=2\n", "Window", "Rect", "2"},
+    {"[Option]\nRect=9\n[Window]\nRect=3\n", "Window", "Rect", "3"},
+    {"[Window]\nRect=first\nRect=second\n", "Window", "Rect", "first"},
+    {"[Window]\nRect=a=b\n", "Window", "Rect", "a=b"},
+    {"[Window]\nRect=no newline at end", "Window", "Rect", "no newline at end"},
+    {"[Window]\ngarbage line\nRect=4\n", "Window", "Rect", "4"},
+    {"[Font]\nFaceName=\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e\n", "Font", "FaceName",
+     "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"},
+    // Trail bytes 0x61 and 0x41 are 'a' and 'A': they must not be folded.
+    {"[\x82\x61]\nk=1\n", "\x82\x41", "k", "dflt"},
+    {"[\x82\x61]\nk=1\n", "\x82\x61", "K", "1"},
+    {"", "Window", "Rect", "dflt"},
+};
+
+TEST_F(ProfileTest, ReadsValuesFromTable) {
+  for (const ReadCase& c : kReadCases) {
+    Put(c.file);
+    EXPECT_EQ(Get(c.section, c.key), c.expected) << "file: " << c.file << " key " << c.key;
+  }
+}
+
+TEST_F(ProfileTest, MissingOrUnreadableFileGivesTheDefault) {
+  EXPECT_EQ(Get("Window", "Rect", "0 0 600 400"), "0 0 600 400");
+  EXPECT_EQ(Get("Window", "Rect", "  padded  "), "padded");
+  EXPECT_EQ(Get("Window", "Rect", nullptr), "");
+  fs::create_directory(path_);  // a folder where the file should be
+  EXPECT_EQ(Get("Window", "Rect", "d"), "d");
+  EXPECT_FALSE(Put("Window", "Rect", "1"));
+  EXPECT_TRUE(fs::is_directory(path_));
+}
+
+TEST_F(ProfileTest, CutsToTheBufferWithoutSplittingACharacter) {
+  Put("[Font]\nFaceName=ab\x82\xa0\x82\xa2\n");  // ab + two double-byte characters
+  EXPECT_EQ(Get("Font", "FaceName", "", 5), "ab\x82\xa0");
+  EXPECT_EQ(Get("Font", "FaceName", "", 4), "ab");
+  EXPECT_EQ(Get("Font", "FaceName", "", 1), "");
+  char untouched = 'x';
+  EXPECT_EQ(GetPrivateProfileString("Font", "FaceName", "", &untouched, 0, path_.c_str()), 0);
+  EXPECT_EQ(untouched, 'x');
+}
+
+TEST_F(ProfileTest, SurvivesGarbageAndHugeLines) {
+  std::string garbage(1 << 16, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919u) >> 3);
+  Put(garbage);
+  Get("Window", "Rect");
+  EXPECT_TRUE(Put("Window", "Rect", "1 2 3 4"));
+  EXPECT_EQ(Get("Window", "Rect"), "1 2 3 4");
+  EXPECT_EQ(Contents().substr(0, garbage.size()), garbage);
+
+  const std::string huge(10u << 20, 'x');
+  Put("[Window]\nRect=" + huge + "\n[Option]\nSelect=1 3\n");
+  EXPECT_EQ(Get("Window", "Rect", "", 60), std::string(59, 'x'));
+  EXPECT_EQ(Get("Option", "Select"), "1 3");
+  EXPECT_TRUE(Put("Option", "Select", "0 2"));
+  EXPECT_EQ(Get("Option", "Select"), "0 2");
+  EXPECT_EQ(Get("Window", "Rect", "", 60), std::string(59, 'x'));
+
+  Put("[Window]\nRect=ab\0cd\n");
+  EXPECT_EQ(Get("Window", "Rect"), "ab");
+}
+
+struct WriteCase {
+  const char* before;
+  const char* section;
+  const char* key;
+  const char* value;
+  const char* after;
+};
+
+const WriteCase kWriteCases[] = {
+    {"", "Window", "Rect", "1 2 3 4", "[Window]\nRect=1 2 3 4\n"},
+    {"[Window]\nRect=0\n", "Window", "Rect", "7", "[Window]\nRect=7\n"},
+    {"; my settings\n[WINDOW]\n  rect = 0  \nflags=1\n\n[Option]\nSelect=1 0\n", "window", "RECT",
+     "9 9", "; my settings\n[WINDOW]\n  rect =9 9\nflags=1\n\n[Option]\nSelect=1 0\n"},
+    {"[Window]\nRect=0\n\n[Option]\nSelect=1 0\n", "Window", "flags", "1",
+     "[Window]\nRect=0\nflags=1\n\n[Option]\nSelect=1 0\n"},
+    {"[Window]\r\nRect=0\r\n", "Option", "Select", "0 3",
+     "[Window]\r\nRect=0\r\n\r\n[Option]\r\nSelect=0 3\r\n"},
+    {"[Window]\r\nRect=0\r\n", "Window", "Rect", "5", "[Window]\r\nRect=5\r\n"},
+    {"[Window]\nRect=0", "Window", "flags", "0", "[Window]\nRect=0\nflags=0\n"},
+    {"[Window]\nRect=0", "Font", "Size", "0 0 1", "[Window]\nRect=0\n\n[Font]\nSize=0 0 1\n"},
+    {"[Window]\nRect=0\nflags=1\n", "Window", "Rect", nullptr, "[Window]\nflags=1\n"},
+    {"[Window]\nRect=0\n[Font]\nSize=1\n", "Window", nullptr, nullptr, "[Font]\nSize=1\n"},
+    {"[Font]\nFaceName=x\n", "Font", "FaceName", "\x82\x6c\x82\x72", "[Font]\nFaceName=\x82\x6c\x82\x72\n"},
+};
+
+TEST_F(ProfileTest, WritesChangeOneLineAndKeepTheRest) {
+  for (const WriteCase& c : kWriteCases) {
+    Put(c.before);
+    EXPECT_TRUE(Put(c.section, c.key, c.value)) << c.before;
+    EXPECT_EQ(Contents(), c.after) << "before: " << c.before;
+  }
+}
+
+TEST_F(ProfileTest, RefusesNamesAndValuesThatWouldBreakLines) {
+  const std::string before = "[Window]\nRect=0\n";
+  Put(before);
+  EXPECT_FALSE(Put("Window", "Rect", "1\n[Evil]"));
+  EXPECT_FALSE(Put("Win]dow", "Rect", "1"));
+  EXPECT_FALSE(Put("Window", "Re=ct", "1"));
+  EXPECT_FALSE(Put("Window", ";Rect", "1"));
+  EXPECT_FALSE(Put("Window", "", "1"));
+  EXPECT_FALSE(Put(nullptr, "Rect", "1"));
+  EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(ProfileTest, BareNameGoesToTheConfigFolderWhichIsCreated) {
+  const std::string config = dir_ + "/deep/config";
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  EXPECT_EQ(ProfilePath("velko.ini"), config + "/velko.ini");
+  EXPECT_TRUE(WritePrivateProfileString("Option", "Select", "0 3", "velko.ini"));
+  char buffer[81];
+  EXPECT_EQ(GetPrivateProfileString("option", "select", "1 0", buffer, sizeof buffer, "velko.ini"), 3);
+  EXPECT_STREQ(buffer, "0 3");
+  EXPECT_TRUE(fs::exists(config + "/velko.ini"));
+
+  setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  setenv("HOME", dir_.c_str(), 1);
+  EXPECT_EQ(ProfilePath("velko.ini"), dir_ + "/.config/velko.ini");
+
+  // A config folder that cannot be made (a file is in its way) fails quietly.
+  std::ofstream(dir_ + "/blocker") << "x";
+  setenv("XDG_CONFIG_HOME", (dir_ + "/blocker/sub").c_str(), 1);
+  EXPECT_FALSE(WritePrivateProfileString("Option", "Select", "0 3", "velko.ini"));
+  EXPECT_EQ(GetPrivateProfileString("Option", "Select", "1 0", buffer, sizeof buffer, "velko.ini"), 3);
+  EXPECT_STREQ(buffer, "1 0");
+  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", saved_home.c_str(), 1);
+}
+
+// A writer killed at any moment leaves either the old file or the new one,
+// never a mixture or a truncated file.
+TEST_F(ProfileTest, KilledWriterLeavesAWholeFile) {
+  const std::string big(4u << 20, 'n');
+  const std::string old_text = "[Window]\nRect=old\n";
+  for (int round = 0; round < 12; ++round) {
+    Put(old_text);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        WritePrivateProfileString("Window", "Rect", big.c_str(), path_.c_str());
+        WritePrivateProfileString("Window", "Rect", "old", path_.c_str());
+      }
+    }
+    usleep(static_cast<useconds_t>(2000 + round * 1500));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::string now = Contents();
+    EXPECT_TRUE(now == old_text || now == "[Window]\nRect=" + big + "\n")
+        << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
+struct ScanCase {
+  const char* text;
+  int expected_count;
+  int16_t expected[4];
+};
+
+const ScanCase kScanCases[] = {
+    {"1 2 3 4", 4, {1, 2, 3, 4}},
+    {"  -5\t+6  7   8  ", 4, {-5, 6, 7, 8}},
+    {"0 0 600 400", 4, {0, 0, 600, 400}},
+    {"12abc 5", 1, {12, 99, 99, 99}},
+    {"", 0, {99, 99, 99, 99}},
+    {"   ", 0, {99, 99, 99, 99}},
+    {"x 1", 0, {99, 99, 99, 99}},
+    {"1 - 2", 1, {1, 99, 99, 99}},
+    {"32767 -32768 1 2", 4, {32767, -32768, 1, 2}},
+    {"1 32768 3 4", 1, {1, 99, 99, 99}},
+    {"1 -32769 3 4", 1, {1, 99, 99, 99}},
+    {"7 99999999999999999999999 3 4", 1, {7, 99, 99, 99}},
+    {"1,2", 1, {1, 99, 99, 99}},
+    {"0 3 extra", 2, {0, 3, 99, 99}},
+};
+
+TEST(ScanNumbersTest, ReadsLikeScanfWithSixteenBitItems) {
+  for (const ScanCase& c : kScanCases) {
+    int16_t v[4] = {99, 99, 99, 99};
+    int16_t* targets[4] = {&v[0], &v[1], &v[2], &v[3]};
+    EXPECT_EQ(ScanNumbers(c.text, targets, 4), c.expected_count) << c.text;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i], c.expected[i]) << c.text << " item " << i;
+  }
+}
+
+TEST(ScanNumbersTest, StopsAtCountAndSkipsNullTargets) {
+  int16_t a = 0, b = 0;
+  int16_t* targets[3] = {&a, nullptr, &b};
+  EXPECT_EQ(ScanNumbers("4 5 6 7", targets, 3), 3);
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, 6);
+  EXPECT_EQ(ScanNumbers(nullptr, targets, 3), 0);
+}
+
+}  // namespace
