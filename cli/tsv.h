@@ -1,0 +1,50 @@
+// The weapon TSV: one header row, one weapon per line, UTF-8. `vkcat build`
+// reads it into data-file records and `vkcat dump` writes a data file back
+// as it. Standard library only, so a fuzzer can drive the reader directly.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/record_writer.h"
+
+// The column names of the header row, in order.
+const std::vector<std::string>& WeaponTsvColumns();
+
+// Where and why a TSV was refused. Lines and columns count from 1; column 0
+// means the line as a whole.
+struct TsvError {
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::string message;
+};
+
+// "line 12, column 5 (Attribute): ..." — what the user reads.
+std::string DescribeTsvError(const TsvError& error);
+
+struct TsvParseResult {
+  std::vector<WeaponFields> weapons;  // empty when there is an error
+  std::optional<TsvError> error;
+};
+
+// Reads a whole TSV. Accepts LF or CR LF line ends and a leading UTF-8 byte
+// order mark; empty lines are skipped. The first bad value stops it.
+TsvParseResult ParseWeaponTsv(std::string_view text);
+
+// The data file of the given weapons, 180 bytes each, in order. The fields
+// must fit (ParseWeaponTsv guarantees it); a record that does not fit makes
+// the answer empty.
+std::optional<std::string> WeaponFileBytes(const std::vector<WeaponFields>& weapons);
+
+struct DumpResult {
+  std::string tsv;                 // header and one line per record, LF ends
+  std::vector<std::string> notes;  // what build would not give back, the
+                                   // trailing piece, an unknown place
+};
+
+// The raw values of a data file: no load fix-ups, texts cut at their blank
+// padding and decoded to UTF-8.
+DumpResult DumpWeaponFile(std::string_view file_bytes);

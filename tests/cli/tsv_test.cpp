@@ -1,0 +1,409 @@
+// vkcat dump and build: the TSV reader's refusals, the round trip, and what
+// dump says about files that would not come back the same.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tsv.h"
+#include "cli/vkcat.h"
+#include "data/record_writer.h"
+#include "text/sjis.h"
+
+namespace {
+
+std::string Sjis(std::string_view utf8) {
+  const SjisEncoding e = EncodeSjis(utf8);
+  EXPECT_TRUE(e.ok) << utf8;
+  return e.bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class Scratch {
+ public:
+  Scratch() {
+    char name[] = "/tmp/vkcat-test-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~Scratch() { std::filesystem::remove_all(path_); }
+  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Vkcat(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunVkcat(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string Header() {
+  std::string h;
+  for (const std::string& name : WeaponTsvColumns()) h += (h.empty() ? "" : "\t") + name;
+  return h + "\n";
+}
+
+// One good line; its cells can be replaced one at a time.
+std::vector<std::string> GoodCells() {
+  return {"1",  "ビームライフル", "手", "1",  "光Ｍ", "4500", "30", "20", "2", "5",  "80", "75", "70",
+          "60", "50",           "40", "30", "20", "10",  "900", "880", "860", "840", "820", "800", "780",
+          "760", "740",         "50", "0",  "5",  "0",  "2",   "3",   "1",   "12",  "90",  "4",   "標準装備"};
+}
+
+std::string Line(const std::vector<std::string>& cells) {
+  std::string line;
+  for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "\t" : "") + cells[i];
+  return line + "\n";
+}
+
+std::size_t ColumnOf(const std::string& name) {
+  const auto& names = WeaponTsvColumns();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return i + 1;
+  }
+  ADD_FAILURE() << "no column " << name;
+  return 0;
+}
+
+WeaponFields GoodFields() {
+  WeaponFields f;
+  f.Number = 1;
+  f.Name = Sjis("ビームライフル");
+  f.Place = EquipPlace::Hand;
+  f.HandKind = 1;
+  f.Attribute = Sjis("光Ｍ");
+  f.Price = 4500;
+  f.Weight = 30;
+  f.Rounds = 20;
+  f.Attacks = 2;
+  f.AutoRounds = 5;
+  f.HitRate = {80, 75, 70, 60, 50, 40, 30, 20, 10};
+  f.Power = {900, 880, 860, 840, 820, 800, 780, 760, 740};
+  f.Destruction = 50;
+  f.AttackDown = 0;
+  f.EvasionDown = 5;
+  f.MoveDown = 0;
+  f.ComputerDown = 2;
+  f.SensorDown = 3;
+  f.BeamCoating = 1;
+  f.HitTaken = 12;
+  f.Armour = 90;
+  f.Induction = 4;
+  f.Comment = Sjis("標準装備");
+  return f;
+}
+
+std::string Bytes(const std::vector<WeaponFields>& weapons) {
+  std::string file;
+  for (const WeaponFields& w : weapons) {
+    const auto record = WriteRecord(w);
+    EXPECT_TRUE(record.has_value());
+    if (record) file.append(reinterpret_cast<const char*>(record->data()), record->size());
+  }
+  return file;
+}
+
+TEST(WeaponTsv, ReadsEveryColumnIntoItsField) {
+  const TsvParseResult parsed = ParseWeaponTsv(Header() + Line(GoodCells()));
+  ASSERT_FALSE(parsed.error) << DescribeTsvError(*parsed.error);
+  ASSERT_EQ(parsed.weapons.size(), 1u);
+  EXPECT_EQ(WeaponFileBytes(parsed.weapons), Bytes({GoodFields()}));
+}
+
+TEST(WeaponTsv, AcceptsCrLfABomEmptyLinesAndTheInt16Limits) {
+  auto cells = GoodCells();
+  cells[ColumnOf("Price") - 1] = "-32768";
+  cells[ColumnOf("Weight") - 1] = "32767";
+  cells[ColumnOf("Rounds") - 1] = "+7";
+  cells[ColumnOf("HandKind") - 1] = "255";
+  cells[ColumnOf("Name") - 1] = "超長距離用狙撃ビームライフル改";  // 30 bytes
+  cells[ColumnOf("Comment") - 1] = "";
+  std::string line = Line(cells);
+  line.insert(line.size() - 1, "\r");
+  const TsvParseResult parsed = ParseWeaponTsv("\xEF\xBB\xBF" + Header() + "\n" + line + "\r\n" + line);
+  ASSERT_FALSE(parsed.error) << DescribeTsvError(*parsed.error);
+  ASSERT_EQ(parsed.weapons.size(), 2u);
+  const WeaponFields& w = parsed.weapons[1];
+  EXPECT_EQ(w.Price, -32768);
+  EXPECT_EQ(w.Weight, 32767);
+  EXPECT_EQ(w.Rounds, 7);
+  EXPECT_EQ(w.HandKind, 255);
+  EXPECT_EQ(w.Name.size(), 30u);
+  EXPECT_EQ(w.Comment, "");
+}
+
+TEST(WeaponTsv, HeaderOnlyIsAnEmptyCatalogAndNoHeaderIsRefused) {
+  const TsvParseResult header_only = ParseWeaponTsv(Header());
+  EXPECT_FALSE(header_only.error);
+  EXPECT_TRUE(header_only.weapons.empty());
+  EXPECT_TRUE(ParseWeaponTsv("").error);
+  EXPECT_TRUE(ParseWeaponTsv("\n\r\n").error);
+}
+
+struct BadValue {
+  const char* what;
+  const char* column;  // "" for the whole line
+  const char* value;   // replaces the cell; for the whole line, appended
+                       // to a good line when it begins with a tab, else
+                       // the line itself
+  const char* says;    // part of the message
+};
+
+const std::string kLongComment(61, 'x');
+
+class BuildRefuses : public testing::TestWithParam<BadValue> {};
+
+TEST_P(BuildRefuses, NamingLineAndColumnAndLeavingOutAlone) {
+  const BadValue& bad = GetParam();
+  auto cells = GoodCells();
+  std::string bad_line;
+  if (*bad.column) {
+    cells[ColumnOf(bad.column) - 1] = bad.value;
+    bad_line = Line(cells);
+  } else {
+    bad_line = Line(cells);
+    if (bad.value[0] == '\t') {
+      bad_line.insert(bad_line.size() - 1, bad.value);
+    } else {
+      bad_line = std::string(bad.value) + "\n";
+    }
+  }
+  // The bad line is line 4: header, one good line, an empty line.
+  const std::string tsv = Header() + Line(GoodCells()) + "\n" + bad_line;
+
+  const TsvParseResult parsed = ParseWeaponTsv(tsv);
+  ASSERT_TRUE(parsed.error);
+  EXPECT_EQ(parsed.error->line, 4u);
+  EXPECT_EQ(parsed.error->column, *bad.column ? ColumnOf(bad.column) : 0u);
+  EXPECT_TRUE(parsed.weapons.empty());
+
+  Scratch dir;
+  WriteFile(dir.File("in.tsv"), tsv);
+  WriteFile(dir.File("out.dat"), "old contents");
+  const Outcome run = Vkcat({"build", dir.File("in.tsv"), dir.File("out.dat")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string where = *bad.column ? "line 4, column " + std::to_string(ColumnOf(bad.column)) + " (" +
+                                              bad.column + ")"
+                                        : "line 4:";
+  EXPECT_NE(run.err.find(where), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(dir.File("out.dat")), "old contents");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("")), std::filesystem::directory_iterator()), 2) << "a temporary file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKindOfBadValue, BuildRefuses,
+    testing::Values(BadValue{"unknown place", "Place", "足", "not 手, 腕 or 肩"},
+                    BadValue{"empty place", "Place", "", "not 手, 腕 or 肩"},
+                    BadValue{"not in CP932", "Name", "ビーム砲😀", "U+1F600"},
+                    BadValue{"not UTF-8", "Comment", "\xFF\xFE", "not valid UTF-8"},
+                    BadValue{"control character", "Comment", "a\x01z", "control character"},
+                    BadValue{"name over 30 bytes", "Name", "超長距離用狙撃ビームライフル改A", "31 bytes"},
+                    BadValue{"attribute over 18 bytes", "Attribute", "実弾光ＭＧＲ盾剣格爆", "20 bytes"},
+                    BadValue{"comment over 60 bytes", "Comment", kLongComment.c_str(), "61 bytes"},
+                    BadValue{"above int16", "Price", "32768", "outside the range"},
+                    BadValue{"below int16", "HitRate9", "-32769", "outside the range"},
+                    BadValue{"far above int16", "Power1", "99999999999999999999", "outside the range"},
+                    BadValue{"hand kind over a byte", "HandKind", "256", "0..255"},
+                    BadValue{"letters", "Weight", "12a", "not a number"},
+                    BadValue{"empty number", "Armour", "", "not a number"},
+                    BadValue{"fraction", "Induction", "1.5", "not a number"},
+                    BadValue{"two signs", "Rounds", "+-3", "not a number"},
+                    BadValue{"blank around", "Attacks", " 3", "not a number"},
+                    BadValue{"one column too many", "", "\textra", "40 columns, expected 39"},
+                    BadValue{"columns missing", "", "1\tA\t手", "3 columns, expected 39"}),
+    [](const testing::TestParamInfo<BadValue>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
+
+TEST(WeaponTsv, RefusesAWrongHeader) {
+  std::string header = Header();
+  header.replace(header.find("Price"), 5, "Cost");
+  const TsvParseResult parsed = ParseWeaponTsv(header + Line(GoodCells()));
+  ASSERT_TRUE(parsed.error);
+  EXPECT_EQ(parsed.error->line, 1u);
+  EXPECT_EQ(parsed.error->column, ColumnOf("Price"));
+}
+
+TEST(VkcatBuild, ReplacesAnExistingFileAndCannotWriteIntoAMissingFolder) {
+  Scratch dir;
+  WriteFile(dir.File("in.tsv"), Header() + Line(GoodCells()));
+  WriteFile(dir.File("out.dat"), "old contents");
+  EXPECT_EQ(Vkcat({"build", dir.File("in.tsv"), dir.File("out.dat")}).status, 0);
+  EXPECT_EQ(ReadFile(dir.File("out.dat")), Bytes({GoodFields()}));
+
+  const Outcome missing = Vkcat({"build", dir.File("in.tsv"), dir.File("no/such/out.dat")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot write"), std::string::npos);
+  EXPECT_EQ(Vkcat({"build", dir.File("none.tsv"), dir.File("out.dat")}).status, 1);
+}
+
+// Records whose texts are blank-padded CP932 and whose byte 57 is 0.
+std::vector<WeaponFields> RoundTripFixtures() {
+  WeaponFields full = GoodFields();
+  full.Name = Sjis("超長距離用狙撃ビームライフル改");  // whole width, no padding
+  full.Attribute = Sjis("実弾光ＭＧＲ盾剣格");          // 18 bytes
+  full.Comment = std::string(60, 'c');
+  WeaponFields words = GoodFields();
+  words.Name = Sjis("試作 ﾋﾞｰﾑﾗｲﾌﾙ");
+  words.Comment = Sjis("全距離対応　万能型 おすすめ　 ");  // ends in a full-width blank
+  words.Place = EquipPlace::Shoulder;
+  words.HandKind = 2;
+  WeaponFields empty;
+  empty.Place = EquipPlace::Arm;
+  empty.Number = -7;
+  WeaponFields extremes = GoodFields();
+  extremes.Price = -32768;
+  extremes.Weight = 32767;
+  extremes.HitRate = {-1, 0, 99, 32767, -32768, 1, 2, 3, 4};
+  extremes.HandKind = 200;
+  extremes.Name = Sjis("Rifle\\500");  // 0x5C stays 0x5C
+  return {full, words, empty, extremes};
+}
+
+TEST(VkcatRoundTrip, BuildOfDumpGivesTheSameBytes) {
+  const std::string file = Bytes(RoundTripFixtures());
+  const DumpResult dump = DumpWeaponFile(file);
+  EXPECT_TRUE(dump.notes.empty()) << dump.notes.front();
+  const TsvParseResult parsed = ParseWeaponTsv(dump.tsv);
+  ASSERT_FALSE(parsed.error) << DescribeTsvError(*parsed.error);
+  EXPECT_EQ(WeaponFileBytes(parsed.weapons), file);
+}
+
+TEST(VkcatRoundTrip, TheSampleCatalogThroughTheProgram) {
+  Scratch dir;
+  ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir.File("wepon.dat")}).status, 0);
+  const std::string file = ReadFile(dir.File("wepon.dat"));
+  EXPECT_GE(file.size(), 150 * kRecordSize);
+  EXPECT_EQ(file.size() % kRecordSize, 0u);
+
+  const Outcome dump = Vkcat({"dump", dir.File("wepon.dat")});
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_EQ(dump.err, "");
+  EXPECT_EQ(dump.out, ReadFile(SAMPLE_TSV)) << "the sample is kept in the form dump writes";
+  WriteFile(dir.File("again.tsv"), dump.out);
+  ASSERT_EQ(Vkcat({"build", dir.File("again.tsv"), dir.File("again.dat")}).status, 0);
+  EXPECT_EQ(ReadFile(dir.File("again.dat")), file);
+}
+
+TEST(VkcatDump, PrintsRawValuesWithoutLoadFixUps) {
+  WeaponFields w = GoodFields();
+  w.Number = 7;
+  w.Name = Sjis("ツイン ミサイル");
+  w.Induction = 5;  // with Ｍ the program multiplies it; the file does not
+  const DumpResult dump = DumpWeaponFile(Bytes({w}));
+  const std::string line = dump.tsv.substr(dump.tsv.find('\n') + 1);
+  EXPECT_EQ(line.substr(0, line.find("\t手")), "7\tツイン ミサイル");
+  auto cells = GoodCells();
+  cells[0] = "7";
+  cells[1] = "ツイン ミサイル";
+  cells[ColumnOf("Induction") - 1] = "5";
+  EXPECT_EQ(line, Line(cells));
+}
+
+TEST(VkcatDump, ReportsWhatBuildWouldNotGiveBack) {
+  std::string file = Bytes({GoodFields(), GoodFields(), GoodFields(), GoodFields()});
+  // Record 1: place two blanks. Record 2: a name padded with NULs.
+  // Record 3: byte 57 set. Record 4: a comment that is not Shift-JIS.
+  file[32] = ' ';
+  file[33] = ' ';
+  std::fill(file.begin() + 180 + 2 + 6, file.begin() + 180 + 32, '\0');
+  file[360 + 57] = 1;
+  file[540 + 120] = '\x85';
+  file[540 + 121] = '\x20';
+  file += "tail";
+  const DumpResult dump = DumpWeaponFile(file);
+  ASSERT_EQ(dump.notes.size(), 5u);
+  EXPECT_NE(dump.notes[0].find("record 1: place \"  \""), std::string::npos) << dump.notes[0];
+  EXPECT_NE(dump.notes[1].find("record 2, Name"), std::string::npos) << dump.notes[1];
+  EXPECT_NE(dump.notes[2].find("record 3: byte 57 is 1"), std::string::npos) << dump.notes[2];
+  EXPECT_NE(dump.notes[3].find("record 4, Comment"), std::string::npos) << dump.notes[3];
+  EXPECT_NE(dump.notes[4].find("last 4 bytes"), std::string::npos) << dump.notes[4];
+
+  std::vector<std::string> lines;
+  std::istringstream in(dump.tsv);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 5u) << "header and four records; the tail is not printed";
+  EXPECT_NE(lines[1].find("\t  \t"), std::string::npos);
+  EXPECT_NE(lines[2].find("1\tビーム\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[2].find('\0'), std::string::npos);
+  // Build refuses the unknown place by line and column.
+  const TsvParseResult parsed = ParseWeaponTsv(dump.tsv);
+  ASSERT_TRUE(parsed.error);
+  EXPECT_EQ(parsed.error->line, 2u);
+  EXPECT_EQ(parsed.error->column, ColumnOf("Place"));
+}
+
+TEST(VkcatDump, AnEmptyFileIsTheHeaderAlone) {
+  const DumpResult dump = DumpWeaponFile("");
+  EXPECT_EQ(dump.tsv, Header());
+  EXPECT_TRUE(dump.notes.empty());
+  const DumpResult short_piece = DumpWeaponFile(std::string(179, 'x'));
+  EXPECT_EQ(short_piece.tsv, Header());
+  EXPECT_EQ(short_piece.notes.size(), 1u);
+}
+
+struct Call {
+  std::vector<std::string> args;
+  int status;
+};
+
+TEST(VkcatCall, HelpGoesToStdoutAndAWrongCallToStderrWithStatus2) {
+  const Outcome help = Vkcat({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: vkcat"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {}, {"frobnicate"}, {"dump"}, {"dump", "a", "b"}, {"build", "a"}, {"build", "a", "b", "c"}, {"--help", "x"}}) {
+    const Outcome wrong = Vkcat(args);
+    EXPECT_EQ(wrong.status, 2) << testing::PrintToString(args);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_NE(wrong.err.find("usage: vkcat"), std::string::npos);
+  }
+}
+
+int ProcessStatus(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(VkcatProgram, ExitStatusesOfTheBuiltBinary) {
+  Scratch dir;
+  const std::string vkcat = VKCAT_PATH;
+  EXPECT_EQ(ProcessStatus(vkcat + " --help >/dev/null"), 0);
+  EXPECT_EQ(ProcessStatus(vkcat + " 2>/dev/null"), 2);
+  EXPECT_EQ(ProcessStatus(vkcat + " build " SAMPLE_TSV " " + dir.File("w.dat")), 0);
+  EXPECT_EQ(ProcessStatus(vkcat + " dump " + dir.File("w.dat") + " >" + dir.File("w.tsv")), 0);
+  EXPECT_EQ(ReadFile(dir.File("w.tsv")), ReadFile(SAMPLE_TSV));
+  EXPECT_EQ(ProcessStatus(vkcat + " dump " + dir.File("none.dat") + " 2>/dev/null"), 1);
+}
+
+}  // namespace
