@@ -1,0 +1,405 @@
+#include "platform/controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QValidator>
+
+#include "platform/commands.h"
+#include "platform/qt_text.h"
+
+namespace {
+// Keeps a line edit's text within a number of Shift-JIS bytes.
+class TByteLimit : public QValidator {
+ public:
+  TByteLimit(unsigned maxBytes, QObject* parent) : QValidator(parent), MaxBytes(maxBytes) {}
+  State validate(QString& input, int&) const override {
+    return ToSjis(input).size() <= MaxBytes ? Acceptable : Invalid;
+  }
+  unsigned MaxBytes;
+};
+
+void ApplyLimit(QWidget* widget, unsigned textLimit) {
+  auto* edit = qobject_cast<QLineEdit*>(widget);
+  if (!edit) return;
+  if (textLimit == 0) {
+    edit->setValidator(nullptr);
+    return;
+  }
+  edit->setValidator(new TByteLimit(textLimit - 1, edit));
+}
+
+// Multi-line texts are cut at the limit too, but only when set by typing;
+// the program's own texts (the detail window has no limit) pass whole.
+void PrepareChild(TWindow& w, int x, int y, int wd, int h, uint32_t style) {
+  w.Attr.Style = WS_CHILD | WS_VISIBLE | style;
+  w.Attr.X = x;
+  w.Attr.Y = y;
+  w.Attr.W = wd;
+  w.Attr.H = h;
+}
+}  // namespace
+
+// --- TStatic
+
+TStatic::TStatic(TWindow* parent, int id, const char* title, int x, int y, int w, int h, unsigned textLimit,
+                 TModule* module)
+    : TWindow(parent, title, module), TextLimit(textLimit) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, 0);
+}
+
+TStatic::TStatic(TWindow* parent, int resourceId, unsigned textLimit, TModule* module)
+    : TWindow(parent, nullptr, module), TextLimit(textLimit) {
+  Attr.Id = resourceId;
+  BoundToResource = true;
+}
+
+QWidget* TStatic::CreateWidget(QWidget* parentWidget) { return new QLabel(parentWidget); }
+
+// --- TEdit
+
+TEdit::TEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,
+             bool multiline, TModule* module)
+    : TWindow(parent, text, module), TextLimit(textLimit) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL);
+  if (multiline) Attr.Style |= ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_HSCROLL;
+}
+
+TEdit::TEdit(TWindow* parent, int resourceId, unsigned textLimit, TModule* module)
+    : TWindow(parent, nullptr, module), TextLimit(textLimit) {
+  Attr.Id = resourceId;
+  BoundToResource = true;
+}
+
+QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
+  if (Attr.Style & ES_MULTILINE) {
+    auto* edit = new QPlainTextEdit(parentWidget);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setVerticalScrollBarPolicy((Attr.Style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy((Attr.Style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (!(Attr.Style & WS_BORDER)) edit->setFrameShape(QFrame::NoFrame);
+    return edit;
+  }
+  auto* edit = new QLineEdit(parentWidget);
+  if (!(Attr.Style & WS_BORDER)) edit->setFrame(false);
+  return edit;
+}
+
+void TEdit::HandleAttached() {
+  if (qobject_cast<QPlainTextEdit*>(GetHandle())) Attr.Style |= ES_MULTILINE;
+  ApplyLimit(GetHandle(), TextLimit);
+  if (ReadOnly || (Attr.Style & ES_READONLY)) SetReadOnly(true);
+  if (Parent) Parent->HookNotifications(GetHandle());
+}
+
+void TEdit::LimitText(unsigned textLimit) {
+  TextLimit = textLimit;
+  ApplyLimit(GetHandle(), textLimit);
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+  ReadOnly = readOnly;
+  if (readOnly) Attr.Style |= ES_READONLY;
+  else Attr.Style &= ~ES_READONLY;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) {
+    plain->setReadOnly(readOnly);
+    // Read-only text can still be selected with the mouse and the keyboard.
+    if (readOnly)
+      plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  } else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) {
+    line->setReadOnly(readOnly);
+  }
+}
+
+bool TEdit::IsReadOnly() const { return ReadOnly; }
+
+void TEdit::GetSelection(int& start, int& end) const {
+  start = end = 0;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) {
+    const QTextCursor c = plain->textCursor();
+    start = c.selectionStart();
+    end = c.selectionEnd();
+  } else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) {
+    if (line->hasSelectedText()) {
+      start = line->selectionStart();
+      end = line->selectionEnd();
+    } else {
+      start = end = line->cursorPosition();
+    }
+  }
+}
+
+void TEdit::SetSelection(int start, int end) {
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) {
+    QTextCursor c = plain->textCursor();
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    plain->setTextCursor(c);
+  } else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) {
+    line->setSelection(start, end - start);
+  }
+}
+
+bool TEdit::HasSelection() const {
+  int start, end;
+  GetSelection(start, end);
+  return start != end;
+}
+
+void TEdit::Copy() {
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->copy();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->copy();
+}
+
+void TEdit::Cut() {
+  if (ReadOnly) return;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->cut();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->cut();
+}
+
+void TEdit::Paste() {
+  if (ReadOnly) return;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->paste();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->paste();
+}
+
+void TEdit::Undo() {
+  if (ReadOnly) return;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->undo();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->undo();
+}
+
+void TEdit::DeleteSelection() {
+  if (ReadOnly || !HasSelection()) return;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->textCursor().removeSelectedText();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->del();
+}
+
+void TEdit::Clear() {
+  if (ReadOnly) return;
+  SetWindowText("");
+}
+
+bool TEdit::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+  if (hWndCtl) return TWindow::EvCommand(id, hWndCtl, notifyCode);
+  switch (id) {
+    case CM_EDITUNDO: Undo(); return true;
+    case CM_EDITCUT: Cut(); return true;
+    case CM_EDITCOPY: Copy(); return true;
+    case CM_EDITPASTE: Paste(); return true;
+    case CM_EDITDELETE: DeleteSelection(); return true;
+    case CM_EDITCLEAR: Clear(); return true;
+    default: return TWindow::EvCommand(id, hWndCtl, notifyCode);
+  }
+}
+
+bool TEdit::EvCommandEnable(TCommandEnabler& ce) {
+  const bool selection = HasSelection();
+  switch (ce.GetId()) {
+    case CM_EDITCOPY: ce.Enable(selection); return true;
+    case CM_EDITCUT:
+    case CM_EDITDELETE: ce.Enable(selection && !ReadOnly); return true;
+    case CM_EDITCLEAR: ce.Enable(!ReadOnly); return true;
+    case CM_EDITPASTE: {
+      const QClipboard* clipboard = QGuiApplication::clipboard();
+      ce.Enable(!ReadOnly && clipboard && !clipboard->text().isEmpty());
+      return true;
+    }
+    case CM_EDITUNDO: {
+      bool can = false;
+      if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) can = plain->document()->isUndoAvailable();
+      else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) can = line->isUndoAvailable();
+      ce.Enable(can && !ReadOnly);
+      return true;
+    }
+    default: return TWindow::EvCommandEnable(ce);
+  }
+}
+
+// --- TButton
+
+TButton::TButton(TWindow* parent, int id, const char* text, int x, int y, int w, int h, bool isDefault,
+                 TModule* module)
+    : TWindow(parent, text, module) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+}
+
+TButton::TButton(TWindow* parent, int resourceId, TModule* module) : TWindow(parent, nullptr, module) {
+  Attr.Id = resourceId;
+  BoundToResource = true;
+}
+
+QWidget* TButton::CreateWidget(QWidget* parentWidget) {
+  auto* button = new QPushButton(parentWidget);
+  button->setDefault((Attr.Style & 0xF) == BS_DEFPUSHBUTTON);
+  return button;
+}
+
+void TButton::HandleAttached() {
+  if (Parent) Parent->HookNotifications(GetHandle());
+}
+
+// --- TGroupBox
+
+TGroupBox::TGroupBox(TWindow* parent, int id, const char* text, int x, int y, int w, int h, TModule* module)
+    : TWindow(parent, text, module) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, BS_GROUPBOX);
+}
+
+TGroupBox::TGroupBox(TWindow* parent, int resourceId, TModule* module) : TWindow(parent, nullptr, module) {
+  Attr.Id = resourceId;
+  BoundToResource = true;
+}
+
+QWidget* TGroupBox::CreateWidget(QWidget* parentWidget) { return new QGroupBox(parentWidget); }
+
+// --- TCheckBox
+
+TCheckBox::TCheckBox(TWindow* parent, int id, const char* title, int x, int y, int w, int h, TGroupBox* group,
+                     TModule* module)
+    : TWindow(parent, title, module), Group(group) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, WS_TABSTOP | BS_AUTOCHECKBOX);
+}
+
+TCheckBox::TCheckBox(TWindow* parent, int resourceId, TGroupBox* group, TModule* module)
+    : TWindow(parent, nullptr, module), Group(group) {
+  Attr.Id = resourceId;
+  BoundToResource = true;
+}
+
+QWidget* TCheckBox::CreateWidget(QWidget* parentWidget) { return new QCheckBox(parentWidget); }
+
+void TCheckBox::HandleAttached() {
+  if (auto* box = qobject_cast<QAbstractButton*>(GetHandle())) {
+    box->setCheckable(true);
+    box->setChecked(PendingCheck == BF_CHECKED);
+  }
+  if (Parent) Parent->HookNotifications(GetHandle());
+}
+
+int TCheckBox::GetCheck() const {
+  if (auto* box = qobject_cast<QAbstractButton*>(GetHandle())) return box->isChecked() ? BF_CHECKED : BF_UNCHECKED;
+  return PendingCheck;
+}
+
+void TCheckBox::SetCheck(int state) {
+  PendingCheck = state == BF_CHECKED ? BF_CHECKED : BF_UNCHECKED;
+  if (auto* box = qobject_cast<QAbstractButton*>(GetHandle())) box->setChecked(PendingCheck == BF_CHECKED);
+}
+
+// --- TListBox
+
+TListBox::TListBox(TWindow* parent, int id, int x, int y, int w, int h, TModule* module)
+    : TWindow(parent, nullptr, module) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_SORT);
+}
+
+TListBox::TListBox(TWindow* parent, int resourceId, TModule* module) : TWindow(parent, nullptr, module) {
+  Attr.Id = resourceId;
+  BoundToResource = true;
+}
+
+QWidget* TListBox::CreateWidget(QWidget* parentWidget) {
+  auto* list = new QListWidget(parentWidget);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setUniformItemSizes(true);
+  return list;
+}
+
+void TListBox::HandleAttached() {
+  if (auto* list = qobject_cast<QListWidget*>(GetHandle())) list->setSortingEnabled((Attr.Style & LBS_SORT) != 0);
+  if (Parent) Parent->HookNotifications(GetHandle());
+}
+
+namespace {
+QListWidget* ListOf(const TListBox& box) { return qobject_cast<QListWidget*>(box.GetHandle()); }
+}  // namespace
+
+int TListBox::AddString(const char* sjis) {
+  QListWidget* list = ListOf(*this);
+  if (!list) return LB_ERR;
+  auto* item = new QListWidgetItem(FromSjisZ(sjis));
+  item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
+  list->addItem(item);
+  return list->row(item);
+}
+
+int TListBox::InsertString(const char* sjis, int index) {
+  QListWidget* list = ListOf(*this);
+  if (!list) return LB_ERR;
+  if (index < 0 || index > list->count()) index = list->count();
+  auto* item = new QListWidgetItem(FromSjisZ(sjis));
+  item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
+  list->insertItem(index, item);
+  return list->row(item);
+}
+
+int TListBox::DeleteString(int index) {
+  QListWidget* list = ListOf(*this);
+  if (!list || index < 0 || index >= list->count()) return LB_ERR;
+  delete list->takeItem(index);
+  return list->count();
+}
+
+void TListBox::ClearList() {
+  if (QListWidget* list = ListOf(*this)) list->clear();
+}
+
+int TListBox::GetCount() const {
+  QListWidget* list = ListOf(*this);
+  return list ? list->count() : LB_ERR;
+}
+
+std::string TListBox::GetStringAt(int index) const {
+  QListWidget* list = ListOf(*this);
+  if (!list || index < 0 || index >= list->count()) return {};
+  const QByteArray bytes = list->item(index)->data(Qt::UserRole).toByteArray();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+int TListBox::GetStringLen(int index) const {
+  QListWidget* list = ListOf(*this);
+  if (!list || index < 0 || index >= list->count()) return LB_ERR;
+  return static_cast<int>(GetStringAt(index).size());
+}
+
+int TListBox::GetString(char* buffer, int index) const {
+  const int len = GetStringLen(index);
+  if (len == LB_ERR || !buffer) return LB_ERR;
+  const std::string text = GetStringAt(index);
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = '\0';
+  return len;
+}
+
+int TListBox::GetSelIndex() const {
+  QListWidget* list = ListOf(*this);
+  if (!list) return LB_ERR;
+  const auto selected = list->selectedItems();
+  return selected.isEmpty() ? LB_ERR : list->row(selected.first());
+}
+
+int TListBox::SetSelIndex(int index) {
+  QListWidget* list = ListOf(*this);
+  if (!list) return LB_ERR;
+  if (index < 0) {
+    list->clearSelection();
+    return 0;
+  }
+  if (index >= list->count()) return LB_ERR;
+  list->setCurrentRow(index);
+  return index;
+}

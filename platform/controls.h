@@ -1,0 +1,147 @@
+// Control windows: static text, edit, buttons, check box, group box and
+// list box. Each can be made on its own (parent, id, text, place) or bound
+// to a control of a dialog template by its id (parent dialog, resource id).
+#pragma once
+
+#include <string>
+
+#include "platform/window.h"
+
+// Edit styles.
+constexpr uint32_t ES_LEFT = 0x0000;
+constexpr uint32_t ES_MULTILINE = 0x0004;
+constexpr uint32_t ES_AUTOVSCROLL = 0x0040;
+constexpr uint32_t ES_AUTOHSCROLL = 0x0080;
+constexpr uint32_t ES_NOHIDESEL = 0x0100;
+constexpr uint32_t ES_READONLY = 0x0800;
+constexpr uint32_t ES_WANTRETURN = 0x1000;
+
+// Button styles.
+constexpr uint32_t BS_PUSHBUTTON = 0x0000;
+constexpr uint32_t BS_DEFPUSHBUTTON = 0x0001;
+constexpr uint32_t BS_CHECKBOX = 0x0002;
+constexpr uint32_t BS_AUTOCHECKBOX = 0x0003;
+constexpr uint32_t BS_GROUPBOX = 0x0007;
+
+// List box styles.
+constexpr uint32_t LBS_NOTIFY = 0x0001;
+constexpr uint32_t LBS_SORT = 0x0002;
+constexpr uint32_t LBS_USETABSTOPS = 0x0080;
+constexpr uint32_t LBS_NOINTEGRALHEIGHT = 0x0100;
+constexpr int LB_ERR = -1;
+
+class TStatic : public TWindow {
+ public:
+  TStatic(TWindow* parent, int id, const char* title, int x, int y, int w, int h, unsigned textLimit = 0,
+          TModule* module = nullptr);
+  TStatic(TWindow* parent, int resourceId, unsigned textLimit = 0, TModule* module = nullptr);
+  unsigned TextLimit;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+};
+
+// An edit control. `textLimit` counts bytes with the terminating zero, as a
+// buffer size does: at most textLimit - 1 Shift-JIS bytes can be typed (0:
+// no limit). Handles the edit commands (undo, cut, copy, paste, delete,
+// clear) while it has the focus.
+class TEdit : public TWindow {
+ public:
+  TEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit = 0,
+        bool multiline = false, TModule* module = nullptr);
+  TEdit(TWindow* parent, int resourceId, unsigned textLimit = 0, TModule* module = nullptr);
+
+  void SetReadOnly(bool readOnly);
+  bool IsReadOnly() const;
+  bool IsMultiline() const { return (Attr.Style & ES_MULTILINE) != 0; }
+  void LimitText(unsigned textLimit);
+  // Selection in characters of the widget's text.
+  void GetSelection(int& start, int& end) const;
+  void SetSelection(int start, int end);
+  bool HasSelection() const;
+  void Copy();
+  void Cut();
+  void Paste();
+  void Undo();
+  void DeleteSelection();
+  void Clear();
+
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommandEnable(TCommandEnabler& ce) override;
+
+  unsigned TextLimit;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void HandleAttached() override;
+
+ private:
+  bool ReadOnly = false;
+};
+
+class TButton : public TWindow {
+ public:
+  TButton(TWindow* parent, int id, const char* text, int x, int y, int w, int h, bool isDefault = false,
+          TModule* module = nullptr);
+  TButton(TWindow* parent, int resourceId, TModule* module = nullptr);
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void HandleAttached() override;
+};
+
+class TGroupBox : public TWindow {
+ public:
+  TGroupBox(TWindow* parent, int id, const char* text, int x, int y, int w, int h, TModule* module = nullptr);
+  TGroupBox(TWindow* parent, int resourceId, TModule* module = nullptr);
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+};
+
+// An automatic check box: a click toggles it and tells the parent
+// (BN_CLICKED with the box's id).
+class TCheckBox : public TWindow {
+ public:
+  TCheckBox(TWindow* parent, int id, const char* title, int x, int y, int w, int h, TGroupBox* group = nullptr,
+            TModule* module = nullptr);
+  TCheckBox(TWindow* parent, int resourceId, TGroupBox* group = nullptr, TModule* module = nullptr);
+
+  int GetCheck() const;  // BF_UNCHECKED or BF_CHECKED
+  void SetCheck(int state);
+  void Check() { SetCheck(BF_CHECKED); }
+  void Uncheck() { SetCheck(BF_UNCHECKED); }
+  void Toggle() { SetCheck(GetCheck() == BF_CHECKED ? BF_UNCHECKED : BF_CHECKED); }
+
+  TGroupBox* Group;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void HandleAttached() override;
+
+ private:
+  int PendingCheck = BF_UNCHECKED;
+};
+
+// A list box of Shift-JIS lines. Sorted only with LBS_SORT; selection
+// changes reach the parent as LBN_SELCHANGE with the box's id.
+class TListBox : public TWindow {
+ public:
+  TListBox(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
+  TListBox(TWindow* parent, int resourceId, TModule* module = nullptr);
+
+  int AddString(const char* sjis);  // index of the new line, LB_ERR on failure
+  int InsertString(const char* sjis, int index);
+  int DeleteString(int index);
+  void ClearList();
+  int GetCount() const;
+  int GetStringLen(int index) const;  // bytes, LB_ERR for a bad index
+  int GetString(char* buffer, int index) const;  // buffer must hold GetStringLen + 1 bytes
+  std::string GetStringAt(int index) const;
+  int GetSelIndex() const;  // LB_ERR when no line is selected
+  int SetSelIndex(int index);  // -1 clears the selection
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void HandleAttached() override;
+};

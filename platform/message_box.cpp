@@ -1,0 +1,42 @@
+#include "platform/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "platform/qt_text.h"
+
+int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags) {
+  QMessageBox box(owner ? owner->window() : nullptr);
+  box.setObjectName(QStringLiteral("vk_message_box"));
+  box.setWindowTitle(FromSjisZ(caption));
+  box.setText(FromSjisZ(text));
+  switch (flags & 0xF0) {
+    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct Choice {
+    QMessageBox::StandardButton Button;
+    int Answer;
+  };
+  std::vector<Choice> choices;
+  switch (flags & 0xF) {
+    case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_YESNOCANCEL:
+      choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    default: choices = {{QMessageBox::Ok, IDOK}}; break;
+  }
+  QMessageBox::StandardButtons buttons;
+  for (const Choice& c : choices) buttons |= c.Button;
+  box.setStandardButtons(buttons);
+  const auto result = static_cast<QMessageBox::StandardButton>(box.exec());
+  for (const Choice& c : choices)
+    if (c.Button == result) return c.Answer;
+  // Closed with Escape or the close box: the box's cancel answer.
+  return (flags & 0xF) == MB_OK ? IDOK : ((flags & 0xF) == MB_YESNO ? IDNO : IDCANCEL);
+}

@@ -1,0 +1,346 @@
+#include "platform/window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/module.h"
+#include "platform/qt_text.h"
+#include "text/sjis.h"
+
+#if __has_include("platform/font.h")
+#include "platform/font.h"
+#define VK_HAVE_FONT 1
+#endif
+
+namespace {
+constexpr const char* kWindowProperty = "vk_window";
+constexpr const char* kControlIdProperty = "vk_control_id";
+
+// Multi-line texts keep CR LF in the program and LF in the widget.
+QString ToWidgetText(const char* sjis) {
+  QString text = FromSjis(sjis ? std::string_view(sjis) : std::string_view());
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+std::string FromWidgetText(QString text, bool multiLine) {
+  if (multiLine) text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return ToSjis(text);
+}
+}  // namespace
+
+// Forwards the widget's events that matter to the window object, and notices
+// when Qt destroys the widget on its own.
+class TWindowHook : public QObject {
+ public:
+  explicit TWindowHook(TWindow* window) : Window(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == Window->Widget && event->type() == QEvent::Close) {
+      if (Window->EvClose()) {
+        event->accept();
+        return false;
+      }
+      event->ignore();
+      return true;
+    }
+    return false;
+  }
+
+  TWindow* Window;
+};
+
+TWindow::TWindow(TWindow* parent, const char* title, TModule* module)
+    : Parent(parent), Title(title ? title : ""), Module(module) {
+  if (Parent) {
+    Parent->Children.push_back(this);
+    if (!Module) Module = Parent->Module;
+  }
+}
+
+TWindow::~TWindow() {
+  // Children first, newest first, as their widgets lie inside ours.
+  while (!Children.empty()) {
+    TWindow* child = Children.back();
+    delete child;  // removes itself from Children
+  }
+  ReleaseHandle();
+  if (Parent) {
+    auto& siblings = Parent->Children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+}
+
+HWND TWindow::GetHandle() const { return Widget; }
+
+TModule* TWindow::GetModule() const { return Module ? Module : TModule::Program(); }
+
+void TWindow::SetParent(TWindow* parent) {
+  if (Parent == parent) return;
+  if (Parent) {
+    auto& siblings = Parent->Children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  Parent = parent;
+  if (Parent) {
+    Parent->Children.push_back(this);
+    if (!Module) Module = Parent->Module;
+  }
+}
+
+bool TWindow::Create() {
+  if (Widget) return true;
+  QWidget* parentWidget = Parent ? Parent->ChildContainer() : nullptr;
+  QWidget* widget = CreateWidget(parentWidget);
+  if (!widget) return false;
+  Bind(widget, true);
+  PlaceWidget();
+  SetupWindow();
+  return true;
+}
+
+void TWindow::AttachHandle(HWND handle) {
+  if (!handle || handle == Widget) return;
+  ReleaseHandle();
+  Bind(handle, false);
+  if (!Title.empty()) SetWindowText(Title.c_str());
+}
+
+void TWindow::Bind(QWidget* widget, bool owned) {
+  Widget = widget;
+  OwnsWidget = owned;
+  widget->setProperty(kWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
+  if (Attr.Id) SetControlId(widget, Attr.Id);
+  Hook = new TWindowHook(this);
+  widget->installEventFilter(Hook);
+  QObject::connect(widget, &QObject::destroyed, Hook, [this] { Widget = nullptr; });
+  HandleAttached();
+}
+
+void TWindow::ReleaseHandle() {
+  QWidget* widget = Widget;
+  TWindowHook* hook = Hook;
+  Widget = nullptr;
+  Hook = nullptr;
+  if (widget) {
+    widget->removeEventFilter(hook);
+    widget->setProperty(kWindowProperty, QVariant());
+  }
+  delete hook;  // drops the destroyed() connection with it
+  if (widget && OwnsWidget) delete widget;
+  OwnsWidget = false;
+}
+
+void TWindow::Destroy() {
+  for (TWindow* child : std::vector<TWindow*>(Children)) child->Destroy();
+  if (Widget) {
+    CleanupWindow();
+    ReleaseHandle();
+  }
+}
+
+QWidget* TWindow::CreateWidget(QWidget* parentWidget) { return new QWidget(parentWidget); }
+
+void TWindow::PlaceWidget() {
+  QWidget* w = Widget;
+  if (!Title.empty()) SetWindowText(Title.c_str());
+  w->setGeometry(Attr.X, Attr.Y, std::max(Attr.W, 0), std::max(Attr.H, 0));
+  if (Attr.Style & WS_DISABLED) w->setEnabled(false);
+  if (w->parentWidget() && (Attr.Style & WS_VISIBLE)) w->show();
+}
+
+QWidget* TWindow::ChildContainer() const { return Widget; }
+
+void TWindow::SetupWindow() {
+  for (TWindow* child : std::vector<TWindow*>(Children))
+    if (!child->BoundToResource && !child->GetHandle()) child->Create();
+}
+
+void TWindow::CleanupWindow() {}
+
+void TWindow::SetWindowText(const char* sjis) {
+  Title = sjis ? sjis : "";
+  QWidget* w = Widget;
+  if (!w) return;
+  const QString text = ToWidgetText(sjis);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    edit->setText(text);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    plain->setPlainText(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    button->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->setText(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+    group->setTitle(text);
+  } else {
+    w->setWindowTitle(text);
+  }
+}
+
+std::string TWindow::GetWindowTextString() const {
+  QWidget* w = Widget;
+  if (!w) return Title;
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return FromWidgetText(edit->text(), false);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return FromWidgetText(plain->toPlainText(), true);
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return FromWidgetText(button->text(), false);
+  if (auto* label = qobject_cast<QLabel*>(w)) return FromWidgetText(label->text(), false);
+  if (auto* group = qobject_cast<QGroupBox*>(w)) return FromWidgetText(group->title(), false);
+  return FromWidgetText(w->windowTitle(), false);
+}
+
+int TWindow::GetWindowText(char* buffer, int maxBytes) const {
+  if (!buffer || maxBytes <= 0) return 0;
+  const std::string text = GetWindowTextString();
+  const std::string_view kept = SjisPrefix(text, static_cast<std::size_t>(maxBytes - 1));
+  std::memcpy(buffer, kept.data(), kept.size());
+  buffer[kept.size()] = '\0';
+  return static_cast<int>(kept.size());
+}
+
+int TWindow::GetWindowTextLength() const { return static_cast<int>(GetWindowTextString().size()); }
+
+void TWindow::EnableWindow(bool enable) {
+  if (Widget) Widget->setEnabled(enable);
+}
+
+bool TWindow::IsWindowEnabled() const { return Widget && Widget->isEnabled(); }
+
+bool TWindow::IsWindowVisible() const { return Widget && Widget->isVisible(); }
+
+void TWindow::MoveWindow(int x, int y, int w, int h, bool repaint) {
+  if (!Widget) {
+    Attr.X = x, Attr.Y = y, Attr.W = w, Attr.H = h;
+    return;
+  }
+  Widget->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
+  if (repaint) Widget->update();
+}
+
+TRect TWindow::GetWindowRect() const {
+  if (!Widget) return {};
+  QRect r = Widget->frameGeometry();
+  if (QWidget* parent = Widget->parentWidget(); parent && !Widget->isWindow())
+    r.moveTopLeft(parent->mapToGlobal(r.topLeft()));
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+TRect TWindow::GetClientRect() const {
+  if (!Widget) return {};
+  return {0, 0, Widget->width(), Widget->height()};
+}
+
+bool TWindow::Show(int cmdShow) {
+  QWidget* w = Widget;
+  if (!w) return false;
+  const bool wasVisible = w->isVisible();
+  switch (cmdShow) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: w->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE: w->showNormal(); break;
+    default: w->show(); break;
+  }
+  return wasVisible;
+}
+
+bool TWindow::IsIconic() const { return Widget && Widget->isMinimized(); }
+
+bool TWindow::IsZoomed() const { return Widget && Widget->isMaximized(); }
+
+void TWindow::Invalidate(bool) {
+  if (Widget) Widget->update();
+}
+
+void TWindow::SetWindowFont(const TFont& font, bool redraw) {
+#ifdef VK_HAVE_FONT
+  if (!Widget) return;
+  Widget->setFont(font.Font());
+  if (redraw) Widget->update();
+#else
+  (void)font;
+  (void)redraw;
+#endif
+}
+
+void TWindow::SetFocus() {
+  if (Widget) Widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWindow::HasFocus() const {
+  QWidget* focus = QApplication::focusWidget();
+  return Widget && focus && (focus == Widget || Widget->isAncestorOf(focus));
+}
+
+bool TWindow::EvCommand(unsigned, HWND, unsigned) { return false; }
+
+bool TWindow::EvCommandEnable(TCommandEnabler&) { return false; }
+
+bool TWindow::EvClose() { return CanClose(); }
+
+bool TWindow::CanClose() {
+  for (TWindow* child : std::vector<TWindow*>(Children))
+    if (child->GetHandle() && !child->CanClose()) return false;
+  return true;
+}
+
+TWindow* TWindow::FromHandle(HWND handle) {
+  for (QWidget* w = handle; w; w = w->parentWidget()) {
+    const QVariant v = w->property(kWindowProperty);
+    if (v.isValid()) return static_cast<TWindow*>(v.value<void*>());
+  }
+  return nullptr;
+}
+
+void TWindow::SetControlId(HWND control, int id) {
+  if (control) control->setProperty(kControlIdProperty, id);
+}
+
+int TWindow::GetControlId(HWND control) {
+  if (!control) return 0;
+  const QVariant v = control->property(kControlIdProperty);
+  return v.isValid() ? v.toInt() : 0;
+}
+
+HWND TWindow::FindControl(HWND parent, int id) {
+  if (!parent) return nullptr;
+  const auto widgets = parent->findChildren<QWidget*>();
+  for (QWidget* w : widgets)
+    if (GetControlId(w) == id) return w;
+  return nullptr;
+}
+
+void TWindow::HookNotifications(HWND control) {
+  // Once per control, whoever asks first (its object or its dialog).
+  if (!control || control->property("vk_hooked").toBool()) return;
+  control->setProperty("vk_hooked", true);
+  auto send = [this, control](unsigned code) {
+    EvCommand(static_cast<unsigned>(GetControlId(control)), control, code);
+  };
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    QObject::connect(button, &QAbstractButton::clicked, control, [send] { send(BN_CLICKED); });
+  } else if (auto* list = qobject_cast<QListWidget*>(control)) {
+    // A selection made by the user or the program; clearing the list is none.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, control, [send, list] {
+      if (!list->selectedItems().isEmpty()) send(LBN_SELCHANGE);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, control, [send] { send(LBN_DBLCLK); });
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    QObject::connect(edit, &QLineEdit::textChanged, control, [send] { send(EN_CHANGE); });
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+    QObject::connect(plain, &QPlainTextEdit::textChanged, control, [send] { send(EN_CHANGE); });
+  }
+}
