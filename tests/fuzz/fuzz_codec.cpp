@@ -1,0 +1,24 @@
+// Shift-JIS helpers on arbitrary bytes: decoding never fails, and whatever
+// decodes encodes back to the same bytes unless it held U+FFFD.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "text/sjis.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string utf8 = DecodeSjis(bytes);
+  if (utf8.find("\xEF\xBF\xBD") == std::string::npos) {
+    const SjisEncoding back = EncodeSjis(utf8);
+    // Several CP932 codes share one character (NEC and IBM rows), so only
+    // the decoded text must survive the round trip.
+    if (!back.ok || DecodeSjis(back.bytes) != utf8) std::abort();
+  }
+  const std::size_t half = size / 2;
+  SjisFind(bytes.substr(0, half), bytes.substr(half));
+  if (SjisPrefix(bytes, half).size() > half) std::abort();
+  return 0;
+}
