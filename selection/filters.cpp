@@ -1,0 +1,120 @@
+#include "selection/filters.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "data/catalog.h"
+#include "selection/selection_ring.h"
+#include "selection/transfer_text.h"
+#include "selection/typed_number.h"
+#include "text/sjis.h"
+
+namespace {
+
+const SjisText kLowerPrefix("下限の");
+const SjisText kUpperPrefix("上限の");
+const SjisText kFirstCharacter("開始の文字");
+const SjisText kLastCharacter("終了の文字");
+const SjisText kFullWidthZero("０");  // 0x82 0x4F
+constexpr char kNearLastKanji[] = "\xEE\xEC";
+
+constexpr int16_t kEmptyLower = 0;
+constexpr int16_t kEmptyUpper = 32767;
+
+bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+uint16_t TwoByteKey(unsigned char first, unsigned char second) {
+  return static_cast<uint16_t>(first << 8 | second);
+}
+
+uint16_t LeadingKey(const char* text, const char* fallback) {
+  if (text == nullptr || std::strlen(text) < 2) text = fallback;
+  return TwoByteKey(static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[1]));
+}
+
+}  // namespace
+
+void SetKeyRangeLabels(const TNumericKey& key) {
+  SetTransferText(RangeTransfer.LowerLabel, kLowerPrefix, RangeLabels[key.labelIndex]);
+  SetTransferText(RangeTransfer.UpperLabel, kUpperPrefix, RangeLabels[key.labelIndex]);
+}
+
+void SetNameRangeLabels() {
+  SetTransferText(RangeTransfer.LowerLabel, kFirstCharacter);
+  SetTransferText(RangeTransfer.UpperLabel, kLastCharacter);
+}
+
+bool ConvertRangeTexts(const char* lower, const char* upper) {
+  const int16_t low = IsEmpty(lower) ? kEmptyLower : ReadTypedNumber(lower);
+  const int16_t high = IsEmpty(upper) ? kEmptyUpper : ReadTypedNumber(upper);
+  if (low > high) return false;
+  RangeTransfer.LowerBound = low;
+  RangeTransfer.UpperBound = high;
+  return true;
+}
+
+bool ConvertNameRange(const char* lower, const char* upper) {
+  const uint16_t low = LeadingKey(lower, kFullWidthZero.c_str());
+  const uint16_t high = LeadingKey(upper, kNearLastKanji);
+  if (low > high) return false;
+  // The unsigned keys live in the signed bound fields; the test reads them back unsigned.
+  RangeTransfer.LowerBound = static_cast<int16_t>(low);
+  RangeTransfer.UpperBound = static_cast<int16_t>(high);
+  return true;
+}
+
+void SetContainsText(const char* text) { SetTransferText(RangeTransfer.UpperText, text != nullptr ? text : ""); }
+
+int16_t NameInRange(const TWeaponRecord& w) {
+  // The first two bytes of the field as stored, whatever follows a short name.
+  const uint16_t key = TwoByteKey(static_cast<unsigned char>(w.Name[0]), static_cast<unsigned char>(w.Name[1]));
+  return static_cast<uint16_t>(RangeTransfer.LowerBound) <= key && key <= static_cast<uint16_t>(RangeTransfer.UpperBound);
+}
+
+int16_t NameContains(const TWeaponRecord& w) { return SjisFind(FieldText(w.Name), FieldText(RangeTransfer.UpperText)); }
+
+int16_t PlaceSelected(const TWeaponRecord& w) {
+  const unsigned char code = PlaceCodeOf(w);
+  return code < kPlaceCodes && RangeTransfer.PlaceFlags[code] != 0;
+}
+
+int16_t HasSelectedAttribute(const TWeaponRecord& w) {
+  const std::string_view alphabet = FieldText(AttrAlphabet);
+  const std::size_t count = std::min<std::size_t>(alphabet.size() / 2, kMaxAttrChars);
+  const std::string_view attribute = FieldText(w.Attribute);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (RangeTransfer.AttrFlags[i] != 0 && SjisFind(attribute, alphabet.substr(2 * i, 2))) return 1;
+  }
+  return 0;
+}
+
+bool ApplyKeyRangeFilter(const TNumericKey& key, const char* lower, const char* upper) {
+  if (!ConvertRangeTexts(lower, upper)) return false;
+  FilterPredicate = key.inRange;
+  SelectionRing.ApplyFilter(FilterPredicate);
+  return true;
+}
+
+bool ApplyNameRangeFilter(const char* lower, const char* upper) {
+  if (!ConvertNameRange(lower, upper)) return false;
+  FilterPredicate = NameInRange;
+  SelectionRing.ApplyFilter(FilterPredicate);
+  return true;
+}
+
+void ApplyNameContainsFilter(const char* text) {
+  SetContainsText(text);
+  FilterPredicate = NameContains;
+  SelectionRing.ApplyFilter(FilterPredicate);
+}
+
+void ApplyPlaceFilter() {
+  FilterPredicate = PlaceSelected;
+  SelectionRing.ApplyFilter(FilterPredicate);
+}
+
+void ApplyAttributeFilter() {
+  FilterPredicate = HasSelectedAttribute;
+  SelectionRing.ApplyFilter(FilterPredicate);
+}

@@ -1,0 +1,51 @@
+// The sixteen numeric keys shared by the range filters and the sorts, and the
+// seventeen sort commands. Handlers, dialogs' captions and the command-line
+// tool all work from these rows.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/record.h"
+#include "selection/selection_ring.h"
+#include "text/sjis.h"
+
+using TKeyFunction = int16_t (*)(const TWeaponRecord&);
+
+constexpr int kNumericKeys = 16;
+constexpr int kSortKeys = 17;
+
+// Key names for the range dialog's captions, by label index.
+extern const SjisText RangeLabels[kNumericKeys];
+
+struct TNumericKey {
+  const char* name;    // as the command-line tool spells it
+  int filterCommand;   // 201..217
+  int sortCommand;     // 301..316
+  int labelIndex;      // into RangeLabels
+  bool needsDistance;  // damage and hit rate: ask for a distance range first
+  TKeyFunction value;
+  TFilterPredicate inRange;  // LowerBound <= value <= UpperBound
+  TSortComparator compare;   // by value, in the direction of SortAscending
+};
+
+// In label index order.
+extern const TNumericKey NumericKeys[kNumericKeys];
+
+struct TSortKey {
+  int command;              // 300..316
+  const char* name;         // as the command-line tool spells it
+  const TNumericKey* key;   // null: the name order
+};
+
+// In command order, 300 first.
+extern const TSortKey SortKeys[kSortKeys];
+
+TSortComparator ComparatorOf(const TSortKey& sort);
+inline bool NeedsDistance(const TSortKey& sort) { return sort.key != nullptr && sort.key->needsDistance; }
+
+// Null when nothing matches.
+const TNumericKey* NumericKeyForFilter(int command);
+const TNumericKey* NumericKeyNamed(std::string_view name);
+const TSortKey* SortKeyForCommand(int command);
+const TSortKey* SortKeyNamed(std::string_view name);

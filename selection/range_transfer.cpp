@@ -1,0 +1,3 @@
+#include "selection/range_transfer.h"
+
+TRangeTransfer RangeTransfer{};
