@@ -1,0 +1,23 @@
+#include "data/program_state.h"
+
+#include <cstring>
+
+#include "data/catalog.h"
+#include "data/record_pool.h"
+#include "selection/range_transfer.h"
+#include "selection/selection_ring.h"
+
+void ResetProgramState() {
+  RecordPool.Create(kRecordPoolRequest);
+  RecordPool.Lock();
+
+  std::memset(WeaponTable, 0, sizeof WeaponTable);
+  WeaponCount = 0;
+  NameTable = nullptr;
+  std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
+
+  SelectionRing = TSelectionRing();
+  RangeTransfer = TRangeTransfer{};
+  FilterPredicate = nullptr;
+  SortComparator = nullptr;
+}

@@ -1,0 +1,45 @@
+// Test fixtures: weapons, data files and loads, always built with the
+// record writer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/reader.h"
+#include "data/record_writer.h"
+
+// UTF-8 to Shift-JIS; aborts the test program when the text does not convert.
+std::string Sjis(std::string_view utf8);
+
+// A hand-held one-hand rifle with believable numbers; `n` varies the name
+// ("ライフル<n>"), price and weight so that weapons differ.
+WeaponFields PlausibleWeapon(int n = 0);
+std::vector<WeaponFields> PlausibleWeapons(int count);
+
+// The bytes of a data file holding these weapons; aborts when a field does
+// not fit its width.
+std::string DataFileBytes(const std::vector<WeaponFields>& weapons);
+// Writes the data file and returns its path.
+std::string WriteDataFile(const std::string& path, const std::vector<WeaponFields>& weapons);
+// Writes raw bytes (for example a data file with a trailing piece).
+std::string WriteBytes(const std::string& path, std::string_view bytes);
+
+// A fresh folder under $TMPDIR (or /tmp), removed with all it holds.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+// Starts the program state afresh, writes the weapons to a temporary data
+// file and reads it.
+LoadOutcome LoadFixture(const std::vector<WeaponFields>& weapons);
