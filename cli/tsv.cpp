@@ -1,10 +1,10 @@
 #include "cli/tsv.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "cli/whole_number.h"
 #include "text/sjis.h"
 
 namespace {
@@ -111,17 +111,17 @@ bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 // A whole number in lo..hi, written as an optional sign and digits only.
 std::optional<std::string> ReadNumber(std::string_view cell, long lo, long hi, int16_t& value) {
   const std::string range = "a whole number in " + std::to_string(lo) + ".." + std::to_string(hi);
-  std::string_view digits = cell;
-  const bool plus = !digits.empty() && digits.front() == '+';
-  if (plus) digits.remove_prefix(1);
-  long parsed = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-  const bool whole = !digits.empty() && !(plus && digits.front() == '-') && end == digits.data() + digits.size();
-  if (!whole || ec == std::errc::invalid_argument) return Quoted(cell) + " is not a number; expected " + range;
-  if (ec == std::errc::result_out_of_range || parsed < lo || parsed > hi) {
-    return Quoted(cell) + " is outside the range; expected " + range;
+  const auto number = ReadWholeNumber(cell, lo, hi);
+  if (!number) {
+    // Tell a number that is too large from one that is no number at all.
+    std::string_view unsigned_part = cell;
+    if (!unsigned_part.empty() && (unsigned_part.front() == '+' || unsigned_part.front() == '-')) {
+      unsigned_part.remove_prefix(1);
+    }
+    const bool digits = !unsigned_part.empty() && unsigned_part.find_first_not_of("0123456789") == std::string_view::npos;
+    return Quoted(cell) + (digits ? " is outside the range" : " is not a number") + "; expected " + range;
   }
-  value = static_cast<int16_t>(parsed);
+  value = static_cast<int16_t>(*number);
   return std::nullopt;
 }
 
