@@ -201,6 +201,8 @@ LoadOutcome ReadWeaponFile(const std::string& path) {
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return Failed(LoadStatus::CannotRead, CannotReadMessage(path), path);
   }
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags != -1) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
   // A failed attempt gives back all it took, so that it never leaves too
   // little room for a later good load.
