@@ -6,6 +6,7 @@
 #include "data/record_pool.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "text/list_text.h"
 
 void ResetProgramState() {
   RecordPool.Create(kRecordPoolRequest);
@@ -20,4 +21,5 @@ void ResetProgramState() {
   RangeTransfer = TRangeTransfer{};
   FilterPredicate = nullptr;
   SortComparator = nullptr;
+  std::memset(LineRecord, 0, sizeof LineRecord);
 }

@@ -1,0 +1,161 @@
+#include "selection/damage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "data/record_writer.h"
+#include "selection/range_transfer.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+// The record as the data file holds it; the damage keys read only integers.
+TWeaponRecord RecordOf(const WeaponFields& fields) {
+  const auto bytes = WriteRecord(fields);
+  TWeaponRecord w;
+  std::memcpy(&w, bytes->data(), sizeof w);
+  return w;
+}
+
+WeaponFields Gun() {
+  WeaponFields f;
+  f.Name = "gun";
+  f.Power = {10, 20, 30, 40, 50, 60, 70, 80, 90};  // sum 450
+  f.HitRate = {1, 2, 3, 4, 5, 6, 7, 8, 9};         // sum 45
+  f.Destruction = 3;
+  f.Attacks = 2;
+  f.AutoRounds = 5;
+  return f;
+}
+
+class DamageTest : public testing::Test {
+ protected:
+  void SetUp() override { RangeTransfer = TRangeTransfer{}; }
+  void Range(int from, int to) {
+    RangeTransfer.FromDistance = static_cast<int16_t>(from - 1);
+    RangeTransfer.ToDistance = static_cast<int16_t>(to - 1);
+  }
+};
+
+TEST_F(DamageTest, ModesSetBothComponents) {
+  struct Case {
+    int16_t mode, multiplier, byDestructive;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {4, 2, 0}, {5, 2, 1}, {6, 0, 0}, {-1, 0, 0}};
+  for (const Case& c : cases) {
+    RangeTransfer.DamageMultiplier = 7;
+    RangeTransfer.DamageByDestructive = 7;
+    SetDamageMode(c.mode);
+    EXPECT_EQ(RangeTransfer.DamageMode, c.mode);
+    EXPECT_EQ(RangeTransfer.DamageMultiplier, c.multiplier) << "mode " << c.mode;
+    EXPECT_EQ(RangeTransfer.DamageByDestructive, c.byDestructive) << "mode " << c.mode;
+  }
+}
+
+TEST_F(DamageTest, FormulaOfEachMode) {
+  struct Case {
+    int16_t mode;
+    int from, to;
+    int16_t damage;
+  };
+  const Case cases[] = {
+      {0, 3, 3, 30},                // Power[2] alone
+      {0, 1, 9, 450},
+      {1, 1, 9, 450 * 3},           // × Destruction
+      {2, 2, 4, 90 * 2},            // × Attacks
+      {3, 1, 9, 450 * 3 * 2},       // × Destruction × Attacks
+      {4, 9, 9, 90 * 5},            // × AutoRounds
+      {5, 1, 2, 30 * 3 * 5},        // × Destruction × AutoRounds
+      {9, 1, 9, 450},               // unknown mode computes like mode 0
+  };
+  const TWeaponRecord w = RecordOf(Gun());
+  for (const Case& c : cases) {
+    SetDamageMode(c.mode);
+    Range(c.from, c.to);
+    EXPECT_EQ(DamageOf(w), c.damage) << "mode " << c.mode << " range " << c.from << ".." << c.to;
+    EXPECT_EQ(HitRateSumOf(w), (c.from + c.to) * (c.to - c.from + 1) / 2) << "the mode never applies to hit rate";
+  }
+}
+
+TEST_F(DamageTest, AutoModeWithoutAutoFireIsZero) {
+  WeaponFields f = Gun();
+  f.AutoRounds = 0;
+  const TWeaponRecord w = RecordOf(f);
+  SetDamageMode(4);
+  for (int d = 1; d <= 9; ++d) {
+    Range(1, d);
+    EXPECT_EQ(DamageOf(w), 0);
+  }
+}
+
+TEST_F(DamageTest, WrapsAroundInSixteenBits) {
+  WeaponFields f = Gun();
+  f.Power = {200, 32767, 32767, 0, 0, 0, 0, 0, 0};
+  f.HitRate = {32767, 1, -32768, -1, 0, 0, 0, 0, 0};
+  f.Destruction = 200;
+  f.Attacks = -3;
+  const TWeaponRecord w = RecordOf(f);
+
+  SetDamageMode(1);
+  Range(1, 1);
+  EXPECT_EQ(DamageOf(w), -25536);  // 200 × 200
+  SetDamageMode(0);
+  Range(2, 3);
+  EXPECT_EQ(DamageOf(w), -2);      // 32767 + 32767
+  SetDamageMode(3);
+  Range(1, 1);
+  EXPECT_EQ(DamageOf(w), static_cast<int16_t>(-25536 * -3));
+  Range(1, 2);
+  EXPECT_EQ(HitRateSumOf(w), -32768);
+  Range(1, 4);
+  EXPECT_EQ(HitRateSumOf(w), -1);
+}
+
+TEST_F(DamageTest, DistanceOutsideTheRecordIsNeverRead) {
+  const TWeaponRecord w = RecordOf(Gun());
+  SetDamageMode(0);
+  RangeTransfer.FromDistance = -5;
+  RangeTransfer.ToDistance = 40;
+  EXPECT_EQ(DamageOf(w), 450);
+  EXPECT_EQ(HitRateSumOf(w), 45);
+}
+
+TEST_F(DamageTest, DistanceTexts) {
+  struct Case {
+    const char* lower;
+    const char* upper;
+    bool ok;
+    int16_t from = 0, to = 0;  // 0-based, when ok
+  };
+  const Case cases[] = {
+      {"3", "3", true, 2, 2},
+      {"1", "9", true, 0, 8},
+      {" 2km", "+7", true, 1, 6},
+      {"5", "2", false},
+      {"0", "3", false},
+      {"1", "10", false},
+      {"", "3", false},
+      {"3", "", false},
+      {"abc", "4", false},
+      {"-1", "3", false},
+      {"65537", "65537", false},  // not distance 1: typed numbers are clamped, not wrapped
+      {"1", "65545", false},
+  };
+  for (const Case& c : cases) {
+    RangeTransfer.FromDistance = 4;
+    RangeTransfer.ToDistance = 5;
+    EXPECT_EQ(ConvertDistanceTexts(c.lower, c.upper), c.ok) << c.lower << ".." << c.upper;
+    EXPECT_EQ(RangeTransfer.FromDistance, c.ok ? c.from : 4) << c.lower << ".." << c.upper;
+    EXPECT_EQ(RangeTransfer.ToDistance, c.ok ? c.to : 5) << c.lower << ".." << c.upper;
+  }
+}
+
+TEST_F(DamageTest, DistanceCaptions) {
+  SetDistanceLabels();
+  EXPECT_EQ(std::string(RangeTransfer.LowerLabel), Sjis("距離(下限)"));
+  EXPECT_EQ(std::string(RangeTransfer.UpperLabel), Sjis("距離(上限)"));
+}
+
+}  // namespace

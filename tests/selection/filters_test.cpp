@@ -1,0 +1,402 @@
+#include "selection/filters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/catalog.h"
+#include "selection/damage.h"
+#include "selection/keys.h"
+#include "selection/range_transfer.h"
+#include "selection/selection_ring.h"
+#include "selection/typed_number.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using Indices = std::vector<int16_t>;
+
+Indices Listed() {
+  const TSelectionRing& ring = SelectionRing;
+  return Indices(ring.Slot[ring.Current], ring.Slot[ring.Current] + ring.SlotCount[ring.Current]);
+}
+
+void Load(const std::vector<WeaponFields>& weapons) { ASSERT_TRUE(LoadFixture(weapons).ok()); }
+
+WeaponFields Weapon(const std::string& utf8Name) {
+  WeaponFields w = PlausibleWeapon();
+  w.Name = Sjis(utf8Name);
+  return w;
+}
+
+TEST(ReadTypedNumber, ReadsLikeAtoiButClamps) {
+  struct Case {
+    const char* text;
+    int16_t value;
+  };
+  const Case cases[] = {
+      {"", 0},         {"12", 12},       {"  12", 12},      {"\t-3", -3},     {"+7", 7},
+      {"12abc", 12},   {"abc", 0},       {"- 5", 0},        {"--5", 0},       {"1 2", 1},
+      {"32767", 32767}, {"-32768", -32768},
+      {"40000", 32767}, {"65537", 32767}, {"-40000", -32768},
+      {"99999999999999999999", 32767}, {"-00000000000000000000007", -7},
+      {"\x82\x4F", 0},  // a full-width zero is no digit
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadTypedNumber(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(ReadTypedNumber(nullptr), 0);
+}
+
+TEST(ConvertRangeTexts, EmptyBoxesAndOrder) {
+  struct Case {
+    const char* lower;
+    const char* upper;
+    bool ok;
+    int16_t low = 0, high = 0;
+  };
+  const Case cases[] = {
+      {"", "", true, 0, 32767},
+      {nullptr, nullptr, true, 0, 32767},
+      {"5", "5", true, 5, 5},
+      {"-5", "", true, -5, 32767},
+      {"", "-1", false},                // empty lower is 0, above -1
+      {"", " ", true, 0, 0},            // a blank is not empty: it reads 0
+      {"x", "3", true, 0, 3},
+      {"10", "5", false},
+      {"0", "40000", true, 0, 32767},   // would wrap to -25536 and make no step
+      {"-40000", "-32768", true, -32768, -32768},
+  };
+  for (const Case& c : cases) {
+    RangeTransfer.LowerBound = 111;
+    RangeTransfer.UpperBound = 222;
+    EXPECT_EQ(ConvertRangeTexts(c.lower, c.upper), c.ok);
+    EXPECT_EQ(RangeTransfer.LowerBound, c.ok ? c.low : 111);
+    EXPECT_EQ(RangeTransfer.UpperBound, c.ok ? c.high : 222);
+  }
+}
+
+// One weapon whose numeric fields all differ, so a key reading the wrong
+// field shows.
+WeaponFields Distinct() {
+  WeaponFields w = Weapon("識別");
+  w.Price = 101;
+  w.Weight = 102;
+  w.Armour = 103;
+  w.Attacks = 104;
+  w.Rounds = 105;
+  w.Destruction = 106;
+  w.AttackDown = 107;
+  w.SensorDown = 108;
+  w.ComputerDown = 109;
+  w.EvasionDown = 110;
+  w.MoveDown = 111;
+  w.Induction = 112;
+  w.HitTaken = 113;
+  w.AutoRounds = 3;
+  w.Power = {1, 2, 4, 8, 16, 32, 64, 128, 256};
+  w.HitRate = {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
+  return w;
+}
+
+struct KeyCase {
+  const char* name;
+  int filterCommand;
+  int sortCommand;
+  const char* label;  // UTF-8
+  int16_t value;      // of Distinct(), distances 2..4, mode 2 (× Attacks)
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class NumericKeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(NumericKeyTest, RowReadsItsFieldAndCaptionsItsLabel) {
+  const KeyCase& c = GetParam();
+  Load({Distinct()});
+  const TNumericKey* key = NumericKeyNamed(c.name);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(NumericKeyForFilter(c.filterCommand), key);
+  EXPECT_EQ(key->sortCommand, c.sortCommand);
+  EXPECT_EQ(SortKeyForCommand(c.sortCommand)->key, key);
+  EXPECT_EQ(key->needsDistance, c.filterCommand >= 216);
+
+  SetDamageMode(2);
+  ASSERT_TRUE(ConvertDistanceTexts("2", "4"));
+  EXPECT_EQ(key->value(*WeaponTable[0]), c.value);
+
+  SetKeyRangeLabels(*key);
+  EXPECT_EQ(std::string(RangeTransfer.LowerLabel), Sjis(std::string("下限の") + c.label));
+  EXPECT_EQ(std::string(RangeTransfer.UpperLabel), Sjis(std::string("上限の") + c.label));
+
+  // The predicate of the row keeps exactly its own value.
+  const std::string v = std::to_string(c.value);
+  EXPECT_TRUE(ApplyKeyRangeFilter(*key, v.c_str(), v.c_str()));
+  EXPECT_EQ(Listed(), Indices{0});
+  const std::string above = std::to_string(c.value + 1);
+  EXPECT_TRUE(ApplyKeyRangeFilter(*key, above.c_str(), ""));
+  EXPECT_EQ(Listed(), Indices{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllSixteen, NumericKeyTest,
+    testing::Values(KeyCase{"price", 201, 301, "価格", 101}, KeyCase{"weight", 202, 302, "重量", 102},
+                    KeyCase{"armour", 209, 308, "装甲値", 103}, KeyCase{"attacks", 205, 304, "攻撃回数", 104},
+                    KeyCase{"rounds", 206, 305, "総弾数", 105}, KeyCase{"defence", 207, 306, "防御率", 0},
+                    KeyCase{"destruction", 204, 303, "破壊力", 106},
+                    KeyCase{"attack-down", 211, 310, "攻撃低下率", 107},
+                    KeyCase{"sensor-down", 215, 314, "ｾﾝｻｰ低下率", 108},
+                    KeyCase{"computer-down", 214, 313, "ｺﾝﾋﾟｭｰﾀ低下率", 109},
+                    KeyCase{"evasion-down", 212, 311, "回避低下率", 110},
+                    KeyCase{"move-down", 213, 312, "移動低下率", 111},
+                    KeyCase{"induction", 210, 309, "誘爆率", 112}, KeyCase{"hit-taken", 208, 307, "被弾率", 113},
+                    KeyCase{"damage", 216, 315, "威力の合計値", (2 + 4 + 8) * 104},
+                    KeyCase{"hit-rate", 217, 316, "命中率の合計値", 2000 + 3000 + 4000}));
+
+TEST(KeyTables, SortRowsAreInCommandOrderAndAgreeWithTheKeys) {
+  for (int i = 0; i < kSortKeys; ++i) {
+    EXPECT_EQ(SortKeys[i].command, 300 + i);
+    if (SortKeys[i].key != nullptr) {
+      EXPECT_EQ(SortKeys[i].key->sortCommand, SortKeys[i].command);
+      EXPECT_STREQ(SortKeys[i].key->name, SortKeys[i].name);
+    }
+  }
+  EXPECT_EQ(SortKeyNamed("name"), &SortKeys[0]);
+  EXPECT_EQ(SortKeyNamed("colour"), nullptr);
+  EXPECT_EQ(NumericKeyForFilter(203), nullptr);  // name-contains is no numeric key
+  EXPECT_EQ(NumericKeyNamed("name"), nullptr);
+}
+
+class RangeFilterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<WeaponFields> weapons;
+    for (int16_t price : {int16_t{-5}, int16_t{0}, int16_t{100}, int16_t{32767}}) {
+      WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+      w.Price = price;
+      weapons.push_back(w);
+    }
+    Load(weapons);
+    price = NumericKeyNamed("price");
+  }
+  const TNumericKey* price = nullptr;
+};
+
+TEST_F(RangeFilterTest, BoundsAreInclusive) {
+  struct Case {
+    const char* lower;
+    const char* upper;
+    Indices kept;
+  };
+  const Case cases[] = {
+      {"", "", {1, 2, 3}},  // negative keys drop out of 0..32767
+      {"100", "100", {2}},
+      {"-5", "0", {0, 1}},
+      {"-32768", "", {0, 1, 2, 3}},
+      {"1", "40000", {2, 3}},
+  };
+  for (const Case& c : cases) {
+    SelectionRing.Start();
+    EXPECT_TRUE(ApplyKeyRangeFilter(*price, c.lower, c.upper));
+    EXPECT_EQ(Listed(), c.kept) << c.lower << ".." << c.upper;
+  }
+}
+
+TEST_F(RangeFilterTest, ReversedBoundsMakeNoStep) {
+  ASSERT_TRUE(ApplyKeyRangeFilter(*price, "0", ""));
+  const Indices before = Listed();
+  const int16_t current = SelectionRing.Current;
+  EXPECT_FALSE(ApplyKeyRangeFilter(*price, "200", "100"));
+  EXPECT_EQ(SelectionRing.Current, current);
+  EXPECT_EQ(Listed(), before);
+  SelectionRing.Undo();
+  EXPECT_FALSE(SelectionRing.CanUndo());
+}
+
+TEST_F(RangeFilterTest, KeepingNothingIsStillAStep) {
+  EXPECT_TRUE(ApplyKeyRangeFilter(*price, "1", "99"));
+  EXPECT_EQ(Listed(), Indices{});
+  EXPECT_TRUE(SelectionRing.CanUndo());
+}
+
+TEST(ShieldKeys, DefenceAndHitTakenDependOnTheShieldCharacter) {
+  WeaponFields shield = Weapon("盾");
+  shield.Attribute = Sjis("Ｂ盾");
+  shield.HitTaken = 7;
+  WeaponFields negative = shield;
+  negative.HitTaken = -7;
+  WeaponFields plain = Weapon("銃");
+  plain.HitTaken = 7;
+  WeaponFields hidden = Weapon("偽");
+  hidden.Attribute = "\x8C\x8F\x82\x60";  // 8F 82 only across two characters
+  hidden.HitTaken = 7;
+  Load({shield, negative, plain, hidden});
+
+  const TNumericKey& defence = *NumericKeyNamed("defence");
+  const TNumericKey& hitTaken = *NumericKeyNamed("hit-taken");
+  const int16_t expected[4][2] = {{7, 3}, {-7, -3}, {0, 7}, {0, 7}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(defence.value(*WeaponTable[i]), expected[i][0]) << i;
+    EXPECT_EQ(hitTaken.value(*WeaponTable[i]), expected[i][1]) << i;
+  }
+  EXPECT_TRUE(ApplyKeyRangeFilter(defence, "1", ""));
+  EXPECT_EQ(Listed(), Indices{0});
+  SelectionRing.Start();
+  EXPECT_TRUE(ApplyKeyRangeFilter(defence, "0", "0"));
+  EXPECT_EQ(Listed(), (Indices{2, 3}));
+}
+
+TEST(NameRange, KeysAreTheLeadingBytesUnsigned) {
+  const std::string full30 = Sjis("ビームライフル改良型試作機ＸＹ");
+  ASSERT_EQ(full30.size(), 30u);
+  WeaponFields ascii = Weapon("x");
+  ascii.Name = "Beam";
+  WeaponFields half = Weapon("x");
+  half.Name = Sjis("ｱｯｶﾞｲ");        // B1 AF
+  WeaponFields digit = Weapon("０式");   // 82 4F: the lowest kept by empty boxes
+  WeaponFields kanji = Weapon("漢");     // 8A BF
+  WeaponFields last = Weapon("x");
+  last.Name = "\xEE\xEC";                // the highest kept by empty boxes
+  WeaponFields beyond = Weapon("x");
+  beyond.Name = "\xEE\xED";
+  WeaponFields full = Weapon("x");
+  full.Name = full30;
+  Load({ascii, half, digit, kanji, last, beyond, full});
+
+  struct Case {
+    std::string lower, upper;
+    bool ok;
+    Indices kept;
+  };
+  const Case cases[] = {
+      {"", "", true, {1, 2, 3, 4, 6}},
+      {"A", "z", true, {1, 2, 3, 4, 6}},              // single bytes count as empty
+      {"AA", Sjis("ｱｱ"), true, {0, 1, 2, 3, 6}},      // 0x4141..0xB1B1, unsigned
+      {Sjis("ビ"), Sjis("ビ"), true, {6}},
+      {Sjis("漢字"), Sjis("漢"), true, {3}},           // only the first two bytes count
+      {Sjis("漢"), Sjis("０"), false, {}},
+  };
+  for (const Case& c : cases) {
+    SelectionRing.Start();
+    EXPECT_EQ(ApplyNameRangeFilter(c.lower.c_str(), c.upper.c_str()), c.ok);
+    if (c.ok) EXPECT_EQ(Listed(), c.kept) << DecodeSjis(c.lower) << ".." << DecodeSjis(c.upper);
+    else EXPECT_FALSE(SelectionRing.CanUndo());
+  }
+  SetNameRangeLabels();
+  EXPECT_EQ(std::string(RangeTransfer.LowerLabel), Sjis("開始の文字"));
+  EXPECT_EQ(std::string(RangeTransfer.UpperLabel), Sjis("終了の文字"));
+}
+
+TEST(NameContains, SearchesTheRecordsNameByCharacters) {
+  WeaponFields full = Weapon("x");
+  full.Name = Sjis("ビームライフル改良型試作機ＸＹ");  // 30 bytes, no NUL in the record
+  WeaponFields hidden = Weapon("x");
+  hidden.Name = "\x8C\x8F\x82\x60";  // 8F 82 (盾) only across two characters
+  WeaponFields shield = Weapon("大盾");
+  Load({full, hidden, shield});
+
+  struct Case {
+    std::string text;
+    Indices kept;
+  };
+  const Case cases[] = {
+      {"", {0, 1, 2}},
+      {Sjis("盾"), {2}},
+      {Sjis("ＸＹ"), {0}},  // the last bytes of a full field
+      {Sjis("ＸＹＺ"), {}},
+      {Sjis("ビーム"), {0}},
+  };
+  for (const Case& c : cases) {
+    SelectionRing.Start();
+    ApplyNameContainsFilter(c.text.c_str());
+    EXPECT_EQ(Listed(), c.kept) << DecodeSjis(c.text);
+    EXPECT_TRUE(SelectionRing.CanUndo());
+  }
+}
+
+TEST(PlaceFilter, KeepsTheCheckedPlaceCodes) {
+  std::vector<WeaponFields> weapons;
+  for (int kind = 0; kind < 3; ++kind) {
+    WeaponFields w = PlausibleWeapon(kind);
+    w.HandKind = static_cast<unsigned char>(kind);
+    weapons.push_back(w);
+  }
+  for (EquipPlace place : {EquipPlace::Arm, EquipPlace::Shoulder}) {
+    WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+    w.Place = place;
+    weapons.push_back(w);
+  }
+  Load(weapons);  // place codes 0, 1, 2, 3, 4
+
+  struct Case {
+    int16_t flags[kPlaceCodes];
+    Indices kept;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 1, 0}, {3}},
+      {{1, 0, 1, 0, 1}, {0, 2, 4}},
+      {{0, 0, 0, 0, 0}, {}},
+      {{1, -1, 1, 1, 1}, {0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SelectionRing.Start();
+    std::memcpy(RangeTransfer.PlaceFlags, c.flags, sizeof c.flags);
+    ApplyPlaceFilter();
+    EXPECT_EQ(Listed(), c.kept);
+  }
+}
+
+TEST(AttributeFilter, AnyCheckedCharacterKeeps) {
+  WeaponFields mg = Weapon("a");
+  mg.Attribute = Sjis("ＭＧ");
+  WeaponFields gr = Weapon("b");
+  gr.Attribute = Sjis("ＧＲ");
+  WeaponFields shield = Weapon("c");
+  shield.Attribute = Sjis("盾");
+  WeaponFields full = Weapon("d");
+  full.Attribute = Sjis("ＢＳＡＣＤＥＦＨ盾");  // 18 bytes, 盾 in the last two
+  Load({mg, gr, shield, full});
+  ASSERT_EQ(std::string(AttrAlphabet), Sjis("ＭＧＲ盾ＢＳＡＣＤＥＦＨ"));
+
+  struct Case {
+    std::vector<int> checked;  // positions in AttrAlphabet
+    Indices kept;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{0}, {0}},
+      {{1}, {0, 1}},
+      {{2, 3}, {1, 2, 3}},
+      {{4}, {3}},
+  };
+  for (const Case& c : cases) {
+    SelectionRing.Start();
+    std::memset(RangeTransfer.AttrFlags, 0, sizeof RangeTransfer.AttrFlags);
+    for (int i : c.checked) RangeTransfer.AttrFlags[i] = 1;
+    ApplyAttributeFilter();
+    EXPECT_EQ(Listed(), c.kept);
+  }
+}
+
+TEST(AttributeFilter, FlagsBeyondTheAlphabetAreIgnored) {
+  WeaponFields w = Weapon("a");
+  w.Attribute = Sjis("Ｂ");
+  Load({w});
+  std::memset(RangeTransfer.AttrFlags, 1, sizeof RangeTransfer.AttrFlags);
+  RangeTransfer.AttrFlags[0] = 0;
+  ApplyAttributeFilter();
+  EXPECT_EQ(Listed(), Indices{});
+}
+
+TEST(TransferTexts, LongTextsAreCutWithoutSplittingACharacter) {
+  SetContainsText((std::string(125, 'a') + Sjis("盾")).c_str());
+  EXPECT_EQ(std::string(RangeTransfer.UpperText), std::string(125, 'a'));
+  std::string kanji;
+  for (int i = 0; i < 63; ++i) kanji += Sjis("漢");
+  SetContainsText((kanji + "b").c_str());
+  EXPECT_EQ(std::string(RangeTransfer.UpperText), kanji);
+  SetContainsText(nullptr);
+  EXPECT_STREQ(RangeTransfer.UpperText, "");
+}
+
+}  // namespace

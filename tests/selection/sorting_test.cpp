@@ -1,0 +1,180 @@
+#include "selection/sorting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/catalog.h"
+#include "selection/damage.h"
+#include "selection/keys.h"
+#include "selection/range_transfer.h"
+#include "selection/selection_ring.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using Indices = std::vector<int16_t>;
+
+Indices Listed() {
+  const TSelectionRing& ring = SelectionRing;
+  return Indices(ring.Slot[ring.Current], ring.Slot[ring.Current] + ring.SlotCount[ring.Current]);
+}
+
+void Load(const std::vector<WeaponFields>& weapons) { ASSERT_TRUE(LoadFixture(weapons).ok()); }
+
+TEST(NameOrder, ByteCodeOrderWithUnsignedBytes) {
+  struct Case {
+    std::string a, b;
+    int order;
+  };
+  const Case cases[] = {
+      {"", "", 0},
+      {"abc", "abc", 0},
+      {"abc", "abd", -1},
+      {"ab", "abc", -1},       // a prefix goes first
+      {"", "a", -1},
+      {"Z", "\x82\x60", -1},   // ASCII before double-byte: bytes unsigned
+      {"\x82\x60", "\xB1", -1},
+      {"\xEE\xEC", "\x82\x4F", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NameOrder(c.a, c.b), c.order) << DecodeSjis(c.a) << " vs " << DecodeSjis(c.b);
+    EXPECT_EQ(NameOrder(c.b, c.a), -c.order);
+  }
+}
+
+// Weapons whose keys are ordered differently from one another, so that a
+// comparator on the wrong field gives the wrong order.
+std::vector<WeaponFields> Scrambled() {
+  const int16_t a[] = {5, -3, 32767, 0, -32768, 12, 7};
+  std::vector<WeaponFields> weapons;
+  const int n = static_cast<int>(std::size(a));
+  for (int i = 0; i < n; ++i) {
+    WeaponFields w = PlausibleWeapon(i);
+    auto v = [&](int shift) { return a[(i + shift) % n]; };
+    w.Price = v(0);
+    w.Weight = v(1);
+    w.Destruction = v(2);
+    w.Attacks = v(3);
+    w.Rounds = v(4);
+    w.HitTaken = v(5);
+    w.Armour = v(6);
+    w.Induction = v(1);
+    w.AttackDown = v(2);
+    w.EvasionDown = v(3);
+    w.MoveDown = v(4);
+    w.ComputerDown = v(5);
+    w.SensorDown = v(6);
+    w.AutoRounds = 1;
+    for (int d = 0; d < kDistances; ++d) {
+      w.Power[d] = static_cast<int16_t>(v(d) / 16);
+      w.HitRate[d] = static_cast<int16_t>(v(d + 3) / 16);
+    }
+    if (i % 2 == 0) w.Attribute = Sjis("盾");
+    w.Name = Sjis(std::string(i % 2 ? "ｼ" : "シ") + std::to_string(n - i));
+    weapons.push_back(w);
+  }
+  return weapons;
+}
+
+class EverySortKey : public testing::TestWithParam<int> {};
+
+TEST_P(EverySortKey, OrdersByItsKeyInBothDirections) {
+  const TSortKey& sort = SortKeys[GetParam()];
+  Load(Scrambled());
+  SetDamageMode(3);
+  ASSERT_TRUE(ConvertDistanceTexts("2", "8"));
+  auto before = [&](int16_t x, int16_t y) {
+    if (sort.key == nullptr) return NameOrder(FieldText(WeaponTable[x]->Name), FieldText(WeaponTable[y]->Name)) <= 0;
+    return sort.key->value(*WeaponTable[x]) <= sort.key->value(*WeaponTable[y]);
+  };
+  for (int16_t ascending : {int16_t{1}, int16_t{0}}) {
+    RangeTransfer.SortAscending = ascending;
+    SortBy(sort);
+    EXPECT_EQ(SortComparator, ComparatorOf(sort));
+    const Indices list = Listed();
+    ASSERT_EQ(list.size(), 7u);
+    for (std::size_t k = 1; k < list.size(); ++k) {
+      const bool inOrder = ascending ? before(list[k - 1], list[k]) : before(list[k], list[k - 1]);
+      EXPECT_TRUE(inOrder) << sort.name << (ascending ? " ascending" : " descending") << " at " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands300To316, EverySortKey, testing::Range(0, kSortKeys),
+                         [](const testing::TestParamInfo<int>& info) {
+                           std::string name = SortKeys[info.param].name;
+                           for (char& c : name) if (c == '-') c = '_';
+                           return name;
+                         });
+
+TEST(SortBy, ExtremeKeysOrderCorrectly) {
+  std::vector<WeaponFields> weapons;
+  for (int16_t price : {int16_t{32767}, int16_t{-32768}, int16_t{0}, int16_t{-1}, int16_t{1}}) {
+    WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+    w.Price = price;
+    weapons.push_back(w);
+  }
+  Load(weapons);
+  RangeTransfer.SortAscending = 1;
+  SortBy(*SortKeyForCommand(301));
+  EXPECT_EQ(Listed(), (Indices{1, 3, 2, 4, 0}));
+  // Turning the direction round leaves the order until the next sort.
+  RangeTransfer.SortAscending = 0;
+  EXPECT_EQ(Listed(), (Indices{1, 3, 2, 4, 0}));
+  SortBy(*SortKeyForCommand(301));
+  EXPECT_EQ(Listed(), (Indices{0, 4, 2, 3, 1}));
+}
+
+TEST(SortBy, DefenceRatePutsNonShieldsFirst) {
+  std::vector<WeaponFields> weapons = PlausibleWeapons(4);
+  for (int i : {0, 2}) {
+    weapons[i].Attribute = Sjis("盾");
+    weapons[i].HitTaken = static_cast<int16_t>(30 - i);
+  }
+  weapons[1].HitTaken = 50;  // no shield: defence rate 0
+  Load(weapons);
+  RangeTransfer.SortAscending = 1;
+  SortBy(*SortKeyNamed("defence"));
+  const Indices list = Listed();
+  EXPECT_EQ(Indices(list.begin() + 2, list.end()), (Indices{2, 0}));
+}
+
+TEST(SortBy, NamesUseTheRecordsWholeField) {
+  WeaponFields full = PlausibleWeapon(0);
+  full.Name = Sjis("ビームライフル改良型試作機ＸＹ");  // 30 bytes, no NUL in the record
+  WeaponFields shorter = PlausibleWeapon(1);
+  shorter.Name = Sjis("ビームライフル改良型試作機Ｘ");
+  WeaponFields ascii = PlausibleWeapon(2);
+  ascii.Name = "Zaku";
+  WeaponFields twoWords = PlausibleWeapon(3);
+  twoWords.Name = Sjis("ビームライフル改良型試作機ＸＹ") .substr(0, 8) + " Z";  // cut at the blank
+  Load({full, shorter, ascii, twoWords});
+  RangeTransfer.SortAscending = 1;
+  SortBy(*SortKeyForCommand(300));
+  EXPECT_EQ(Listed(), (Indices{2, 3, 1, 0}));
+  RangeTransfer.SortAscending = 0;
+  SortBy(*SortKeyForCommand(300));
+  EXPECT_EQ(Listed(), (Indices{0, 1, 3, 2}));
+}
+
+TEST(SortBy, DamageUsesTheFormulaInForce) {
+  std::vector<WeaponFields> weapons = PlausibleWeapons(2);
+  weapons[0].Power = {100, 0, 0, 0, 0, 0, 0, 0, 0};
+  weapons[0].Destruction = 1;
+  weapons[1].Power = {10, 0, 0, 0, 0, 0, 0, 0, 0};
+  weapons[1].Destruction = 20;
+  Load(weapons);
+  RangeTransfer.SortAscending = 1;
+  ASSERT_TRUE(ConvertDistanceTexts("1", "1"));
+  const TSortKey& damage = *SortKeyNamed("damage");
+  SetDamageMode(0);
+  SortBy(damage);
+  EXPECT_EQ(Listed(), (Indices{1, 0}));
+  SetDamageMode(1);  // × Destruction: 100 against 200
+  SortBy(damage);
+  EXPECT_EQ(Listed(), (Indices{0, 1}));
+}
+
+}  // namespace
