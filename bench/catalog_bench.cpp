@@ -1,0 +1,191 @@
+// The engine's work on a full catalog of 400 weapons: load, filters, sorts,
+// list lines, detail texts and the two saved lists.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/catalog.h"
+#include "data/program_state.h"
+#include "data/reader.h"
+#include "selection/damage.h"
+#include "selection/filters.h"
+#include "selection/keys.h"
+#include "selection/range_transfer.h"
+#include "selection/selection_ring.h"
+#include "selection/sorting.h"
+#include "tests/support/fixtures.h"
+#include "text/detail_text.h"
+#include "text/list_text.h"
+#include "text/saved_lists.h"
+
+namespace {
+
+// Varied, repeatable values so that sorts see no presorted input.
+class Numbers {
+ public:
+  int16_t Next(int low, int high) {
+    state_ = state_ * 1103515245u + 12345u;
+    return static_cast<int16_t>(low + static_cast<int>((state_ >> 8) % static_cast<uint32_t>(high - low + 1)));
+  }
+
+ private:
+  uint32_t state_ = 2026;
+};
+
+std::vector<WeaponFields> FullCatalog() {
+  const char* attributes[] = {"Ｂ", "ＭＧ", "盾", "ＢＲ", "Ｓ盾", "ＡＣＥ", "ＧＲＢ", "Ｈ"};
+  const char* prefixes[] = {"ビーム", "マシン", "ｼｰﾙﾄﾞ", "大型", "Heavy", "ロケット"};
+  Numbers n;
+  std::vector<WeaponFields> weapons;
+  for (int i = 0; i < kMaxWeapons; ++i) {
+    WeaponFields w = PlausibleWeapon(i);
+    w.Name = Sjis(std::string(prefixes[n.Next(0, 5)]) + std::to_string(n.Next(0, 9999)));
+    w.Attribute = Sjis(attributes[n.Next(0, 7)]);
+    w.Place = static_cast<EquipPlace>(n.Next(0, 2));
+    w.HandKind = static_cast<unsigned char>(n.Next(0, 2));
+    w.Price = n.Next(-100, 30000);
+    w.Weight = n.Next(0, 500);
+    w.Rounds = n.Next(0, 200);
+    w.Attacks = n.Next(1, 8);
+    w.AutoRounds = n.Next(0, 10);
+    for (int d = 0; d < kDistances; ++d) {
+      w.HitRate[d] = n.Next(0, 100);
+      w.Power[d] = n.Next(0, 3000);
+    }
+    w.Destruction = n.Next(0, 100);
+    w.AttackDown = n.Next(0, 50);
+    w.EvasionDown = n.Next(0, 50);
+    w.MoveDown = n.Next(0, 50);
+    w.ComputerDown = n.Next(0, 8);
+    w.SensorDown = n.Next(0, 8);
+    w.BeamCoating = n.Next(0, 1);
+    w.HitTaken = n.Next(-20, 90);
+    w.Armour = n.Next(0, 999);
+    w.Induction = n.Next(0, 30);
+    weapons.push_back(w);
+  }
+  return weapons;
+}
+
+// One load of the full catalog for every benchmark but the load itself.
+void LoadFullCatalog() {
+  static const std::vector<WeaponFields> weapons = FullCatalog();
+  if (!LoadFixture(weapons).ok() || WeaponCount != kMaxWeapons) std::abort();
+  RangeTransfer.SortAscending = 1;
+  SetDamageMode(3);
+  ConvertDistanceTexts("2", "7");
+}
+
+void BM_Load(benchmark::State& state) {
+  TempDir dir;
+  const std::string path = WriteDataFile(dir.File("wepon.dat"), FullCatalog());
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetProgramState();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ReadWeaponFile(path));
+  }
+}
+BENCHMARK(BM_Load);
+
+// Each filter narrows all 400 weapons (the ring is restarted every time).
+template <typename Filter>
+void RunFilter(benchmark::State& state, Filter filter) {
+  LoadFullCatalog();
+  for (auto _ : state) {
+    SelectionRing.Start();
+    filter();
+    benchmark::DoNotOptimize(SelectionRing.SlotCount[SelectionRing.Current]);
+  }
+}
+
+void BM_FilterPriceRange(benchmark::State& state) {
+  RunFilter(state, [] { ApplyKeyRangeFilter(*NumericKeyNamed("price"), "1000", "20000"); });
+}
+void BM_FilterDamageRange(benchmark::State& state) {
+  RunFilter(state, [] { ApplyKeyRangeFilter(*NumericKeyNamed("damage"), "5000", ""); });
+}
+void BM_FilterNameRange(benchmark::State& state) {
+  static const std::string from = Sjis("ア"), to = Sjis("ン");
+  RunFilter(state, [] { ApplyNameRangeFilter(from.c_str(), to.c_str()); });
+}
+void BM_FilterNameContains(benchmark::State& state) {
+  static const std::string text = Sjis("ム1");
+  RunFilter(state, [] { ApplyNameContainsFilter(text.c_str()); });
+}
+void BM_FilterPlace(benchmark::State& state) {
+  RunFilter(state, [] {
+    const int16_t flags[kPlaceCodes] = {1, 0, 1, 1, 0};
+    std::memcpy(RangeTransfer.PlaceFlags, flags, sizeof flags);
+    ApplyPlaceFilter();
+  });
+}
+void BM_FilterAttribute(benchmark::State& state) {
+  RunFilter(state, [] {
+    std::memset(RangeTransfer.AttrFlags, 0, sizeof RangeTransfer.AttrFlags);
+    RangeTransfer.AttrFlags[2] = RangeTransfer.AttrFlags[5] = 1;
+    ApplyAttributeFilter();
+  });
+}
+BENCHMARK(BM_FilterPriceRange);
+BENCHMARK(BM_FilterDamageRange);
+BENCHMARK(BM_FilterNameRange);
+BENCHMARK(BM_FilterNameContains);
+BENCHMARK(BM_FilterPlace);
+BENCHMARK(BM_FilterAttribute);
+
+// Sorts the same file-order list of 400 weapons by one key each time.
+void BM_Sort(benchmark::State& state) {
+  LoadFullCatalog();
+  const TSortKey& sort = SortKeys[state.range(0)];
+  state.SetLabel(sort.name);
+  for (auto _ : state) {
+    SelectionRing.Start();
+    SortBy(sort);
+    benchmark::DoNotOptimize(SelectionRing.Slot[SelectionRing.Current][0]);
+  }
+}
+BENCHMARK(BM_Sort)->DenseRange(0, kSortKeys - 1);
+
+void BM_ListLines(benchmark::State& state) {
+  LoadFullCatalog();
+  for (auto _ : state) benchmark::DoNotOptimize(CurrentListLines());
+}
+BENCHMARK(BM_ListLines);
+
+void BM_DetailTexts(benchmark::State& state) {
+  LoadFullCatalog();
+  CurrentListLines();
+  std::string text;
+  for (auto _ : state) {
+    for (int16_t line = 0; line < kMaxWeapons; ++line) {
+      BuildDetailText(text, line);
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+}
+BENCHMARK(BM_DetailTexts);
+
+void BM_NameListBytes(benchmark::State& state) {
+  LoadFullCatalog();
+  const std::vector<std::string> lines = CurrentListLines();
+  for (auto _ : state) benchmark::DoNotOptimize(NameListBytes(lines));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(NameListBytes(lines).size()));
+}
+BENCHMARK(BM_NameListBytes);
+
+void BM_DetailListBytes(benchmark::State& state) {
+  LoadFullCatalog();
+  CurrentListLines();
+  for (auto _ : state) benchmark::DoNotOptimize(DetailListBytes(kMaxWeapons));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(DetailListBytes(kMaxWeapons).size()));
+}
+BENCHMARK(BM_DetailListBytes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
