@@ -290,6 +290,7 @@ TEST(NameRange, KeysAreTheLeadingBytesUnsigned) {
 TEST(NameContains, SearchesTheRecordsNameByCharacters) {
   WeaponFields full = Weapon("x");
   full.Name = Sjis("ビームライフル改良型試作機ＸＹ");  // 30 bytes, no NUL in the record
+  full.Place = EquipPlace::Arm;                         // code 3 follows the name
   WeaponFields hidden = Weapon("x");
   hidden.Name = "\x8C\x8F\x82\x60";  // 8F 82 (盾) only across two characters
   WeaponFields shield = Weapon("大盾");
@@ -304,6 +305,7 @@ TEST(NameContains, SearchesTheRecordsNameByCharacters) {
       {Sjis("盾"), {2}},
       {Sjis("ＸＹ"), {0}},  // the last bytes of a full field
       {Sjis("ＸＹＺ"), {}},
+      {Sjis("ＸＹ") + "\x03", {}},  // nothing is read past the field
       {Sjis("ビーム"), {0}},
   };
   for (const Case& c : cases) {

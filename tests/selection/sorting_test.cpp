@@ -149,7 +149,7 @@ TEST(SortBy, NamesUseTheRecordsWholeField) {
   WeaponFields ascii = PlausibleWeapon(2);
   ascii.Name = "Zaku";
   WeaponFields twoWords = PlausibleWeapon(3);
-  twoWords.Name = Sjis("ビームライフル改良型試作機ＸＹ") .substr(0, 8) + " Z";  // cut at the blank
+  twoWords.Name = Sjis("ビームライフル改良型試作機ＸＹ").substr(0, 8) + " Z";  // cut at the blank
   Load({full, shorter, ascii, twoWords});
   RangeTransfer.SortAscending = 1;
   SortBy(*SortKeyForCommand(300));
@@ -157,6 +157,20 @@ TEST(SortBy, NamesUseTheRecordsWholeField) {
   RangeTransfer.SortAscending = 0;
   SortBy(*SortKeyForCommand(300));
   EXPECT_EQ(Listed(), (Indices{0, 1, 3, 2}));
+}
+
+TEST(CompareNames, StopsAtTheEndOfAFullField) {
+  // The same 30 bytes, then different bytes right after the field.
+  WeaponFields arm = PlausibleWeapon(0);
+  arm.Name = Sjis("ビームライフル改良型試作機ＸＹ");
+  arm.Place = EquipPlace::Arm;
+  WeaponFields shoulder = arm;
+  shoulder.Place = EquipPlace::Shoulder;
+  Load({arm, shoulder});
+  const int16_t first = 0, second = 1;
+  RangeTransfer.SortAscending = 1;
+  EXPECT_EQ(CompareNames(&first, &second), 0);
+  EXPECT_EQ(CompareNames(&second, &first), 0);
 }
 
 TEST(SortBy, DamageUsesTheFormulaInForce) {

@@ -80,6 +80,10 @@ TEST(SavedLists, FailedSaveReportsAndKeepsTheOldFile) {
   EXPECT_FALSE(SaveDetailList(target, 2).ok);
   EXPECT_EQ(Contents(target), "old contents");
   EXPECT_FALSE(SaveNameList(dir.File("missing/vk_name.txt"), lines).ok);
+  // A folder that not even root can write into.
+  if (std::filesystem::exists("/proc/self")) {
+    EXPECT_FALSE(SaveDetailList("/proc/vk_data.txt", 2).ok);
+  }
 }
 
 TEST(SavedLists, ReadOnlyFolderReportsAndKeepsTheOldFile) {
