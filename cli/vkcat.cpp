@@ -8,7 +8,15 @@
 #include <sstream>
 #include <string_view>
 
+#include "cli/catalog_steps.h"
 #include "cli/tsv.h"
+#include "data/program_state.h"
+#include "data/reader.h"
+#include "selection/damage.h"
+#include "selection/range_transfer.h"
+#include "text/list_text.h"
+#include "text/saved_lists.h"
+#include "text/sjis.h"
 #include "data/atomic_file.h"
 
 namespace {
@@ -16,12 +24,34 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: vkcat dump FILE\n"
     "       vkcat build TSV OUT\n"
+    "       vkcat list [--sjis] FILE [STEP]...\n"
+    "       vkcat details [--sjis] FILE [STEP]...\n"
     "       vkcat --help\n"
     "\n"
     "dump   prints the raw values of a weapon data file as TSV: one header\n"
     "       row, one weapon per line, texts decoded from Shift-JIS to UTF-8.\n"
     "build  writes the data file OUT from a TSV in that form. Any bad value\n"
-    "       stops it with the line and column named; OUT is then untouched.\n";
+    "       stops it with the line and column named; OUT is then untouched.\n"
+    "list, details\n"
+    "       load FILE as the viewer does, run the steps left to right as menu\n"
+    "       commands, and print what saving the name list or the detail list\n"
+    "       would write: UTF-8 with LF, or with --sjis the saved bytes\n"
+    "       (Shift-JIS, CR LF).\n"
+    "\n"
+    "steps: --filter KEY=LOW..HIGH     KEY: price weight armour attacks rounds\n"
+    "                                  defence hit-taken destruction attack-down\n"
+    "                                  evasion-down move-down computer-down\n"
+    "                                  sensor-down induction, damage@FROM..TO,\n"
+    "                                  hit-rate@FROM..TO (distances 1..9);\n"
+    "                                  an empty LOW is 0, an empty HIGH 32767\n"
+    "       --filter name-range=FIRST..LAST\n"
+    "       --filter name-contains=TEXT\n"
+    "       --filter place=LIST       one-hand,one-or-both,both-hands,arm,shoulder\n"
+    "       --filter attr=CHARS       the attribute characters to keep\n"
+    "       --sort KEY                name, or a KEY as above\n"
+    "       --ascending, --descending direction of the sorts after it\n"
+    "       --damage-mode N           0..5, the damage formulas of the options menu\n"
+    "       --undo, --reset           one step back; all weapons again\n";
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -80,6 +110,69 @@ int Build(const std::vector<std::string>& args, std::ostream&, std::ostream& err
   return kDone;
 }
 
+// Shift-JIS with CR LF to UTF-8 with LF.
+std::string ForTerminal(std::string_view sjis) {
+  const std::string utf8 = DecodeSjis(sjis);
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    out += utf8[i];
+  }
+  return out;
+}
+
+enum class Listing { Names, Details };
+
+int PrintListing(Listing listing, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string_view command = listing == Listing::Names ? "list" : "details";
+  bool sjis = false;
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (arg == "--sjis") {
+      sjis = true;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
+  const std::string& path = rest[0];
+  const StepParse parsed = ParseCatalogSteps(std::vector<std::string>(rest.begin() + 1, rest.end()));
+  if (parsed.error) {
+    err << "vkcat " << command << ": " << *parsed.error << "\n";
+    return kWrongCall;
+  }
+
+  ResetProgramState();
+  const LoadOutcome load = ReadWeaponFile(path);
+  if (!load.ok()) {
+    err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
+    return kFailed;
+  }
+  if (!load.notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.notice) << "\n";
+  // As the viewer starts without a settings file: ascending, damage mode 0.
+  RangeTransfer.SortAscending = 1;
+  SetDamageMode(0);
+  if (auto error = RunCatalogSteps(parsed.steps)) {
+    err << "vkcat " << command << ": " << *error << "\n";
+    return kWrongCall;
+  }
+
+  const std::vector<std::string> lines = CurrentListLines();
+  const std::string bytes = listing == Listing::Names ? NameListBytes(lines)
+                                                      : DetailListBytes(static_cast<int>(lines.size()));
+  out << (sjis ? bytes : ForTerminal(bytes));
+  return kDone;
+}
+
+int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return PrintListing(Listing::Names, args, out, err);
+}
+
+int Details(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return PrintListing(Listing::Details, args, out, err);
+}
+
 using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 
 struct Command {
@@ -90,6 +183,8 @@ struct Command {
 constexpr Command kCommands[] = {
     {"dump", Dump},
     {"build", Build},
+    {"list", List},
+    {"details", Details},
 };
 
 }  // namespace

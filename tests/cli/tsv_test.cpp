@@ -174,6 +174,8 @@ struct BadValue {
   const char* says;    // part of the message
 };
 
+void PrintTo(const BadValue& v, std::ostream* os) { *os << v.what; }
+
 const std::string kLongComment(61, 'x');
 
 class BuildRefuses : public testing::TestWithParam<BadValue> {};

@@ -1,0 +1,326 @@
+// vkcat list and details: steps run as menu commands on a loaded file, the
+// two output forms, and every refusal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/vkcat.h"
+#include "tests/support/fixtures.h"
+#include "text/sjis.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Vkcat(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunVkcat(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+WeaponFields Weapon(const char* name, EquipPlace place, unsigned char hand_kind, const char* attribute, int16_t price) {
+  static int n = 0;
+  WeaponFields w = PlausibleWeapon(++n);
+  w.Name = Sjis(name);
+  w.Place = place;
+  w.HandKind = hand_kind;
+  w.Attribute = Sjis(attribute);
+  w.Price = price;
+  return w;
+}
+
+// Eight weapons; the numbers that the cases below rely on are set here.
+std::vector<WeaponFields> Catalog() {
+  std::vector<WeaponFields> c;
+  c.push_back(Weapon("アサルトライフル", EquipPlace::Hand, 0, "実", 1200));
+  c.push_back(Weapon("ビームライフル", EquipPlace::Hand, 1, "光", 8000));
+  c.push_back(Weapon("バズーカ", EquipPlace::Hand, 2, "実Ｒ爆", 4000));
+  c.push_back(Weapon("アームシールド", EquipPlace::Arm, 0, "盾", 2500));
+  c.push_back(Weapon("ミサイルポッド", EquipPlace::Shoulder, 0, "実Ｍ爆", 6000));
+  c.push_back(Weapon("Blade X", EquipPlace::Hand, 0, "剣", -5));
+  c.push_back(Weapon("ﾋﾞｰﾑｻｰﾍﾞﾙ", EquipPlace::Hand, 0, "光剣", 32767));
+  c.push_back(Weapon("タワーシールド", EquipPlace::Hand, 1, "盾実", 3000));
+  c[3].HitTaken = 7;   // defence 7, hit-taken 3
+  c[7].HitTaken = -7;  // defence -7, hit-taken -3
+  c[4].Rounds = 10;
+  c[4].Induction = 5;  // Ｍ: 50 once loaded
+  c[0].Attacks = 1;
+  c[1].Attacks = 3;
+  c[1].Power = {100, 100, 100, 0, 0, 0, 0, 0, 0};
+  c[0].Power = {250, 10, 10, 0, 0, 0, 0, 0, 0};
+  c[2].HitRate = {0, 50, 50, 0, 0, 0, 0, 0, 0};
+  return c;
+}
+
+// Short names of the catalog, as the list prints them (a name ends at its
+// first blank).
+const std::vector<std::string> kAll = {"アサルトライフル", "ビームライフル", "バズーカ", "アームシールド",
+                                       "ミサイルポッド", "Blade", "ﾋﾞｰﾑｻｰﾍﾞﾙ", "タワーシールド"};
+
+// The first word of each line of a UTF-8 name list.
+std::vector<std::string> ListedNames(const std::string& list) {
+  std::vector<std::string> names;
+  std::istringstream in(list);
+  for (std::string line; std::getline(in, line);) names.push_back(line.substr(0, line.find(' ')));
+  return names;
+}
+
+std::vector<std::string> Pick(std::initializer_list<int> indices) {
+  std::vector<std::string> names;
+  for (int i : indices) names.push_back(kAll[i]);
+  return names;
+}
+
+class CatalogFile : public testing::Test {
+ protected:
+  void SetUp() override { WriteDataFile(path_, Catalog()); }
+
+  Outcome List(std::vector<std::string> steps) {
+    steps.insert(steps.begin(), {"list", path_});
+    return Vkcat(steps);
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("wepon.dat");
+};
+
+struct StepCase {
+  const char* what;
+  std::vector<std::string> steps;
+  std::vector<std::string> names;  // in the order listed
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
+
+class VkcatSteps : public CatalogFile, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(VkcatSteps, ListTheSelectionTheMenuCommandsWouldLeave) {
+  const Outcome run = List(GetParam().steps);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ListedNames(run.out), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStepKind, VkcatSteps,
+    testing::Values(
+        StepCase{"no_steps_file_order", {}, kAll},
+        StepCase{"empty_bounds_are_0_to_32767", {"--filter", "price=.."}, Pick({0, 1, 2, 3, 4, 6, 7})},
+        StepCase{"equal_bounds", {"--filter", "price=1200..1200"}, Pick({0})},
+        StepCase{"negative_bounds", {"--filter", "price=-10..0"}, Pick({5})},
+        StepCase{"defence_above_0_keeps_shields", {"--filter", "defence=1.."}, Pick({3})},
+        StepCase{"defence_0_keeps_non_shields", {"--filter", "defence=..0"}, Pick({0, 1, 2, 4, 5, 6})},
+        StepCase{"hit_taken_of_shields_halved", {"--filter", "hit-taken=-3..3"}, Pick({3, 7})},
+        StepCase{"induction_as_fixed_at_load", {"--filter", "induction=50..50"}, Pick({4})},
+        StepCase{"damage_over_distances", {"--filter", "damage@1..3=270..300"}, Pick({0, 1})},
+        StepCase{"damage_mode_times_attacks", {"--damage-mode", "2", "--filter", "damage@1..3=900..900"}, Pick({1})},
+        StepCase{"hit_rate_sum", {"--filter", "hit-rate@1..1=..0"}, Pick({2})},
+        StepCase{"name_range", {"--filter", "name-range=ア..ア"}, Pick({0, 3})},
+        StepCase{"name_range_empty_drops_ascii", {"--filter", "name-range=.."}, Pick({0, 1, 2, 3, 4, 6, 7})},
+        StepCase{"name_range_half_width_letter_is_empty", {"--filter", "name-range=B..ア"}, Pick({0, 3})},
+        StepCase{"name_contains", {"--filter", "name-contains=ライフル"}, Pick({0, 1})},
+        StepCase{"name_contains_empty_keeps_all", {"--filter", "name-contains="}, kAll},
+        StepCase{"place_arm", {"--filter", "place=arm"}, Pick({3})},
+        StepCase{"places_joined_by_or", {"--filter", "place=one-or-both,shoulder"}, Pick({1, 4, 7})},
+        StepCase{"place_both_hands", {"--filter", "place=both-hands"}, Pick({2})},
+        StepCase{"no_place_keeps_nothing", {"--filter", "place="}, {}},
+        StepCase{"attributes_joined_by_or", {"--filter", "attr=ＲＭ"}, Pick({2, 4})},
+        StepCase{"no_attribute_keeps_nothing", {"--filter", "attr="}, {}},
+        StepCase{"sort_price", {"--sort", "price"}, Pick({5, 0, 3, 7, 2, 4, 1, 6})},
+        StepCase{"sort_descending", {"--descending", "--sort", "price"}, Pick({6, 1, 4, 2, 7, 3, 0, 5})},
+        StepCase{"direction_after_a_sort_changes_nothing", {"--sort", "price", "--descending"},
+                 Pick({5, 0, 3, 7, 2, 4, 1, 6})},
+        StepCase{"sort_name_in_code_order", {"--sort", "name"}, Pick({5, 3, 0, 7, 2, 1, 4, 6})},
+        StepCase{"sort_damage", {"--filter", "name-contains=ライフル", "--sort", "damage@1..1"}, Pick({1, 0})},
+        StepCase{"sort_damage_times_attacks",
+                 {"--filter", "name-contains=ライフル", "--damage-mode", "2", "--sort", "damage@1..1"},
+                 Pick({0, 1})},
+        StepCase{"chain_of_filters_and_a_sort",
+                 {"--filter", "price=1000..", "--filter", "attr=実", "--filter", "place=one-hand,one-or-both,both-hands",
+                  "--descending", "--sort", "price"},
+                 Pick({2, 7, 0})},
+        StepCase{"undo_after_three_filters_reaches_back_two_steps",
+                 {"--filter", "price=1000..", "--filter", "attr=実", "--filter", "place=arm", "--undo", "--undo",
+                  "--undo"},
+                 Pick({0, 1, 2, 3, 4, 6, 7})},
+        StepCase{"undo_loses_the_sort_with_its_step", {"--filter", "price=..", "--sort", "price", "--undo"}, kAll},
+        StepCase{"undo_with_nothing_to_undo", {"--sort", "price", "--undo"}, Pick({5, 0, 3, 7, 2, 4, 1, 6})},
+        StepCase{"reset_is_grayed_without_history", {"--sort", "price", "--reset"}, Pick({5, 0, 3, 7, 2, 4, 1, 6})},
+        StepCase{"reset_brings_all_back_in_file_order", {"--filter", "place=arm", "--sort", "price", "--reset"}, kAll},
+        StepCase{"undo_after_reset_returns_to_the_filter", {"--filter", "place=arm", "--reset", "--undo"}, Pick({3})}),
+    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.what); });
+
+TEST_F(CatalogFile, SjisOutputIsTheSavedFileAndTheDefaultItsUtf8) {
+  const Outcome sjis = List({"--sjis", "--filter", "place=arm,shoulder"});
+  ASSERT_EQ(sjis.status, 0);
+  // Two lines of 66 bytes, each with CR LF.
+  ASSERT_EQ(sjis.out.size(), 136u);
+  EXPECT_EQ(sjis.out.substr(66, 2), "\r\n");
+  EXPECT_EQ(sjis.out.substr(0, 14), Sjis("アームシールド"));
+  const Outcome utf8 = List({"--filter", "place=arm,shoulder"});
+  std::string expected = DecodeSjis(sjis.out);
+  for (std::size_t cr; (cr = expected.find('\r')) != std::string::npos;) expected.erase(cr, 1);
+  EXPECT_EQ(utf8.out, expected);
+}
+
+TEST_F(CatalogFile, DetailsPrintTheDetailListOfTheSelection) {
+  const Outcome run = Vkcat({"details", path_, "--filter", "attr=盾", "--descending", "--sort", "defence"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string rule(80, '-');
+  EXPECT_EQ(run.out.find(rule + "\n  No. 004\n  武器名:アームシールド"), 0u) << run.out;
+  EXPECT_NE(run.out.find("  被弾率:   3%"), std::string::npos);
+  EXPECT_NE(run.out.find(rule + "\n\n" + rule + "\n  No. 008\n"), std::string::npos);
+  EXPECT_NE(run.out.find("  防御率:  -7%"), std::string::npos);
+  EXPECT_EQ(run.out.find('\r'), std::string::npos);
+  EXPECT_EQ(run.out.substr(run.out.size() - 82), rule + "\n\n");
+
+  const Outcome sjis = Vkcat({"details", "--sjis", path_, "--filter", "place=arm"});
+  ASSERT_EQ(sjis.status, 0);
+  EXPECT_EQ(sjis.out.substr(0, 82), rule + "\r\n");
+  EXPECT_NE(sjis.out.find(Sjis("武器名:アームシールド")), std::string::npos);
+}
+
+TEST_F(CatalogFile, AnEmptySelectionPrintsNothing) {
+  for (const char* command : {"list", "details"}) {
+    const Outcome run = Vkcat({command, path_, "--filter", "place="});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+struct BadStep {
+  const char* what;
+  std::vector<std::string> steps;
+  const char* says;
+};
+
+void PrintTo(const BadStep& c, std::ostream* os) { *os << c.what; }
+
+class VkcatRefuses : public CatalogFile, public testing::WithParamInterface<BadStep> {};
+
+TEST_P(VkcatRefuses, NamingTheStepWithStatus2AndNothingOnStdout) {
+  const BadStep& bad = GetParam();
+  // A good step first, so the bad one is step 2.
+  std::vector<std::string> steps = {"--filter", "price=.."};
+  steps.insert(steps.end(), bad.steps.begin(), bad.steps.end());
+  for (const char* command : {"list", "details"}) {
+    std::vector<std::string> args = {command, path_};
+    args.insert(args.end(), steps.begin(), steps.end());
+    const Outcome run = Vkcat(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    std::string typed = bad.steps[0];
+    if (bad.steps.size() > 1) typed += " " + bad.steps[1];
+    EXPECT_NE(run.err.find("step 2 (" + typed + ")"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryError, VkcatRefuses,
+    testing::Values(
+        BadStep{"unknown_step", {"--frobnicate"}, "unknown step"},
+        BadStep{"missing_argument", {"--filter"}, "argument is missing"},
+        BadStep{"unknown_filter_key", {"--filter", "colour=1..2"}, "unknown filter key \"colour\""},
+        BadStep{"unknown_sort_key", {"--sort", "colour"}, "unknown sort key"},
+        BadStep{"no_key", {"--filter", "1..2"}, "KEY=VALUE"},
+        BadStep{"bound_not_a_number", {"--filter", "price=abc..5"}, "\"abc\" is not a whole number"},
+        BadStep{"bound_with_blank", {"--filter", "price= 5.."}, "\" 5\" is not a whole number"},
+        BadStep{"bound_above_int16", {"--filter", "weight=..32768"}, "\"32768\" is not a whole number in -32768..32767"},
+        BadStep{"bound_below_int16", {"--filter", "weight=-32769.."}, "-32768..32767"},
+        BadStep{"lower_above_upper", {"--filter", "armour=5..1"}, "lower bound 5 is above the upper 1"},
+        BadStep{"empty_upper_below_lower", {"--filter", "armour=..-1"}, "above the upper -1"},
+        BadStep{"no_range", {"--filter", "price=5"}, "LOW..HIGH"},
+        BadStep{"distance_0", {"--filter", "damage@0..3=.."}, "1..9"},
+        BadStep{"distance_10", {"--sort", "hit-rate@1..10"}, "1..9"},
+        BadStep{"distance_empty", {"--sort", "damage@..3"}, "1..9"},
+        BadStep{"distances_reversed", {"--filter", "hit-rate@5..2=.."}, "first distance 5 is above the last 2"},
+        BadStep{"distances_missing", {"--sort", "damage"}, "damage@FROM..TO"},
+        BadStep{"distances_on_a_plain_key", {"--filter", "price@1..2=.."}, "takes no distances"},
+        BadStep{"name_contains_over_59_bytes",
+                {"--filter", "name-contains=" + std::string(60, 'x')},
+                "60 bytes"},
+        BadStep{"name_contains_not_sjis", {"--filter", "name-contains=😀"}, "cannot hold"},
+        BadStep{"name_range_reversed", {"--filter", "name-range=ン..ア"}, "after the last"},
+        BadStep{"attribute_not_in_file", {"--filter", "attr=実Ｘ"}, "attribute \"Ｘ\" does not occur in the file"},
+        BadStep{"half_width_attribute", {"--filter", "attr=M"}, "\"M\" does not occur"},
+        BadStep{"unknown_place", {"--filter", "place=arm,leg"}, "place \"leg\" is not one of"},
+        BadStep{"place_list_ends_in_comma", {"--filter", "place=arm,"}, "missing"},
+        BadStep{"damage_mode_6", {"--damage-mode", "6"}, "not one of 0..5"},
+        BadStep{"damage_mode_word", {"--damage-mode", "two"}, "not one of 0..5"}),
+    [](const testing::TestParamInfo<BadStep>& info) { return std::string(info.param.what); });
+
+TEST_F(CatalogFile, ALoadThatFailsIsReportedWithStatus1) {
+  const Outcome missing = Vkcat({"list", dir_.File("none.dat")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("ファイル " + dir_.File("none.dat") + " を読むことができません。"), std::string::npos)
+      << missing.err;
+
+  std::vector<WeaponFields> weapons = Catalog();
+  std::string bytes = DataFileBytes(weapons);
+  bytes[2 * kRecordSize + 32] = ' ';
+  bytes[2 * kRecordSize + 33] = ' ';
+  WriteBytes(dir_.File("bad.dat"), bytes);
+  const Outcome malformed = Vkcat({"details", dir_.File("bad.dat")});
+  EXPECT_EQ(malformed.status, 1);
+  EXPECT_EQ(malformed.out, "");
+  EXPECT_NE(malformed.err.find("武装データファイルの形式が不正です"), std::string::npos) << malformed.err;
+}
+
+TEST_F(CatalogFile, AWrongCallPrintsUsage) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"list"}, {"details", "--sjis"}, {"list", "--filter", "price=..", path_}}) {
+    const Outcome run = Vkcat(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: vkcat"), std::string::npos);
+  }
+}
+
+TEST(VkcatSample, ListsEveryWeaponOfTheBundledCatalog) {
+  TempDir dir;
+  ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir.File("wepon.dat")}).status, 0);
+  const Outcome list = Vkcat({"list", dir.File("wepon.dat")});
+  ASSERT_EQ(list.status, 0) << list.err;
+  const auto names = ListedNames(list.out);
+  EXPECT_GE(names.size(), 150u);
+  // The 30-byte name fills its column; names with a blank keep their first word.
+  EXPECT_NE(std::find(names.begin(), names.end(), "超長距離用狙撃ビームライフル改"), names.end());
+  EXPECT_NE(list.out.find("超長距離用狙撃ビームライフル改 "), std::string::npos);
+  EXPECT_NE(std::find(names.begin(), names.end(), "XM-7"), names.end());
+  EXPECT_EQ(list.out.find("Rifle"), std::string::npos);
+
+  // Shields, filtered by defence rate and sorted, through the built program.
+  const std::string command = std::string(VKCAT_PATH) + " details " + dir.File("wepon.dat") +
+                              " --filter attr=盾 --filter defence=40.. --descending --sort defence";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  int previous = 32767;
+  std::size_t count = 0;
+  for (std::size_t at = out.find("防御率:"); at != std::string::npos; at = out.find("防御率:", at + 1)) {
+    const int defence = std::stoi(out.substr(at + std::string("防御率:").size(), 4));
+    EXPECT_GE(defence, 40);
+    EXPECT_LE(defence, previous);
+    previous = defence;
+    ++count;
+  }
+  EXPECT_GT(count, 3u);
+}
+
+}  // namespace
