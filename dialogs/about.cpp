@@ -1,0 +1,47 @@
+#include "dialogs/about.h"
+
+#include <cstdio>
+
+#include "dialogs/version.h"
+#include "platform/controls.h"
+
+namespace {
+constexpr unsigned kTextLength = 255;
+}
+
+TAbout::TAbout(TWindow* parent, int resourceId, TModule* module) : TDialog(parent, resourceId, module) {}
+
+TAbout::~TAbout() = default;
+
+void TAbout::SetupWindow() {
+  Version = new TStatic(this, 22001, kTextLength);
+  Copyright = new TStatic(this, 22002, kTextLength);
+  SpecialBuild = new TStatic(this, 22003, kTextLength);
+  Face.Make();
+  TDialog::SetupWindow();
+
+  const ProjectRCVersion version(GetModule());
+  const char* name = nullptr;
+  const char* number = nullptr;
+  if (version.QueryProductName(name) && version.QueryProductVersion(number)) {
+    char label[128];
+    Version->GetWindowText(label, sizeof label);
+    char line[kTextLength + 1];
+    std::snprintf(line, sizeof line, "%s %s %s", name, label, number);
+    Version->SetWindowText(line);
+  }
+  const char* text = nullptr;
+  if (version.QueryLegalCopyright(text)) Copyright->SetWindowText(text);
+  if (version.QuerySpecialBuild(text)) SpecialBuild->SetWindowText(text);
+  CentreOnScreen();
+}
+
+HBRUSH TAbout::EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) {
+  if (HBRUSH brush = Face.ForKind(dc, ctlColor, true, false)) return brush;
+  return TDialog::EvCtlColor(dc, child, ctlColor);
+}
+
+void TAbout::CleanupWindow() {
+  TDialog::CleanupWindow();
+  Face.Destroy();
+}

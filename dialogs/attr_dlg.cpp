@@ -1,0 +1,44 @@
+#include "dialogs/attr_dlg.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/catalog.h"
+#include "platform/controls.h"
+#include "selection/range_transfer.h"
+
+TAttrDlg::TAttrDlg(TWindow* parent, int resourceId, TModule* module) : TDialog(parent, resourceId, module) {
+  for (int i = 0; i < kAttrBoxes; ++i) Box[i] = new TCheckBox(this, 601 + i);
+}
+
+TAttrDlg::~TAttrDlg() = default;
+
+void TAttrDlg::SetupWindow() {
+  Face.Make();
+  TDialog::SetupWindow();
+  // A last single byte makes no character; there are never more than the
+  // 64 boxes can offer.
+  const std::size_t bytes = strnlen(AttrAlphabet, sizeof AttrAlphabet);
+  const int n = std::min(static_cast<int>(bytes / 2), kAttrBoxes);
+  for (int i = 0; i < n; ++i) {
+    const char character[3] = {AttrAlphabet[2 * i], AttrAlphabet[2 * i + 1], '\0'};
+    Box[i]->SetWindowText(character);
+  }
+  for (int i = n; i < kAttrBoxes; ++i) Box[i]->EnableWindow(false);
+  CentreOnScreen();
+}
+
+void TAttrDlg::CmOk() {
+  for (int i = 0; i < kAttrBoxes; ++i) RangeTransfer.AttrFlags[i] = static_cast<uint8_t>(Box[i]->GetCheck());
+  TDialog::CmOk();
+}
+
+HBRUSH TAttrDlg::EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) {
+  if (HBRUSH brush = Face.ForKind(dc, ctlColor, true, true)) return brush;
+  return TDialog::EvCtlColor(dc, child, ctlColor);
+}
+
+void TAttrDlg::CleanupWindow() {
+  TDialog::CleanupWindow();
+  Face.Destroy();
+}

@@ -1,0 +1,28 @@
+// The attribute dialog (600): one box per character of AttrAlphabet, in an
+// 8 x 8 grid; boxes without a character are grayed. OK writes AttrFlags.
+#pragma once
+
+#include "dialogs/button_face.h"
+#include "platform/dialog.h"
+
+class TCheckBox;
+
+constexpr int IDD_ATTR = 600;
+constexpr int kAttrBoxes = 64;
+
+class TAttrDlg : public TDialog {
+ public:
+  TAttrDlg(TWindow* parent, int resourceId = IDD_ATTR, TModule* module = nullptr);
+  ~TAttrDlg() override;
+
+  void CmOk() override;
+  HBRUSH EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) override;
+
+ protected:
+  void SetupWindow() override;
+  void CleanupWindow() override;
+
+ private:
+  TCheckBox* Box[kAttrBoxes];  // element i is control 601 + i
+  TButtonFace Face;
+};

@@ -1,0 +1,60 @@
+#include "dialogs/place_dlg.h"
+
+#include "platform/controls.h"
+#include "selection/range_transfer.h"
+
+namespace {
+constexpr int IDC_HAND = 521;
+}
+
+TPlaceDlg::TPlaceDlg(TWindow* parent, int resourceId, TModule* module)
+    : TDialog(parent, resourceId, module),
+      Hand(new TCheckBox(this, IDC_HAND)),
+      Arm(new TCheckBox(this, 522)),
+      Shoulder(new TCheckBox(this, 523)),
+      HandKind{new TCheckBox(this, 524), new TCheckBox(this, 525), new TCheckBox(this, 526)} {}
+
+TPlaceDlg::~TPlaceDlg() = default;
+
+void TPlaceDlg::SetupWindow() {
+  Face.Make();
+  TDialog::SetupWindow();
+  for (TCheckBox* kind : HandKind) kind->Check();
+  for (TCheckBox* kind : HandKind) kind->EnableWindow(false);
+  CentreOnScreen();
+}
+
+bool TPlaceDlg::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+  if (id == IDC_HAND) {
+    CmHand();
+    return true;
+  }
+  return TDialog::EvCommand(id, hWndCtl, notifyCode);
+}
+
+// The kinds keep their ticks while grayed, so they come back as left.
+void TPlaceDlg::CmHand() {
+  const bool hand = Hand->GetCheck() == BF_CHECKED;
+  for (TCheckBox* kind : HandKind) kind->EnableWindow(hand);
+}
+
+void TPlaceDlg::CmOk() {
+  RangeTransfer.PlaceFlags[3] = static_cast<int16_t>(Arm->GetCheck());
+  RangeTransfer.PlaceFlags[4] = static_cast<int16_t>(Shoulder->GetCheck());
+  if (Hand->GetCheck() == BF_CHECKED) {
+    for (int code = 0; code < 3; ++code) RangeTransfer.PlaceFlags[code] = static_cast<int16_t>(HandKind[code]->GetCheck());
+  } else {
+    for (int code = 2; code >= 0; --code) RangeTransfer.PlaceFlags[code] = 0;
+  }
+  TDialog::CmOk();
+}
+
+HBRUSH TPlaceDlg::EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) {
+  if (HBRUSH brush = Face.ForKind(dc, ctlColor, true, true)) return brush;
+  return TDialog::EvCtlColor(dc, child, ctlColor);
+}
+
+void TPlaceDlg::CleanupWindow() {
+  TDialog::CleanupWindow();
+  Face.Destroy();
+}

@@ -1,0 +1,47 @@
+#include "dialogs/range_dlg.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/controls.h"
+#include "selection/range_transfer.h"
+
+namespace {
+// A caption field may have been filled to its last byte; never read past it.
+std::string FieldText(const char (&field)[kTransferText]) { return std::string(field, strnlen(field, kTransferText - 1)); }
+}  // namespace
+
+TRangeDlg::TRangeDlg(TWindow* parent, int resourceId, TModule* module)
+    : TDialog(parent, resourceId, module),
+      UpperEdit(new TEdit(this, 505, kTransferText)),
+      LowerEdit(new TEdit(this, 504, kTransferText)),
+      UpperCaption(new TStatic(this, 503, kTransferText)),
+      LowerCaption(new TStatic(this, 502, kTransferText)) {}
+
+TRangeDlg::~TRangeDlg() = default;
+
+void TRangeDlg::SetupWindow() {
+  Face.Make();
+  TDialog::SetupWindow();
+  UpperEdit->SetWindowText("");
+  LowerEdit->SetWindowText("");
+  UpperCaption->SetWindowText(FieldText(RangeTransfer.UpperLabel).c_str());
+  LowerCaption->SetWindowText(FieldText(RangeTransfer.LowerLabel).c_str());
+  CentreOnScreen();
+}
+
+void TRangeDlg::CmOk() {
+  UpperEdit->GetWindowText(RangeTransfer.UpperText, kTransferText);
+  LowerEdit->GetWindowText(RangeTransfer.LowerText, kTransferText);
+  TDialog::CmOk();
+}
+
+HBRUSH TRangeDlg::EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) {
+  if (HBRUSH brush = Face.ForKind(dc, ctlColor, true, false)) return brush;
+  return TDialog::EvCtlColor(dc, child, ctlColor);
+}
+
+void TRangeDlg::CleanupWindow() {
+  TDialog::CleanupWindow();
+  Face.Destroy();
+}

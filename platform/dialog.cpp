@@ -1,0 +1,342 @@
+#include "platform/dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QValidator>
+#include <cstdlib>
+
+#include "platform/module.h"
+
+namespace {
+
+// An edit box without horizontal auto-scroll takes no more than it can show:
+// an edit that would make the text wider than the box is refused. Any limit
+// the box already had (its byte count) is asked first.
+class TFitWidth : public QValidator {
+ public:
+  TFitWidth(QLineEdit* edit, const QValidator* inner) : QValidator(edit), Edit(edit), Inner(inner) {}
+
+  State validate(QString& input, int& pos) const override {
+    if (Inner) {
+      const State state = Inner->validate(input, pos);
+      if (state == Invalid) return Invalid;
+    }
+    return QFontMetrics(Edit->font()).horizontalAdvance(input) <= TextWidth() ? Acceptable : Invalid;
+  }
+
+  // The width the line edit draws its text in, less a pixel for the caret.
+  int TextWidth() const {
+    QStyleOptionFrame option;
+    option.initFrom(Edit);
+    option.rect = Edit->contentsRect();
+    option.lineWidth = Edit->hasFrame() ? Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, Edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    QRect r = Edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, Edit);
+    r = r.marginsRemoved(Edit->textMargins());
+    constexpr int kHorizontalMargin = 2;  // what QLineEdit keeps on each side
+    return r.width() - 2 * kHorizontalMargin - 1;
+  }
+
+ private:
+  QLineEdit* Edit;
+  const QValidator* Inner;
+};
+
+void FitToWidth(QLineEdit* edit) {
+  const QValidator* current = edit->validator();
+  if (dynamic_cast<const TFitWidth*>(current)) return;
+  edit->setValidator(new TFitWidth(edit, current));
+}
+
+unsigned CtlColorOf(TControlKind kind) {
+  switch (kind) {
+    case TControlKind::Edit: return CTLCOLOR_EDIT;
+    case TControlKind::Static:
+    case TControlKind::Icon: return CTLCOLOR_STATIC;
+    default: return CTLCOLOR_BTN;
+  }
+}
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// The average width of the letters, rounded, as dialog units have always
+// been measured, and the height of a line.
+TDialogBaseUnits BaseUnitsOf(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(letters / 26 + 1) / 2, metrics.height()};
+}
+
+bool CanTakeFocus(const TControlTemplate& c) {
+  return c.Kind == TControlKind::Button || c.Kind == TControlKind::CheckBox || c.Kind == TControlKind::Edit;
+}
+
+}  // namespace
+
+// The Qt side of a dialog: closing, Escape and Enter go through the dialog
+// object's commands, and the arrow keys move within a group of controls.
+class TDialogWidget : public QDialog {
+ public:
+  TDialogWidget(TDialog* owner, QWidget* parent) : QDialog(parent), Owner(owner) {}
+
+  void reject() override { Owner->EvCommand(IDCANCEL, nullptr, 0); }
+  void accept() override { Owner->EvCommand(IDOK, nullptr, 0); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+      const bool backward = key == Qt::Key_Up || key == Qt::Key_Left;
+      if ((forward || backward) && Owner->MoveFocusInGroup(static_cast<QWidget*>(watched), forward)) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::ApplicationPaletteChange) Owner->ApplyCtlColors();
+    QDialog::changeEvent(event);
+  }
+
+ private:
+  TDialog* Owner;
+};
+
+TDialog::TDialog(TWindow* parent, int resourceId, TModule* module)
+    : TWindow(parent, nullptr, module), ResourceId(resourceId) {
+  Attr.Id = resourceId;
+}
+
+TDialog::~TDialog() = default;
+
+TDialogBaseUnits TDialog::GetBaseUnits() const {
+  return BaseUnitsOf(DialogWidget ? DialogWidget->font() : QApplication::font());
+}
+
+HWND TDialog::GetDlgItem(int id) const {
+  for (const TControl& c : Controls)
+    if (c.Source->Id == id) return c.Widget;
+  return nullptr;
+}
+
+QWidget* TDialog::CreateWidget(QWidget* parentWidget) {
+  Template = GetModule() ? GetModule()->FindDialog(static_cast<unsigned>(ResourceId)) : nullptr;
+  if (!Template) return nullptr;
+  DialogWidget = new TDialogWidget(this, parentWidget);
+  DialogWidget->setModal(true);
+  DialogWidget->setFont(QApplication::font());
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (Template->Style & dlgstyle::SysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  DialogWidget->setWindowFlags(flags);
+  BuildControls(DialogWidget);
+  return DialogWidget;
+}
+
+void TDialog::BuildControls(QWidget* dialog) {
+  const TDialogBaseUnits base = BaseUnitsOf(dialog->font());
+  Controls.clear();
+  for (const TControlTemplate& c : Template->Controls) {
+    const QString text = QString::fromUtf8(c.Text ? c.Text : "");
+    QWidget* w = nullptr;
+    switch (c.Kind) {
+      case TControlKind::Button: {
+        auto* button = new QPushButton(text, dialog);
+        button->setAutoDefault(true);
+        button->setDefault((c.Style & 0xF) == dlgstyle::DefPushButton);
+        w = button;
+        break;
+      }
+      case TControlKind::Edit: {
+        auto* edit = new QLineEdit(text, dialog);
+        edit->setFrame((c.Style & dlgstyle::Border) != 0);
+        w = edit;
+        break;
+      }
+      case TControlKind::Static: {
+        auto* label = new QLabel(text, dialog);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        const uint32_t align = c.Style & 0xF;
+        label->setAlignment(Qt::AlignTop | (align == dlgstyle::StaticCenter  ? Qt::AlignHCenter
+                                            : align == dlgstyle::StaticRight ? Qt::AlignRight
+                                                                             : Qt::AlignLeft));
+        w = label;
+        break;
+      }
+      case TControlKind::Icon: {
+        auto* label = new QLabel(dialog);
+        const TIconResource* icon = GetModule()->FindIcon(static_cast<unsigned>(std::atoi(c.Text ? c.Text : "")));
+        if (icon) label->setPixmap(QPixmap(icon->Xpm));
+        w = label;
+        break;
+      }
+      case TControlKind::CheckBox: w = new QCheckBox(text, dialog); break;
+      case TControlKind::GroupBox: w = new QGroupBox(text, dialog); break;
+    }
+    int width = DialogXToPixels(c.W, base);
+    int height = DialogYToPixels(c.H, base);
+    if (c.Kind == TControlKind::Icon) {
+      // An icon control takes the icon's size, whatever the template says.
+      const QSize size = static_cast<QLabel*>(w)->pixmap().size();
+      if (!size.isEmpty()) width = size.width(), height = size.height();
+    }
+    w->setGeometry(DialogXToPixels(c.X, base), DialogYToPixels(c.Y, base), width, height);
+    w->setObjectName(QStringLiteral("ctl_%1").arg(c.Id));
+    SetControlId(w, c.Id);
+    if (!CanTakeFocus(c)) w->setFocusPolicy(Qt::NoFocus);
+    else w->setFocusPolicy((c.Style & dlgstyle::TabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (c.Kind == TControlKind::Button || c.Kind == TControlKind::CheckBox) w->installEventFilter(DialogWidget);
+    if (c.Style & WS_DISABLED) w->setEnabled(false);
+    HookNotifications(w);
+    Controls.push_back({w, &c});
+  }
+  // A group box only frames: it lies under the controls it holds, so that
+  // they get the clicks.
+  for (const TControl& c : Controls)
+    if (c.Source->Kind == TControlKind::GroupBox) c.Widget->lower();
+}
+
+void TDialog::PlaceWidget() {
+  const TDialogBaseUnits base = GetBaseUnits();
+  if (!Title.empty()) SetWindowText(Title.c_str());
+  else if (Template->Caption) DialogWidget->setWindowTitle(QString::fromUtf8(Template->Caption));
+  int x = DialogXToPixels(Template->X, base);
+  int y = DialogYToPixels(Template->Y, base);
+  if (QWidget* owner = DialogWidget->parentWidget()) {
+    const QPoint origin = owner->mapToGlobal(QPoint(0, 0));
+    x += origin.x();
+    y += origin.y();
+  }
+  DialogWidget->setFixedSize(DialogXToPixels(Template->W, base), DialogYToPixels(Template->H, base));
+  DialogWidget->move(x, y);
+}
+
+void TDialog::SetupWindow() {
+  for (TWindow* child : std::vector<TWindow*>(GetChildren())) {
+    if (child->GetHandle()) continue;
+    if (HWND control = GetDlgItem(child->GetId())) child->AttachHandle(control);
+  }
+  TWindow::SetupWindow();
+  for (const TControl& c : Controls)
+    if (c.Source->Kind == TControlKind::Edit && !(c.Source->Style & dlgstyle::EditAutoHScroll))
+      FitToWidth(static_cast<QLineEdit*>(c.Widget));
+}
+
+void TDialog::CentreOnScreen() {
+  const TRect r = GetWindowRect();
+  const int w = r.Width();
+  const int h = r.Height();
+  MoveWindow(CentredOrigin(GetSystemMetrics(SM_CXFULLSCREEN), w), CentredOrigin(GetSystemMetrics(SM_CYFULLSCREEN), h),
+             w, h, false);
+}
+
+int TDialog::Execute() {
+  if (!Create()) return -1;
+  // Limits set while the class set its controls up are kept under the width check.
+  for (const TControl& c : Controls)
+    if (c.Source->Kind == TControlKind::Edit && !(c.Source->Style & dlgstyle::EditAutoHScroll))
+      FitToWidth(static_cast<QLineEdit*>(c.Widget));
+  ApplyCtlColors();
+  SetInitialFocus();
+  const int result = DialogWidget->exec();
+  Destroy();
+  DialogWidget = nullptr;
+  Controls.clear();
+  return result;
+}
+
+void TDialog::CloseWindow(int retValue) {
+  if (DialogWidget) DialogWidget->done(retValue);
+}
+
+void TDialog::CmOk() { CloseWindow(IDOK); }
+
+void TDialog::CmCancel() { CloseWindow(IDCANCEL); }
+
+bool TDialog::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+  const bool command = !hWndCtl || notifyCode == BN_CLICKED;
+  if (command && id == IDOK) {
+    CmOk();
+    return true;
+  }
+  if (command && id == IDCANCEL) {
+    CmCancel();
+    return true;
+  }
+  return TWindow::EvCommand(id, hWndCtl, notifyCode);
+}
+
+HBRUSH TDialog::EvCtlColor(TDC&, HWND, unsigned) { return nullptr; }
+
+void TDialog::ApplyCtlColors() {
+  if (!DialogWidget) return;
+  auto paint = [](QWidget* w, HBRUSH brush, const TDC& dc, bool fill) {
+    if (!brush && !dc.HasBkColor()) return;
+    // A control's text lies on its own background: the text background wins.
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, ToQColor(dc.HasBkColor() ? dc.GetBkColor() : brush->GetColor()));
+    w->setPalette(palette);
+    w->setAutoFillBackground(fill);
+  };
+  TDC dialogDc;
+  paint(DialogWidget, EvCtlColor(dialogDc, DialogWidget, CTLCOLOR_DLG), dialogDc, true);
+  for (const TControl& c : Controls) {
+    TDC dc;
+    const HBRUSH brush = EvCtlColor(dc, c.Widget, CtlColorOf(c.Source->Kind));
+    paint(c.Widget, brush, dc, c.Source->Kind != TControlKind::GroupBox);
+  }
+}
+
+void TDialog::SetInitialFocus() {
+  // Where there is something to type, the user types at once.
+  const TControl* first = nullptr;
+  for (const TControl& c : Controls) {
+    if (c.Source->Kind == TControlKind::Edit && c.Widget->isEnabled()) {
+      first = &c;
+      break;
+    }
+  }
+  if (!first) {
+    for (const TControl& c : Controls) {
+      if ((c.Source->Style & dlgstyle::TabStop) && CanTakeFocus(*c.Source) && c.Widget->isEnabled()) {
+        first = &c;
+        break;
+      }
+    }
+  }
+  if (first) first->Widget->setFocus(Qt::TabFocusReason);
+}
+
+bool TDialog::MoveFocusInGroup(QWidget* from, bool forward) {
+  const int count = static_cast<int>(Controls.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i)
+    if (Controls[i].Widget == from) at = i;
+  if (at < 0) return false;
+  int first = at;
+  while (first > 0 && !(Controls[first].Source->Style & dlgstyle::Group)) --first;
+  int last = at + 1;
+  while (last < count && !(Controls[last].Source->Style & dlgstyle::Group)) ++last;
+  const int size = last - first;
+  for (int step = 1; step < size; ++step) {
+    const int i = first + ((at - first + (forward ? step : size - step)) % size);
+    const TControl& c = Controls[i];
+    if (CanTakeFocus(*c.Source) && c.Widget->isEnabled() && c.Widget->isVisibleTo(DialogWidget)) {
+      c.Widget->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,112 @@
+// TDialog: a modal dialog built from a template of the module's resources.
+// The template's dialog units become pixels through the dialog font (the
+// application's default font): x * average width / 4, y * height / 8.
+// Controls are made in template order, which is the tab order; control
+// objects that the dialog's class holds are bound to them by id when the
+// dialog sets its window up, before SetupWindow of the class goes on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/dialog_template.h"
+#include "platform/dialog_units.h"
+#include "platform/system_metrics.h"
+#include "platform/window.h"
+
+class QDialog;
+class TDialogWidget;
+
+// The kinds of control a dialog asks EvCtlColor about.
+constexpr unsigned CTLCOLOR_MSGBOX = 0;
+constexpr unsigned CTLCOLOR_EDIT = 1;
+constexpr unsigned CTLCOLOR_LISTBOX = 2;
+constexpr unsigned CTLCOLOR_BTN = 3;
+constexpr unsigned CTLCOLOR_DLG = 4;
+constexpr unsigned CTLCOLOR_SCROLLBAR = 5;
+constexpr unsigned CTLCOLOR_STATIC = 6;
+
+// A solid brush: the background a control is painted with.
+class TBrush {
+ public:
+  explicit TBrush(COLORREF color) : Color(color) {}
+  COLORREF GetColor() const { return Color; }
+
+ private:
+  COLORREF Color;
+};
+using HBRUSH = const TBrush*;
+
+// What EvCtlColor may set for the control's text: its background colour.
+class TDC {
+ public:
+  COLORREF SetBkColor(COLORREF color) {
+    const COLORREF old = BkColor;
+    BkColor = color;
+    HasBk = true;
+    return old;
+  }
+  bool HasBkColor() const { return HasBk; }
+  COLORREF GetBkColor() const { return BkColor; }
+
+ private:
+  COLORREF BkColor = 0;
+  bool HasBk = false;
+};
+
+class TDialog : public TWindow {
+ public:
+  // The template comes from `module` (or the parent's, or the program's).
+  TDialog(TWindow* parent, int resourceId, TModule* module = nullptr);
+  ~TDialog() override;
+
+  // Creates, runs modally and destroys the window: IDOK or IDCANCEL, or -1
+  // when the template is missing.
+  virtual int Execute();
+  // Ends the modal run with `retValue`.
+  void CloseWindow(int retValue);
+
+  virtual void CmOk();
+  virtual void CmCancel();
+
+  // IDOK and IDCANCEL, from the buttons, Enter and Escape.
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+
+  // Asked for the dialog itself (CTLCOLOR_DLG) and for each control when
+  // the dialog is about to show and whenever the system colours change.
+  // A brush paints the control's background; a colour set in `dc` is the
+  // background of its text. Null: the platform's default colours.
+  virtual HBRUSH EvCtlColor(TDC& dc, HWND child, unsigned ctlColor);
+
+  int GetResourceId() const { return ResourceId; }
+  const TDialogTemplate* GetTemplate() const { return Template; }
+  TDialogBaseUnits GetBaseUnits() const;
+  // The control made from the template with this id.
+  HWND GetDlgItem(int id) const;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void PlaceWidget() override;
+  // Binds the control objects to their controls, then creates the rest.
+  void SetupWindow() override;
+
+  // Moves the dialog to the centre of the full-screen client area.
+  void CentreOnScreen();
+
+ private:
+  friend class TDialogWidget;
+  void BuildControls(QWidget* dialog);
+  void ApplyCtlColors();
+  void SetInitialFocus();
+  bool MoveFocusInGroup(QWidget* from, bool forward);
+
+  int ResourceId;
+  const TDialogTemplate* Template = nullptr;
+  TDialogWidget* DialogWidget = nullptr;
+  // The controls in template order, with their kinds.
+  struct TControl {
+    QWidget* Widget;
+    const TControlTemplate* Source;
+  };
+  std::vector<TControl> Controls;
+};

@@ -1,0 +1,209 @@
+#include "platform/version_info.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+using namespace version_detail;
+
+// Read through a volatile so that the plain markers are made at run time and
+// never stand in this library's own image.
+volatile uint8_t marker_key = kMarkerKey;
+
+std::array<uint8_t, kMarkerSize> Unscramble(const uint8_t (&scrambled)[kMarkerSize]) {
+  std::array<uint8_t, kMarkerSize> plain{};
+  for (std::size_t i = 0; i < kMarkerSize; ++i) plain[i] = scrambled[i] ^ marker_key;
+  return plain;
+}
+
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t ReadU32(const uint8_t* p) { return ReadU16(p) | static_cast<uint32_t>(ReadU16(p + 2)) << 16; }
+
+// A read-only view of a whole file.
+class MappedFile {
+ public:
+  explicit MappedFile(const char* path) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        data_ = static_cast<const uint8_t*>(p);
+        size_ = static_cast<std::size_t>(st.st_size);
+      }
+    }
+    close(fd);
+  }
+  ~MappedFile() {
+    if (data_) munmap(const_cast<uint8_t*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  const uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+struct Located {
+  std::size_t offset = 0;  // of the block itself
+  uint32_t size = 0;
+};
+
+// A framed block is the begin marker, its length, the block, the end marker,
+// and the block's root node spans exactly that length.
+bool FramedAt(const MappedFile& file, std::size_t marker, Located& found) {
+  const std::size_t head = marker + kMarkerSize;
+  if (head + 4 > file.size()) return false;
+  const uint32_t size = ReadU32(file.data() + head);
+  const std::size_t block = head + 4;
+  if (size < kHeaderSize || size > 0xFFFF || block + size + kMarkerSize > file.size()) return false;
+  static const auto end = Unscramble(kScrambledEnd);
+  if (!std::equal(end.begin(), end.end(), file.data() + block + size)) return false;
+  if (ReadU16(file.data() + block) != size) return false;
+  found = {block, size};
+  return true;
+}
+
+bool Locate(const MappedFile& file, uint32_t hint, Located& found) {
+  if (!file.data()) return false;
+  static const auto begin = Unscramble(kScrambledBegin);
+  if (hint > 0 && FramedAt(file, hint - 1, found)) return true;
+  const std::boyer_moore_horspool_searcher searcher(begin.begin(), begin.end());
+  const uint8_t* from = file.data();
+  const uint8_t* last = file.data() + file.size();
+  for (;;) {
+    const uint8_t* hit = std::search(from, last, searcher);
+    if (hit == last) return false;
+    if (FramedAt(file, static_cast<std::size_t>(hit - file.data()), found)) return true;
+    from = hit + 1;
+  }
+}
+
+struct Node {
+  const uint8_t* start;
+  uint16_t length;
+  uint16_t valueLength;
+  const char* key;
+  const uint8_t* value;
+  const uint8_t* children;
+  const uint8_t* end;
+};
+
+std::size_t AlignUp(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
+
+// Reads the node at `at` inside [base, limit); false when it does not fit.
+bool ReadNode(const uint8_t* base, const uint8_t* at, const uint8_t* limit, Node& node) {
+  if (at + kHeaderSize > limit) return false;
+  node.start = at;
+  node.length = ReadU16(at);
+  node.valueLength = ReadU16(at + 2);
+  if (node.length < kHeaderSize || at + node.length > limit) return false;
+  node.end = at + node.length;
+  const uint8_t* key = at + kHeaderSize;
+  const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(key, 0, static_cast<std::size_t>(node.end - key)));
+  if (!nul) return false;
+  node.key = reinterpret_cast<const char*>(key);
+  node.value = base + AlignUp(static_cast<std::size_t>(nul + 1 - base));
+  if (node.value + node.valueLength > node.end) return false;
+  node.children = base + AlignUp(static_cast<std::size_t>(node.value + node.valueLength - base));
+  return true;
+}
+
+std::map<const TModule*, std::string>& ModuleFiles() {
+  static std::map<const TModule*, std::string> files;
+  return files;
+}
+
+}  // namespace
+
+void SetModuleFileName(const TModule* module, const char* path) {
+  if (path) ModuleFiles()[module] = path;
+  else ModuleFiles().erase(module);
+}
+
+int GetModuleFileName(const TModule* module, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  std::string path;
+  if (auto it = ModuleFiles().find(module); it != ModuleFiles().end()) {
+    path = it->second;
+  } else {
+    char link[4096];
+    const ssize_t n = readlink("/proc/self/exe", link, sizeof link);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) {
+      buffer[0] = '\0';
+      return 0;
+    }
+    path.assign(link, static_cast<std::size_t>(n));
+  }
+  // A name that does not fit would name another file: give none.
+  if (path.size() >= static_cast<std::size_t>(size)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, path.data(), path.size());
+  buffer[path.size()] = '\0';
+  return static_cast<int>(path.size());
+}
+
+uint32_t GetFileVersionInfoSize(const char* path, uint32_t* handle) {
+  if (handle) *handle = 0;
+  if (!path) return 0;
+  MappedFile file(path);
+  Located found;
+  if (!Locate(file, 0, found)) return 0;
+  if (handle) *handle = static_cast<uint32_t>(std::min<std::size_t>(found.offset - 4 - kMarkerSize + 1, UINT32_MAX));
+  return found.size;
+}
+
+bool GetFileVersionInfo(const char* path, uint32_t handle, uint32_t size, void* data) {
+  if (!path || !data) return false;
+  MappedFile file(path);
+  Located found;
+  if (!Locate(file, handle, found)) return false;
+  std::memcpy(data, file.data() + found.offset, std::min(size, found.size));
+  return size >= found.size;
+}
+
+bool VerQueryValue(const void* block, const char* subBlock, void** buffer, unsigned* length) {
+  if (!block || !subBlock || !buffer) return false;
+  const auto* base = static_cast<const uint8_t*>(block);
+  Node node;
+  if (!ReadNode(base, base, base + ReadU16(base), node)) return false;
+  std::string_view path(subBlock);
+  while (!path.empty()) {
+    while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
+    if (path.empty()) break;
+    const std::string_view name = path.substr(0, path.find('\\'));
+    path.remove_prefix(name.size());
+    bool matched = false;
+    Node child;
+    for (const uint8_t* at = node.children; at < node.end; at = base + AlignUp(static_cast<std::size_t>(child.end - base))) {
+      if (!ReadNode(base, at, node.end, child)) return false;
+      if (std::strlen(child.key) == name.size() && strncasecmp(child.key, name.data(), name.size()) == 0) {
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) return false;
+    node = child;
+  }
+  *buffer = const_cast<uint8_t*>(node.value);
+  if (length) *length = node.valueLength;
+  return true;
+}

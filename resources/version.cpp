@@ -1,0 +1,35 @@
+#include "resources/version.h"
+
+#include <array>
+
+namespace {
+
+constexpr TVersionString kStrings[] = {
+    {"CompanyName", "KR Catalog Team"},
+    {"FileDescription", "VELKO for Windows"},
+    {"FileVersion", "1.0"},
+    {"InternalName", "VELKO"},
+    {"LegalCopyright", "Copyright (C) 2026 KR Catalog Team"},
+    {"LegalTrademarks", "Windows (TM) is a trademark of Microsoft Corporation"},
+    {"OriginalFilename", "VELKO.EXE"},
+    {"ProductName", "velko"},
+    {"ProductVersion", "1.0"},
+};
+
+constexpr TVersionSpec kSpec{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, kStrings};
+
+constexpr auto MakeImage() {
+  std::array<uint8_t, FramedVersionSize(kSpec)> image{};
+  WriteFramedVersion(kSpec, image.data());
+  return image;
+}
+
+// Built at compile time, so the file holds the block verbatim; kept even if
+// nothing in this image happened to reach it.
+[[gnu::used]] constexpr auto kImage = MakeImage();
+
+}  // namespace
+
+const TVersionSpec& ProgramVersionSpec() { return kSpec; }
+
+std::span<const uint8_t> ProgramVersionImage() { return kImage; }

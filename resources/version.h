@@ -1,0 +1,12 @@
+// The program's version resource as it is stored in the executable.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/version_info.h"
+
+// What the version resource says, for tests that build files like it.
+const TVersionSpec& ProgramVersionSpec();
+// The framed block compiled into the program file.
+std::span<const uint8_t> ProgramVersionImage();
