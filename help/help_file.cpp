@@ -1,0 +1,208 @@
+#include "help/help_file.h"
+
+#include <charconv>
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool IsKeyChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+bool IsValidKey(std::string_view key) {
+  if (key.empty() || key.size() > 64) return false;
+  for (char c : key)
+    if (!IsKeyChar(c)) return false;
+  return true;
+}
+
+std::optional<uint32_t> ContextNumber(std::string_view key) {
+  uint32_t value = 0;
+  const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), value);
+  if (ec != std::errc() || end != key.data() + key.size()) return std::nullopt;
+  return value;
+}
+
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// Inline text with [[key]] and [[key|text]] links.
+std::vector<HelpSpan> ParseSpans(std::string_view text) {
+  std::vector<HelpSpan> spans;
+  auto add_plain = [&spans](std::string_view s) {
+    if (s.empty()) return;
+    if (!spans.empty() && spans.back().link.empty())
+      spans.back().text += s;
+    else
+      spans.push_back({std::string(s), {}});
+  };
+  while (!text.empty()) {
+    const std::size_t open = text.find("[[");
+    if (open == std::string_view::npos) break;
+    const std::size_t close = text.find("]]", open + 2);
+    if (close == std::string_view::npos) break;
+    add_plain(text.substr(0, open));
+    const std::string_view inner = text.substr(open + 2, close - open - 2);
+    const std::size_t bar = inner.find('|');
+    const std::string_view key = TrimBlanks(inner.substr(0, bar));
+    const std::string_view label =
+        bar == std::string_view::npos ? std::string_view() : TrimBlanks(inner.substr(bar + 1));
+    if (IsValidKey(key))
+      spans.push_back({std::string(label), std::string(key)});
+    else
+      add_plain(text.substr(open, close + 2 - open));
+    text.remove_prefix(close + 2);
+  }
+  add_plain(text);
+  return spans;
+}
+
+std::string Escape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string RenderSpans(const HelpFile& file, const std::vector<HelpSpan>& spans) {
+  std::string out;
+  for (const HelpSpan& span : spans) {
+    if (span.link.empty()) {
+      out += Escape(span.text);
+      continue;
+    }
+    const HelpTopic* target = file.Find(span.link);
+    const std::string& label = !span.text.empty() ? span.text : target ? target->title : span.link;
+    if (!target) {
+      out += Escape(label);
+      continue;
+    }
+    out += "<a href=\"topic:" + target->key + "\">" + Escape(label) + "</a>";
+  }
+  return out;
+}
+
+}  // namespace
+
+const HelpTopic* HelpFile::Find(std::string_view key) const {
+  for (const HelpTopic& topic : topics)
+    if (topic.key == key) return &topic;
+  return nullptr;
+}
+
+const HelpTopic* HelpFile::FindContext(uint32_t context) const {
+  for (const HelpTopic& topic : topics)
+    if (topic.context == context) return &topic;
+  return nullptr;
+}
+
+HelpFile ParseHelpFile(std::string_view text) {
+  HelpFile file;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+
+  HelpTopic* topic = nullptr;
+  bool skipping = false;     // inside a topic that was rejected
+  std::string paragraph;     // lines of the paragraph being gathered
+  std::size_t line_number = 0;
+
+  auto error = [&file, &line_number](const std::string& what) {
+    file.errors.push_back("line " + std::to_string(line_number) + ": " + what);
+  };
+  auto flush = [&]() {
+    if (topic && !paragraph.empty())
+      topic->blocks.push_back({HelpBlock::Kind::Paragraph, ParseSpans(paragraph)});
+    paragraph.clear();
+  };
+
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    std::string_view raw = text.substr(0, lf);
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    ++line_number;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (!raw.empty() && raw.front() == '#' && raw.substr(0, 2) != "##") continue;
+    const std::string_view line = TrimBlanks(raw);
+
+    if (line.substr(0, 2) == "==") {
+      flush();
+      std::string_view rest = TrimBlanks(line.substr(2));
+      const std::size_t blank = rest.find_first_of(" \t");
+      const std::string_view key = rest.substr(0, blank);
+      const std::string_view title =
+          blank == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(blank));
+      topic = nullptr;
+      skipping = true;
+      if (!IsValidKey(key)) {
+        error("a topic needs a key of letters, digits, '_' or '-'");
+      } else if (file.Find(key)) {
+        error("topic " + std::string(key) + " appears twice; the first one is kept");
+      } else {
+        file.topics.push_back({std::string(key), ContextNumber(key), std::string(title), {}});
+        topic = &file.topics.back();
+        skipping = false;
+      }
+      continue;
+    }
+    if (skipping) continue;
+    if (!topic) {
+      if (!line.empty()) error("text before the first topic is ignored");
+      continue;
+    }
+    if (line.empty()) {
+      flush();
+    } else if (line.substr(0, 2) == "##") {
+      flush();
+      topic->blocks.push_back({HelpBlock::Kind::Heading, ParseSpans(TrimBlanks(line.substr(2)))});
+    } else if (line.substr(0, 2) == "- ") {
+      flush();
+      topic->blocks.push_back({HelpBlock::Kind::Bullet, ParseSpans(TrimBlanks(line.substr(2)))});
+    } else {
+      // Japanese runs on without a blank; Latin words need one.
+      if (!paragraph.empty() && IsAscii(paragraph.back()) && IsAscii(line.front())) paragraph += ' ';
+      paragraph += line;
+    }
+  }
+  flush();
+  return file;
+}
+
+std::string RenderTopicHtml(const HelpFile& file, const HelpTopic& topic) {
+  std::string out = "<h2>" + Escape(topic.title) + "</h2>\n";
+  bool in_list = false;
+  for (const HelpBlock& block : topic.blocks) {
+    const bool bullet = block.kind == HelpBlock::Kind::Bullet;
+    if (bullet && !in_list) out += "<ul>\n";
+    if (!bullet && in_list) out += "</ul>\n";
+    in_list = bullet;
+    const std::string body = RenderSpans(file, block.spans);
+    switch (block.kind) {
+      case HelpBlock::Kind::Paragraph: out += "<p>" + body + "</p>\n"; break;
+      case HelpBlock::Kind::Heading: out += "<h3>" + body + "</h3>\n"; break;
+      case HelpBlock::Kind::Bullet: out += "<li>" + body + "</li>\n"; break;
+    }
+  }
+  if (in_list) out += "</ul>\n";
+  return out;
+}
+
+std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context) {
+  std::string out = "<h2>トピックが見つかりません</h2>\n<p>コンテキスト番号 " +
+                    std::to_string(context) + " のトピックは、このヘルプファイルにありません。</p>\n";
+  if (file.Find(kContentsKey))
+    out += "<p><a href=\"topic:" + std::string(kContentsKey) + "\">目次</a>から探してください。</p>\n";
+  return out;
+}

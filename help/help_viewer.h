@@ -1,0 +1,77 @@
+// The help viewer's window and the socket through which the program asks it
+// for topics.
+#pragma once
+
+#include <QLocalServer>
+#include <QMainWindow>
+#include <QTextBrowser>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "help/help_file.h"
+#include "platform/help.h"
+
+class QAction;
+
+// Shows only what the help file holds: no images, no other files, no web.
+class HelpBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+  QVariant loadResource(int type, const QUrl& name) override;
+};
+
+class HelpViewer : public QMainWindow {
+ public:
+  // `loadError` is shown instead of the contents when the file could not
+  // be read.
+  HelpViewer(HelpFile file, QString loadError = {}, QWidget* parent = nullptr);
+
+  // Carries out one request from the program. HELP_QUIT closes the window.
+  void Handle(const HelpRequest& request);
+
+  void ShowKey(const std::string& key);
+  void ShowContext(uint32_t context);
+  void Back();
+  void Forward();
+
+  // What is shown: a topic's key, or "?N" for the page of a context number
+  // that has no topic.
+  const std::string& CurrentPage() const { return history_[position_]; }
+  QString CurrentHtml() const;
+  HelpBrowser* Browser() const { return browser_; }
+
+ private:
+  void Go(const std::string& page);
+  void Render();
+  void Follow(const QUrl& url);
+  void BringToFront();
+
+  HelpFile file_;
+  QString load_error_;
+  HelpBrowser* browser_;
+  QAction* back_;
+  QAction* forward_;
+  std::vector<std::string> history_{std::string(kContentsKey)};
+  std::size_t position_ = 0;
+};
+
+// Accepts the program's requests on the viewer's socket: one fixed-size
+// request per connection, from the current user only; anything else is
+// dropped without an answer.
+class HelpServer : public QObject {
+ public:
+  enum class Start { Listening, OtherViewerRunning, Failed };
+
+  explicit HelpServer(std::function<void(const HelpRequest&)> handler, QObject* parent = nullptr);
+  Start Listen(const std::string& socketPath);
+
+ private:
+  void Accept();
+
+  std::function<void(const HelpRequest&)> handler_;
+  QLocalServer server_;
+};
+
+// The help file at `path`, or the reason it cannot be read.
+HelpFile LoadHelpFile(const QString& path, QString* error);

@@ -1,0 +1,161 @@
+#include "platform/help.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QProcess>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/qt_text.h"
+
+#ifndef VK_HELP_DATADIR
+#define VK_HELP_DATADIR "/usr/local/share/velko"
+#endif
+
+namespace {
+
+HelpEngine& TestEngine() {
+  static HelpEngine engine;
+  return engine;
+}
+
+constexpr uint8_t kMagic[4] = {'V', 'K', 'H', '1'};
+
+// A folder only we can use: ours, not a link, closed to group and others.
+bool IsPrivateFolder(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+QString ViewerPath() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/vkhelp");
+}
+
+}  // namespace
+
+bool SendHelpRequest(const HelpRequest& request) {
+  const std::string path = HelpSocketPath();
+  if (path.empty()) return false;
+  QLocalSocket socket;
+  socket.connectToServer(QString::fromStdString(path));
+  if (!socket.waitForConnected(1000)) return false;
+  const auto bytes = EncodeHelpRequest(request);
+  socket.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!socket.waitForBytesWritten(1000)) return false;
+  if (!socket.waitForReadyRead(3000)) return false;
+  char ack = 0;
+  return socket.read(&ack, 1) == 1 && ack == kHelpAck;
+}
+
+namespace {
+
+void Report(HWND main, const QString& text) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  QMessageBox::warning(main, QGuiApplication::applicationDisplayName(), text);
+}
+
+bool RealWinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t data) {
+  if (command != HELP_CONTEXT && command != HELP_QUIT && command != HELP_CONTENTS &&
+      command != HELP_HELPONHELP)
+    return false;
+  const HelpRequest request{command, command == HELP_CONTEXT ? data : 0};
+  if (command == HELP_QUIT) {
+    // Nothing running is as good as closed.
+    SendHelpRequest(request);
+    return true;
+  }
+  const std::string path = FindHelpFile(helpFile);
+  if (path.empty()) {
+    Report(main, QStringLiteral("ヘルプファイル %1 が見つかりません。")
+                     .arg(FromSjisZ(helpFile)));
+    return false;
+  }
+  if (SendHelpRequest(request)) return true;
+  const QStringList arguments = {QStringLiteral("--file"), QString::fromStdString(path),
+                                 QStringLiteral("--request"), QString::number(command),
+                                 QString::number(data)};
+  if (QProcess::startDetached(ViewerPath(), arguments)) return true;
+  Report(main, QStringLiteral("ヘルプを表示するプログラム %1 を起動できません。").arg(ViewerPath()));
+  return false;
+}
+
+}  // namespace
+
+bool WinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t data) {
+  if (TestEngine()) return TestEngine()(main, helpFile, command, data);
+  return RealWinHelp(main, helpFile, command, data);
+}
+
+void SetHelpEngineForTests(HelpEngine engine) { TestEngine() = std::move(engine); }
+
+std::string FindHelpFile(const char* helpFile) {
+  if (!helpFile || !*helpFile) return {};
+  const QString name = FromSjisZ(helpFile);
+  QStringList candidates;
+  if (name.contains(QLatin1Char('/'))) {
+    candidates << name;
+  } else {
+    if (QCoreApplication::instance())
+      candidates << QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    candidates << QStringLiteral(VK_HELP_DATADIR "/") + name;
+  }
+  for (const QString& candidate : candidates) {
+    const QFileInfo info(candidate);
+    if (info.isFile() && info.isReadable()) return info.absoluteFilePath().toStdString();
+  }
+  return {};
+}
+
+std::array<uint8_t, kHelpRequestSize> EncodeHelpRequest(const HelpRequest& request) {
+  std::array<uint8_t, kHelpRequestSize> bytes{};
+  std::memcpy(bytes.data(), kMagic, 4);
+  bytes[4] = static_cast<uint8_t>(request.command);
+  bytes[5] = static_cast<uint8_t>(request.command >> 8);
+  for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<uint8_t>(request.data >> (8 * i));
+  return bytes;
+}
+
+std::optional<HelpRequest> DecodeHelpRequest(const uint8_t* bytes, std::size_t size) {
+  if (!bytes || size != kHelpRequestSize || std::memcmp(bytes, kMagic, 4) != 0) return std::nullopt;
+  if (bytes[6] || bytes[7] || bytes[12] || bytes[13] || bytes[14] || bytes[15]) return std::nullopt;
+  HelpRequest request;
+  request.command = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
+  for (int i = 0; i < 4; ++i) request.data |= static_cast<uint32_t>(bytes[8 + i]) << (8 * i);
+  if (request.command < HELP_CONTEXT || request.command > HELP_HELPONHELP) return std::nullopt;
+  // Only a context request carries a number.
+  if (request.command != HELP_CONTEXT && request.data != 0) return std::nullopt;
+  return request;
+}
+
+std::string HelpSocketPath() {
+  std::string folder;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
+    folder = runtime;
+  } else {
+    folder = "/tmp/velko-help-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    if (!IsPrivateFolder(folder)) return {};
+  }
+  std::string path = folder + "/velko-help.socket";
+  // sockaddr_un holds 108 bytes with the terminating zero.
+  if (path.size() >= 100) return {};
+  return path;
+}
+
+bool PeerIsCurrentUser(int socketFd) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer)
+    return false;
+  return peer.uid == getuid();
+}
