@@ -103,6 +103,7 @@ class TWindow {
     uint32_t ExStyle = 0;
     int X = 0, Y = 0, W = 0, H = 0;
     int Id = 0;
+    unsigned AccelTable = 0;  // frames: the accelerator table's resource id
   };
 
   // `title` is Shift-JIS. A window with a parent registers itself there and

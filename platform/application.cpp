@@ -1,0 +1,298 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWindow>
+#include <algorithm>
+#include <vector>
+
+#include "platform/frame.h"
+#include "platform/keyboard_state.h"
+#include "platform/module.h"
+
+namespace {
+TApplication* CurrentApp = nullptr;
+
+int QtArgc = 1;
+char QtArg0[] = "velko";
+char* QtArgv[] = {QtArg0, nullptr};
+
+struct TKeyMap {
+  int Qt;
+  unsigned Vk;
+};
+constexpr TKeyMap kKeys[] = {
+    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Return, 0x0D},   {Qt::Key_Enter, 0x0D},
+    {Qt::Key_Shift, 0x10},     {Qt::Key_Control, 0x11},  {Qt::Key_Alt, 0x12},      {Qt::Key_Pause, 0x13},
+    {Qt::Key_CapsLock, 0x14},  {Qt::Key_Escape, 0x1B},   {Qt::Key_Space, 0x20},    {Qt::Key_PageUp, 0x21},
+    {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},      {Qt::Key_Home, 0x24},     {Qt::Key_Left, 0x25},
+    {Qt::Key_Up, 0x26},        {Qt::Key_Right, 0x27},    {Qt::Key_Down, 0x28},     {Qt::Key_Insert, 0x2D},
+    {Qt::Key_Delete, 0x2E},    {Qt::Key_NumLock, 0x90},  {Qt::Key_ScrollLock, 0x91},
+};
+
+unsigned VirtualKey(int key) {
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return 0x30 + static_cast<unsigned>(key - Qt::Key_0);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 0x41 + static_cast<unsigned>(key - Qt::Key_A);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + static_cast<unsigned>(key - Qt::Key_F1);
+  for (const TKeyMap& k : kKeys)
+    if (k.Qt == key) return k.Vk;
+  return 0;
+}
+
+int QtKey(unsigned vk) {
+  if (vk >= 0x30 && vk <= 0x39) return Qt::Key_0 + static_cast<int>(vk - 0x30);
+  if (vk >= 0x41 && vk <= 0x5A) return Qt::Key_A + static_cast<int>(vk - 0x41);
+  if (vk >= 0x70 && vk <= 0x87) return Qt::Key_F1 + static_cast<int>(vk - 0x70);
+  for (const TKeyMap& k : kKeys)
+    if (k.Vk == vk) return k.Qt;
+  return 0;
+}
+
+uint8_t AccelModifiers(Qt::KeyboardModifiers mods) {
+  uint8_t flags = 0;
+  if (mods & Qt::ShiftModifier) flags |= FSHIFT;
+  if (mods & Qt::ControlModifier) flags |= FCONTROL;
+  if (mods & Qt::AltModifier) flags |= FALT;
+  return flags;
+}
+
+bool InMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }
+
+QWidget* WidgetOfWindow(QObject* obj) {
+  auto* window = qobject_cast<QWindow*>(obj);
+  if (!window) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowHandle() == window) return w;
+  return nullptr;
+}
+}  // namespace
+
+// Sees every input event once, where the window system hands it to one of
+// the program's windows, before any widget does: the place of a message
+// loop's pre-filter.
+class TAppEventFilter : public QObject {
+ public:
+  explicit TAppEventFilter(TApplication* app) : App(app) {}
+
+  bool eventFilter(QObject* obj, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        if (!obj->isWindowType()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const unsigned vk = VirtualKey(key->key());
+        const bool down = event->type() == QEvent::KeyPress;
+        QWidget* target = WidgetOfWindow(obj);
+        return App->FilterKey(target, vk, down, key->isAutoRepeat(), key->modifiers(), InMenu());
+      }
+      case QEvent::MouseMove: {
+        if (!obj->isWindowType() || InMenu()) return false;
+        QWidget* target = WidgetOfWindow(obj);
+        if (qobject_cast<QMenu*>(target)) return false;
+        MSG msg{target, WM_MOUSEMOVE, 0, 0};
+        return App->ProcessAppMsg(msg);
+      }
+      case QEvent::ApplicationDeactivate:
+        // Keys released elsewhere never reach us.
+        std::fill(std::begin(App->KeyDown), std::end(App->KeyDown), false);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  TApplication* App;
+};
+
+TApplication::TApplication(const char* name, TModule* module) : Name(name ? name : ""), Module(module) {
+  if (!QApplication::instance()) OwnQApp = new QApplication(QtArgc, QtArgv);
+  CurrentApp = this;
+  Filter = new TAppEventFilter(this);
+  QApplication::instance()->installEventFilter(Filter);
+}
+
+TApplication::~TApplication() {
+  if (MainWindow) {
+    MainWindow->Destroy();
+    delete MainWindow;
+    MainWindow = nullptr;
+  }
+  if (QApplication::instance()) QApplication::instance()->removeEventFilter(Filter);
+  delete Filter;
+  if (CurrentApp == this) CurrentApp = nullptr;
+  delete OwnQApp;
+}
+
+TApplication* TApplication::Current() { return CurrentApp; }
+
+TModule* TApplication::GetModule() const { return Module ? Module : TModule::Program(); }
+
+void TApplication::SetMainWindow(TFrameWindow* window) { MainWindow = window; }
+
+int TApplication::Run() {
+  InitInstance();
+  int status = 1;
+  if (MainWindow && MainWindow->GetHandle()) status = QApplication::exec();
+  if (MainWindow) MainWindow->Destroy();
+  return TermInstance(status);
+}
+
+void TApplication::InitInstance() {
+  InitMainWindow();
+  if (!MainWindow) return;
+  MainWindow->Create();
+  MainWindow->Show(nCmdShow);
+}
+
+void TApplication::InitMainWindow() {}
+
+int TApplication::TermInstance(int status) { return status; }
+
+bool TApplication::CanClose() { return !MainWindow || MainWindow->CanClose(); }
+
+bool TApplication::ProcessAppMsg(MSG&) { return false; }
+
+bool TApplication::EvCommand(unsigned) { return false; }
+
+bool TApplication::EvCommandEnable(TCommandEnabler&) { return false; }
+
+void TApplication::Quit(int status) { QApplication::exit(status); }
+
+namespace {
+// The windows a command visits: the focus window and its parents, then the
+// main window's client and the main window themselves.
+std::vector<TWindow*> CommandChain(TFrameWindow* main) {
+  std::vector<TWindow*> chain;
+  for (TWindow* w = TWindow::FromHandle(QApplication::focusWidget()); w; w = w->Parent) chain.push_back(w);
+  auto add = [&chain](TWindow* w) {
+    if (w && std::find(chain.begin(), chain.end(), w) == chain.end()) chain.push_back(w);
+  };
+  if (main) {
+    add(main->GetClientWindow());
+    add(main);
+  }
+  return chain;
+}
+}  // namespace
+
+bool TApplication::RouteCommand(unsigned id) {
+  MSG msg{MainWindow ? MainWindow->GetHandle() : nullptr, WM_COMMAND, id, 0};
+  if (ProcessAppMsg(msg)) return true;
+  for (TWindow* w : CommandChain(MainWindow))
+    if (w->EvCommand(id, nullptr, 0)) return true;
+  return EvCommand(id);
+}
+
+void TApplication::RouteCommandEnable(TCommandEnabler& ce) {
+  for (TWindow* w : CommandChain(MainWindow))
+    if (w->EvCommandEnable(ce)) {
+      if (!ce.GetHandled()) ce.Enable(true);
+      return;
+    }
+  if (EvCommandEnable(ce) && !ce.GetHandled()) ce.Enable(true);
+}
+
+bool TApplication::IsKeyDown(unsigned vk) const { return vk < 256 && KeyDown[vk]; }
+
+short TApplication::GetKeyState(unsigned vk) const { return IsKeyDown(vk) ? static_cast<short>(0x8000) : 0; }
+
+bool TApplication::IsCapsLock() const {
+  TLockStates s;
+  return QueryLockStates(s) ? s.Caps : Toggles[0];
+}
+
+bool TApplication::IsNumLock() const {
+  TLockStates s;
+  return QueryLockStates(s) ? s.Num : Toggles[1];
+}
+
+bool TApplication::IsScrollLock() const {
+  TLockStates s;
+  return QueryLockStates(s) ? s.Scroll : Toggles[2];
+}
+
+bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepeat, int modifiers, bool inMenu) {
+  const auto mods = static_cast<Qt::KeyboardModifiers>(modifiers);
+  if (vk < 256) KeyDown[vk] = down;
+  // A key event tells the modifiers' state even when their own events went
+  // to another program.
+  KeyDown[VK_SHIFT] = (mods & Qt::ShiftModifier) ? true : (vk == VK_SHIFT && down);
+  if (!down) {
+    if (MainWindow) MainWindow->EvKeyStateChanged();
+    return false;
+  }
+  if (!autoRepeat) {
+    if (vk == 0x14) Toggles[0] = !Toggles[0];
+    if (vk == 0x90) Toggles[1] = !Toggles[1];
+    if (vk == 0x91) Toggles[2] = !Toggles[2];
+  }
+  if (inMenu) {
+    // Inside a menu only F1 matters: the menu is idle with F1 down.
+    if (vk != VK_F1) return false;
+    MSG idle{MainWindow ? MainWindow->GetHandle() : nullptr, WM_ENTERIDLE, MSGF_MENU, 0};
+    return ProcessAppMsg(idle);
+  }
+  MSG msg{target, WM_KEYDOWN, vk, 0};
+  if (ProcessAppMsg(msg)) return true;
+
+  const bool inMain = MainWindow && target && target == MainWindow->GetHandle();
+  if (vk == VK_INSERT && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    Overtype = !Overtype;
+  }
+  if (MainWindow) MainWindow->EvKeyStateChanged();
+  if (!inMain) return false;
+  if (TranslateAccelerator(target, vk, modifiers)) return true;
+  // Alt+F4 closes the main window even where no window manager does it.
+  if (vk == VK_F4 && (mods & Qt::AltModifier) && !(mods & (Qt::ShiftModifier | Qt::ControlModifier))) {
+    QPointer<QWidget> w = target;
+    if (w) w->close();
+    return true;
+  }
+  return false;
+}
+
+bool TApplication::TranslateAccelerator(HWND, unsigned vk, int modifiers) {
+  if (!MainWindow || !MainWindow->Attr.AccelTable) return false;
+  const TAccelResource* table = GetModule()->FindAccelerators(MainWindow->Attr.AccelTable);
+  if (!table) return false;
+  const uint8_t mods = AccelModifiers(static_cast<Qt::KeyboardModifiers>(modifiers));
+  for (const TAccelEntry& a : table->Entries) {
+    if (a.Key != vk || (a.Flags & (FSHIFT | FCONTROL | FALT)) != mods) continue;
+    TCommandEnabler ce(a.Id);
+    RouteCommandEnable(ce);
+    if (!ce.IsEnabled()) return false;  // the key does its usual work
+    RouteCommand(a.Id);
+    return true;
+  }
+  return false;
+}
+
+void PostMessage(HWND hwnd, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  (void)lParam;
+  QPointer<QWidget> window = hwnd;
+  auto deliver = [window, message, wParam] {
+    switch (message) {
+      case WM_KEYDOWN: {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target && window) target = window->window()->focusWidget() ? window->window()->focusWidget() : window.data();
+        const int key = QtKey(static_cast<unsigned>(wParam));
+        if (!target || !key) return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        break;
+      }
+      case WM_COMMAND:
+        if (TApplication* app = TApplication::Current()) app->RouteCommand(static_cast<unsigned>(wParam));
+        break;
+      case WM_CLOSE:
+        if (window) window->close();
+        break;
+      default:
+        break;
+    }
+  };
+  QMetaObject::invokeMethod(QApplication::instance(), deliver, Qt::QueuedConnection);
+}

@@ -1,0 +1,112 @@
+// TApplication: the program object. It owns the main window, runs the
+// message loop, and is the one dispatcher every command goes through:
+//
+//   1. ProcessAppMsg (the application's pre-filter) sees the command first;
+//   2. then the window with the keyboard focus and its parents in turn;
+//   3. then the main window's client and the main window, if the focus
+//      chain did not pass them;
+//   4. then the application's own EvCommand.
+//
+// Enablers take the same road (without step 1): the first window that
+// answers decides; a command nobody handles is grayed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/window.h"
+
+class TFrameWindow;
+class TModule;
+class QApplication;
+class TAppEventFilter;
+
+// Messages the pre-filter sees. Keys carry virtual-key codes in wParam.
+constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_NCMOUSEMOVE = 0x00A0;
+constexpr unsigned WM_KEYDOWN = 0x0100;
+constexpr unsigned WM_KEYUP = 0x0101;
+constexpr unsigned WM_COMMAND = 0x0111;
+constexpr unsigned WM_INITMENU = 0x0116;
+constexpr unsigned WM_ENTERIDLE = 0x0121;
+constexpr unsigned WM_MOUSEMOVE = 0x0200;
+constexpr unsigned MSGF_MENU = 2;
+
+struct MSG {
+  HWND hwnd = nullptr;
+  unsigned message = 0;
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
+};
+
+class TApplication {
+ public:
+  // `name` is Shift-JIS. A QApplication must exist, or is made here.
+  explicit TApplication(const char* name, TModule* module = nullptr);
+  virtual ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // InitInstance, the message loop, TermInstance; returns the exit status.
+  int Run();
+
+  // The base makes the main window (InitMainWindow), creates it and shows
+  // it with nCmdShow.
+  virtual void InitInstance();
+  virtual void InitMainWindow();
+  // After the loop; returns the exit status to pass on.
+  virtual int TermInstance(int status);
+  // Close query: the base asks the main window.
+  virtual bool CanClose();
+  // The pre-filter; return true to consume the message.
+  virtual bool ProcessAppMsg(MSG& msg);
+
+  // The application's own command table (last in the chain).
+  virtual bool EvCommand(unsigned id);
+  virtual bool EvCommandEnable(TCommandEnabler& ce);
+
+  // Runs command `id` along the chain; true when someone handled it.
+  bool RouteCommand(unsigned id);
+  // Asks the chain's enabler; `ce` is left unhandled (grayed) if nobody is.
+  void RouteCommandEnable(TCommandEnabler& ce);
+
+  // The application's record of which keys are down (virtual-key codes).
+  bool IsKeyDown(unsigned vk) const;
+  // Negative while the key is down, as GetKeyState.
+  short GetKeyState(unsigned vk) const;
+  // Keyboard toggles: caps, num and scroll lock as the window system tells
+  // them, and the overtype mode that Insert switches.
+  bool IsCapsLock() const;
+  bool IsNumLock() const;
+  bool IsScrollLock() const;
+  bool IsOvertype() const { return Overtype; }
+
+  void SetMainWindow(TFrameWindow* window);
+  TFrameWindow* GetMainWindow() const { return MainWindow; }
+  const char* GetName() const { return Name.c_str(); }
+  TModule* GetModule() const;
+  // Ends the message loop with `status` (once the main window has closed).
+  void Quit(int status = 0);
+
+  int nCmdShow = SW_SHOWNORMAL;
+
+  static TApplication* Current();
+
+ private:
+  friend class TAppEventFilter;
+  bool FilterKey(HWND target, unsigned vk, bool down, bool autoRepeat, int modifiers, bool inMenu);
+  bool TranslateAccelerator(HWND target, unsigned vk, int modifiers);
+
+  std::string Name;
+  TModule* Module;
+  TFrameWindow* MainWindow = nullptr;
+  QApplication* OwnQApp = nullptr;
+  TAppEventFilter* Filter = nullptr;
+  bool KeyDown[256] = {};
+  bool Overtype = false;
+  bool Toggles[3] = {};  // caps, num, scroll as last seen from key presses
+};
+
+// Posts a message to a window's queue: WM_KEYDOWN (to the open menu, or the
+// focus window of hwnd's window), WM_COMMAND (routed), WM_CLOSE.
+void PostMessage(HWND hwnd, unsigned message, uintptr_t wParam, intptr_t lParam);

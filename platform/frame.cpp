@@ -1,0 +1,322 @@
+#include "platform/frame.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTimer>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/mdi.h"
+#include "platform/module.h"
+#include "platform/qt_text.h"
+
+namespace {
+unsigned CommandOf(const QAction* action) { return action ? action->data().toUInt() : 0; }
+
+// Brings one menu's items up to date with their enablers.
+void UpdateActions(const QList<QAction*>& actions) {
+  TApplication* app = TApplication::Current();
+  for (QAction* action : actions) {
+    const unsigned id = CommandOf(action);
+    if (!id || action->menu()) continue;
+    TCommandEnabler ce(id);
+    if (app) app->RouteCommandEnable(ce);
+    action->setEnabled(ce.IsEnabled());
+    const bool checked = ce.GetCheck() == BF_CHECKED;
+    action->setCheckable(checked);
+    action->setChecked(checked);
+  }
+}
+
+void CollectActions(const QList<QAction*>& actions, std::vector<QAction*>& out) {
+  for (QAction* action : actions) {
+    out.push_back(action);
+    if (QMenu* menu = action->menu()) CollectActions(menu->actions(), out);
+  }
+}
+
+QString MenuText(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
+}  // namespace
+
+// --- TFrameWindow
+
+TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* clientWnd, bool shrinkToClient,
+                           TModule* module)
+    : TWindow(parent, title, module), ClientWnd(clientWnd), ShrinkToClient(shrinkToClient) {
+  Attr.Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  if (ClientWnd) ClientWnd->SetParent(this);
+}
+
+QWidget* TFrameWindow::CreateWidget(QWidget* parentWidget) {
+  auto* window = new QMainWindow(parentWidget);
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  return window;
+}
+
+void TFrameWindow::PlaceWidget() {
+  QWidget* w = GetHandle();
+  SetWindowText(Title.c_str());
+  if (!IconImage.isNull()) w->setWindowIcon(IconImage);
+  w->move(Attr.X, Attr.Y);
+  w->resize(std::max(Attr.W, 1), std::max(Attr.H, 1));
+}
+
+void TFrameWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  if (ClientWnd && ClientWnd->GetHandle()) InstallClient(ClientWnd->GetHandle());
+  if (MenuId) BuildMenu();
+}
+
+QWidget* TFrameWindow::ChildContainer() const { return GetHandle(); }
+
+void TFrameWindow::InstallClient(QWidget* client) {
+  if (auto* window = qobject_cast<QMainWindow*>(GetHandle())) window->setCentralWidget(client);
+}
+
+bool TFrameWindow::SetIcon(TModule* module, unsigned iconId) {
+  if (!module) module = GetModule();
+  const TIconResource* res = module ? module->FindIcon(iconId) : nullptr;
+  if (!res || !res->Xpm) return false;
+  const QPixmap pixmap(res->Xpm);
+  if (pixmap.isNull()) return false;
+  IconImage = QIcon(pixmap);
+  if (GetHandle()) GetHandle()->setWindowIcon(IconImage);
+  return true;
+}
+
+bool TFrameWindow::AssignMenu(unsigned menuId) {
+  MenuId = menuId;
+  if (GetHandle()) BuildMenu();
+  return GetModule() && GetModule()->FindMenu(menuId);
+}
+
+QMenuBar* TFrameWindow::GetMenuBar() const {
+  auto* window = qobject_cast<QMainWindow*>(GetHandle());
+  return window ? window->menuBar() : nullptr;
+}
+
+void TFrameWindow::BuildMenu() {
+  auto* window = qobject_cast<QMainWindow*>(GetHandle());
+  const TMenuResource* res = GetModule() ? GetModule()->FindMenu(MenuId) : nullptr;
+  if (!window || !res) return;
+  QMenuBar* bar = window->menuBar();
+  bar->clear();
+  QObject::connect(bar, &QMenuBar::hovered, bar, [this](QAction*) { MenuItemHighlighted(0); }, Qt::UniqueConnection);
+
+  std::vector<QMenu*> open;  // open[d]: the popup that holds depth d + 1
+  for (const TMenuEntry& e : res->Entries) {
+    if (e.Depth > open.size()) continue;  // a malformed table: skip the entry
+    open.resize(e.Depth);
+    QMenu* parent = e.Depth ? open.back() : nullptr;
+    if (e.Flags & MF_POPUP) {
+      QMenu* menu = parent ? parent->addMenu(MenuText(e.Text)) : bar->addMenu(MenuText(e.Text));
+      QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, this, top = !parent] {
+        if (top) {
+          if (TApplication* app = TApplication::Current()) {
+            MSG msg{GetHandle(), WM_INITMENU, 0, 0};
+            app->ProcessAppMsg(msg);
+          }
+        }
+        UpdateActions(menu->actions());
+      });
+      QObject::connect(menu, &QMenu::hovered, menu, [this](QAction* a) { MenuItemHighlighted(CommandOf(a)); });
+      if (!parent) QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { MenuItemHighlighted(0); });
+      open.push_back(menu);
+      continue;
+    }
+    if (!parent) continue;  // the bar holds popups only
+    if (e.Flags & MF_SEPARATOR) {
+      parent->addSeparator();
+      continue;
+    }
+    QAction* action = parent->addAction(MenuText(e.Text));
+    action->setData(e.Id);
+    action->setEnabled(!(e.Flags & MF_GRAYED));
+    if (e.Flags & MF_CHECKED) {
+      action->setCheckable(true);
+      action->setChecked(true);
+    }
+    // The command goes through the dispatcher like every other.
+    QObject::connect(action, &QAction::triggered, action, [id = e.Id] {
+      if (TApplication* app = TApplication::Current()) app->RouteCommand(id);
+    });
+  }
+}
+
+QAction* TFrameWindow::FindMenuAction(unsigned id) const {
+  QMenuBar* bar = GetMenuBar();
+  if (!bar) return nullptr;
+  std::vector<QAction*> all;
+  CollectActions(bar->actions(), all);
+  for (QAction* a : all)
+    if (!a->menu() && !a->isSeparator() && CommandOf(a) == id) return a;
+  return nullptr;
+}
+
+void TFrameWindow::UpdateMenu() const {
+  QMenuBar* bar = GetMenuBar();
+  if (!bar) return;
+  std::vector<QAction*> all;
+  CollectActions(bar->actions(), all);
+  UpdateActions(QList<QAction*>(all.begin(), all.end()));
+}
+
+TRect TFrameWindow::GetNormalRect() const {
+  QWidget* w = GetHandle();
+  if (!w) return {Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + Attr.H};
+  // Left and top of the whole frame, width and height of its inside: the
+  // values the frame is placed with, so a placement reads back unchanged.
+  QRect normal = w->isWindow() ? w->normalGeometry() : w->geometry();
+  if (normal.isEmpty()) normal = w->geometry();
+  const QPoint frameOffset = w->geometry().topLeft() - w->frameGeometry().topLeft();
+  const QPoint topLeft = normal.topLeft() - frameOffset;
+  return {topLeft.x(), topLeft.y(), topLeft.x() + normal.width(), topLeft.y() + normal.height()};
+}
+
+bool TFrameWindow::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+  if (!hWndCtl && id == 24310) {  // exit: close the main window
+    TApplication* app = TApplication::Current();
+    if (app && app->GetMainWindow() && app->GetMainWindow()->GetHandle()) app->GetMainWindow()->GetHandle()->close();
+    return true;
+  }
+  return TWindow::EvCommand(id, hWndCtl, notifyCode);
+}
+
+bool TFrameWindow::EvCommandEnable(TCommandEnabler& ce) {
+  if (ce.GetId() == 24310) {
+    ce.Enable(true);
+    return true;
+  }
+  return TWindow::EvCommandEnable(ce);
+}
+
+bool TFrameWindow::EvClose() {
+  TApplication* app = TApplication::Current();
+  if (app && app->GetMainWindow() == this) {
+    if (!app->CanClose()) return false;
+    app->Quit(0);
+    return true;
+  }
+  return TWindow::EvClose();
+}
+
+// --- TStatusBar
+
+TStatusBar::TStatusBar(TWindow* parent, TBorderStyle border, unsigned modeIndicators, TModule* module)
+    : TWindow(parent, nullptr, module), Border(border), Modes(modeIndicators) {}
+
+QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
+  auto* bar = new QStatusBar(parentWidget);
+  bar->setSizeGripEnabled(true);
+  QFont font = bar->font();
+  font.setPointSize(10);
+  bar->setFont(font);
+  Message = new QLabel(bar);
+  Message->setFrameShape(Border == Recessed ? QFrame::Panel : QFrame::NoFrame);
+  Message->setFrameShadow(QFrame::Sunken);
+  Message->setMinimumWidth(1);
+  bar->addWidget(Message, 1);
+  // Labels and blanks come as "|"-separated lists, one entry per mode.
+  auto split = [this](unsigned id, std::string* out) {
+    const std::string all = GetModule() ? GetModule()->LoadString(id) : std::string();
+    std::size_t start = 0;
+    for (int i = 0; i < 6; ++i) {
+      const std::size_t bar = all.find('|', start);
+      out[i] = all.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+  };
+  split(32530, OnText);
+  split(32531, OffText);
+  for (int i = 0; i < 6; ++i) {
+    if (!(Modes & (1u << i))) continue;
+    auto* label = new QLabel(bar);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setAlignment(Qt::AlignCenter);
+    const QString on = FromSjis(OnText[i]);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(on) + 12);
+    bar->addPermanentWidget(label);
+    Indicators[i] = label;
+  }
+  // Lock keys can change while another program has the keyboard.
+  auto* timer = new QTimer(bar);
+  QObject::connect(timer, &QTimer::timeout, bar, [this] { UpdateIndicators(); });
+  timer->start(500);
+  return bar;
+}
+
+void TStatusBar::PlaceWidget() { UpdateIndicators(); }
+
+void TStatusBar::SetText(const char* sjis) {
+  if (Message) Message->setText(FromSjisZ(sjis));
+}
+
+std::string TStatusBar::GetText() const { return Message ? ToSjis(Message->text()) : std::string(); }
+
+std::string TStatusBar::GetIndicatorText(TModeIndicator mode) const {
+  for (int i = 0; i < 6; ++i)
+    if (mode == (1 << i) && Indicators[i]) return ToSjis(Indicators[i]->text());
+  return {};
+}
+
+void TStatusBar::UpdateIndicators() {
+  TApplication* app = TApplication::Current();
+  for (int i = 0; i < 6; ++i) {
+    if (!Indicators[i]) continue;
+    bool on = false;
+    if (app) {
+      switch (1 << i) {
+        case CapsLock: on = app->IsCapsLock(); break;
+        case NumLock: on = app->IsNumLock(); break;
+        case ScrollLock: on = app->IsScrollLock(); break;
+        case Overtype: on = app->IsOvertype(); break;
+        default: break;
+      }
+    }
+    const QString text = FromSjis(on ? OnText[i] : OffText[i]);
+    if (Indicators[i]->text() != text) Indicators[i]->setText(text);
+  }
+}
+
+// --- TDecoratedMDIFrame
+
+TDecoratedMDIFrame::TDecoratedMDIFrame(const char* title, unsigned menuResId, TMDIClient& clientWnd,
+                                       bool trackMenuSelection, TModule* module)
+    : TFrameWindow(nullptr, title, &clientWnd, false, module), TrackMenuSelection(trackMenuSelection) {
+  MenuId = menuResId;
+}
+
+TMDIClient* TDecoratedMDIFrame::GetMDIClient() const { return static_cast<TMDIClient*>(ClientWnd); }
+
+void TDecoratedMDIFrame::Insert(TStatusBar& bar, TLocation) {
+  StatusBar = &bar;
+  bar.SetParent(this);
+  if (GetHandle() && !bar.GetHandle()) bar.Create();
+  if (auto* window = qobject_cast<QMainWindow*>(GetHandle()); window && bar.GetHandle())
+    window->setStatusBar(static_cast<QStatusBar*>(bar.GetHandle()));
+}
+
+void TDecoratedMDIFrame::SetupWindow() {
+  TFrameWindow::SetupWindow();
+  if (auto* window = qobject_cast<QMainWindow*>(GetHandle()); window && StatusBar && StatusBar->GetHandle())
+    window->setStatusBar(static_cast<QStatusBar*>(StatusBar->GetHandle()));
+}
+
+void TDecoratedMDIFrame::MenuItemHighlighted(unsigned id) {
+  if (!TrackMenuSelection || !StatusBar) return;
+  const std::string hint = id && GetModule() ? GetModule()->LoadString(id) : std::string();
+  StatusBar->SetText(hint.c_str());
+}
+
+void TDecoratedMDIFrame::EvKeyStateChanged() {
+  if (StatusBar) StatusBar->UpdateIndicators();
+}

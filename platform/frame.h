@@ -1,0 +1,116 @@
+// Frame windows: a window with a client window inside it, a caption and an
+// icon; the main frame adds the menu bar built from a menu resource, and the
+// decorated MDI frame a status bar that shows menu hints and key states.
+#pragma once
+
+#include <QIcon>
+#include <string>
+
+#include "platform/window.h"
+
+class QMenuBar;
+class QAction;
+class QLabel;
+class QTimer;
+class TMDIClient;
+
+class TFrameWindow : public TWindow {
+ public:
+  TFrameWindow(TWindow* parent, const char* title = nullptr, TWindow* clientWnd = nullptr,
+               bool shrinkToClient = false, TModule* module = nullptr);
+
+  TWindow* GetClientWindow() const { return ClientWnd; }
+  // The icon from a module's icon resource (null module: the window's).
+  bool SetIcon(TModule* module, unsigned iconId);
+  // The menu bar from menu resource `menuId` (frames that carry a menu).
+  bool AssignMenu(unsigned menuId);
+
+  // The main window's normal placement (left, top, width, height of the
+  // whole frame), also while it is minimised or maximised.
+  TRect GetNormalRect() const;
+
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommandEnable(TCommandEnabler& ce) override;
+  bool EvClose() override;
+
+  // Tests and the status bar reach the menu through these.
+  QMenuBar* GetMenuBar() const;
+  QAction* FindMenuAction(unsigned id) const;
+  // Brings the menu's items up to date with their enablers.
+  void UpdateMenu() const;
+  // A key went down or up somewhere in the program.
+  virtual void EvKeyStateChanged() {}
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void PlaceWidget() override;
+  void SetupWindow() override;
+  QWidget* ChildContainer() const override;
+  // Puts the client's widget where it belongs in the frame.
+  virtual void InstallClient(QWidget* client);
+  // A menu item has been highlighted (0: none, or a popup).
+  virtual void MenuItemHighlighted(unsigned id) { (void)id; }
+
+  TWindow* ClientWnd;
+  bool ShrinkToClient;
+  unsigned MenuId = 0;
+  QIcon IconImage;
+
+ private:
+  void BuildMenu();
+};
+
+// The status bar: a message area and mode indicators at the right.
+class TStatusBar : public TWindow {
+ public:
+  enum TModeIndicator {
+    ExtendSelection = 1,
+    CapsLock = 2,
+    NumLock = 4,
+    ScrollLock = 8,
+    Overtype = 16,
+    RecordingMacro = 32,
+  };
+  enum TBorderStyle { None, Plain, Raised, Recessed, Embossed };
+
+  TStatusBar(TWindow* parent, TBorderStyle border = Recessed, unsigned modeIndicators = 0,
+             TModule* module = nullptr);
+
+  void SetText(const char* sjis);  // the message area
+  std::string GetText() const;
+  // The text an indicator shows now (its label, or blanks while off);
+  // empty when the bar has no such indicator.
+  std::string GetIndicatorText(TModeIndicator mode) const;
+  void UpdateIndicators();
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void PlaceWidget() override;
+
+ private:
+  TBorderStyle Border;
+  unsigned Modes;
+  QLabel* Message = nullptr;
+  QLabel* Indicators[6] = {};
+  std::string OnText[6], OffText[6];
+};
+
+class TDecoratedMDIFrame : public TFrameWindow {
+ public:
+  TDecoratedMDIFrame(const char* title, unsigned menuResId, TMDIClient& clientWnd,
+                     bool trackMenuSelection = false, TModule* module = nullptr);
+
+  enum TLocation { Top, Bottom };
+  void Insert(TStatusBar& bar, TLocation location = Bottom);
+  TStatusBar* GetStatusBar() const { return StatusBar; }
+  TMDIClient* GetMDIClient() const;
+
+ protected:
+  void SetupWindow() override;
+  void MenuItemHighlighted(unsigned id) override;
+  void EvKeyStateChanged() override;
+
+ private:
+  TStatusBar* StatusBar = nullptr;
+  bool TrackMenuSelection;
+};

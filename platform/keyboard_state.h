@@ -1,0 +1,9 @@
+// The keyboard's lock lights as the window system reports them.
+#pragma once
+
+struct TLockStates {
+  bool Caps = false, Num = false, Scroll = false;
+};
+
+// False when the window system does not tell (not X11, or no XKB).
+bool QueryLockStates(TLockStates& states);

@@ -1,0 +1,148 @@
+#include "platform/mdi.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "platform/commands.h"
+
+namespace {
+// A child frame that remembers where it was while in its normal state, so
+// the placement can be saved while it is an icon.
+class TSubWindow : public QMdiSubWindow {
+ public:
+  QRect Normal;
+
+ protected:
+  void moveEvent(QMoveEvent* event) override {
+    QMdiSubWindow::moveEvent(event);
+    Remember();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QMdiSubWindow::resizeEvent(event);
+    Remember();
+  }
+
+ private:
+  void Remember() {
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) && !isShaded()) Normal = geometry();
+  }
+};
+
+QMdiArea* AreaOf(const TMDIClient& client) { return qobject_cast<QMdiArea*>(client.GetHandle()); }
+}  // namespace
+
+// --- TMDIClient
+
+TMDIClient::TMDIClient(TModule* module) : TWindow(nullptr, nullptr, module) {
+  Attr.Style = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL;
+}
+
+QWidget* TMDIClient::CreateWidget(QWidget* parentWidget) {
+  auto* area = new QMdiArea(parentWidget);
+  // The work area's colour, as the system gives it.
+  area->setBackground(area->palette().brush(QPalette::Dark));
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  return area;
+}
+
+void TMDIClient::PlaceWidget() {}
+
+std::vector<TMDIChild*> TMDIClient::GetMDIChildren() const {
+  std::vector<TMDIChild*> children;
+  if (QMdiArea* area = AreaOf(*this))
+    for (QMdiSubWindow* sub : area->subWindowList())
+      if (auto* child = dynamic_cast<TMDIChild*>(TWindow::FromHandle(sub))) children.push_back(child);
+  return children;
+}
+
+TMDIChild* TMDIClient::GetActiveMDIChild() const {
+  QMdiArea* area = AreaOf(*this);
+  return area ? dynamic_cast<TMDIChild*>(TWindow::FromHandle(area->currentSubWindow())) : nullptr;
+}
+
+void TMDIClient::CascadeChildren() {
+  if (QMdiArea* area = AreaOf(*this)) area->cascadeSubWindows();
+}
+
+void TMDIClient::TileChildren() {
+  if (QMdiArea* area = AreaOf(*this)) area->tileSubWindows();
+}
+
+void TMDIClient::ArrangeIcons() {
+  QMdiArea* area = AreaOf(*this);
+  if (!area) return;
+  const int bottom = area->viewport()->height();
+  int x = 0;
+  for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+    if (!sub->isMinimized()) continue;
+    sub->move(x, bottom - sub->height());
+    x += sub->width();
+  }
+}
+
+bool TMDIClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+  if (!hWndCtl) {
+    switch (id) {
+      case CM_CASCADECHILDREN: CascadeChildren(); return true;
+      case CM_TILECHILDREN: TileChildren(); return true;
+      case CM_ARRANGEICONS: ArrangeIcons(); return true;
+      default: break;
+    }
+  }
+  return TWindow::EvCommand(id, hWndCtl, notifyCode);
+}
+
+bool TMDIClient::EvCommandEnable(TCommandEnabler& ce) {
+  switch (ce.GetId()) {
+    case CM_CASCADECHILDREN:
+    case CM_TILECHILDREN:
+    case CM_ARRANGEICONS: ce.Enable(!GetMDIChildren().empty()); return true;
+    default: return TWindow::EvCommandEnable(ce);
+  }
+}
+
+// --- TMDIChild
+
+TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* clientWnd, bool shrinkToClient,
+                     TModule* module)
+    : TFrameWindow(&parent, title, clientWnd, shrinkToClient, module) {
+  Attr.Style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+}
+
+QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
+  auto* sub = new TSubWindow;
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  if (auto* area = qobject_cast<QMdiArea*>(parentWidget)) area->addSubWindow(sub);
+  else sub->setParent(parentWidget);
+  return sub;
+}
+
+void TMDIChild::InstallClient(QWidget* client) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(GetHandle())) sub->setWidget(client);
+}
+
+void TMDIChild::PlaceWidget() {
+  auto* sub = static_cast<TSubWindow*>(GetHandle());
+  SetWindowText(Title.c_str());
+  if (!IconImage.isNull()) sub->setWindowIcon(IconImage);
+  // Placed now, before it shows; the client window arrives in SetupWindow.
+  sub->Normal = QRect(Attr.X, Attr.Y, std::max(Attr.W, 0), std::max(Attr.H, 0));
+  sub->setGeometry(sub->Normal);
+}
+
+void TMDIChild::Activate() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(GetHandle());
+  if (!sub) return;
+  if (auto* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+}
+
+TRect TMDIChild::GetNormalRect() const {
+  auto* sub = dynamic_cast<TSubWindow*>(GetHandle());
+  if (!sub) return {Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + Attr.H};
+  const QRect r = sub->Normal;
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}

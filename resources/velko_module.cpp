@@ -1,0 +1,31 @@
+#include "resources/velko_module.h"
+
+#include <vector>
+
+#include "resources/dialog_templates.h"
+#include "resources/version.h"
+
+namespace {
+std::vector<TDialogResource> DialogResources() {
+  std::vector<TDialogResource> dialogs;
+  for (const TDialogTemplate& t : ProgramDialogTemplates().Templates)
+    dialogs.push_back({static_cast<unsigned>(t.Id), &t});
+  return dialogs;
+}
+}  // namespace
+
+TModule& VelkoModule() {
+  static const std::vector<TDialogResource> dialogs = DialogResources();
+  static TModule module = [] {
+    TModule m;
+    m.Menus = VelkoMenus();
+    m.Accelerators = VelkoAccelerators();
+    m.Strings = VelkoStrings();
+    m.Icons = VelkoIcons();
+    m.Cursors = VelkoCursors();
+    m.Dialogs = dialogs;
+    m.VersionBlock = ProgramVersionImage();
+    return m;
+  }();
+  return module;
+}
