@@ -1,9 +1,7 @@
 // vkcat dump and build: the TSV reader's refusals, the round trip, and what
 // dump says about files that would not come back the same.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -17,38 +15,15 @@
 #include "cli/tsv.h"
 #include "cli/vkcat.h"
 #include "data/record_writer.h"
+#include "tests/support/fixtures.h"
 #include "text/sjis.h"
 
 namespace {
-
-std::string Sjis(std::string_view utf8) {
-  const SjisEncoding e = EncodeSjis(utf8);
-  EXPECT_TRUE(e.ok) << utf8;
-  return e.bytes;
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class Scratch {
- public:
-  Scratch() {
-    char name[] = "/tmp/vkcat-test-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~Scratch() { std::filesystem::remove_all(path_); }
-  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
 
 struct Outcome {
   int status;
@@ -118,21 +93,11 @@ WeaponFields GoodFields() {
   return f;
 }
 
-std::string Bytes(const std::vector<WeaponFields>& weapons) {
-  std::string file;
-  for (const WeaponFields& w : weapons) {
-    const auto record = WriteRecord(w);
-    EXPECT_TRUE(record.has_value());
-    if (record) file.append(reinterpret_cast<const char*>(record->data()), record->size());
-  }
-  return file;
-}
-
 TEST(WeaponTsv, ReadsEveryColumnIntoItsField) {
   const TsvParseResult parsed = ParseWeaponTsv(Header() + Line(GoodCells()));
   ASSERT_FALSE(parsed.error) << DescribeTsvError(*parsed.error);
   ASSERT_EQ(parsed.weapons.size(), 1u);
-  EXPECT_EQ(WeaponFileBytes(parsed.weapons), Bytes({GoodFields()}));
+  EXPECT_EQ(WeaponFileBytes(parsed.weapons), DataFileBytes({GoodFields()}));
 }
 
 TEST(WeaponTsv, AcceptsCrLfABomEmptyLinesAndTheInt16Limits) {
@@ -204,9 +169,9 @@ TEST_P(BuildRefuses, NamingLineAndColumnAndLeavingOutAlone) {
   EXPECT_EQ(parsed.error->column, *bad.column ? ColumnOf(bad.column) : 0u);
   EXPECT_TRUE(parsed.weapons.empty());
 
-  Scratch dir;
-  WriteFile(dir.File("in.tsv"), tsv);
-  WriteFile(dir.File("out.dat"), "old contents");
+  TempDir dir;
+  WriteBytes(dir.File("in.tsv"), tsv);
+  WriteBytes(dir.File("out.dat"), "old contents");
   const Outcome run = Vkcat({"build", dir.File("in.tsv"), dir.File("out.dat")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
@@ -216,7 +181,7 @@ TEST_P(BuildRefuses, NamingLineAndColumnAndLeavingOutAlone) {
   EXPECT_NE(run.err.find(where), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(dir.File("out.dat")), "old contents");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("")), std::filesystem::directory_iterator()), 2) << "a temporary file was left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2) << "a temporary file was left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,11 +221,11 @@ TEST(WeaponTsv, RefusesAWrongHeader) {
 }
 
 TEST(VkcatBuild, ReplacesAnExistingFileAndCannotWriteIntoAMissingFolder) {
-  Scratch dir;
-  WriteFile(dir.File("in.tsv"), Header() + Line(GoodCells()));
-  WriteFile(dir.File("out.dat"), "old contents");
+  TempDir dir;
+  WriteBytes(dir.File("in.tsv"), Header() + Line(GoodCells()));
+  WriteBytes(dir.File("out.dat"), "old contents");
   EXPECT_EQ(Vkcat({"build", dir.File("in.tsv"), dir.File("out.dat")}).status, 0);
-  EXPECT_EQ(ReadFile(dir.File("out.dat")), Bytes({GoodFields()}));
+  EXPECT_EQ(ReadFile(dir.File("out.dat")), DataFileBytes({GoodFields()}));
 
   const Outcome missing = Vkcat({"build", dir.File("in.tsv"), dir.File("no/such/out.dat")});
   EXPECT_EQ(missing.status, 1);
@@ -292,7 +257,7 @@ std::vector<WeaponFields> RoundTripFixtures() {
 }
 
 TEST(VkcatRoundTrip, BuildOfDumpGivesTheSameBytes) {
-  const std::string file = Bytes(RoundTripFixtures());
+  const std::string file = DataFileBytes(RoundTripFixtures());
   const DumpResult dump = DumpWeaponFile(file);
   EXPECT_TRUE(dump.notes.empty()) << dump.notes.front();
   const TsvParseResult parsed = ParseWeaponTsv(dump.tsv);
@@ -301,7 +266,7 @@ TEST(VkcatRoundTrip, BuildOfDumpGivesTheSameBytes) {
 }
 
 TEST(VkcatRoundTrip, TheSampleCatalogThroughTheProgram) {
-  Scratch dir;
+  TempDir dir;
   ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir.File("wepon.dat")}).status, 0);
   const std::string file = ReadFile(dir.File("wepon.dat"));
   EXPECT_GE(file.size(), 150 * kRecordSize);
@@ -311,7 +276,7 @@ TEST(VkcatRoundTrip, TheSampleCatalogThroughTheProgram) {
   EXPECT_EQ(dump.status, 0);
   EXPECT_EQ(dump.err, "");
   EXPECT_EQ(dump.out, ReadFile(SAMPLE_TSV)) << "the sample is kept in the form dump writes";
-  WriteFile(dir.File("again.tsv"), dump.out);
+  WriteBytes(dir.File("again.tsv"), dump.out);
   ASSERT_EQ(Vkcat({"build", dir.File("again.tsv"), dir.File("again.dat")}).status, 0);
   EXPECT_EQ(ReadFile(dir.File("again.dat")), file);
 }
@@ -321,7 +286,7 @@ TEST(VkcatDump, PrintsRawValuesWithoutLoadFixUps) {
   w.Number = 7;
   w.Name = Sjis("ツイン ミサイル");
   w.Induction = 5;  // with Ｍ the program multiplies it; the file does not
-  const DumpResult dump = DumpWeaponFile(Bytes({w}));
+  const DumpResult dump = DumpWeaponFile(DataFileBytes({w}));
   const std::string line = dump.tsv.substr(dump.tsv.find('\n') + 1);
   EXPECT_EQ(line.substr(0, line.find("\t手")), "7\tツイン ミサイル");
   auto cells = GoodCells();
@@ -332,7 +297,7 @@ TEST(VkcatDump, PrintsRawValuesWithoutLoadFixUps) {
 }
 
 TEST(VkcatDump, ReportsWhatBuildWouldNotGiveBack) {
-  std::string file = Bytes({GoodFields(), GoodFields(), GoodFields(), GoodFields()});
+  std::string file = DataFileBytes({GoodFields(), GoodFields(), GoodFields(), GoodFields()});
   // Record 1: place two blanks. Record 2: a name padded with NULs.
   // Record 3: byte 57 set. Record 4: a comment that is not Shift-JIS.
   file[32] = ' ';
@@ -362,6 +327,15 @@ TEST(VkcatDump, ReportsWhatBuildWouldNotGiveBack) {
   ASSERT_TRUE(parsed.error);
   EXPECT_EQ(parsed.error->line, 2u);
   EXPECT_EQ(parsed.error->column, ColumnOf("Place"));
+}
+
+TEST(VkcatDump, ACharacterWithTwoCodesIsReportedBecauseBuildWritesTheOther) {
+  WeaponFields w = GoodFields();
+  w.Name = "\xED\x40";  // 纊, NEC-selected; CP932 writes it as 0xFA5C
+  const DumpResult dump = DumpWeaponFile(DataFileBytes({w}));
+  ASSERT_EQ(dump.notes.size(), 1u);
+  EXPECT_NE(dump.notes[0].find("record 1, Name"), std::string::npos);
+  EXPECT_NE(dump.tsv.find("\t纊\t"), std::string::npos);
 }
 
 TEST(VkcatDump, AnEmptyFileIsTheHeaderAlone) {
@@ -398,7 +372,7 @@ int ProcessStatus(const std::string& command) {
 }
 
 TEST(VkcatProgram, ExitStatusesOfTheBuiltBinary) {
-  Scratch dir;
+  TempDir dir;
   const std::string vkcat = VKCAT_PATH;
   EXPECT_EQ(ProcessStatus(vkcat + " --help >/dev/null"), 0);
   EXPECT_EQ(ProcessStatus(vkcat + " 2>/dev/null"), 2);
