@@ -53,11 +53,11 @@ std::optional<std::string> ReadBound(const std::string& text, long empty_value, 
 }
 
 // "damage@FROM..TO" or "hit-rate@FROM..TO"; a plain key has no distances.
-std::optional<std::string> ReadKeyName(std::string_view spec, std::string& name, CatalogStep& step) {
-  const std::size_t at = spec.find('@');
-  name = spec.substr(0, at);
+std::optional<std::string> ReadKeyName(std::string_view typed_key, std::string& name, CatalogStep& step) {
+  const std::size_t at = typed_key.find('@');
+  name = typed_key.substr(0, at);
   if (at == std::string_view::npos) return std::nullopt;
-  const std::string_view range = spec.substr(at + 1);
+  const std::string_view range = typed_key.substr(at + 1);
   if (!SplitRange(range, step.from, step.to)) return "distances " + Quoted(range) + " are not FROM..TO";
   const auto from = ReadWholeNumber(step.from, 1, 9);
   const auto to = ReadWholeNumber(step.to, 1, 9);

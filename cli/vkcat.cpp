@@ -1,11 +1,11 @@
 #include "cli/vkcat.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include "cli/catalog_steps.h"
@@ -63,16 +63,25 @@ int WrongCall(std::ostream& err) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::ostream& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
     return std::nullopt;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err << "vkcat: cannot read " << path << "\n";
-    return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
+      close(fd);
+      return std::nullopt;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
   }
+  close(fd);
   return bytes;
 }
 

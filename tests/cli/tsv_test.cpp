@@ -220,7 +220,7 @@ TEST(WeaponTsv, RefusesAWrongHeader) {
   EXPECT_EQ(parsed.error->column, ColumnOf("Price"));
 }
 
-TEST(VkcatBuild, ReplacesAnExistingFileAndCannotWriteIntoAMissingFolder) {
+TEST(VkcatBuild, ReplacesAnExistingFileAndReportsWhatItCannotReadOrWrite) {
   TempDir dir;
   WriteBytes(dir.File("in.tsv"), Header() + Line(GoodCells()));
   WriteBytes(dir.File("out.dat"), "old contents");
@@ -231,6 +231,12 @@ TEST(VkcatBuild, ReplacesAnExistingFileAndCannotWriteIntoAMissingFolder) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot write"), std::string::npos);
   EXPECT_EQ(Vkcat({"build", dir.File("none.tsv"), dir.File("out.dat")}).status, 1);
+  // A folder is no file to read, and no crash either.
+  const Outcome folder = Vkcat({"dump", dir.path()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("cannot read"), std::string::npos);
+  EXPECT_EQ(Vkcat({"build", dir.path(), dir.File("out.dat")}).status, 1);
+  EXPECT_EQ(ReadFile(dir.File("out.dat")), DataFileBytes({GoodFields()}));
 }
 
 // Records whose texts are blank-padded CP932 and whose byte 57 is 0.
