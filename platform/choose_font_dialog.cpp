@@ -104,7 +104,7 @@ int TChooseFontDialog::Execute() {
   faceLabel->setBuddy(faces);
   auto* styleLabel = new QLabel(QStringLiteral("スタイル(&Y):"));
   styleLabel->setBuddy(styles);
-  auto* sizeLabel = new QLabel(QStringLiteral("サイズ(QStringLiteral("サイズ(&S) (ピクセル):")S):"));
+  auto* sizeLabel = new QLabel(QStringLiteral("サイズ(&S):"));
   sizeLabel->setBuddy(sizes);
 
   auto* preview = new QLabel(QStringLiteral("Aaあぁアァ亜宇 ｱｲｳｴｵ 0123\nＫＲ武装カタログ"));
