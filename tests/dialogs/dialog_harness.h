@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +43,17 @@ inline QWidget* OpenDialog() { return QApplication::activeModalWidget(); }
 template <class T = QWidget>
 T* Control(QWidget* dialog, int id) {
   return dialog->findChild<T*>(QStringLiteral("ctl_%1").arg(id));
+}
+
+// Types `text` into `widget` one key event per character, as a keyboard
+// (or an input method) delivers it; any character, not only ASCII.
+inline void Type(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &release);
+  }
 }
 
 inline void Click(QWidget* dialog, int id) { QTest::mouseClick(Control<QWidget>(dialog, id), Qt::LeftButton); }

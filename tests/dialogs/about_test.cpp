@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "dialog_harness.h"
+#include "dialogs/about.h"
+#include "dialogs/version.h"
+#include "platform/version_info.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+std::string FileWith(const TempDir& dir, const TVersionSpec* spec) {
+  std::string bytes(4000, 'z');  // stands for the program's code
+  if (spec) {
+    std::string block(FramedVersionSize(*spec), '\0');
+    WriteFramedVersion(*spec, reinterpret_cast<uint8_t*>(block.data()));
+    bytes += block;
+  }
+  return WriteBytes(dir.File("program"), bytes + "tail");
+}
+
+class AboutTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetModuleFileName(&program.Module, nullptr); }
+
+  struct Shown {
+    std::string title, version, copyright, special;
+  };
+  Shown Run() {
+    Shown shown;
+    TAbout about(nullptr);
+    RunDialog(about, [&](QWidget* open) {
+      EXPECT_EQ(open->windowTitle().toStdString(), "このプログラムについて");
+      for (QLabel* label : open->findChildren<QLabel*>())
+        if (TWindow::GetControlId(label) == -1 && !label->text().isEmpty()) shown.title = label->text().toStdString();
+      shown.version = LabelUtf8(open, 22001);
+      shown.copyright = LabelUtf8(open, 22002);
+      shown.special = LabelUtf8(open, 22003);
+      Click(open, IDOK);
+    });
+    return shown;
+  }
+
+  ProgramModule program;
+  TempDir dir;
+};
+
+TEST_F(AboutTest, ShowsTheProgramsOwnVersionResource) {
+  const Shown shown = Run();
+  EXPECT_EQ(shown.title, "ＫＲ武装カタログ");
+  EXPECT_EQ(shown.version, "velko Version 1.0");
+  EXPECT_EQ(shown.copyright, "Copyright (C) 2026 KR Catalog Team");
+  EXPECT_EQ(shown.special, "");
+}
+
+TEST_F(AboutTest, AProgramWithoutAVersionResourceShowsTheTemplateOnly) {
+  SetModuleFileName(&program.Module, FileWith(dir, nullptr).c_str());
+  const Shown shown = Run();
+  EXPECT_EQ(shown.title, "ＫＲ武装カタログ");
+  EXPECT_EQ(shown.version, "Version");
+  EXPECT_EQ(shown.copyright, "");
+  EXPECT_EQ(shown.special, "");
+}
+
+TEST_F(AboutTest, WithoutProductVersionTheVersionLineStaysAsItIs) {
+  const TVersionString strings[] = {
+      {"ProductName", "velko"}, {"LegalCopyright", "(C) someone"}, {"SpecialBuild", "for testers"}};
+  const TVersionSpec spec{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, strings};
+  SetModuleFileName(&program.Module, FileWith(dir, &spec).c_str());
+  const Shown shown = Run();
+  EXPECT_EQ(shown.version, "Version");
+  EXPECT_EQ(shown.copyright, "(C) someone");
+  EXPECT_EQ(shown.special, "for testers");
+}
+
+TEST_F(AboutTest, TheTranslationEntrySelectsItsStringTable) {
+  const TVersionString strings[] = {{"ProductName", "other"}, {"ProductVersion", "2.5"}};
+  const TVersionSpec spec{{2, 5, 0, 0}, {2, 5, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0409, 0x04E4, strings};
+  SetModuleFileName(&program.Module, FileWith(dir, &spec).c_str());
+  ProjectRCVersion version(&program.Module);
+  ASSERT_NE(version.VersionData, nullptr);
+  EXPECT_EQ(*version.TranslationValue, 0x040904E4u);
+  const char* text = nullptr;
+  ASSERT_TRUE(version.QueryProductVersion(text));
+  EXPECT_STREQ(text, "2.5");
+  EXPECT_FALSE(version.QueryLegalCopyright(text));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "data/catalog.h"
+#include "data/program_state.h"
+#include "dialog_harness.h"
+#include "dialogs/attr_dlg.h"
+#include "selection/range_transfer.h"
+#include "tests/support/fixtures.h"
+#include "text/sjis.h"
+
+namespace {
+
+// n distinct two-byte characters: ア, イ, ... from the katakana block.
+std::string Alphabet(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    s += static_cast<char>(0x83);
+    s += static_cast<char>(0x41 + i);
+  }
+  return s;
+}
+
+class AttrDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    std::memset(RangeTransfer.AttrFlags, 9, sizeof RangeTransfer.AttrFlags);
+  }
+  void SetAlphabet(const std::string& bytes) {
+    std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
+    std::memcpy(AttrAlphabet, bytes.data(), bytes.size());
+  }
+  ProgramModule program;
+};
+
+struct AlphabetCase {
+  std::string bytes;
+  int captioned;  // boxes that carry a character
+};
+
+TEST_F(AttrDlgTest, OneEnabledBoxPerCharacterAndOkWritesAll64Flags) {
+  const AlphabetCase cases[] = {{"", 0}, {Alphabet(3), 3}, {Alphabet(64), 64}, {Alphabet(3) + "\x8F", 3}};
+  for (const AlphabetCase& c : cases) {
+    SetAlphabet(c.bytes);
+    TAttrDlg dialog(nullptr);
+    const int result = RunDialog(dialog, [&](QWidget* open) {
+      for (int i = 0; i < 64; ++i) {
+        auto* box = Control<QCheckBox>(open, 601 + i);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_EQ(box->isEnabled(), i < c.captioned) << i;
+        const std::string expected = i < c.captioned ? DecodeSjis(c.bytes.substr(2 * i, 2)) : "";
+        EXPECT_EQ(box->text().toStdString(), expected) << i;
+      }
+      // Grayed boxes cannot be ticked; the first one can.
+      for (int i : std::set<int>{0, std::min(c.captioned, 63), 63}) Click(open, 601 + i);
+      Click(open, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    for (int i = 0; i < 64; ++i) {
+      const int expected = (i == 0 || i == 63) && i < c.captioned ? 1 : 0;
+      EXPECT_EQ(RangeTransfer.AttrFlags[i], expected) << c.captioned << " characters, flag " << i;
+    }
+  }
+}
+
+TEST_F(AttrDlgTest, TheGridIsFilledRowByRow) {
+  SetAlphabet(Alphabet(64));
+  TAttrDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    const QRect first = Control(open, 601)->geometry();
+    EXPECT_EQ(Control(open, 602)->geometry().top(), first.top());
+    EXPECT_GT(Control(open, 602)->geometry().left(), first.left());
+    EXPECT_EQ(Control(open, 609)->geometry().left(), first.left());
+    EXPECT_GT(Control(open, 609)->geometry().top(), first.top());
+    EXPECT_GT(Control(open, 664)->geometry().left(), Control(open, 657)->geometry().left());
+    Click(open, IDCANCEL);
+  });
+}
+
+TEST_F(AttrDlgTest, OnlyTheTickedBoxIsSetAndTheNextRunOpensUnticked) {
+  SetAlphabet(Alphabet(5));
+  TAttrDlg first(nullptr);
+  RunDialog(first, [](QWidget* open) {
+    Click(open, 602);
+    Click(open, IDOK);
+  });
+  std::vector<uint8_t> expected(64, 0);
+  expected[1] = 1;
+  EXPECT_EQ(std::vector<uint8_t>(RangeTransfer.AttrFlags, RangeTransfer.AttrFlags + 64), expected);
+
+  TAttrDlg second(nullptr);
+  EXPECT_EQ(RunDialog(second,
+                      [](QWidget* open) {
+                        EXPECT_FALSE(Control<QCheckBox>(open, 602)->isChecked());
+                        Click(open, 601);
+                        Click(open, IDCANCEL);
+                      }),
+            IDCANCEL);
+  EXPECT_EQ(std::vector<uint8_t>(RangeTransfer.AttrFlags, RangeTransfer.AttrFlags + 64), expected);
+}
+
+}  // namespace

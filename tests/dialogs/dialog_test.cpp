@@ -1,0 +1,183 @@
+// The dialog class itself: controls from the template, keys, focus,
+// centring and colours.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QGroupBox>
+
+#include "dialog_harness.h"
+#include "dialogs/place_dlg.h"
+#include "dialogs/range_dlg.h"
+#include "platform/dialog_units.h"
+
+namespace {
+
+// A dialog far larger than any screen, centred as the program's are.
+constexpr TControlTemplate kHugeControls[] = {
+    {1, TControlKind::Button, dlgstyle::DefPushButton | dlgstyle::TabStop, "OK", 10, 10, 50, 14},
+};
+constexpr TDialogTemplate kHuge{9000, dlgstyle::Popup | dlgstyle::Caption, "huge", 0, 0, 3000, 2000, kHugeControls};
+
+class CentredDialog : public TDialog {
+ public:
+  using TDialog::TDialog;
+
+ protected:
+  void SetupWindow() override {
+    TDialog::SetupWindow();
+    CentreOnScreen();
+  }
+};
+
+class DialogTest : public ::testing::Test {
+ protected:
+  ProgramModule program;
+};
+
+TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
+  TRangeDlg dialog(nullptr);
+  RunDialog(dialog, [&](QWidget* open) {
+    const TDialogBaseUnits base = dialog.GetBaseUnits();
+    EXPECT_GT(base.CharWidth, 0);
+    EXPECT_EQ(base.CharHeight, QFontMetrics(open->font()).height());
+    EXPECT_EQ(open->windowTitle().toStdString(), "範囲入力ダイアログ");
+    EXPECT_EQ(open->size(), QSize(DialogXToPixels(155, base), DialogYToPixels(63, base)));
+    const TDialogTemplate* t = program.Module.FindDialog(IDD_RANGE);
+    for (const TControlTemplate& c : t->Controls) {
+      QWidget* w = Control(open, c.Id);
+      ASSERT_NE(w, nullptr) << c.Id;
+      EXPECT_EQ(TWindow::GetControlId(w), c.Id);
+      EXPECT_EQ(w->geometry(), QRect(DialogXToPixels(c.X, base), DialogYToPixels(c.Y, base),
+                                     DialogXToPixels(c.W, base), DialogYToPixels(c.H, base)))
+          << c.Id;
+    }
+    // Tab goes OK, Cancel, top box, bottom box and round again.
+    std::vector<int> order;
+    QWidget* w = Control(open, 1);
+    for (int i = 0; i < 5; ++i) {
+      order.push_back(TWindow::GetControlId(w));
+      do w = w->nextInFocusChain();
+      while (!(w->focusPolicy() & Qt::TabFocus));
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 504, 505, 1}));
+    EXPECT_TRUE(Control<QPushButton>(open, 1)->isDefault());
+    EXPECT_FALSE(Control<QPushButton>(open, 2)->isDefault());
+    Click(open, 2);
+  });
+}
+
+TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
+  {
+    TRangeDlg dialog(nullptr);
+    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, 504), Qt::Key_Return); }), IDOK);
+  }
+  {
+    TRangeDlg dialog(nullptr);
+    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, 505), Qt::Key_Escape); }),
+              IDCANCEL);
+  }
+  {
+    TPlaceDlg dialog(nullptr);
+    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { static_cast<QDialog*>(open)->close(); }), IDCANCEL);
+  }
+}
+
+TEST_F(DialogTest, FocusStartsInTheFirstBoxOrOnTheFirstTabStop) {
+  {
+    TRangeDlg dialog(nullptr);
+    RunDialog(dialog, [](QWidget* open) {
+      EXPECT_EQ(open->focusWidget(), Control(open, 504));
+      Click(open, 2);
+    });
+  }
+  TPlaceDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    EXPECT_EQ(open->focusWidget(), Control(open, 1));
+    // The arrow keys walk the group, passing over what is grayed.
+    QTest::keyClick(Control(open, 1), Qt::Key_Down);
+    EXPECT_EQ(open->focusWidget(), Control(open, 2));
+    QTest::keyClick(Control(open, 2), Qt::Key_Down);
+    EXPECT_EQ(open->focusWidget(), Control(open, 521));
+    QTest::keyClick(Control(open, 521), Qt::Key_Up);
+    QTest::keyClick(Control(open, 2), Qt::Key_Up);
+    QTest::keyClick(Control(open, 1), Qt::Key_Up);
+    EXPECT_EQ(open->focusWidget(), Control(open, 523));
+    Click(open, 2);
+  });
+}
+
+TEST_F(DialogTest, GroupBoxesLieUnderTheBoxesTheyFrame) {
+  TPlaceDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    QWidget* box = Control(open, 522);
+    EXPECT_EQ(open->childAt(box->geometry().center()), box);
+    Click(open, 2);
+  });
+}
+
+TEST_F(DialogTest, ADialogLargerThanTheScreenIsPlacedAtANegativeOrigin) {
+  const TDialogResource huge{9000, &kHuge};
+  TModule module;
+  module.Dialogs = std::span(&huge, 1);
+  CentredDialog dialog(nullptr, 9000, &module);
+  RunDialog(dialog, [&](QWidget* open) {
+    const TRect r = dialog.GetWindowRect();
+    const int cx = GetSystemMetrics(SM_CXFULLSCREEN);
+    const int cy = GetSystemMetrics(SM_CYFULLSCREEN);
+    ASSERT_GT(r.Width(), cx);
+    ASSERT_GT(r.Height(), cy);
+    EXPECT_EQ(r.left, (cx - r.Width()) / 2);
+    EXPECT_EQ(r.top, (cy - r.Height()) / 2);
+    EXPECT_LT(r.left, 0);
+    Click(open, 1);
+  });
+}
+
+TEST_F(DialogTest, AMissingTemplateRunsNothing) {
+  TModule empty;
+  TRangeDlg dialog(nullptr, IDD_RANGE, &empty);
+  EXPECT_EQ(dialog.Execute(), -1);
+}
+
+// The button face made distinct from the window colour, so that painting
+// in it shows.
+class ButtonFaceTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    saved = QApplication::palette();
+    QPalette palette = saved;
+    palette.setColor(QPalette::Button, QColor(10, 200, 30));
+    QApplication::setPalette(palette);
+  }
+  void TearDown() override { QApplication::setPalette(saved); }
+
+  static bool PaintedInFace(QWidget* w) {
+    return w->autoFillBackground() && w->palette().color(QPalette::Window) == QColor(10, 200, 30);
+  }
+
+  QPalette saved;
+};
+
+TEST_F(ButtonFaceTest, RangeDialogPaintsItselfAndItsCaptionsButNotItsBoxes) {
+  TRangeDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    EXPECT_TRUE(PaintedInFace(open));
+    EXPECT_TRUE(PaintedInFace(Control(open, 502)));
+    EXPECT_TRUE(PaintedInFace(Control(open, 503)));
+    EXPECT_FALSE(PaintedInFace(Control(open, 504)));
+    EXPECT_FALSE(PaintedInFace(Control(open, 1)));
+    Click(open, 2);
+  });
+}
+
+TEST_F(ButtonFaceTest, PlaceDialogPaintsItsBoxesToo) {
+  TPlaceDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    EXPECT_TRUE(PaintedInFace(open));
+    EXPECT_TRUE(PaintedInFace(Control(open, 521)));
+    EXPECT_TRUE(PaintedInFace(Control(open, 1)));
+    Click(open, 2);
+  });
+}
+
+}  // namespace

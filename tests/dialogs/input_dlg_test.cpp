@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "dialog_harness.h"
+#include "dialogs/input_dlg.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+class InputDlgTest : public ::testing::Test {
+ protected:
+  // Runs the dialog of the name-contains filter, typing `typed`.
+  int Run(const QString& typed, int button) {
+    const std::string title = Sjis("武装名の選択");
+    const std::string prompt = Sjis("選択する文字を指定して下さい");
+    TInputDlg dialog(nullptr, title.c_str(), prompt.c_str(), buffer, sizeof buffer);
+    return RunDialog(dialog, [&](QWidget* open) {
+      caption = open->windowTitle().toStdString();
+      shown_prompt = LabelUtf8(open, 4091);
+      cancel_text = Control<QPushButton>(open, IDCANCEL)->text().toStdString();
+      focus_in_box = open->focusWidget() == Control(open, 4090);
+      Type(Control(open, 4090), typed);
+      Click(open, button);
+    });
+  }
+
+  ProgramModule program;
+  char buffer[60] = "";
+  std::string caption, shown_prompt, cancel_text;
+  bool focus_in_box = false;
+};
+
+TEST_F(InputDlgTest, ShowsTitlePromptAndTakesTheText) {
+  EXPECT_EQ(Run(QString::fromUtf8("ライフル"), IDOK), IDOK);
+  EXPECT_EQ(std::string(buffer), Sjis("ライフル"));
+  EXPECT_EQ(caption, "武装名の選択");
+  EXPECT_EQ(shown_prompt, "選択する文字を指定して下さい");
+  EXPECT_EQ(cancel_text, "ｷｬﾝｾﾙ");
+  EXPECT_TRUE(focus_in_box);
+}
+
+TEST_F(InputDlgTest, OkWithTheBoxEmptyGivesTheEmptyText) {
+  EXPECT_EQ(Run("", IDOK), IDOK);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(InputDlgTest, CancelLeavesTheBufferAsItWas) {
+  EXPECT_EQ(Run("abc", IDCANCEL), IDCANCEL);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(InputDlgTest, AtMost59BytesAreTakenAndNoCharacterIsSplit) {
+  // The box scrolls, so only the byte count limits it.
+  Run(QString(70, 'x'), IDOK);
+  EXPECT_EQ(std::string(buffer), std::string(59, 'x'));
+  Run("x" + QString(40, QChar(0x3042)), IDOK);
+  std::string expected = "x";
+  for (int i = 0; i < 29; ++i) expected += Sjis("あ");
+  EXPECT_EQ(std::string(buffer), expected);  // 59 bytes: x and 29 characters
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "data/program_state.h"
+#include "dialog_harness.h"
+#include "dialogs/place_dlg.h"
+#include "selection/range_transfer.h"
+
+namespace {
+
+struct PlaceCase {
+  const char* name;
+  std::vector<int> clicks;        // boxes clicked in order, then OK
+  std::array<int16_t, 5> flags;   // PlaceFlags after OK
+  bool kindsEnabled;              // boxes 524..526 when OK is pressed
+  std::array<bool, 3> kindsTicked;
+};
+
+class PlaceDlgTest : public ::testing::TestWithParam<PlaceCase> {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    // Something a previous run left, which every case overwrites.
+    for (int16_t& f : RangeTransfer.PlaceFlags) f = 7;
+  }
+  ProgramModule program;
+};
+
+TEST_P(PlaceDlgTest, OkWritesTheFlagsOfTheTickedPlaces) {
+  const PlaceCase& c = GetParam();
+  TPlaceDlg dialog(nullptr);
+  const int result = RunDialog(dialog, [&](QWidget* open) {
+    for (int id : c.clicks) Click(open, id);
+    for (int i = 0; i < 3; ++i) {
+      auto* kind = Control<QCheckBox>(open, 524 + i);
+      EXPECT_EQ(kind->isEnabled(), c.kindsEnabled) << 524 + i;
+      EXPECT_EQ(kind->isChecked(), c.kindsTicked[i]) << 524 + i;
+    }
+    Click(open, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(std::to_array(RangeTransfer.PlaceFlags), c.flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceDlgTest,
+    ::testing::Values(PlaceCase{"Untouched", {}, {0, 0, 0, 0, 0}, false, {true, true, true}},
+                      PlaceCase{"HandOnly", {521}, {1, 1, 1, 0, 0}, true, {true, true, true}},
+                      PlaceCase{"HandWithoutEither", {521, 525}, {1, 0, 1, 0, 0}, true, {true, false, true}},
+                      PlaceCase{"HandWithNoKind", {521, 524, 525, 526}, {0, 0, 0, 0, 0}, true, {false, false, false}},
+                      PlaceCase{"HandUntickedAgain", {521, 526, 521}, {0, 0, 0, 0, 0}, false, {true, true, false}},
+                      PlaceCase{"ArmAndShoulder", {522, 523}, {0, 0, 0, 1, 1}, false, {true, true, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlaceDlgTest, CancelKeepsTheFlagsAndTheNextRunOpensAsTheFirst) {
+  TPlaceDlg first(nullptr);
+  EXPECT_EQ(RunDialog(first,
+                      [](QWidget* open) {
+                        for (int id : {521, 524, 522}) Click(open, id);
+                        Click(open, IDCANCEL);
+                      }),
+            IDCANCEL);
+  EXPECT_EQ(std::to_array(RangeTransfer.PlaceFlags), (std::array<int16_t, 5>{7, 7, 7, 7, 7}));
+
+  TPlaceDlg second(nullptr);
+  RunDialog(second, [](QWidget* open) {
+    EXPECT_EQ(open->windowTitle().toStdString(), "装備個所の選択");
+    for (int id : {521, 522, 523}) EXPECT_FALSE(Control<QCheckBox>(open, id)->isChecked()) << id;
+    for (int id : {524, 525, 526}) {
+      EXPECT_TRUE(Control<QCheckBox>(open, id)->isChecked()) << id;
+      EXPECT_FALSE(Control<QCheckBox>(open, id)->isEnabled()) << id;
+    }
+    EXPECT_EQ(Control<QCheckBox>(open, 525)->text().toStdString(), "片手／両手兼用");
+    EXPECT_EQ(Control<QGroupBox>(open, 528)->title().toStdString(), "手の装備種別");
+    Click(open, IDCANCEL);
+  });
+}
+
+TEST_F(PlaceDlgTest, TheSpaceBarTicksHandAsAClickDoes) {
+  TPlaceDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    QWidget* hand = Control(open, 521);
+    hand->setFocus();
+    QTest::keyClick(hand, Qt::Key_Space);
+    EXPECT_TRUE(Control(open, 524)->isEnabled());
+    Click(open, IDOK);
+  });
+  EXPECT_EQ(std::to_array(RangeTransfer.PlaceFlags), (std::array<int16_t, 5>{1, 1, 1, 0, 0}));
+}
+
+}  // namespace

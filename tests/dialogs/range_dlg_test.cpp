@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/program_state.h"
+#include "dialog_harness.h"
+#include "dialogs/range_dlg.h"
+#include "selection/range_transfer.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+class RangeDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+
+  // Runs the dialog as a caller does, typing `top` and `bottom` (UTF-8) and
+  // ending with `button`.
+  int Run(const QString& top, const QString& bottom, int button) {
+    TRangeDlg dialog(nullptr);
+    return RunDialog(dialog, [&](QWidget* open) {
+      opened_top = Control<QLineEdit>(open, 504)->text();
+      opened_bottom = Control<QLineEdit>(open, 505)->text();
+      Type(Control(open, 504), top);
+      Type(Control(open, 505), bottom);
+      Click(open, button);
+    });
+  }
+
+  ProgramModule program;
+  QString opened_top, opened_bottom;
+};
+
+TEST_F(RangeDlgTest, OkTakesTheBoxesAndTheNextOpeningIsEmpty) {
+  EXPECT_EQ(Run("10", "20", IDOK), IDOK);
+  EXPECT_STREQ(RangeTransfer.LowerText, "10");
+  EXPECT_STREQ(RangeTransfer.UpperText, "20");
+
+  EXPECT_EQ(Run("7", "8", IDCANCEL), IDCANCEL);
+  EXPECT_TRUE(opened_top.isEmpty());
+  EXPECT_TRUE(opened_bottom.isEmpty());
+  EXPECT_STREQ(RangeTransfer.LowerText, "10");
+  EXPECT_STREQ(RangeTransfer.UpperText, "20");
+
+  EXPECT_EQ(Run("", "", IDOK), IDOK);
+  EXPECT_STREQ(RangeTransfer.LowerText, "");
+  EXPECT_STREQ(RangeTransfer.UpperText, "");
+}
+
+TEST_F(RangeDlgTest, CancelBeforeAnyOkLeavesTheTextsEmpty) {
+  EXPECT_EQ(Run("5", "6", IDCANCEL), IDCANCEL);
+  EXPECT_STREQ(RangeTransfer.LowerText, "");
+  EXPECT_STREQ(RangeTransfer.UpperText, "");
+}
+
+TEST_F(RangeDlgTest, AFullWidthDigitArrivesAsItsTwoShiftJisBytes) {
+  Run(QString::fromUtf8("３"), "", IDOK);
+  EXPECT_STREQ(RangeTransfer.LowerText, "\x82\x52");
+}
+
+TEST_F(RangeDlgTest, CaptionsShowWhatTheCallerWrote) {
+  std::strcpy(RangeTransfer.LowerLabel, Sjis("下限の価格").c_str());
+  std::strcpy(RangeTransfer.UpperLabel, Sjis("上限の価格").c_str());
+  TRangeDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    EXPECT_EQ(LabelUtf8(open, 502), "下限の価格");
+    EXPECT_EQ(LabelUtf8(open, 503), "上限の価格");
+    Click(open, IDCANCEL);
+  });
+  // A caption filled to the last byte of its field is read no further.
+  std::memset(RangeTransfer.LowerLabel, 'x', sizeof RangeTransfer.LowerLabel);
+  TRangeDlg again(nullptr);
+  RunDialog(again, [](QWidget* open) {
+    EXPECT_EQ(LabelUtf8(open, 502), std::string(126, 'x'));
+    Click(open, IDCANCEL);
+  });
+}
+
+TEST_F(RangeDlgTest, ABoxTakesNoMoreThanItShows) {
+  const QString typed = "12345678901234567890123456789";
+  Run(typed, "", IDOK);
+  const std::string kept = RangeTransfer.LowerText;
+  EXPECT_GE(kept.size(), 5u);  // a five-digit bound always fits
+  EXPECT_LT(kept.size(), static_cast<std::size_t>(typed.size()));
+  EXPECT_EQ(typed.toStdString().substr(0, kept.size()), kept);
+}
+
+TEST_F(RangeDlgTest, TextsAreCutTo126BytesNeverInsideACharacter) {
+  TRangeDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    // Set as the program would, past what the box lets one type.
+    Control<QLineEdit>(open, 504)->setText(QString(130, 'a'));
+    Control<QLineEdit>(open, 505)->setText("a" + QString(64, QChar(0x3042)));
+    Click(open, IDOK);
+  });
+  EXPECT_EQ(std::strlen(RangeTransfer.LowerText), 126u);
+  // "a" and 62 two-byte characters: 125 bytes, as the 63rd would not fit whole.
+  std::string expected = "a";
+  for (int i = 0; i < 62; ++i) expected += Sjis("あ");
+  EXPECT_EQ(std::string(RangeTransfer.UpperText), expected);
+}
+
+TEST_F(RangeDlgTest, TheDialogIsCentredOnTheFullScreenArea) {
+  TRangeDlg dialog(nullptr);
+  RunDialog(dialog, [&](QWidget* open) {
+    const TRect r = dialog.GetWindowRect();
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXFULLSCREEN) - r.Width()) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYFULLSCREEN) - r.Height()) / 2);
+    Click(open, IDCANCEL);
+  });
+}
+
+}  // namespace
