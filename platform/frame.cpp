@@ -108,7 +108,10 @@ void TFrameWindow::BuildMenu() {
   if (!window || !res) return;
   QMenuBar* bar = window->menuBar();
   bar->clear();
-  QObject::connect(bar, &QMenuBar::hovered, bar, [this](QAction*) { MenuItemHighlighted(0); }, Qt::UniqueConnection);
+  if (!bar->property("vk_hints").toBool()) {
+    bar->setProperty("vk_hints", true);
+    QObject::connect(bar, &QMenuBar::hovered, bar, [this](QAction*) { MenuItemHighlighted(0); });
+  }
 
   std::vector<QMenu*> open;  // open[d]: the popup that holds depth d + 1
   for (const TMenuEntry& e : res->Entries) {

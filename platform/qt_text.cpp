@@ -1,5 +1,6 @@
 #include "platform/qt_text.h"
 
+#include <QFile>
 #include <cstring>
 
 #include "text/sjis.h"
@@ -39,4 +40,11 @@ std::string ToSjis(const QString& text) {
     rest.remove_prefix(bad + n);
   }
   return out;
+}
+
+std::string FileNameToSjis(const char* path) {
+  if (!path) return {};
+  QString name = QFile::decodeName(path);
+  name.replace(QChar::ReplacementCharacter, QLatin1Char('?'));
+  return ToSjis(name);
 }

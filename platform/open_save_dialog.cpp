@@ -1,0 +1,135 @@
+#include "platform/open_save_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <cstring>
+
+#include "platform/qt_text.h"
+
+namespace {
+char* Duplicate(const char* text) {
+  const std::size_t n = text ? std::strlen(text) : 0;
+  char* copy = new char[n + 1];
+  if (n) std::memcpy(copy, text, n);
+  copy[n] = '\0';
+  return copy;
+}
+
+void Replace(char*& field, const char* text) {
+  char* copy = Duplicate(text);
+  delete[] field;
+  field = copy;
+}
+
+// "*.*" means every file, as users of this filter expect; on this system a
+// pattern with a dot would leave out names without one.
+QString QtPattern(const std::string& pattern) {
+  QStringList parts = FromSjis(pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (QString& p : parts) {
+    p = p.trimmed();
+    if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+  }
+  return parts.join(QLatin1Char(' '));
+}
+}  // namespace
+
+TOpenSaveDialog::TData::TData(uint32_t flags, const char* filter, char*, const char* initialDir,
+                              const char* defExt, int maxPath, int filterIndex)
+    : Flags(flags),
+      FileName(nullptr),
+      MaxPath(maxPath > 0 ? maxPath : kDefaultMaxPath),
+      Filter(Duplicate(filter)),
+      FilterIndex(filterIndex),
+      InitialDir(Duplicate(initialDir)),
+      DefExt(Duplicate(defExt)) {
+  FileName = new char[static_cast<std::size_t>(MaxPath)];
+  FileName[0] = '\0';
+}
+
+TOpenSaveDialog::TData::~TData() {
+  delete[] FileName;
+  delete[] Filter;
+  delete[] InitialDir;
+  delete[] DefExt;
+}
+
+void TOpenSaveDialog::TData::SetFilter(const char* filter) { Replace(Filter, filter); }
+void TOpenSaveDialog::TData::SetInitialDir(const char* dir) { Replace(InitialDir, dir); }
+void TOpenSaveDialog::TData::SetDefExt(const char* ext) { Replace(DefExt, ext); }
+
+void TOpenSaveDialog::TData::SetFileName(const char* name) {
+  const std::size_t n = name ? std::strlen(name) : 0;
+  if (n + 1 > static_cast<std::size_t>(MaxPath)) {
+    char* bigger = new char[n + 1];
+    delete[] FileName;
+    FileName = bigger;
+    MaxPath = static_cast<int>(n + 1);
+  }
+  if (n) std::memcpy(FileName, name, n);
+  FileName[n] = '\0';
+}
+
+std::vector<std::pair<std::string, std::string>> TOpenSaveDialog::TData::FilterEntries() const {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::vector<std::string> fields;
+  const std::string all = Filter ? Filter : "";
+  std::size_t start = 0;
+  while (start < all.size()) {
+    const std::size_t bar = all.find('|', start);
+    const std::size_t end = bar == std::string::npos ? all.size() : bar;
+    if (end == start) break;  // "||" ends the filter
+    fields.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i + 1 < fields.size(); i += 2) entries.emplace_back(fields[i], fields[i + 1]);
+  return entries;
+}
+
+TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TData& data, const char* title, bool save)
+    : Data(data), Parent(parent), Title(title ? title : ""), Save(save) {}
+
+int TOpenSaveDialog::Execute() {
+  QWidget* owner = Parent && Parent->GetHandle() ? Parent->GetHandle()->window() : nullptr;
+  QFileDialog dialog(owner);
+  dialog.setObjectName(QStringLiteral("vk_file_dialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  if (!Title.empty()) dialog.setWindowTitle(FromSjis(Title));
+  else dialog.setWindowTitle(Save ? QStringLiteral("名前を付けて保存") : QStringLiteral("ファイルを開く"));
+  if (Save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Data.Flags & OFN_OVERWRITEPROMPT));
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((Data.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  const QString dir = Data.InitialDir && *Data.InitialDir ? QFile::decodeName(Data.InitialDir) : QDir::currentPath();
+  dialog.setDirectory(dir);
+  // Each entry's label as it stands, with the pattern the dialog filters by
+  // behind it (hidden from view).
+  QStringList filters;
+  for (const auto& [label, pattern] : Data.FilterEntries())
+    filters << FromSjis(label) + QStringLiteral(" (") + QtPattern(pattern) + QLatin1Char(')');
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = Data.FilterIndex > 0 && Data.FilterIndex <= filters.size() ? Data.FilterIndex - 1 : 0;
+    dialog.selectNameFilter(filters[index]);
+  }
+  if (Data.DefExt && *Data.DefExt) dialog.setDefaultSuffix(QFile::decodeName(Data.DefExt));
+  if (Data.FileName && *Data.FileName) dialog.selectFile(QFile::decodeName(Data.FileName));
+
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+  const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
+  Data.SetFileName(path.constData());
+  const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  if (chosen >= 0) Data.FilterIndex = chosen + 1;
+  return IDOK;
+}
+
+TFileOpenDialog::TFileOpenDialog(TWindow* parent, TData& data, const char*, const char* title, TModule*)
+    : TOpenSaveDialog(parent, data, title, false) {}
+
+TFileSaveDialog::TFileSaveDialog(TWindow* parent, TData& data, const char*, const char* title, TModule*)
+    : TOpenSaveDialog(parent, data, title, true) {}

@@ -1,0 +1,198 @@
+#include "shell/velko.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "data/catalog.h"
+#include "data/program_state.h"
+#include "data/record_pool.h"
+#include "platform/frame.h"
+#include "platform/help.h"
+#include "platform/message_box.h"
+#include "platform/module.h"
+#include "platform/profile.h"
+#include "shell/vk_client.h"
+#include "text/sjis.h"
+
+#if __has_include("dialogs/about.h")
+#include "dialogs/about.h"
+#define VK_HAVE_ABOUT 1
+#endif
+
+namespace {
+constexpr const char* kIni = "velko.ini";
+constexpr const char* kHelpFile = "velko.hlp";
+
+const SjisText kAppName("ＫＲ武装カタログ");
+const SjisText kNoPool("データを置くメモリを用意できませんでした。武装データファイルは読み込めません。");
+
+// Whether the default data file is there to be read. Only a regular file
+// counts, and the probe never waits (a FIFO or a device would block a
+// plain open).
+bool DefaultFileReadable(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+}  // namespace
+
+TVelko* VelkoApp() { return dynamic_cast<TVelko*>(TApplication::Current()); }
+
+TVelko::TVelko() : TApplication(kAppName.c_str()) {}
+
+TVelko::~TVelko() {
+  if (HelpModeCursor) DestroyCursor(HelpModeCursor);
+}
+
+void TVelko::InitMainWindow() {
+  CatalogClient = new TVkClient(GetModule());
+  auto* frame = new TDecoratedMDIFrame(GetName(), 100, *CatalogClient, true, GetModule());
+  frame->SetIcon(GetModule(), 1001);
+  frame->AssignMenu(100);
+  frame->Attr.AccelTable = 100;
+  auto* bar = new TStatusBar(frame, TStatusBar::Recessed,
+                             TStatusBar::CapsLock | TStatusBar::NumLock | TStatusBar::ScrollLock | TStatusBar::Overtype,
+                             GetModule());
+  frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+
+  char buffer[60];
+  GetPrivateProfileString("Window", "Rect", "0 0 600 400", buffer, sizeof buffer, kIni);
+  int16_t x = 0, y = 0, w = 0, h = 0;
+  int16_t* const rect[] = {&x, &y, &w, &h};
+  ScanNumbers(buffer, rect, 4);
+  frame->Attr.X = x, frame->Attr.Y = y, frame->Attr.W = w, frame->Attr.H = h;
+
+  GetPrivateProfileString("Window", "flags", "0", buffer, sizeof buffer, kIni);
+  if (buffer[0] == '1') {
+    frame->Attr.Style |= WS_MINIMIZE;
+    nCmdShow = SW_SHOWMINIMIZED;
+  } else {
+    nCmdShow = SW_SHOWNORMAL;
+  }
+  SetMainWindow(frame);
+}
+
+void TVelko::InitInstance() {
+  TApplication::InitInstance();
+  WeaponCount = 0;
+  RecordPool.Create(kRecordPoolRequest, PoolPlatform ? *PoolPlatform : DefaultPoolPlatform());
+  if (!RecordPool.Lock()) {
+    // Going on with the empty frame; the user can still read help.
+    MessageBox(GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr, kNoPool.c_str(), GetName(),
+               MB_ICONEXCLAMATION | MB_OK);
+    return;
+  }
+  if (DefaultFileReadable("wepon.dat")) CatalogClient->LoadWeaponData("wepon.dat");
+}
+
+int TVelko::TermInstance(int status) {
+  RecordPool.Release();
+  return TApplication::TermInstance(status);
+}
+
+void TVelko::WriteFrameSettings() {
+  TFrameWindow* main = GetMainWindow();
+  if (!main) return;
+  const TRect r = main->GetNormalRect();
+  const std::string rect = std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' + std::to_string(r.Width()) +
+                           ' ' + std::to_string(r.Height());
+  WritePrivateProfileString("Window", "Rect", rect.c_str(), kIni);
+  WritePrivateProfileString("Window", "flags", main->IsIconic() ? "1" : "0", kIni);
+}
+
+bool TVelko::CanClose() {
+  const bool result = TApplication::CanClose();
+  if (result && HelpOpened) WinHelp(GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr, kHelpFile, HELP_QUIT, 0);
+  return result;
+}
+
+bool TVelko::ProcessAppMsg(MSG& msg) {
+  HWND main = GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr;
+  const bool f1Down = GetKeyState(VK_F1) < 0;
+  switch (msg.message) {
+    case WM_COMMAND:
+      if (!HelpMode && !f1Down) return false;
+      HelpMode = 0;
+      // The help cursor goes with the mode, or it would stay over every window.
+      SetCursor(nullptr);
+      WinHelp(main, kHelpFile, HELP_CONTEXT, static_cast<uint16_t>(msg.wParam));
+      return true;
+    case WM_KEYDOWN:
+      if (msg.wParam == VK_F1) {
+        if (GetKeyState(VK_SHIFT) < 0) {
+          HelpMode = 1;
+          if (HelpModeCursor) DestroyCursor(HelpModeCursor);
+          HelpModeCursor = LoadCursor(GetMainWindow() ? GetMainWindow()->GetModule() : GetModule(), 24000);
+          SetCursor(HelpModeCursor);
+        } else {
+          WinHelp(main, kHelpFile, HELP_CONTENTS, 0);
+        }
+        return true;
+      }
+      if (msg.wParam == VK_ESCAPE && HelpMode) {
+        if (HelpModeCursor) DestroyCursor(HelpModeCursor);
+        HelpMode = 0;
+        HelpModeCursor = nullptr;
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return true;
+      }
+      return false;
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+    case WM_INITMENU:
+      if (!HelpMode) return false;
+      SetCursor(HelpModeCursor);
+      return true;
+    case WM_ENTERIDLE:
+      if (msg.wParam != MSGF_MENU || !f1Down) return false;
+      HelpMode = 1;
+      PostMessage(main, WM_KEYDOWN, VK_RETURN, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TVelko::EvCommand(unsigned id) {
+  switch (id) {
+    case 2001: CmHelpUsing(); return true;
+    case 2002: CmHelpContents(); return true;
+#ifdef VK_HAVE_ABOUT
+    case 2009: CmAbout(); return true;
+#endif
+    default: return TApplication::EvCommand(id);
+  }
+}
+
+bool TVelko::EvCommandEnable(TCommandEnabler& ce) {
+  switch (ce.GetId()) {
+    case 2001:
+    case 2002:
+#ifdef VK_HAVE_ABOUT
+    case 2009:
+#endif
+      ce.Enable(true);
+      return true;
+    default: return TApplication::EvCommandEnable(ce);
+  }
+}
+
+void TVelko::CmHelpContents() {
+  HelpOpened = WinHelp(GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr, kHelpFile, HELP_CONTENTS, 0);
+}
+
+void TVelko::CmHelpUsing() {
+  HelpOpened = WinHelp(GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr, kHelpFile, HELP_HELPONHELP, 0);
+}
+
+void TVelko::CmAbout() {
+#ifdef VK_HAVE_ABOUT
+  TAbout(GetMainWindow()).Execute();
+#endif
+}

@@ -1,0 +1,47 @@
+// TVelko: the application. It makes the frame and the catalog client, loads
+// "wepon.dat" at start, runs the Help menu and the context-help mode, and
+// releases the record pool at the end.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/application.h"
+#include "platform/cursor.h"
+#include "platform/open_save_dialog.h"
+
+class TVkClient;
+struct TPoolPlatform;
+
+class TVelko : public TApplication {
+ public:
+  TVelko();
+  ~TVelko() override;
+
+  int16_t HelpOpened = 0;
+  int16_t HelpMode = 0;
+  HCURSOR HelpModeCursor = nullptr;
+  TOpenSaveDialog::TData OpenFileData;
+  TVkClient* CatalogClient = nullptr;
+
+  // Writes "Window"/"Rect" and "Window"/"flags" from the main window.
+  void WriteFrameSettings();
+
+  bool EvCommand(unsigned id) override;
+  bool EvCommandEnable(TCommandEnabler& ce) override;
+  bool CanClose() override;
+  bool ProcessAppMsg(MSG& msg) override;
+  void InitInstance() override;
+  void InitMainWindow() override;
+  int TermInstance(int status) override;
+
+  // Tests hand the record pool a platform that refuses its memory.
+  const TPoolPlatform* PoolPlatform = nullptr;
+
+ private:
+  void CmHelpContents();
+  void CmHelpUsing();
+  void CmAbout();
+};
+
+// The running application, or null.
+TVelko* VelkoApp();

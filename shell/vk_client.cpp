@@ -1,0 +1,269 @@
+#include "shell/vk_client.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "data/reader.h"
+#include "platform/message_box.h"
+#include "platform/module.h"
+#include "platform/profile.h"
+#include "platform/qt_text.h"
+#include "selection/damage.h"
+#include "selection/range_transfer.h"
+#include "selection/selection_ring.h"
+#include "shell/velko.h"
+#include "shell/vk_windows.h"
+#include "text/detail_text.h"
+#include "text/list_text.h"
+#include "text/sjis.h"
+
+namespace {
+constexpr const char* kIni = "velko.ini";
+constexpr uint32_t kFontDialogFlags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_FORCEFONTEXIST;  // 0x14001
+constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;    // 0x1006
+
+const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
+const SjisText kDetailCaption("武装データ");
+
+// --- enable rules, one per row of the rules table
+
+void WhileNotLoaded(TVkClient& c, TCommandEnabler& ce) { ce.Enable(!c.Loaded); }
+void WhileLoaded(TVkClient& c, TCommandEnabler& ce) { ce.Enable(c.Loaded != 0); }
+void WhileUndoable(TVkClient& c, TCommandEnabler& ce) { ce.Enable(c.Loaded && SelectionRing.CanUndo()); }
+void SortDirection(TVkClient&, TCommandEnabler& ce) {
+  const bool ascending = RangeTransfer.SortAscending != 0;
+  ce.Enable(true);
+  ce.SetCheck((ce.GetId() == 400) == ascending ? BF_CHECKED : BF_UNCHECKED);
+}
+void DamageFormula(TVkClient&, TCommandEnabler& ce) {
+  ce.Enable(true);
+  ce.SetCheck(ce.GetId() == static_cast<unsigned>(kFirstDamageCommand + RangeTransfer.DamageMode) ? BF_CHECKED
+                                                                                                  : BF_UNCHECKED);
+}
+
+// The rules cover the commands of every family; the handlers come with each.
+constexpr TVkClientRow kEnableRules[] = {
+    {24332, 24332, nullptr, WhileNotLoaded},
+    {101, 102, nullptr, WhileLoaded},
+    {200, 217, nullptr, WhileLoaded},
+    {250, 251, nullptr, WhileLoaded},
+    {300, 316, nullptr, WhileLoaded},
+    {280, 281, nullptr, WhileUndoable},
+    {400, 401, nullptr, SortDirection},
+    {411, 416, nullptr, DamageFormula},
+};
+
+// --- the commands of this file
+
+void Open(TVkClient& c, unsigned) { c.CmOpen(); }
+void Font(TVkClient& c, unsigned) { c.CmFont(); }
+void Direction(TVkClient&, unsigned id) { RangeTransfer.SortAscending = id == 400 ? 1 : 0; }
+void Formula(TVkClient&, unsigned id) { SetDamageMode(static_cast<int16_t>(id - kFirstDamageCommand)); }
+
+constexpr TVkClientRow kClientRows[] = {
+    {24332, 24332, Open, nullptr},
+    {400, 401, Direction, nullptr},
+    {411, 416, Formula, nullptr},
+    {420, 420, Font, nullptr},
+};
+
+const TVkClientCommands kRules(kEnableRules);
+const TVkClientCommands kOwnCommands(kClientRows);
+
+// --- settings
+
+std::string ReadSetting(const char* section, const char* key, const char* def, int size) {
+  std::string buffer(static_cast<std::size_t>(size), '\0');
+  const int n = GetPrivateProfileString(section, key, def, buffer.data(), size, kIni);
+  buffer.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
+  return buffer;
+}
+
+void WriteSetting(const char* section, const char* key, const std::string& value) {
+  WritePrivateProfileString(section, key, value.c_str(), kIni);
+}
+
+std::string Numbers(std::initializer_list<int> values) {
+  std::string text;
+  for (int v : values) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(v);
+  }
+  return text;
+}
+
+// "EdRect"/"Edflags" or "LsRect"/"Lsflags" into a frame not yet created.
+void ReadPlacement(TWindow& frame, const char* rectKey, const char* flagsKey) {
+  const std::string rect = ReadSetting("Window", rectKey, "0 0 0 0", 60);
+  int16_t x = static_cast<int16_t>(frame.Attr.X), y = static_cast<int16_t>(frame.Attr.Y);
+  int16_t w = static_cast<int16_t>(frame.Attr.W), h = static_cast<int16_t>(frame.Attr.H);
+  int16_t* const targets[] = {&x, &y, &w, &h};
+  ScanNumbers(rect.c_str(), targets, 4);
+  frame.Attr.X = x, frame.Attr.Y = y, frame.Attr.W = w, frame.Attr.H = h;
+  if (ReadSetting("Window", flagsKey, "0", 60).starts_with('1')) frame.Attr.Style |= WS_MINIMIZE;
+}
+
+void WritePlacement(const TVkChild* frame, const char* rectKey, const char* flagsKey) {
+  if (!frame) return;
+  const TRect r = frame->GetNormalRect();
+  WriteSetting("Window", rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
+  WriteSetting("Window", flagsKey, Numbers({frame->IsIconic() ? 1 : 0}));
+}
+}  // namespace
+
+TVkClientCommands::TVkClientCommands(std::span<const TVkClientRow> rows) { TVkClient::Commands().Add(rows); }
+
+TCommandTable<TVkClient>& TVkClient::Commands() {
+  static TCommandTable<TVkClient> table;
+  return table;
+}
+
+TVkClient::TVkClient(TModule* module) : TMDIClient(module) {
+  int16_t ascending = 0, mode = 0;
+  int16_t* const options[] = {&ascending, &mode};
+  ScanNumbers(ReadSetting("Option", "Select", "1 0", 81).c_str(), options, 2);
+  RangeTransfer.SortAscending = ascending;
+  SetDamageMode(mode);
+
+  // Numbers missing from "Size" keep the defaults.
+  int16_t height = 0, width = 0, pitch = 1;
+  int16_t* const size[] = {&height, &width, &pitch};
+  ScanNumbers(ReadSetting("Font", "Size", "0 0 1", 81).c_str(), size, 3);
+  const std::string face = ReadSetting("Font", "FaceName", "", 80);
+  const std::string_view fitted = SjisPrefix(face, LF_FACESIZE - 1);
+  DisplayFont = new TFont(std::string(fitted).c_str(), height, width, 0, 0, FW_NORMAL,
+                          static_cast<uint8_t>(pitch & 0xFF), 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, PROOF_QUALITY);
+  FontData.LogFont = DisplayFont->GetObject();
+  FontData.Flags = kFontDialogFlags;
+}
+
+TVkClient::~TVkClient() { delete DisplayFont; }
+
+void TVkClient::SetupWindow() {
+  TMDIClient::SetupWindow();
+  if (TVelko* app = VelkoApp()) {
+    app->OpenFileData.Flags = kOpenFlags;
+    app->OpenFileData.SetFilter(kAllFilesFilter.c_str());
+  }
+}
+
+bool TVkClient::CanClose() {
+  if (TVelko* app = VelkoApp()) app->WriteFrameSettings();
+  WriteSetting("Option", "Select", Numbers({RangeTransfer.SortAscending, RangeTransfer.DamageMode}));
+  if (Loaded) {
+    WritePlacement(DetailChild, "EdRect", "Edflags");
+    WritePlacement(ListChild, "LsRect", "Lsflags");
+    const LOGFONT& lf = FontData.LogFont;
+    if (lf.lfFaceName[0]) {
+      WriteSetting("Font", "FaceName", std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
+      WriteSetting("Font", "Size", Numbers({lf.lfHeight, lf.lfWidth, lf.lfPitchAndFamily}));
+    }
+  }
+  return TMDIClient::CanClose();
+}
+
+bool TVkClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+  if (!hWndCtl && Commands().Dispatch(*this, id)) return true;
+  return TMDIClient::EvCommand(id, hWndCtl, notifyCode);
+}
+
+bool TVkClient::EvCommandEnable(TCommandEnabler& ce) {
+  return Commands().Enable(*this, ce) || TMDIClient::EvCommandEnable(ce);
+}
+
+void TVkClient::CmFont() {
+  FontData.Flags = kFontDialogFlags;
+  if (FontData.LogFont.lfFaceName[0]) FontData.Flags |= CF_INITTOLOGFONTSTRUCT;
+  TChooseFontDialog dialog(this, FontData);
+  if (dialog.Execute() != IDOK) return;
+  TFont* chosen = new TFont(FontData.LogFont);
+  delete DisplayFont;
+  DisplayFont = chosen;
+  for (TWindow* w : {static_cast<TWindow*>(DetailWnd), static_cast<TWindow*>(ListWnd)}) {
+    if (!w) continue;
+    w->SetWindowFont(*DisplayFont, false);
+    w->Invalidate(true);
+  }
+}
+
+void TVkClient::CmOpen() {
+  TVelko* app = VelkoApp();
+  if (!app) return;
+  app->OpenFileData.SetFileName("");
+  TFileOpenDialog dialog(this, app->OpenFileData);
+  if (dialog.Execute() == IDOK) LoadWeaponData();
+}
+
+int16_t TVkClient::ReadWeaponFile() {
+  TVelko* app = VelkoApp();
+  const std::string path = app && app->OpenFileData.FileName ? app->OpenFileData.FileName : "";
+  const LoadOutcome outcome = ::ReadWeaponFile(path);
+  const char* caption = app ? app->GetName() : "";
+  if (outcome.ok()) {
+    if (!outcome.notice.empty()) MessageBox(GetHandle(), outcome.notice.c_str(), caption, MB_ICONEXCLAMATION | MB_OK);
+    return 0;
+  }
+  std::string text = outcome.message;
+  if (outcome.status == LoadStatus::CannotRead) {
+    // The resource's text around the name, which the file system keeps in
+    // its own bytes.
+    std::string format = GetModule()->LoadString(32551);
+    const std::size_t at = format.find("%s");
+    if (at != std::string::npos) {
+      format.replace(at, 2, FileNameToSjis(path.c_str()));
+      text = format;
+    }
+  }
+  MessageBox(GetHandle(), text.c_str(), caption, MB_ICONEXCLAMATION | MB_OK);
+  return 1;
+}
+
+void TVkClient::LoadWeaponData(const char* path) {
+  TVelko* app = VelkoApp();
+  if (!app) return;
+  if (path) app->OpenFileData.SetFileName(path);
+  if (ReadWeaponFile() != 0) return;
+
+  auto* detail = new TVkEdit(nullptr, 0, "", 0, 0, 0, 0, 0, true);
+  auto* detailFrame = new TVkChild(*this, kDetailCaption.c_str(), detail, false);
+  detailFrame->SetIcon(GetModule(), 1002);
+  ReadPlacement(*detailFrame, "EdRect", "Edflags");
+  detailFrame->Create();
+  DetailWnd = detail;
+  DetailChild = detailFrame;
+  DetailWnd->SetReadOnly(true);
+  DetailWnd->SetWindowFont(*DisplayFont, false);
+
+  auto* list = new TVkList(nullptr, kListId, 0, 0, 0, 0);
+  auto* listFrame = new TVkChild(*this, "", list, false);
+  listFrame->SetIcon(GetModule(), 1002);
+  ReadPlacement(*listFrame, "LsRect", "Lsflags");
+  listFrame->Create();
+  listFrame->Activate();
+  ListWnd = list;
+  ListWnd->SetWindowFont(*DisplayFont, false);
+  ListChild = listFrame;
+
+  FillList();
+  Loaded = 1;
+}
+
+void TVkClient::FillList() {
+  if (!ListWnd || !ListChild) return;
+  ListWnd->ClearList();
+  ListWnd->EnableWindow(false);
+  const std::vector<std::string> lines = CurrentListLines();  // fills LineRecord
+  for (const std::string& line : lines) ListWnd->AddString(line.c_str());
+  ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
+  ListWnd->EnableWindow(true);
+}
+
+void TVkClient::ShowDetail() {
+  if (!ListWnd || !DetailWnd) return;
+  const int line = ListWnd->GetSelIndex();
+  if (line < 0) return;
+  std::string text;
+  BuildDetailText(text, static_cast<int16_t>(line));
+  DetailWnd->SetWindowText(text.c_str());
+}

@@ -1,0 +1,38 @@
+#include "shell/vk_windows.h"
+
+#include "shell/velko.h"
+#include "shell/vk_client.h"
+
+TVkList::TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module)
+    : TListBox(parent, id, x, y, w, h, module) {
+  Attr.Style &= ~LBS_SORT;
+  Attr.Style |= LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT;
+}
+
+TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,
+                 bool multiline, TModule* module)
+    : TEdit(parent, id, text, x, y, w, h, textLimit, multiline, module) {
+  Attr.Style |= 0x50C30000;
+  Attr.Style &= 0xFFCFFFFF;  // no scroll bars
+}
+
+bool TVkEdit::EvClose() {
+  Show(SW_SHOWMINIMIZED);
+  return false;
+}
+
+TVkChild::TVkChild(TMDIClient& parent, const char* title, TWindow* clientWnd, bool shrinkToClient, TModule* module)
+    : TMDIChild(parent, title, clientWnd ? clientWnd : new TVkList(nullptr, 0, 0, 0, 100, 100, module),
+                shrinkToClient, module) {}
+
+bool TVkChild::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+  const bool result = TMDIChild::EvCommand(id, hWndCtl, notifyCode);
+  if (hWndCtl && id == kListId && notifyCode == LBN_SELCHANGE)
+    if (TVelko* app = VelkoApp(); app && app->CatalogClient) app->CatalogClient->ShowDetail();
+  return result;
+}
+
+bool TVkChild::EvClose() {
+  Show(SW_SHOWMINIMIZED);
+  return false;
+}

@@ -1,0 +1,30 @@
+// The catalog windows: the MDI child frame, the list and the detail text.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/mdi.h"
+
+constexpr int kListId = 1003;
+
+class TVkList : public TListBox {
+ public:
+  TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
+};
+
+// The read-only detail text: multi-line, no scroll bars.
+class TVkEdit : public TEdit {
+ public:
+  TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit = 0,
+          bool multiline = false, TModule* module = nullptr);
+  bool EvClose() override;
+};
+
+// Frames one catalog window; a close request only minimises it, and a
+// selection change of the list shows that weapon's details.
+class TVkChild : public TMDIChild {
+ public:
+  TVkChild(TMDIClient& parent, const char* title = nullptr, TWindow* clientWnd = nullptr,
+           bool shrinkToClient = false, TModule* module = nullptr);
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvClose() override;
+};
