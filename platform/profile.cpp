@@ -289,7 +289,7 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
   // A stray NUL in the file ends the value, as it would for any C reader.
   result = result.substr(0, result.find('\0'));
   result = SjisPrefix(result, static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, result.data(), result.size());
+  if (!result.empty()) std::memcpy(buffer, result.data(), result.size());
   buffer[result.size()] = '\0';
   return static_cast<int>(result.size());
 }
