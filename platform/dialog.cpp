@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QValidator>
 #include <cstdlib>
@@ -77,6 +78,11 @@ TDialogBaseUnits BaseUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
   const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return {(letters / 26 + 1) / 2, metrics.height()};
+}
+
+QStyle* FramedGroupStyle() {
+  static QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
+  return style;
 }
 
 bool CanTakeFocus(const TControlTemplate& c) {
@@ -183,7 +189,14 @@ void TDialog::BuildControls(QWidget* dialog) {
         break;
       }
       case TControlKind::CheckBox: w = new QCheckBox(text, dialog); break;
-      case TControlKind::GroupBox: w = new QGroupBox(text, dialog); break;
+      case TControlKind::GroupBox: {
+        auto* group = new QGroupBox(text, dialog);
+        // The frame runs through the middle of the title, as the program's
+        // templates were laid out for, and leaves its inside unpainted.
+        if (QStyle* style = FramedGroupStyle()) group->setStyle(style);
+        w = group;
+        break;
+      }
     }
     int width = DialogXToPixels(c.W, base);
     int height = DialogYToPixels(c.H, base);
