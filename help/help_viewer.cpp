@@ -29,6 +29,9 @@ HelpViewer::HelpViewer(HelpFile file, QString loadError, QWidget* parent)
   browser_ = new HelpBrowser(this);
   browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);
+  QFont text = browser_->font();
+  text.setPixelSize(15);
+  browser_->setFont(text);
   setCentralWidget(browser_);
   connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { Follow(url); });
 
