@@ -135,7 +135,11 @@ void TApplication::SetMainWindow(TFrameWindow* window) { MainWindow = window; }
 int TApplication::Run() {
   InitInstance();
   int status = 1;
-  if (MainWindow && MainWindow->GetHandle()) status = QApplication::exec();
+  if (MainWindow && MainWindow->GetHandle()) {
+    Running = true;
+    status = QApplication::exec();
+    Running = false;
+  }
   if (MainWindow) MainWindow->Destroy();
   return TermInstance(status);
 }
@@ -159,7 +163,11 @@ bool TApplication::EvCommand(unsigned) { return false; }
 
 bool TApplication::EvCommandEnable(TCommandEnabler&) { return false; }
 
-void TApplication::Quit(int status) { QApplication::exit(status); }
+void TApplication::Quit(int status) {
+  // Outside Run there is no loop to end, and exit() would end the next
+  // modal loop at once instead.
+  if (Running) QApplication::exit(status);
+}
 
 namespace {
 // The windows a command visits: the focus window and its parents, then the

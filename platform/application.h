@@ -104,6 +104,7 @@ class TApplication {
   TAppEventFilter* Filter = nullptr;
   bool KeyDown[256] = {};
   bool Overtype = false;
+  bool Running = false;
   bool Toggles[3] = {};  // caps, num, scroll as last seen from key presses
 };
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <vector>
@@ -43,6 +44,17 @@ void CollectActions(const QList<QAction*>& actions, std::vector<QAction*>& out) 
 }
 
 QString MenuText(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
+
+// Grayed items can be highlighted (and show their hints), as menus do for
+// the keyboard and the mouse on the program's home system.
+class TMenuStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 }  // namespace
 
 // --- TFrameWindow
@@ -108,6 +120,10 @@ void TFrameWindow::BuildMenu() {
   if (!window || !res) return;
   QMenuBar* bar = window->menuBar();
   bar->clear();
+  if (!MenuStyle) {
+    MenuStyle = new TMenuStyle;
+    MenuStyle->setParent(bar);
+  }
   if (!bar->property("vk_hints").toBool()) {
     bar->setProperty("vk_hints", true);
     QObject::connect(bar, &QMenuBar::hovered, bar, [this](QAction*) { MenuItemHighlighted(0); });
@@ -120,6 +136,7 @@ void TFrameWindow::BuildMenu() {
     QMenu* parent = e.Depth ? open.back() : nullptr;
     if (e.Flags & MF_POPUP) {
       QMenu* menu = parent ? parent->addMenu(MenuText(e.Text)) : bar->addMenu(MenuText(e.Text));
+      menu->setStyle(MenuStyle);
       QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, this, top = !parent] {
         if (top) {
           if (TApplication* app = TApplication::Current()) {

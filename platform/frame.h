@@ -12,6 +12,7 @@ class QMenuBar;
 class QAction;
 class QLabel;
 class QTimer;
+class QStyle;
 class TMDIClient;
 
 class TFrameWindow : public TWindow {
@@ -55,6 +56,7 @@ class TFrameWindow : public TWindow {
   bool ShrinkToClient;
   unsigned MenuId = 0;
   QIcon IconImage;
+  QStyle* MenuStyle = nullptr;
 
  private:
   void BuildMenu();

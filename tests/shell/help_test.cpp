@@ -1,0 +1,121 @@
+// Context help and the Help menu: what reaches the help engine, and which
+// commands are carried out instead of being explained.
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWindow>
+
+#include "platform/cursor.h"
+#include "selection/range_transfer.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+constexpr HelpCall Contents{3, 0};
+constexpr HelpCall Quit{2, 0};
+HelpCall Topic(uint32_t id) { return {1, id}; }
+
+QMenu* TopMenu(TDecoratedMDIFrame& frame, int index) { return frame.GetMenuBar()->actions()[index]->menu(); }
+}  // namespace
+
+class HelpTest : public ShellTest {
+ protected:
+  QWindow* MainWindow() { return Frame().GetHandle()->windowHandle(); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(MainWindow(), key, mods); }
+  // Runs `body` and returns the title of any modal window it opened (closed
+  // again at once), or empty.
+  std::string ModalOpenedBy(const std::function<void()>& body) {
+    return AnswerModal(body, [](QWidget* w) { w->close(); });
+  }
+};
+
+TEST_F(HelpTest, ShiftF1ThenACommandShowsItsTopicInsteadOfRunningIt) {
+  Start();
+  Key(Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_EQ(App->HelpMode, 1);
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // the help cursor
+  const std::string opened = ModalOpenedBy([&] { Action(420)->trigger(); });
+  EXPECT_EQ(opened, "");  // no font dialog
+  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(420)});
+  EXPECT_EQ(App->HelpMode, 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // The next command runs again.
+  App->RouteCommand(401);
+  EXPECT_EQ(RangeTransfer.SortAscending, 0);
+}
+
+TEST_F(HelpTest, ShiftF1ThenEscapeLeavesHelpModeAndOpensNothing) {
+  Start();
+  Key(Qt::Key_F1, Qt::ShiftModifier);
+  ASSERT_EQ(App->HelpMode, 1);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(App->HelpMode, 0);
+  EXPECT_EQ(App->HelpModeCursor, nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(HelpCalls.empty());
+  App->RouteCommand(401);
+  EXPECT_TRUE(HelpCalls.empty());
+  EXPECT_EQ(RangeTransfer.SortAscending, 0);
+}
+
+TEST_F(HelpTest, F1AloneOpensTheContents) {
+  Start();
+  Key(Qt::Key_F1);
+  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Contents});
+  EXPECT_EQ(App->HelpMode, 0);
+  EXPECT_EQ(App->HelpOpened, 0);  // only the Help menu counts
+}
+
+TEST_F(HelpTest, ACommandWhileF1IsHeldShowsItsTopic) {
+  Start();
+  QTest::keyPress(MainWindow(), Qt::Key_F1);
+  HelpCalls.clear();
+  App->RouteCommand(24361);
+  QTest::keyRelease(MainWindow(), Qt::Key_F1);
+  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(24361)});
+  HelpCalls.clear();
+  App->RouteCommand(401);  // F1 is up again: the command runs
+  EXPECT_TRUE(HelpCalls.empty());
+  EXPECT_EQ(RangeTransfer.SortAscending, 0);
+}
+
+TEST_F(HelpTest, F1InAnOpenMenuExplainsTheHighlightedItem) {
+  Start();
+  QMenu* options = TopMenu(Frame(), 5);
+  options->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+  options->setActiveAction(Action(420));
+  const std::string opened = ModalOpenedBy([&] {
+    QTest::keyClick(options->windowHandle(), Qt::Key_F1);
+    QTest::qWait(50);
+  });
+  EXPECT_EQ(opened, "");
+  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(420)});
+  EXPECT_EQ(App->HelpMode, 0);
+}
+
+TEST_F(HelpTest, HelpFromTheMenuIsClosedAtExitAndContextHelpIsNot) {
+  Start();
+  Key(Qt::Key_F1);
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Contents});  // no quit
+
+  HelpCalls.clear();
+  Action(2002)->trigger();
+  EXPECT_EQ(App->HelpOpened, 1);
+  Action(2001)->trigger();
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(HelpCalls, (std::vector<HelpCall>{Contents, {4, 0}, Quit}));
+}
+
+TEST_F(HelpTest, AFailedHelpMenuCallClearsHelpOpened) {
+  Start();
+  Action(2002)->trigger();
+  ASSERT_EQ(App->HelpOpened, 1);
+  HelpResult = false;
+  Action(2001)->trigger();
+  EXPECT_EQ(App->HelpOpened, 0);
+  HelpCalls.clear();
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_TRUE(HelpCalls.empty());
+}

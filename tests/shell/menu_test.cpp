@@ -1,0 +1,191 @@
+// The menu bar, built from menu 100, item by item against the program's
+// table of texts, ids, hints and initial gray state; the accelerators.
+#include <QMenu>
+#include <QMenuBar>
+
+#include "platform/module.h"
+#include "resources/velko_module.h"
+#include "tests/shell/shell_fixture.h"
+#include "text/sjis.h"
+
+namespace {
+// depth, id (0: popup, -1: separator), text, hint, grayed at first
+struct Item {
+  int Depth;
+  int Id;
+  const char* Text;
+  const char* Hint;
+  bool Grayed = false;
+};
+
+const Item kMenu[] = {
+    {0, 0, "ﾌｧｲﾙ(&F)", ""},
+    {1, 24332, "武装ﾃﾞｰﾀを開く(&O)...", "武装データのファイルを指定"},
+    {1, -1, "", ""},
+    {1, 24310, "終了(&X)\tAlt+F4", "このプログラムを終了する"},
+    {0, 0, "編集(&E)", ""},
+    {1, 24323, "コピー(&C)\tCtrl+Ins", "選択範囲をクリップボードへコピーする", true},
+    {1, -1, "", ""},
+    {1, 101, "武装名リスト保存(&L)", "武装名リストをテキスト保存する"},
+    {1, 102, "武装詳細リスト保存(&D)", "武装リストに選択されている武装の詳細を保存する"},
+    {0, 0, "抽出(&X)", ""},
+    {1, 200, "名前の先頭文字(&N)", "文字の範囲を指定して武装を絞り込む"},
+    {1, 203, "名前に含まれる文字列(&M)", "指定した文字列を含む名前の武装を選択する"},
+    {1, 201, "武装の価格(&P)", "武装の価格を指定して絞り込む"},
+    {1, 202, "武装の重量(&W)", "武装の重さを絞り込む"},
+    {1, -1, "", ""},
+    {1, 0, "攻撃に関して...(&T)", ""},
+    {2, 216, "ダメージ(&P)", "指定レンジのダメージ量を指定して絞り込む"},
+    {2, 217, "命中率(&R)", "指定レンジの命中率を指定して絞り込む"},
+    {2, 204, "破壊力(&D)", "破壊力を絞り込む"},
+    {2, 205, "攻撃回数(&T)", "攻撃可能な回数の絞り込み"},
+    {2, 206, "総弾数(&A)", "武装の装備する弾数で絞り込む"},
+    {1, 0, "防御に関して...(&D)", ""},
+    {2, 207, "防御率(&D)", "防御率を指定して絞り込む"},
+    {2, 208, "被弾率(&H)", "武装の被弾率を指定して絞り込む"},
+    {2, 209, "装甲値(&A)", "装甲値を指定して絞り込む"},
+    {2, 210, "誘爆率(&E)", "誘爆率を指定して絞り込む"},
+    {1, 0, "性能低下に関して..(&L)", ""},
+    {2, 211, "攻撃低下率(&A)", "攻撃低下率を指定して絞り込む"},
+    {2, 212, "回避低下率(&E)", "回避低下率を指定して絞り込む"},
+    {2, 213, "移動低下率(&M)", "移動低下率を指定して絞り込む"},
+    {2, 214, "ｺﾝﾋﾟｭｰﾀ低下率(&C)", "コンピュータ低下率を指定して絞り込む"},
+    {2, 215, "ｾﾝｻｰ低下率(&S)", "センサー低下率を指定して絞り込む"},
+    {1, -1, "", ""},
+    {1, 250, "装備する位置(&L)", "装備する位置を指定して絞り込む"},
+    {1, 251, "武装の属性(&A)", "属性を指定して絞り込む"},
+    {1, -1, "", ""},
+    {1, 280, "元に戻す(&U)", "抽出を１段階元に戻す"},
+    {1, 281, "全ての抽出を取消す(&R)", "武装ファイルを読み込んだ状態に戻す"},
+    {0, 0, "ｿｰﾄ(&S)", ""},
+    {1, 300, "名前の先頭文字(&N)", "名前のコード順に並び替える"},
+    {1, 301, "武装の価格(&P)", "武装の価格順に並び替える"},
+    {1, 302, "武装の重量(&W)", "武装の重さ順に並び替える"},
+    {1, -1, "", ""},
+    {1, 0, "攻撃に関して...(&T)", ""},
+    {2, 315, "ダメージ(&P)", "指定レンジのダメージ量順に並び替える"},
+    {2, 316, "命中率(&R)", "指定レンジの命中率順に並び替える"},
+    {2, 303, "破壊力(&D)", "破壊力順に並び替える"},
+    {2, 304, "攻撃回数(&T)", "攻撃可能な回数順に並び替える"},
+    {2, 305, "総弾数(&A)", "武装の装備する弾数順に並び替える"},
+    {1, 0, "防御に関して...(&D)", ""},
+    {2, 306, "防御率(&D)", "防御率順に並び替える"},
+    {2, 307, "被弾率(&H)", "武装の被弾率順に並び替える"},
+    {2, 308, "装甲値(&A)", "装甲値順に並び替える"},
+    {2, 309, "誘爆率(&E)", "誘爆率順に並び替える"},
+    {1, 0, "性能低下に関して..(&L)", ""},
+    {2, 310, "攻撃低下率(&A)", "攻撃低下率順に並び替える"},
+    {2, 311, "回避低下率(&E)", "回避低下率順に並び替える"},
+    {2, 312, "移動低下率(&M)", "移動低下率順に並び替える"},
+    {2, 313, "ｺﾝﾋﾟｭｰﾀ低下率(&C)", "コンピュータ低下率順に並び替える"},
+    {2, 314, "ｾﾝｻｰ低下率(&S)", "センサー低下率順に並び替える"},
+    {0, 0, "ｳｨﾝﾄﾞｳ(&W)", ""},
+    {1, 24361, "重ねて表示(&C)", "開いているウィンドウを重ねて表示"},
+    {1, 24362, "並べて表示(&T)", "開いているウィンドウを並べて表示"},
+    {1, 24364, "アイコンの整列(&I)", "下端のアイコン化されたウィンドウを整列する"},
+    {0, 0, "ｵﾌﾟｼｮﾝ(&O)", ""},
+    {1, 0, "ソート(&S)", ""},
+    {2, 400, "昇順にする(&U)", "並び替えの順番を昇順にする"},
+    {2, 401, "降順にする(&D)", "並び替えの順番を降順にする"},
+    {1, 0, "有効ﾀﾞﾒｰｼﾞ計算(&D)", ""},
+    {2, 411, "単発・威力のみ(&1)", "ダメージ計算を（単発の威力）とする"},
+    {2, 412, "単発・威力・破壊力(&2)", "ダメージ計算を（威力×破壊力）とする"},
+    {2, 413, "同時攻撃・威力のみ(&3)", "ダメージ計算を（威力×同時攻撃回数）とする"},
+    {2, 414, "同時攻撃・威力・破壊力(&4)", "ダメージ計算を（威力×同時攻撃回数×破壊力）とする"},
+    {2, 415, "オート・威力のみ(&5)", "ダメージ計算を（威力×オート攻撃回数）とする"},
+    {2, 416, "オート・威力・破壊力(&6)", "ダメージ計算を（威力×オート攻撃回数×破壊力）とする"},
+    {1, -1, "", ""},
+    {1, 420, "フォント指定(&F)", "表示に使用するフォントを設定する"},
+    {0, 0, "ﾍﾙﾌﾟ(&H)", ""},
+    {1, 2002, "目次(&C)", "ヘルプシステムの内容一覧を表示"},
+    {1, 2001, "ヘルプの使い方(&U)", "ヘルプシテスムの使い方に関する情報を表示"},
+    {1, -1, "", ""},
+    {1, 2009, "武装カタログについて(&A)...", "このアプリケーションについて"},
+};
+
+struct Found {
+  int Depth;
+  QAction* Action;
+  QMenu* Owner;
+};
+
+void Flatten(const QList<QAction*>& actions, int depth, QMenu* owner, std::vector<Found>& out) {
+  for (QAction* a : actions) {
+    out.push_back({depth, a, owner});
+    if (a->menu()) Flatten(a->menu()->actions(), depth + 1, a->menu(), out);
+  }
+}
+
+std::string Utf8(const QString& s) { return s.toStdString(); }
+}  // namespace
+
+TEST_F(ShellTest, MenuBarMatchesTheMenuTableItemByItem) {
+  Start();
+  std::vector<Found> found;
+  Flatten(Frame().GetMenuBar()->actions(), 0, nullptr, found);
+  ASSERT_EQ(found.size(), std::size(kMenu));
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Item& want = kMenu[i];
+    const Found& got = found[i];
+    SCOPED_TRACE(std::string("entry ") + std::to_string(i) + " " + want.Text);
+    EXPECT_EQ(got.Depth, want.Depth);
+    if (want.Id == -1) {
+      EXPECT_TRUE(got.Action->isSeparator());
+      continue;
+    }
+    EXPECT_EQ(Utf8(got.Action->text()), want.Text);
+    if (want.Id == 0) {
+      EXPECT_NE(got.Action->menu(), nullptr);
+      continue;
+    }
+    EXPECT_EQ(got.Action->data().toInt(), want.Id);
+    // As the resource has it, before any enabler has run.
+    EXPECT_EQ(!got.Action->isEnabled(), want.Grayed);
+    // Highlighting the item, as the keyboard does, shows its hint.
+    Frame().GetStatusBar()->SetText("");
+    got.Owner->setActiveAction(got.Action);
+    EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), want.Hint);
+  }
+}
+
+TEST_F(ShellTest, HintsClearWhenAPopupIsHighlighted) {
+  Start();
+  QMenu* file = Frame().GetMenuBar()->actions()[0]->menu();
+  file->setActiveAction(file->actions()[0]);
+  EXPECT_FALSE(Frame().GetStatusBar()->GetText().empty());
+  QMenu* filters = Frame().GetMenuBar()->actions()[2]->menu();
+  filters->setActiveAction(filters->actions()[5]);  // "攻撃に関して...(&T)"
+  EXPECT_EQ(Frame().GetStatusBar()->GetText(), "");
+}
+
+TEST(Resources, EveryTextOfTheModuleConvertsToShiftJis) {
+  const TModule& m = VelkoModule();
+  for (const TStringEntry& s : m.Strings) EXPECT_TRUE(EncodeSjis(s.Text).ok) << s.Id;
+  for (const TMenuResource& menu : m.Menus)
+    for (const TMenuEntry& e : menu.Entries)
+      if (e.Text) EXPECT_TRUE(EncodeSjis(e.Text).ok) << e.Text;
+  EXPECT_EQ(m.LoadString(32551), Sjis("ファイル %s を読むことができません。"));
+  EXPECT_EQ(m.LoadString(2008), Sjis("プログラムについての情報"));
+  EXPECT_NE(m.FindIcon(1001), nullptr);
+  EXPECT_NE(m.FindIcon(1002), nullptr);
+  EXPECT_NE(m.FindCursor(24000), nullptr);
+}
+
+TEST(Resources, AcceleratorTableHundred) {
+  struct Want {
+    uint8_t Mods;
+    uint16_t Key;
+    unsigned Id;
+  };
+  const Want want[] = {{0, VK_DELETE, 24325},       {FSHIFT, VK_DELETE, 24322}, {FCONTROL, VK_INSERT, 24323},
+                       {FSHIFT, VK_INSERT, 24324},  {FCONTROL, VK_DELETE, 24326}, {FALT, VK_BACK, 24321},
+                       {0, VK_F3, 24353}};
+  const TAccelResource* table = VelkoModule().FindAccelerators(100);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->Entries.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(table->Entries[i].Flags & (FSHIFT | FCONTROL | FALT), want[i].Mods) << i;
+    EXPECT_EQ(table->Entries[i].Key, want[i].Key) << i;
+    EXPECT_EQ(table->Entries[i].Id, want[i].Id) << i;
+  }
+}

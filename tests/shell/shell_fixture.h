@@ -1,0 +1,54 @@
+// Runs the program's application object on the offscreen platform, with a
+// settings folder and a current directory of its own and a help engine that
+// records its calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/frame.h"
+#include "platform/help.h"
+#include "shell/velko.h"
+#include "shell/vk_client.h"
+#include "tests/support/fixtures.h"
+
+struct HelpCall {
+  uint16_t Command;
+  uint32_t Data;
+  bool operator==(const HelpCall&) const = default;
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the program as its run does, up to the message loop.
+  TVelko& Start();
+  TDecoratedMDIFrame& Frame() const;
+  TVkClient& Client() const { return *App->CatalogClient; }
+  QAction* Action(unsigned id) const;  // with its enable and check state brought up to date
+
+  void WriteIni(const std::string& text) const;
+  std::string ReadIni() const;
+  std::string Setting(const char* section, const char* key) const;  // "<none>" when missing
+
+  // Runs `act` on the next modal window that opens while `body` runs.
+  // Returns the window's title, or empty if none opened.
+  static std::string AnswerModal(const std::function<void()>& body, const std::function<void(QWidget*)>& act);
+
+  TempDir Config, Work;
+  std::unique_ptr<TVelko> App;
+  std::vector<HelpCall> HelpCalls;
+  bool HelpResult = true;
+
+ private:
+  std::string OldDir;
+};

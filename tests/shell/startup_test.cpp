@@ -1,0 +1,164 @@
+// Start-up: placement and show state from the settings, the options' check
+// marks, the enable rules before a load, and what the close query writes.
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "data/record_pool.h"
+#include "selection/range_transfer.h"
+#include "text/sjis.h"
+#include "platform/mdi.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+bool Enabled(QAction* a) { return a && a->isEnabled(); }
+bool Checked(QAction* a) { return a && a->isCheckable() && a->isChecked(); }
+}  // namespace
+
+TEST_F(ShellTest, WithoutSettingsTheFrameIsAtTopLeftAndTheDefaultsHold) {
+  Start();
+  const TRect r = Frame().GetNormalRect();
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.Width(), 600);
+  EXPECT_EQ(r.Height(), 400);
+  EXPECT_TRUE(Frame().GetHandle()->isVisible());
+  EXPECT_FALSE(Frame().IsIconic());
+  EXPECT_EQ(QString::fromStdString(DecodeSjis(Frame().GetWindowTextString())), QStringLiteral("ＫＲ武装カタログ"));
+
+  EXPECT_TRUE(Checked(Action(400)));
+  EXPECT_FALSE(Checked(Action(401)));
+  for (unsigned id = 411; id <= 416; ++id) EXPECT_EQ(Checked(Action(id)), id == 411) << id;
+
+  EXPECT_TRUE(Enabled(Action(24332)));
+  EXPECT_TRUE(Enabled(Action(420)));
+  EXPECT_TRUE(Enabled(Action(24310)));
+  // Filters, sorts, undo and the saves are grayed before a load.
+  std::vector<unsigned> grayed = {101, 102, 250, 251, 280, 281};
+  for (unsigned id = 200; id <= 217; ++id) grayed.push_back(id);
+  for (unsigned id = 300; id <= 316; ++id) grayed.push_back(id);
+  for (unsigned id : grayed) {
+    ASSERT_NE(Action(id), nullptr) << id;
+    EXPECT_FALSE(Enabled(Action(id))) << id;
+  }
+  // No catalog window, so nothing to arrange and nothing to copy.
+  for (unsigned id : {24361u, 24362u, 24364u, 24323u}) EXPECT_FALSE(Enabled(Action(id))) << id;
+}
+
+struct FlagsCase {
+  const char* Value;
+  bool Minimised;
+};
+
+class StartFlags : public ShellTest, public ::testing::WithParamInterface<FlagsCase> {};
+
+TEST_P(StartFlags, OnlyALeadingOneStartsTheFrameMinimised) {
+  WriteIni(std::string("[Window]\nRect=10 20 500 300\nflags=") + GetParam().Value + "\n");
+  Start();
+  EXPECT_EQ(Frame().IsIconic(), GetParam().Minimised);
+  const TRect r = Frame().GetNormalRect();
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.Width(), 500);
+  EXPECT_EQ(r.Height(), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StartFlags,
+                         ::testing::Values(FlagsCase{"1", true}, FlagsCase{"10", true}, FlagsCase{"1x", true},
+                                           FlagsCase{"0", false}, FlagsCase{"", false}, FlagsCase{"2", false}));
+
+struct SelectCase {
+  const char* Value;
+  unsigned Direction;  // the checked one of 400, 401
+  unsigned Formula;    // the checked one of 411..416
+};
+
+class StartSelect : public ShellTest, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(StartSelect, OptionSelectSetsDirectionAndFormula) {
+  WriteIni(std::string("[Option]\nSelect=") + GetParam().Value + "\n");
+  Start();
+  for (unsigned id : {400u, 401u}) EXPECT_EQ(Checked(Action(id)), id == GetParam().Direction) << id;
+  for (unsigned id = 411; id <= 416; ++id) EXPECT_EQ(Checked(Action(id)), id == GetParam().Formula) << id;
+  EXPECT_EQ(RangeTransfer.DamageMode, static_cast<int16_t>(GetParam().Formula - 411));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StartSelect,
+                         ::testing::Values(SelectCase{"0 3", 401, 414}, SelectCase{"", 401, 411},
+                                           SelectCase{"x", 401, 411}, SelectCase{"1 5", 400, 416},
+                                           SelectCase{"1", 400, 411}));
+
+TEST_F(ShellTest, OptionCommandsMoveTheirCheckMarks) {
+  Start();
+  App->RouteCommand(401);
+  EXPECT_TRUE(Checked(Action(401)));
+  EXPECT_FALSE(Checked(Action(400)));
+  App->RouteCommand(415);
+  for (unsigned id = 411; id <= 416; ++id) EXPECT_EQ(Checked(Action(id)), id == 415) << id;
+  EXPECT_EQ(RangeTransfer.DamageMode, 4);
+}
+
+TEST_F(ShellTest, CloseQueryBeforeALoadWritesOnlyFrameAndOptions) {
+  const std::string before =
+      "[Window]\nRect=5 6 700 500\nflags=0\nEdRect=1 2 3 4\nEdflags=1\nLsRect=9 9 9 9\nLsflags=0\n"
+      "[Option]\nSelect=0 2\n[Font]\nSize=-14 0 49\nFaceName=IPAGothic\n[Other]\nkey=value\n";
+  WriteIni(before);
+  Start();
+  App->RouteCommand(400);
+  App->RouteCommand(413);
+  EXPECT_TRUE(App->CanClose());
+  // The three keys change in place; every other line stays as it was.
+  std::string expected = before;
+  expected.replace(expected.find("Select=0 2"), 10, "Select=1 2");
+  EXPECT_EQ(ReadIni(), expected);
+}
+
+TEST_F(ShellTest, CloseQueryWithoutASettingsFileWritesThreeKeys) {
+  Start();
+  EXPECT_TRUE(App->CanClose());
+  EXPECT_EQ(Setting("Window", "Rect"), "0 0 600 400");
+  EXPECT_EQ(Setting("Window", "flags"), "0");
+  EXPECT_EQ(Setting("Option", "Select"), "1 0");
+  for (const char* key : {"EdRect", "Edflags", "LsRect", "Lsflags"}) EXPECT_EQ(Setting("Window", key), "<none>");
+  EXPECT_EQ(Setting("Font", "FaceName"), "<none>");
+  EXPECT_EQ(Setting("Font", "Size"), "<none>");
+}
+
+TEST_F(ShellTest, AMinimisedFrameSavesItsNormalPlacement) {
+  WriteIni("[Window]\nRect=30 40 640 480\nflags=1\n");
+  Start();
+  ASSERT_TRUE(Frame().IsIconic());
+  EXPECT_TRUE(App->CanClose());
+  EXPECT_EQ(Setting("Window", "Rect"), "30 40 640 480");
+  EXPECT_EQ(Setting("Window", "flags"), "1");
+}
+
+TEST_F(ShellTest, ExitClosesTheFrameThroughTheCloseQuery) {
+  Start();
+  Action(24310)->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(Frame().GetHandle()->isVisible());
+  EXPECT_EQ(Setting("Window", "Rect"), "0 0 600 400");
+}
+
+TEST_F(ShellTest, ARefusedRecordPoolIsToldAndTheFrameStaysUsable) {
+  static const TPoolPlatform refuse = {
+      [](std::size_t) -> void* { return nullptr; }, [](void* m) { return m; }, [](void*) {}, [](void*) {}};
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  App = std::make_unique<TVelko>();
+  App->PoolPlatform = &refuse;
+  std::string text;
+  const std::string title = AnswerModal([&] { App->InitInstance(); }, [&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    text = box->text().toStdString();
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    box->accept();
+  });
+  EXPECT_EQ(title, "ＫＲ武装カタログ");
+  EXPECT_NE(text.find("読み込めません"), std::string::npos) << text;
+  EXPECT_EQ(Client().Loaded, 0);
+  EXPECT_TRUE(Frame().GetHandle()->isVisible());
+  EXPECT_EQ(App->TermInstance(0), 0);
+  EXPECT_EQ(RecordPool.State, PoolReleased);
+}
