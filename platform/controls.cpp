@@ -312,8 +312,24 @@ TListBox::TListBox(TWindow* parent, int resourceId, TModule* module) : TWindow(p
   BoundToResource = true;
 }
 
+namespace {
+// Gaining the focus selects nothing and makes no line current, so the first
+// arrow key chooses the first line, as a list box does.
+class TListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QListWidget::focusInEvent(event);
+    if (selectedItems().isEmpty() && selectionModel())
+      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+};
+}  // namespace
+
 QWidget* TListBox::CreateWidget(QWidget* parentWidget) {
-  auto* list = new QListWidget(parentWidget);
+  auto* list = new TListWidget(parentWidget);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setUniformItemSizes(true);
   return list;

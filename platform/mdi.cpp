@@ -134,6 +134,14 @@ void TMDIChild::PlaceWidget() {
   sub->setGeometry(sub->Normal);
 }
 
+void TMDIChild::SetupWindow() {
+  TFrameWindow::SetupWindow();
+  // Shown once its client is in place.
+  auto* sub = static_cast<TSubWindow*>(GetHandle());
+  if (Attr.Style & WS_MINIMIZE) sub->showMinimized();
+  else sub->show();
+}
+
 void TMDIChild::Activate() {
   auto* sub = qobject_cast<QMdiSubWindow*>(GetHandle());
   if (!sub) return;

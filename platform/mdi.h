@@ -41,5 +41,6 @@ class TMDIChild : public TFrameWindow {
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void PlaceWidget() override;
+  void SetupWindow() override;
   void InstallClient(QWidget* client) override;
 };

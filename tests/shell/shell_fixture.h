@@ -26,6 +26,11 @@ struct HelpCall {
 };
 
 class ShellTest : public ::testing::Test {
+ public:
+  // Runs `act` on the next modal window that opens while `body` runs.
+  // Returns the window's title, or empty if none opened.
+  static std::string AnswerModal(const std::function<void()>& body, const std::function<void(QWidget*)>& act);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -39,10 +44,6 @@ class ShellTest : public ::testing::Test {
   void WriteIni(const std::string& text) const;
   std::string ReadIni() const;
   std::string Setting(const char* section, const char* key) const;  // "<none>" when missing
-
-  // Runs `act` on the next modal window that opens while `body` runs.
-  // Returns the window's title, or empty if none opened.
-  static std::string AnswerModal(const std::function<void()>& body, const std::function<void(QWidget*)>& act);
 
   TempDir Config, Work;
   std::unique_ptr<TVelko> App;

@@ -1,0 +1,283 @@
+// The catalog windows: the start-up load and the open command, the reader's
+// messages, the list and detail windows, their placements and the settings
+// they leave.
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QWindow>
+
+#include "platform/qt_text.h"
+#include "shell/vk_windows.h"
+#include "tests/shell/shell_fixture.h"
+#include "text/detail_text.h"
+#include "text/list_text.h"
+#include "text/sjis.h"
+
+namespace {
+struct Box {
+  std::string Title, Text;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+};
+
+// Answers the next message box with OK and tells what it said.
+Box AnswerBox(const std::function<void()>& body) {
+  Box box;
+  box.Title = ShellTest::AnswerModal(body, [&](QWidget* w) {
+    auto* b = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(b, nullptr);
+    box.Text = b->text().toStdString();
+    box.Icon = b->icon();
+    b->button(QMessageBox::Ok)->click();
+  });
+  return box;
+}
+
+QListWidget* ListWidget(TVkClient& c) { return qobject_cast<QListWidget*>(c.ListWnd->GetHandle()); }
+QPlainTextEdit* DetailWidget(TVkClient& c) { return qobject_cast<QPlainTextEdit*>(c.DetailWnd->GetHandle()); }
+
+std::string MalformedThirdRecord() {
+  std::string bytes = DataFileBytes(PlausibleWeapons(3));
+  bytes[2 * 180 + 32] = ' ';
+  bytes[2 * 180 + 33] = ' ';
+  return bytes;
+}
+}  // namespace
+
+class CatalogTest : public ShellTest {
+ protected:
+  TVelko& StartWith(const std::vector<WeaponFields>& weapons) {
+    WriteDataFile(Work.File("wepon.dat"), weapons);
+    return Start();
+  }
+  QWindow* MainWindow() { return Frame().GetHandle()->windowHandle(); }
+};
+
+TEST_F(CatalogTest, StartUpLoadsWeponDatIntoTheTwoWindows) {
+  StartWith(PlausibleWeapons(5));
+  TVkClient& c = Client();
+  ASSERT_EQ(c.Loaded, 1);
+  ASSERT_NE(c.ListWnd, nullptr);
+  ASSERT_NE(c.DetailWnd, nullptr);
+  EXPECT_EQ(c.ListWnd->GetCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(c.ListWnd->GetStringAt(i), ListLine(static_cast<int16_t>(i))) << i;
+  EXPECT_EQ(c.ListChild->GetWindowTextString(), ListCaption(5));
+  EXPECT_EQ(DecodeSjis(c.DetailChild->GetWindowTextString()), "武装データ");
+  EXPECT_EQ(c.ListWnd->GetSelIndex(), LB_ERR);
+  EXPECT_EQ(c.DetailWnd->GetWindowTextString(), "");
+  // The list frame, created last, is the active child.
+  EXPECT_EQ(c.GetActiveMDIChild(), c.ListChild);
+  EXPECT_TRUE(c.DetailWnd->IsReadOnly());
+  // Without settings both frames sit at the corner with no size.
+  for (TVkChild* child : {c.ListChild, c.DetailChild}) {
+    const TRect r = child->GetNormalRect();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.Width(), 0);
+    EXPECT_EQ(r.Height(), 0);
+    EXPECT_FALSE(child->IsIconic());
+  }
+  EXPECT_FALSE(Action(24332)->isEnabled());
+  for (unsigned id : {24361u, 24362u, 24364u}) EXPECT_TRUE(Action(id)->isEnabled()) << id;
+}
+
+TEST_F(CatalogTest, AnEmptyFileLoadsNoLines) {
+  StartWith({});
+  EXPECT_EQ(Client().Loaded, 1);
+  EXPECT_EQ(Client().ListWnd->GetCount(), 0);
+  EXPECT_EQ(Client().ListChild->GetWindowTextString(), ListCaption(0));
+}
+
+TEST_F(CatalogTest, ARejectedFileIsToldAndNoWindowIsMade) {
+  WriteBytes(Work.File("wepon.dat"), MalformedThirdRecord());
+  App = std::make_unique<TVelko>();
+  const Box box = AnswerBox([&] { App->InitInstance(); });
+  EXPECT_EQ(box.Title, "ＫＲ武装カタログ");
+  EXPECT_EQ(box.Text, "武装データファイルの形式が不正です");
+  EXPECT_EQ(box.Icon, QMessageBox::Warning);
+  EXPECT_EQ(Client().Loaded, 0);
+  EXPECT_TRUE(Client().GetMDIChildren().empty());
+  EXPECT_TRUE(Action(24332)->isEnabled());
+}
+
+struct AbsentCase {
+  const char* Name;
+  std::function<void(const std::string& path)> Make;
+};
+
+class NoDefaultFile : public CatalogTest, public ::testing::WithParamInterface<AbsentCase> {};
+
+TEST_P(NoDefaultFile, StartsEmptyWithoutAWordAndWithoutWaiting) {
+  GetParam().Make(Work.File("wepon.dat"));
+  App = std::make_unique<TVelko>();
+  const std::string opened = AnswerModal([&] { App->InitInstance(); }, [](QWidget* w) { w->close(); });
+  EXPECT_EQ(opened, "");
+  EXPECT_EQ(Client().Loaded, 0);
+  EXPECT_TRUE(Client().GetMDIChildren().empty());
+  EXPECT_TRUE(Action(24332)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NoDefaultFile,
+    ::testing::Values(AbsentCase{"missing", [](const std::string&) {}},
+                      AbsentCase{"directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
+                      AbsentCase{"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CatalogTest, AFileThatCannotBeReadIsNamedInTheMessage) {
+  Start();
+  // A name that is not UTF-8 shows its undecodable bytes as '?'.
+  const Box box = AnswerBox([&] { Client().LoadWeaponData("missing-\xff\xfe.dat"); });
+  EXPECT_EQ(box.Text, "ファイル missing-??.dat を読むことができません。");
+  EXPECT_EQ(box.Title, "ＫＲ武装カタログ");
+  EXPECT_EQ(Client().Loaded, 0);
+}
+
+TEST_F(CatalogTest, ArrowKeysShowEachLinesWeaponAtOnce) {
+  StartWith(PlausibleWeapons(4));
+  TVkClient& c = Client();
+  ListWidget(c)->setFocus();
+  for (int line = 0; line < 3; ++line) {
+    QTest::keyClick(MainWindow(), Qt::Key_Down);
+    ASSERT_EQ(c.ListWnd->GetSelIndex(), line);
+    std::string want;
+    BuildDetailText(want, static_cast<int16_t>(line));
+    EXPECT_EQ(c.DetailWnd->GetWindowTextString(), want) << line;
+  }
+  // The text on screen has the same lines (LF where the program has CR LF).
+  std::string want;
+  BuildDetailText(want, 2);
+  for (std::size_t at; (at = want.find("\r\n")) != std::string::npos;) want.replace(at, 2, "\n");
+  EXPECT_EQ(ToSjis(DetailWidget(c)->toPlainText()), want);
+}
+
+TEST_F(CatalogTest, ARefillKeepsTheDetailTextAndSelectsNoLine) {
+  StartWith(PlausibleWeapons(4));
+  TVkClient& c = Client();
+  c.ListWnd->SetSelIndex(2);
+  const std::string detail = c.DetailWnd->GetWindowTextString();
+  ASSERT_FALSE(detail.empty());
+  c.FillList();
+  EXPECT_EQ(c.ListWnd->GetSelIndex(), LB_ERR);
+  EXPECT_EQ(c.DetailWnd->GetWindowTextString(), detail);
+  EXPECT_TRUE(c.ListWnd->IsWindowEnabled());
+}
+
+TEST_F(CatalogTest, TheDetailTextCopiesButDoesNotChange) {
+  StartWith(PlausibleWeapons(2));
+  TVkClient& c = Client();
+  c.ListWnd->SetSelIndex(0);
+  const std::string detail = c.DetailWnd->GetWindowTextString();
+  DetailWidget(c)->setFocus();
+  EXPECT_FALSE(Action(24323)->isEnabled());  // nothing selected yet
+  c.DetailWnd->SetSelection(2, 9);
+  EXPECT_TRUE(Action(24323)->isEnabled());
+  QApplication::clipboard()->clear();
+  QTest::keyClick(MainWindow(), Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), DetailWidget(c)->toPlainText().mid(2, 7));
+  // Typing, deleting and pasting leave the text as it was.
+  for (Qt::Key k : {Qt::Key_A, Qt::Key_B, Qt::Key_Return}) QTest::keyClick(MainWindow(), k);
+  QTest::keyClick(MainWindow(), Qt::Key_Delete);
+  QTest::keyClick(MainWindow(), Qt::Key_Insert, Qt::ShiftModifier);
+  QTest::keyClick(MainWindow(), Qt::Key_F3);
+  EXPECT_EQ(c.DetailWnd->GetWindowTextString(), detail);
+  // With the focus in the list the copy item is grayed again.
+  ListWidget(c)->setFocus();
+  EXPECT_FALSE(Action(24323)->isEnabled());
+}
+
+TEST_F(CatalogTest, ACloseRequestMinimisesACatalogWindow) {
+  StartWith(PlausibleWeapons(2));
+  TVkClient& c = Client();
+  for (TVkChild* child : {c.ListChild, c.DetailChild}) {
+    child->GetHandle()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(child->IsIconic());
+    EXPECT_TRUE(child->GetHandle()->isVisible());
+  }
+  EXPECT_EQ(c.GetMDIChildren().size(), 2u);
+  EXPECT_EQ(c.ListWnd->GetCount(), 2);
+}
+
+TEST_F(CatalogTest, PlacementsComeFromTheSettings) {
+  WriteIni("[Window]\nEdRect=10 20 300 200\nEdflags=1\nLsRect=5 6 400 250\nLsflags=0\n");
+  StartWith(PlausibleWeapons(2));
+  TVkClient& c = Client();
+  EXPECT_TRUE(c.DetailChild->IsIconic());
+  EXPECT_FALSE(c.ListChild->IsIconic());
+  const TRect d = c.DetailChild->GetNormalRect();
+  EXPECT_EQ((std::vector<int>{d.left, d.top, d.Width(), d.Height()}), (std::vector<int>{10, 20, 300, 200}));
+  const TRect l = c.ListChild->GetNormalRect();
+  EXPECT_EQ((std::vector<int>{l.left, l.top, l.Width(), l.Height()}), (std::vector<int>{5, 6, 400, 250}));
+  EXPECT_EQ(c.ListChild->GetHandle()->geometry(), QRect(5, 6, 400, 250));
+}
+
+TEST_F(CatalogTest, TheCloseQueryWritesTheCatalogWindowsAndNoFontWithoutAFace) {
+  WriteIni("[Window]\nLsflags=1\n[Font]\nSize=1 2 3\n");
+  StartWith(PlausibleWeapons(2));
+  TVkClient& c = Client();
+  c.ListChild->Show(SW_SHOWNORMAL);
+  c.DetailChild->MoveWindow(7, 8, 320, 240);
+  c.ListChild->MoveWindow(11, 12, 330, 250);
+  c.DetailChild->Show(SW_SHOWMINIMIZED);
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(Setting("Window", "EdRect"), "7 8 320 240");
+  EXPECT_EQ(Setting("Window", "Edflags"), "1");
+  EXPECT_EQ(Setting("Window", "LsRect"), "11 12 330 250");
+  EXPECT_EQ(Setting("Window", "Lsflags"), "0");
+  EXPECT_EQ(Setting("Font", "FaceName"), "<none>");
+  EXPECT_EQ(Setting("Font", "Size"), "1 2 3");
+}
+
+TEST_F(CatalogTest, TheCloseQueryWritesTheFontWhenItHasAFace) {
+  WriteIni("[Font]\nFaceName=IPAGothic\nSize=-14 0 305\n");
+  StartWith(PlausibleWeapons(1));
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(Setting("Font", "FaceName"), "IPAGothic");
+  // The pitch is kept as its low byte, written unsigned.
+  EXPECT_EQ(Setting("Font", "Size"), "-14 0 49");
+}
+
+TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
+  Start();
+  const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
+  QStringList filters;
+  std::string title = AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    filters = dialog->nameFilters();
+    EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(Work.path()));
+    dialog->reject();
+  });
+  ASSERT_FALSE(title.empty());
+  EXPECT_EQ(filters.size(), 1);
+  EXPECT_TRUE(filters.value(0).startsWith(QStringLiteral("すべてのﾌｧｲﾙ (*.*)")));
+  EXPECT_EQ(Client().Loaded, 0);  // cancelled
+
+  AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>()->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  EXPECT_EQ(Client().Loaded, 1);
+  EXPECT_EQ(Client().ListWnd->GetCount(), 3);
+  EXPECT_STREQ(App->OpenFileData.FileName, path.c_str());
+  EXPECT_FALSE(Action(24332)->isEnabled());
+}
+
+TEST_F(CatalogTest, TheOpenDataCarriesTheClientsFlagsAndFilter) {
+  Start();
+  EXPECT_EQ(App->OpenFileData.Flags, 0x1006u);
+  const auto entries = App->OpenFileData.FilterEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].first, Sjis("すべてのﾌｧｲﾙ (*.*)"));
+  EXPECT_EQ(entries[0].second, "*.*");
+}
