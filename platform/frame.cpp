@@ -126,7 +126,11 @@ void TFrameWindow::BuildMenu() {
   }
   if (!bar->property("vk_hints").toBool()) {
     bar->setProperty("vk_hints", true);
-    QObject::connect(bar, &QMenuBar::hovered, bar, [this](QAction*) { MenuItemHighlighted(0); });
+    // The bar passes on its menus' highlights too; only its own titles
+    // (which have no hint) clear the message.
+    QObject::connect(bar, &QMenuBar::hovered, bar, [this, bar](QAction* a) {
+      if (bar->actions().contains(a)) MenuItemHighlighted(0);
+    });
   }
 
   std::vector<QMenu*> open;  // open[d]: the popup that holds depth d + 1

@@ -2,6 +2,8 @@
 // table of texts, ids, hints and initial gray state; the accelerators.
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QWindow>
 
 #include "platform/module.h"
 #include "resources/velko_module.h"
@@ -188,4 +190,16 @@ TEST(Resources, AcceleratorTableHundred) {
     EXPECT_EQ(table->Entries[i].Key, want[i].Key) << i;
     EXPECT_EQ(table->Entries[i].Id, want[i].Id) << i;
   }
+}
+
+TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
+  Start();
+  QMenu* file = Frame().GetMenuBar()->actions()[0]->menu();
+  Frame().GetMenuBar()->setActiveAction(Frame().GetMenuBar()->actions()[0]);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  QTest::keyClick(file->windowHandle(), Qt::Key_Down);
+  QTest::keyClick(file->windowHandle(), Qt::Key_Down);
+  ASSERT_EQ(file->activeAction(), Frame().FindMenuAction(24310));
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "このプログラムを終了する");
+  QTest::keyClick(file->windowHandle(), Qt::Key_Escape);
 }
