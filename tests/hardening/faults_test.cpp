@@ -1,0 +1,258 @@
+// Bad settings, typed bounds out of the ordinary, saves that cannot be
+// written and a missing help file, through the real program.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/catalog.h"
+#include "platform/help.h"
+#include "selection/range_transfer.h"
+#include "tests/hardening/hardening_fixture.h"
+#include "text/list_text.h"
+#include "text/saved_lists.h"
+#include "text/sjis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// --- velko.ini
+
+struct IniCase {
+  const char* Name;
+  std::function<void(HardeningTest&)> Make;  // before the start
+  bool Written;                              // the close query's settings land in the file
+};
+
+void PrintTo(const IniCase& c, std::ostream* os) { *os << c.Name; }
+
+class BadSettings : public HardeningTest, public ::testing::WithParamInterface<IniCase> {
+ public:
+  void Put(const std::string& text) const { WriteIni(text); }
+  std::string Folder() const { return Config.path(); }
+};
+
+std::string Garbage() {
+  std::string bytes(1 << 15, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919u) >> 3);
+  return bytes;
+}
+
+const IniCase kIniCases[] = {
+    {"Garbage", [](HardeningTest& t) { static_cast<BadSettings&>(t).Put(Garbage()); }, true},
+    {"HugeAndNegativeNumbers",
+     [](HardeningTest& t) {
+       static_cast<BadSettings&>(t).Put(
+           "[Window]\nRect=-99999 99999999999 40000 -5\nflags=-1\nEdRect=-32768 -32768 -32768 -32768\n"
+           "LsRect=32767 32767 32767 32767\n[Option]\nSelect=-7 99999\n[Font]\nSize=-32768 99999 -3\n"
+           "FaceName=" + std::string(300, 'F') + "\n");
+     },
+     true},
+    {"TenMegabyteLine",
+     [](HardeningTest& t) {
+       static_cast<BadSettings&>(t).Put("[Window]\nRect=" + std::string(10u << 20, '7') + "\n[Option]\nSelect=0 2\n");
+     },
+     true},
+    {"UnreadableBecauseAFolder",
+     [](HardeningTest& t) { fs::create_directory(static_cast<BadSettings&>(t).Folder() + "/velko.ini"); }, false},
+    {"InAFolderThatCannotBeWritten",
+     [](HardeningTest& t) {
+       // A regular file where the folder should be: no user, root included, can write there.
+       const std::string blocker = static_cast<BadSettings&>(t).Folder() + "/blocker";
+       std::ofstream(blocker) << "x";
+       setenv("XDG_CONFIG_HOME", (blocker + "/sub").c_str(), 1);
+     },
+     false},
+};
+
+TEST_P(BadSettings, TheProgramStartsWithDefaultsLoadsAndCloses) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  GetParam().Make(*this);
+  EXPECT_TRUE(StartAnswering().empty());
+  EXPECT_TRUE(Frame().GetHandle()->isVisible());
+  ASSERT_EQ(Client().Loaded, 1);
+  EXPECT_EQ(ScreenLines().size(), 3u);
+  EXPECT_GE(RangeTransfer.DamageMode, 0);  // an unknown formula counts as the first
+  Choose(201, {Range("1000", "1010")});
+  EXPECT_EQ(ScreenLines().size(), 2u);
+  EXPECT_TRUE(App->CanClose());
+  if (GetParam().Written) {
+    EXPECT_NE(Setting("Option", "Select"), "<none>");
+    EXPECT_NE(Setting("Window", "LsRect"), "<none>");
+  } else {
+    EXPECT_EQ(Setting("Option", "Select"), "<none>");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSettings, ::testing::ValuesIn(kIniCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(HardeningTest, GarbageInTheSettingsFileIsKeptBesideWhatTheProgramWrites) {
+  const std::string garbage = Garbage();
+  WriteIni(garbage);
+  Start();
+  EXPECT_TRUE(App->CanClose());
+  EXPECT_EQ(ReadIni().substr(0, garbage.size()), garbage);
+}
+
+// --- typed bounds
+
+struct BoundsCase {
+  const char* Name;
+  QString Lower, Upper;
+  std::vector<int16_t> Kept;  // prices of the weapons listed after OK
+  bool Step;                  // a step was made (undo offered)
+};
+
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.Name; }
+
+class TypedBounds : public HardeningTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+const int16_t kPrices[] = {-32768, -5, 0, 1, 12, 100, 32767};
+
+const BoundsCase kBoundsCases[] = {
+    {"FortyThousandIsTheTop", "", "40000", {0, 1, 12, 100, 32767}, true},
+    {"MinusNinetyNineThousandIsTheBottom", "-99999", "0", {-32768, -5, 0}, true},
+    {"FullWidthDigitsReadAsZero", QString::fromUtf8("１２"), QString::fromUtf8("１２"), {0}, true},
+    {"DigitsUpToTheFirstLetter", "12abc", "12", {12}, true},
+    {"AllOf126Bytes", QString(124, '0') + "12", QString(124, '0') + "12", {12}, true},
+    // The box keeps 126 bytes: the 1 of 10 is the last digit read.
+    {"PastThe126thByteIsCutOff", QString(125, '0') + "10", QString(125, '0') + "10", {1}, true},
+    {"ReversedAfterClampingMakesNoStep", "40000", "-99999", {-32768, -5, 0, 1, 12, 100, 32767}, false},
+};
+
+TEST_P(TypedBounds, ReadAsTheConversionsSayAndNeverWrap) {
+  std::vector<WeaponFields> weapons;
+  for (int16_t price : kPrices) {
+    WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+    w.Price = price;
+    weapons.push_back(w);
+  }
+  WriteDataFile(Work.File("wepon.dat"), weapons);
+  Start();
+  ASSERT_EQ(Client().Loaded, 1);
+  EXPECT_EQ(Choose(201, {Range(GetParam().Lower, GetParam().Upper)}).size(), 1u);  // no message
+  std::vector<int16_t> kept;
+  const int count = Client().ListWnd->GetCount();
+  for (int line = 0; line < count; ++line) kept.push_back(WeaponTable[LineRecord[line]]->Price);
+  EXPECT_EQ(kept, GetParam().Kept);
+  EXPECT_EQ(Action(280)->isEnabled(), GetParam().Step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedBounds, ::testing::ValuesIn(kBoundsCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// --- saves that cannot be written
+
+// A small file system of its own, when this process may mount one.
+class Mount {
+ public:
+  Mount(const std::string& where, const char* options, unsigned long flags = 0) : Where(where) {
+    fs::create_directories(where);
+    Mounted = mount("tmpfs", where.c_str(), "tmpfs", flags, options) == 0;
+  }
+  ~Mount() {
+    if (Mounted) umount2(Where.c_str(), MNT_DETACH);
+  }
+  bool Mounted = false;
+
+ private:
+  std::string Where;
+};
+
+class FailedSave : public HardeningTest {
+ protected:
+  void SetUp() override {
+    HardeningTest::SetUp();
+    WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(6));
+    Start();
+    ASSERT_EQ(Client().Loaded, 1);
+  }
+
+  // Saves both lists to `path`; each time the message box names the file
+  // and says the old one is kept, and the list is as it was.
+  // An existing file is first confirmed in the dialog's own question.
+  void ExpectBothSavesTold(const std::string& path, bool exists) {
+    const std::vector<std::string> before = ScreenLines();
+    for (unsigned id : {101u, 102u}) {
+      std::vector<Answer> answers = {ChooseFile(QString::fromStdString(path))};
+      if (exists) answers.push_back([](QWidget* question) {
+        qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+      });
+      const std::vector<Shown> shown = Choose(id, answers);
+      ASSERT_EQ(shown.size(), answers.size() + 1) << id << " " << path;
+      const Shown& told = shown.back();
+      EXPECT_EQ(told.Title, "ＫＲ武装カタログ");
+      EXPECT_EQ(told.Icon, QMessageBox::Warning);
+      EXPECT_EQ(told.Text.find("ファイルに保存できませんでした。\n" + path + "\n"), 0u) << told.Text;
+      EXPECT_NE(told.Text.find("前からあるファイルはそのまま残っています。"), std::string::npos);
+      EXPECT_EQ(ScreenLines(), before);
+    }
+  }
+};
+
+TEST_F(FailedSave, IntoAFolderThatIsARegularFile) {
+  const std::string file = WriteBytes(Work.File("plain"), "kept");
+  ExpectBothSavesTold(file + "/vk_name.txt", false);
+  EXPECT_EQ(Contents(file), "kept");
+}
+
+TEST_F(FailedSave, IntoAReadOnlyFileSystem) {
+  const std::string where = Work.File("ro");
+  Mount ro(where, "size=64k");
+  if (!ro.Mounted) GTEST_SKIP() << "this process cannot mount a file system";
+  WriteBytes(where + "/vk_name.txt", "old list");
+  ASSERT_EQ(mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  ExpectBothSavesTold(where + "/vk_name.txt", true);
+  EXPECT_EQ(Contents(where + "/vk_name.txt"), "old list");
+}
+
+TEST_F(FailedSave, OntoAFullDisk) {
+  const std::string where = Work.File("full");
+  Mount small(where, "size=16k");
+  if (!small.Mounted) GTEST_SKIP() << "this process cannot mount a file system";
+  const std::string target = WriteBytes(where + "/vk_data.txt", "old details");
+  // Fill what is left; the detail list of six weapons is larger than a block.
+  { std::ofstream fill(where + "/fill", std::ios::binary); const std::string block(1024, 'f'); while (fill.write(block.data(), block.size())) {} }
+  ExpectBothSavesTold(target, true);
+  EXPECT_EQ(Contents(target), "old details");
+  std::size_t left = 0;
+  for (const auto& entry : fs::directory_iterator(where)) left += entry.path().filename() != "fill" ? 1 : 0;
+  EXPECT_EQ(left, 1u) << "a temporary file was left behind";
+}
+
+TEST(FullDevice, TheWriterRefusesADeviceAndLeavesItAlone) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP();
+  const WriteResult result = WriteFileAtomically("/dev/full", "list");
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// --- help
+
+TEST_F(HardeningTest, AMissingHelpFileIsToldAndTheProgramGoesOn) {
+  SetHelpEngineForTests({});  // the real engine, which looks beside the program
+  ASSERT_EQ(FindHelpFile("velko.hlp"), "") << "a help file lies beside the test program";
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
+  Start();
+  const std::vector<Shown> shown = Choose(2002);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, "ヘルプファイル velko.hlp が見つかりません。");
+  EXPECT_EQ(App->HelpOpened, 0);
+  EXPECT_EQ(ScreenLines().size(), 2u);
+  EXPECT_TRUE(App->CanClose());
+}
+
+}  // namespace
