@@ -80,7 +80,11 @@ sleep 0.5
 # ｿｰﾄ(&S) → 武装の重量(&W)
 focus_frame
 xdotool key --delay 150 alt+s w
+sleep 0.3
+# ｳｨﾝﾄﾞｳ(&W) → 並べて表示(&T), to see the list as it now stands.
+xdotool key --delay 150 alt+w t
 sleep 0.5
+import -window root "$out/sorted.png"
 
 # 編集(&E) → 武装名リスト保存(&L), then 武装詳細リスト保存(&D): Enter takes the proposed name.
 focus_frame
