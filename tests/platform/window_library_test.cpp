@@ -1,0 +1,274 @@
+// The window library's own rules: the command table, the text boundary,
+// controls, notifications, and the file dialogs' data.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+#include "platform/command_table.h"
+#include "platform/controls.h"
+#include "platform/message_box.h"
+#include "platform/open_save_dialog.h"
+#include "platform/qt_text.h"
+#include "tests/support/fixtures.h"
+#include "text/sjis.h"
+
+namespace {
+struct Owner {
+  std::vector<unsigned> Ran;
+  bool Allowed = true;
+};
+
+void Record(Owner& o, unsigned id) { o.Ran.push_back(id); }
+void Rule(Owner& o, TCommandEnabler& ce) { ce.Enable(o.Allowed); }
+
+// Runs `act` on the next modal window (of the kind that `accept` takes).
+void OnNextModal(const std::function<void(QWidget*)>& act,
+                 std::function<bool(QWidget*)> accept = [](QWidget*) { return true; }) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, accept] {
+    if (QWidget* w = QApplication::activeModalWidget(); w && accept(w)) {
+      timer->stop();
+      timer->deleteLater();
+      act(w);
+    }
+  });
+  timer->start();
+}
+
+// A parent that records the notifications of its controls.
+class TRecorder : public TWindow {
+ public:
+  TRecorder() : TWindow(nullptr) {
+    Attr.W = 300;
+    Attr.H = 200;
+  }
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned code) override {
+    if (hWndCtl) Notes.push_back({id, code});
+    return true;
+  }
+  std::vector<std::pair<unsigned, unsigned>> Notes;
+};
+}  // namespace
+
+TEST(CommandTable, RulesAloneDoNotEnableAndFamiliesGetTheirIds) {
+  TCommandTable<Owner> table;
+  const TCommandRow<Owner> rules[] = {{200, 217, nullptr, Rule}};
+  const TCommandRow<Owner> family[] = {{201, 202, Record, nullptr}};
+  const TCommandRow<Owner> single[] = {{420, 420, Record, nullptr}};
+  table.Add(rules);
+  table.Add(family);
+  table.Add(single);
+  Owner o;
+  struct Case {
+    unsigned Id;
+    bool Allowed;
+    bool Answered;
+    bool Enabled;
+  } cases[] = {{200, true, false, false},  // a rule without a handler: grayed
+               {201, true, true, true},   {202, false, true, false}, {420, false, true, true},
+               {999, true, false, false}};
+  for (const Case& c : cases) {
+    o.Allowed = c.Allowed;
+    TCommandEnabler ce(c.Id);
+    EXPECT_EQ(table.Enable(o, ce), c.Answered) << c.Id;
+    EXPECT_EQ(ce.IsEnabled(), c.Enabled) << c.Id;
+  }
+  EXPECT_FALSE(table.Dispatch(o, 200));
+  EXPECT_TRUE(table.Dispatch(o, 202));
+  EXPECT_TRUE(table.Dispatch(o, 420));
+  EXPECT_EQ(o.Ran, (std::vector<unsigned>{202, 420}));
+  EXPECT_TRUE(table.DuplicateHandlers().empty());
+  const TCommandRow<Owner> again[] = {{202, 202, Record, nullptr}};
+  table.Add(again);
+  EXPECT_EQ(table.DuplicateHandlers(), std::vector<unsigned>{202});
+}
+
+TEST(TextBoundary, ShiftJisInAndOut) {
+  EXPECT_EQ(FromSjis(Sjis("武装")), QStringLiteral("武装"));
+  // An invalid byte shows as one replacement character and decoding goes on.
+  EXPECT_EQ(FromSjis(std::string("A\xFF" "B")), QStringLiteral("A\uFFFDB"));
+  // A character CP932 cannot hold becomes '?', the rest converts.
+  EXPECT_EQ(ToSjis(QStringLiteral("盾😀ｱ")), Sjis("盾") + "?" + Sjis("ｱ"));
+  EXPECT_EQ(ToSjis(QString()), "");
+  EXPECT_EQ(FileNameToSjis("a\xFF.dat"), "a?.dat");
+}
+
+TEST(Controls, GetWindowTextNeverSplitsACharacter) {
+  TRecorder parent;
+  TEdit edit(&parent, 10, nullptr, 0, 0, 100, 20);
+  parent.Create();
+  edit.SetWindowText(Sjis("ab武装").c_str());  // 2 + 4 bytes
+  char buffer[16];
+  const struct {
+    int Size;
+    const char* Want;
+  } cases[] = {{1, ""}, {3, "ab"}, {4, "ab"}, {5, "ab\x95\x90"}, {6, "ab\x95\x90"}, {7, "ab\x95\x90\x91\x95"}};
+  for (const auto& c : cases) {
+    std::memset(buffer, 'x', sizeof buffer);
+    const int n = edit.GetWindowText(buffer, c.Size);
+    EXPECT_STREQ(buffer, c.Want) << c.Size;
+    EXPECT_EQ(n, static_cast<int>(std::strlen(c.Want))) << c.Size;
+  }
+  EXPECT_EQ(edit.GetWindowText(buffer, 0), 0);
+  EXPECT_EQ(edit.GetWindowTextLength(), 6);
+}
+
+TEST(Controls, AnEditLimitCountsShiftJisBytes) {
+  TRecorder parent;
+  TEdit edit(&parent, 10, nullptr, 0, 0, 200, 20, 6);  // 5 bytes and the zero
+  parent.Create();
+  auto* line = qobject_cast<QLineEdit*>(edit.GetHandle());
+  ASSERT_NE(line, nullptr);
+  line->setFocus();
+  for (QChar ch : QStringLiteral("a武装b")) {  // typed one by one, as an input method hands them over
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(line, &press);
+  }
+  EXPECT_EQ(edit.GetWindowTextString(), "a" + Sjis("武装"));
+  EXPECT_EQ(parent.Notes.back(), (std::pair<unsigned, unsigned>{10, EN_CHANGE}));
+}
+
+TEST(Controls, MultiLineTextsKeepTheirLineEnds) {
+  TRecorder parent;
+  TEdit edit(&parent, 0, nullptr, 0, 0, 200, 100, 0, true);
+  parent.Create();
+  edit.SetWindowText("one\r\ntwo\r\n");
+  EXPECT_EQ(edit.GetWindowTextString(), "one\r\ntwo\r\n");
+  edit.SetReadOnly(true);
+  edit.SetSelection(0, 3);
+  TCommandEnabler copy(24323), cut(24322), paste(24324);
+  EXPECT_TRUE(edit.EvCommandEnable(copy));
+  edit.EvCommandEnable(cut);
+  edit.EvCommandEnable(paste);
+  EXPECT_TRUE(copy.IsEnabled());
+  EXPECT_FALSE(cut.IsEnabled());
+  EXPECT_FALSE(paste.IsEnabled());
+  edit.Clear();
+  EXPECT_EQ(edit.GetWindowTextString(), "one\r\ntwo\r\n");
+}
+
+TEST(Controls, ListBoxKeepsOrderUnlessSortedAndTellsSelections) {
+  TRecorder parent;
+  TListBox sorted(&parent, 1, 0, 0, 100, 100);
+  TListBox plain(&parent, 2, 0, 0, 100, 100);
+  plain.Attr.Style &= ~LBS_SORT;
+  parent.Create();
+  for (const char* s : {"b", "c", "a"}) {
+    sorted.AddString(s);
+    plain.AddString(s);
+  }
+  EXPECT_EQ(sorted.GetStringAt(0), "a");
+  EXPECT_EQ((std::vector<std::string>{plain.GetStringAt(0), plain.GetStringAt(1), plain.GetStringAt(2)}),
+            (std::vector<std::string>{"b", "c", "a"}));
+  // Bytes come back exactly, even those that do not decode.
+  plain.AddString("\xFF\x81");
+  char buffer[8];
+  EXPECT_EQ(plain.GetString(buffer, 3), 2);
+  EXPECT_STREQ(buffer, "\xFF\x81");
+  EXPECT_EQ(plain.GetStringLen(9), LB_ERR);
+  EXPECT_EQ(plain.GetSelIndex(), LB_ERR);
+  parent.Notes.clear();
+  plain.SetSelIndex(1);
+  EXPECT_EQ(plain.GetSelIndex(), 1);
+  EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{2, LBN_SELCHANGE}}));
+  parent.Notes.clear();
+  plain.ClearList();
+  EXPECT_TRUE(parent.Notes.empty());
+  EXPECT_EQ(plain.GetCount(), 0);
+}
+
+TEST(Controls, CheckBoxBoundToAnExistingWidgetToggles) {
+  TRecorder parent;
+  parent.Create();
+  auto* widget = new QCheckBox(QStringLiteral("box"), parent.GetHandle());
+  widget->setGeometry(10, 10, 100, 20);
+  TWindow::SetControlId(widget, 601);
+  TCheckBox box(&parent, 601);
+  box.SetCheck(BF_CHECKED);  // before it is bound
+  box.AttachHandle(TWindow::FindControl(parent.GetHandle(), 601));
+  EXPECT_EQ(box.GetHandle(), widget);
+  parent.Show(SW_SHOW);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.GetHandle()));
+  EXPECT_TRUE(widget->isChecked());
+  QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, 10));  // on the box itself
+  EXPECT_EQ(box.GetCheck(), BF_UNCHECKED);
+  EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{601, BN_CLICKED}}));
+}
+
+TEST(MessageBoxes, AnswersFollowTheButtons) {
+  OnNextModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); });
+  EXPECT_EQ(MessageBox(nullptr, "?", "t", MB_YESNO | MB_ICONQUESTION), IDNO);
+  OnNextModal([](QWidget* w) { w->close(); });
+  EXPECT_EQ(MessageBox(nullptr, Sjis("ファイル").c_str(), "t", MB_OK | MB_ICONEXCLAMATION), IDOK);
+}
+
+TEST(FileDialogs, DataParsesTheFilterAndGrowsForLongNames) {
+  TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT, Sjis("ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||").c_str());
+  const auto entries = data.FilterEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{Sjis("ﾃｷｽﾄﾌｧｲﾙ (*.txt)"), "*.txt"}));
+  EXPECT_EQ(entries[1], (std::pair<std::string, std::string>{Sjis("すべてのﾌｧｲﾙ (*.*)"), "*.*"}));
+  EXPECT_EQ(data.MaxPath, kDefaultMaxPath);
+  const std::string longName = "/tmp/" + std::string(1000, 'x');
+  data.SetFileName(longName.c_str());
+  EXPECT_EQ(data.FileName, longName);
+  EXPECT_GE(data.MaxPath, 1001);
+}
+
+TEST(FileDialogs, SaveAsAsksBeforeReplacingAFile) {
+  TempDir dir;
+  const std::string existing = WriteBytes(dir.File("vk_name.txt"), "old");
+  TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, Sjis("ﾃｷｽﾄ (*.txt)|*.txt|").c_str());
+  data.SetInitialDir(dir.path().c_str());
+  data.SetFileName("vk_name.txt");
+  TFileSaveDialog dialog(nullptr, data);
+  bool asked = false;
+  OnNextModal([&](QWidget* w) {
+    auto* file = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->selectedFiles().value(0), QString::fromStdString(existing));
+    OnNextModal([&](QWidget* box) {
+      asked = qobject_cast<QMessageBox*>(box) != nullptr;
+      static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+    });
+    QMetaObject::invokeMethod(file, "accept", Qt::QueuedConnection);
+  });
+  EXPECT_EQ(dialog.Execute(), IDOK);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(data.FileName, existing);
+}
+
+TEST(FileDialogs, OpenWithMustExistRefusesAMissingName) {
+  TempDir dir;
+  TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST, Sjis("すべてのﾌｧｲﾙ (*.*)|*.*|").c_str());
+  data.SetInitialDir(dir.path().c_str());
+  TFileOpenDialog dialog(nullptr, data);
+  OnNextModal([&](QWidget* w) {
+    auto* file = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(file, nullptr);
+    file->findChild<QLineEdit*>()->setText(QStringLiteral("nowhere.dat"));
+    // The dialog says the file is not there and stays open.
+    OnNextModal(
+        [file](QWidget* box) {
+          box->close();
+          QTimer::singleShot(0, file, [file] {
+            EXPECT_TRUE(file->isVisible());
+            file->reject();
+          });
+        },
+        [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; });
+    QMetaObject::invokeMethod(file, "accept", Qt::QueuedConnection);
+  });
+  EXPECT_EQ(dialog.Execute(), IDCANCEL);
+  EXPECT_STREQ(data.FileName, "");
+}
