@@ -41,6 +41,10 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
     EXPECT_GT(base.CharWidth, 0);
     EXPECT_EQ(base.CharHeight, QFontMetrics(open->font()).height());
     EXPECT_EQ(open->windowTitle().toStdString(), "範囲入力ダイアログ");
+    // The dialog font is the application's, and it has the program's characters.
+    EXPECT_EQ(open->font(), QApplication::font());
+    for (const QChar ch : QString::fromUtf8("範囲入力ダイアログ片手／両手兼用ｷｬﾝｾﾙ"))
+      EXPECT_TRUE(QFontMetrics(open->font()).inFont(ch)) << QString(ch).toStdString();
     EXPECT_EQ(open->size(), QSize(DialogXToPixels(155, base), DialogYToPixels(63, base)));
     const TDialogTemplate* t = program.Module.FindDialog(IDD_RANGE);
     for (const TControlTemplate& c : t->Controls) {
