@@ -227,7 +227,7 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
   if (vk < 256) KeyDown[vk] = down;
   // A key event tells the modifiers' state even when their own events went
   // to another program.
-  KeyDown[VK_SHIFT] = (mods & Qt::ShiftModifier) ? true : (vk == VK_SHIFT && down);
+  if (vk != VK_SHIFT) KeyDown[VK_SHIFT] = (mods & Qt::ShiftModifier) != 0;
   if (!down) {
     if (MainWindow) MainWindow->EvKeyStateChanged();
     return false;
@@ -251,12 +251,12 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
     Overtype = !Overtype;
   }
   if (MainWindow) MainWindow->EvKeyStateChanged();
-  if (!inMain) return false;
-  if (TranslateAccelerator(target, vk, modifiers)) return true;
-  // Alt+F4 closes the main window even where no window manager does it.
-  if (vk == VK_F4 && (mods & Qt::AltModifier) && !(mods & (Qt::ShiftModifier | Qt::ControlModifier))) {
+  if (inMain && TranslateAccelerator(target, vk, modifiers)) return true;
+  // Alt+F4 closes the window (the main window: the program) even where no
+  // window manager does it.
+  if (vk == VK_F4 && target && (mods & Qt::AltModifier) && !(mods & (Qt::ShiftModifier | Qt::ControlModifier))) {
     QPointer<QWidget> w = target;
-    if (w) w->close();
+    w->close();
     return true;
   }
   return false;

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "platform/message_box.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/sjis.h"
 
@@ -50,4 +51,15 @@ TEST_F(ShellTest, AltF4ClosesTheFrameThroughTheCloseQuery) {
   QApplication::processEvents();
   EXPECT_FALSE(Frame().GetHandle()->isVisible());
   EXPECT_EQ(Setting("Option", "Select"), "1 0");
+}
+
+TEST_F(ShellTest, AltF4ClosesAModalBoxToo) {
+  Start();
+  int answer = 0;
+  const std::string title = AnswerModal(
+      [&] { answer = MessageBox(Frame().GetHandle(), "x", App->GetName(), MB_OKCANCEL); },
+      [](QWidget* w) { QTest::keyClick(w->windowHandle(), Qt::Key_F4, Qt::AltModifier); });
+  EXPECT_FALSE(title.empty());
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_TRUE(Frame().GetHandle()->isVisible());  // only the box closed
 }
