@@ -1,5 +1,7 @@
 #include "platform/choose_font_dialog.h"
 
+#include "platform/modal.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -172,7 +174,7 @@ int TChooseFontDialog::Execute() {
   }
 
   dialog_ = &dialog;
-  const int result = dialog.exec();
+  const int result = RunModal(dialog);
   dialog_ = nullptr;
   if (result != QDialog::Accepted) return IDCANCEL;
   data_.LogFont = LogFontFromQFont(chosen());

@@ -1,5 +1,7 @@
 #include "platform/dialog.h"
 
+#include "platform/modal.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -263,7 +265,7 @@ int TDialog::Execute() {
       FitToWidth(static_cast<QLineEdit*>(c.Widget));
   ApplyCtlColors();
   SetInitialFocus();
-  const int result = DialogWidget->exec();
+  const int result = RunModal(*DialogWidget);
   Destroy();
   DialogWidget = nullptr;
   Controls.clear();

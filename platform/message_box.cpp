@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/modal.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <vector>
@@ -34,7 +36,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags
   QMessageBox::StandardButtons buttons;
   for (const Choice& c : choices) buttons |= c.Button;
   box.setStandardButtons(buttons);
-  const auto result = static_cast<QMessageBox::StandardButton>(box.exec());
+  const auto result = static_cast<QMessageBox::StandardButton>(RunModal(box));
   for (const Choice& c : choices)
     if (c.Button == result) return c.Answer;
   // Closed with Escape or the close box: the box's cancel answer.

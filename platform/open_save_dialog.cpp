@@ -1,5 +1,7 @@
 #include "platform/open_save_dialog.h"
 
+#include "platform/modal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -120,7 +122,7 @@ int TOpenSaveDialog::Execute() {
   if (Data.DefExt && *Data.DefExt) dialog.setDefaultSuffix(QFile::decodeName(Data.DefExt));
   if (Data.FileName && *Data.FileName) dialog.selectFile(QFile::decodeName(Data.FileName));
 
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
   Data.SetFileName(path.constData());
   const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
