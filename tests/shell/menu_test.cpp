@@ -203,3 +203,7 @@ TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
   EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "このプログラムを終了する");
   QTest::keyClick(file->windowHandle(), Qt::Key_Escape);
 }
+
+TEST(ClientCommands, EveryIdHasAtMostOneHandler) {
+  EXPECT_TRUE(TVkClient::Commands().DuplicateHandlers().empty());
+}
