@@ -189,7 +189,8 @@ void TVkClient::CmFont() {
 
 void TVkClient::CmOpen() {
   TVelko* app = VelkoApp();
-  if (!app) return;
+  // One catalog per run, however the command arrives.
+  if (!app || Loaded) return;
   app->OpenFileData.SetFileName("");
   TFileOpenDialog dialog(this, app->OpenFileData);
   if (dialog.Execute() == IDOK) LoadWeaponData();
@@ -251,12 +252,15 @@ void TVkClient::LoadWeaponData(const char* path) {
 
 void TVkClient::FillList() {
   if (!ListWnd || !ListChild) return;
+  // Disabling the list would push the keyboard focus elsewhere for good.
+  const bool focused = ListWnd->HasFocus();
   ListWnd->ClearList();
   ListWnd->EnableWindow(false);
   const std::vector<std::string> lines = CurrentListLines();  // fills LineRecord
   for (const std::string& line : lines) ListWnd->AddString(line.c_str());
   ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
   ListWnd->EnableWindow(true);
+  if (focused) ListWnd->SetFocus();
 }
 
 void TVkClient::ShowDetail() {

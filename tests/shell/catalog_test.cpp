@@ -164,7 +164,9 @@ TEST_F(CatalogTest, ARefillKeepsTheDetailTextAndSelectsNoLine) {
   c.ListWnd->SetSelIndex(2);
   const std::string detail = c.DetailWnd->GetWindowTextString();
   ASSERT_FALSE(detail.empty());
+  ListWidget(c)->setFocus();
   c.FillList();
+  EXPECT_TRUE(c.ListWnd->HasFocus());
   EXPECT_EQ(c.ListWnd->GetSelIndex(), LB_ERR);
   EXPECT_EQ(c.DetailWnd->GetWindowTextString(), detail);
   EXPECT_TRUE(c.ListWnd->IsWindowEnabled());
@@ -271,6 +273,8 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   EXPECT_EQ(Client().ListWnd->GetCount(), 3);
   EXPECT_STREQ(App->OpenFileData.FileName, path.c_str());
   EXPECT_FALSE(Action(24332)->isEnabled());
+  // Sent anyway, the command opens nothing.
+  EXPECT_EQ(AnswerModal([&] { App->RouteCommand(24332); }, [](QWidget* w) { w->close(); }), "");
 }
 
 TEST_F(CatalogTest, TheOpenDataCarriesTheClientsFlagsAndFilter) {
