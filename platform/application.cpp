@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/frame.h"
+#include "platform/mdi.h"
 #include "platform/keyboard_state.h"
 #include "platform/module.h"
 
@@ -252,6 +253,12 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
   }
   if (MainWindow) MainWindow->EvKeyStateChanged();
   if (inMain && TranslateAccelerator(target, vk, modifiers)) return true;
+  if (inMain) {
+    if (auto* client = dynamic_cast<TMDIClient*>(MainWindow->GetClientWindow());
+        client && client->TranslateMDIKey(vk, mods & Qt::ControlModifier, mods & Qt::ShiftModifier,
+                                          mods & Qt::AltModifier))
+      return true;
+  }
   // Alt+F4 closes the window (the main window: the program) even where no
   // window manager does it.
   if (vk == VK_F4 && target && (mods & Qt::AltModifier) && !(mods & (Qt::ShiftModifier | Qt::ControlModifier))) {

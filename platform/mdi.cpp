@@ -64,6 +64,22 @@ TMDIChild* TMDIClient::GetActiveMDIChild() const {
   return area ? dynamic_cast<TMDIChild*>(TWindow::FromHandle(area->currentSubWindow())) : nullptr;
 }
 
+bool TMDIClient::TranslateMDIKey(unsigned vk, bool ctrl, bool shift, bool alt) {
+  QMdiArea* area = AreaOf(*this);
+  if (!area || !ctrl || alt) return false;
+  QMdiSubWindow* active = area->currentSubWindow();
+  if (vk == 0x73 && !shift) {  // Ctrl+F4
+    if (active) active->close();
+    return active != nullptr;
+  }
+  if (vk == 0x75) {  // Ctrl+F6
+    if (shift) area->activatePreviousSubWindow();
+    else area->activateNextSubWindow();
+    return !area->subWindowList().isEmpty();
+  }
+  return false;
+}
+
 void TMDIClient::CascadeChildren() {
   if (QMdiArea* area = AreaOf(*this)) area->cascadeSubWindows();
 }

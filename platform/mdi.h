@@ -17,6 +17,9 @@ class TMDIClient : public TWindow {
   // Lines the minimised children up along the bottom edge.
   void ArrangeIcons();
   TMDIChild* GetActiveMDIChild() const;
+  // The MDI keys: Ctrl+F4 asks the active child to close, Ctrl+F6 (with
+  // Shift: backwards) activates the next child. True when the key was one.
+  bool TranslateMDIKey(unsigned vk, bool ctrl, bool shift, bool alt);
   std::vector<TMDIChild*> GetMDIChildren() const;
 
   // Cascade, tile and arrange icons, enabled while there are children.

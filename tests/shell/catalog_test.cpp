@@ -285,3 +285,15 @@ TEST_F(CatalogTest, TheOpenDataCarriesTheClientsFlagsAndFilter) {
   EXPECT_EQ(entries[0].first, Sjis("すべてのﾌｧｲﾙ (*.*)"));
   EXPECT_EQ(entries[0].second, "*.*");
 }
+
+TEST_F(CatalogTest, CtrlF4MinimisesTheActiveChildAndCtrlF6MovesOn) {
+  StartWith(PlausibleWeapons(2));
+  TVkClient& c = Client();
+  ASSERT_EQ(c.GetActiveMDIChild(), c.ListChild);
+  QTest::keyClick(MainWindow(), Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_EQ(c.GetActiveMDIChild(), c.DetailChild);
+  QTest::keyClick(MainWindow(), Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_TRUE(c.DetailChild->IsIconic());
+  EXPECT_FALSE(c.ListChild->IsIconic());
+  EXPECT_TRUE(Frame().GetHandle()->isVisible());
+}
