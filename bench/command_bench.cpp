@@ -1,0 +1,186 @@
+// The time of each command family from the command to the refilled list,
+// through the real program on the offscreen platform: the dialog made,
+// shown, answered through its widgets and closed, the engine's work and the
+// list refilled. For the sample catalog and for a file of 400 weapons.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "bench/app_driver.h"
+#include "data/record_writer.h"
+#include "selection/selection_ring.h"
+#include "shell/vk_client.h"
+#include "shell/vk_windows.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+// Four hundred weapons on every place, with a dozen attribute characters
+// and keys that differ, written with the record writer.
+std::string FourHundredFile() {
+  static const std::string path = [] {
+    static TempDir dir;
+    const char* const attributes[] = {"実", "光", "Ｍ", "Ｇ", "Ｒ", "盾", "Ｂ", "格", "特", "爆", "熱", "電"};
+    std::vector<WeaponFields> weapons = PlausibleWeapons(400);
+    for (int n = 0; n < 400; ++n) {
+      WeaponFields& w = weapons[static_cast<std::size_t>(n)];
+      w.Place = n % 3 == 0 ? EquipPlace::Hand : n % 3 == 1 ? EquipPlace::Arm : EquipPlace::Shoulder;
+      w.HandKind = static_cast<unsigned char>(n % 3);
+      w.Attribute = Sjis(std::string(attributes[n % 12]) + attributes[(n * 7) % 12]);
+      w.Price = static_cast<int16_t>((n * 7919) % 30000);
+      w.Weight = static_cast<int16_t>((n * 31) % 400);
+      for (int d = 0; d < 9; ++d) w.Power[static_cast<std::size_t>(d)] = static_cast<int16_t>((n * 13 + d * 17) % 900);
+    }
+    return WriteDataFile(dir.File("w400.dat"), weapons);
+  }();
+  return path;
+}
+
+// One program at a time: the catalog is program-wide. Ended before the
+// QApplication is.
+std::unique_ptr<AppDriver> driver;
+
+AppDriver& Driver(int file) {
+  static int loaded = -1;
+  if (loaded != file) {
+    driver.reset();
+    driver = std::make_unique<AppDriver>(file == 0 ? std::string(VK_SAMPLE_DAT) : FourHundredFile());
+    loaded = file;
+  }
+  return *driver;
+}
+
+void Label(benchmark::State& state, AppDriver& d) {
+  state.SetLabel((state.range(0) == 0 ? "sample, " : "400 weapons, ") + std::to_string(d.ListLines().size()) +
+                 " listed");
+}
+
+// A command that makes a step, timed; then back to all, untimed.
+void Step(benchmark::State& state, unsigned id, const std::vector<Answer>& answers) {
+  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    d.Run(id, answers);
+    state.PauseTiming();
+    Label(state, d);
+    if (SelectionRing.CanUndo()) d.Run(281);
+    state.ResumeTiming();
+  }
+}
+
+void Repeat(benchmark::State& state, unsigned id, const std::vector<Answer>& answers = {}) {
+  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  for (auto _ : state) d.Run(id, answers);
+  Label(state, d);
+}
+
+void BM_FilterNumeric(benchmark::State& s) { Step(s, 201, {RangeAnswer("", "")}); }
+void BM_FilterDistance(benchmark::State& s) {
+  Step(s, 216, {RangeAnswer("1", "9"), RangeAnswer("-32768", "32767")});
+}
+void BM_FilterNameRange(benchmark::State& s) { Step(s, 200, {RangeAnswer("", "")}); }
+void BM_FilterNameContains(benchmark::State& s) { Step(s, 203, {TextAnswer("")}); }
+void BM_FilterPlace(benchmark::State& s) { Step(s, 250, {TickAnswer({521, 522, 523})}); }
+void BM_FilterAttribute(benchmark::State& s) { Step(s, 251, {TickAnswer({601, 602, 603, 604})}); }
+
+void BM_Undo(benchmark::State& state) {
+  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.Run(201, {RangeAnswer("-32768", "32767")});
+    state.ResumeTiming();
+    d.Run(280);
+  }
+  Label(state, d);
+}
+
+void BM_BackToAll(benchmark::State& state) {
+  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.Run(201, {RangeAnswer("-32768", "32767")});
+    state.ResumeTiming();
+    d.Run(281);
+  }
+  Label(state, d);
+}
+
+void BM_SortName(benchmark::State& s) { Repeat(s, 300); }
+void BM_SortNumeric(benchmark::State& s) { Repeat(s, 301); }
+void BM_SortDamage(benchmark::State& s) { Repeat(s, 315, {RangeAnswer("1", "9")}); }
+void BM_Direction(benchmark::State& s) { Repeat(s, 401); }
+void BM_DamageFormula(benchmark::State& s) { Repeat(s, 414); }
+
+void Save(benchmark::State& state, unsigned id) {
+  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  int n = 0;
+  for (auto _ : state) {
+    const std::string path = d.Folder() + "/bench-" + std::to_string(n++) + ".txt";
+    d.Run(id, {FileAnswer(QString::fromStdString(path))});
+    state.PauseTiming();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
+  }
+  Label(state, d);
+}
+void BM_SaveNames(benchmark::State& s) { Save(s, 101); }
+void BM_SaveDetails(benchmark::State& s) { Save(s, 102); }
+
+// Choosing a line: the detail text of its weapon.
+void BM_ChooseLine(benchmark::State& state) {
+  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  auto* list = qobject_cast<QListWidget*>(d.Client().ListWnd->GetHandle());
+  int row = 0;
+  for (auto _ : state) {
+    list->setCurrentRow(row);
+    row = (row + 37) % list->count();
+  }
+  Label(state, d);
+}
+
+// The parts of a command after its dialog, for finding where the time goes.
+void BM_RefillListOnly(benchmark::State& state) {
+  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  for (auto _ : state) d.Client().FillList();
+  Label(state, d);
+}
+
+#define VK_COMMAND_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.2)
+
+}  // namespace
+
+// Sample first, then 400: each benchmark runs both files, so the driver
+// switches program twice per benchmark at most.
+VK_COMMAND_BENCH(BM_FilterNumeric);
+VK_COMMAND_BENCH(BM_FilterDistance);
+VK_COMMAND_BENCH(BM_FilterNameRange);
+VK_COMMAND_BENCH(BM_FilterNameContains);
+VK_COMMAND_BENCH(BM_FilterPlace);
+VK_COMMAND_BENCH(BM_FilterAttribute);
+VK_COMMAND_BENCH(BM_Undo);
+VK_COMMAND_BENCH(BM_BackToAll);
+VK_COMMAND_BENCH(BM_SortName);
+VK_COMMAND_BENCH(BM_SortNumeric);
+VK_COMMAND_BENCH(BM_SortDamage);
+VK_COMMAND_BENCH(BM_Direction);
+VK_COMMAND_BENCH(BM_DamageFormula);
+VK_COMMAND_BENCH(BM_SaveNames);
+VK_COMMAND_BENCH(BM_SaveDetails);
+VK_COMMAND_BENCH(BM_ChooseLine);
+VK_COMMAND_BENCH(BM_RefillListOnly);
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  driver.reset();
+  return 0;
+}

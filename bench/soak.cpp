@@ -1,0 +1,268 @@
+// vk_soak: ten thousand commands chosen at random (fixed seed) on the loaded
+// sample catalog, through the real program's command table on the
+// offscreen platform, with every dialog answered through its widgets.
+// After each command the list must show exactly the engine's lines for the
+// ring's current slot; at the end the resident memory is compared with what
+// it was after the first hundred commands.
+//
+//   vk_soak [DATAFILE] [COMMANDS] [SEED]
+#include <malloc.h>
+
+#include <QApplication>
+#include <QPixmapCache>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "bench/app_driver.h"
+#include "data/catalog.h"
+#include "selection/keys.h"
+#include "selection/range_transfer.h"
+#include "selection/selection_ring.h"
+#include "shell/vk_client.h"
+#include "text/list_text.h"
+#include "text/saved_lists.h"
+#include "text/sjis.h"
+
+#ifndef VK_SAMPLE_DAT
+#define VK_SAMPLE_DAT "samples/wepon.dat"
+#endif
+
+namespace {
+
+// Memory may move by this much between the hundredth and the last command.
+constexpr long kAllowedGrowthKb = 512;
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The memory of the process at one moment: resident and heap in use as
+// they stand, then heap in use and resident once Qt's pixmap cache is
+// emptied and the allocator has handed its free pages back. The cache is
+// bounded (10 MB) and fills with the icons of every file dialog, each of
+// which draws its icons afresh; what is left without it is the program's.
+struct Memory {
+  long Resident, HeapInUse, HeapWithoutCache, ResidentWithoutCache;
+};
+
+Memory MeasureMemory() {
+  Memory m{};
+  m.Resident = ResidentKb();
+  m.HeapInUse = static_cast<long>(mallinfo2().uordblks / 1024);
+  QPixmapCache::clear();
+  m.HeapWithoutCache = static_cast<long>(mallinfo2().uordblks / 1024);
+  malloc_trim(0);
+  m.ResidentWithoutCache = ResidentKb();
+  return m;
+}
+
+class Soak {
+ public:
+  Soak(AppDriver& driver, unsigned seed) : Drive(driver), Random(seed) {}
+
+  // One command chosen at random; returns a short name for the log.
+  std::string Step();
+  bool CheckList(long step);
+  int Failures = 0;
+  bool WithSaves = true;
+
+ private:
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(Random); }
+  bool Chance(int percent) { return Pick(1, 100) <= percent; }
+
+  // A bound as a user might type it: near a listed weapon's key, empty,
+  // out of range or not a number.
+  QString Bound(const TNumericKey& key);
+  Answer Distances();
+  QString NameStart();
+  void Save(unsigned id);
+
+  AppDriver& Drive;
+  std::mt19937 Random;
+  int Saves = 0;
+};
+
+QString Soak::Bound(const TNumericKey& key) {
+  const int kind = Pick(1, 20);
+  if (kind == 1) return {};
+  if (kind == 2) return QStringLiteral("40000");
+  if (kind == 3) return QStringLiteral("-99999");
+  if (kind == 4) return QStringLiteral("12abc");
+  if (kind == 5) return QString::fromUtf8("１２");
+  const TSelectionRing& ring = SelectionRing;
+  const int count = ring.SlotCount[ring.Current];
+  const int record = count > 0 ? ring.Slot[ring.Current][Pick(0, count - 1)] : Pick(0, WeaponCount - 1);
+  return QString::number(key.value(*WeaponTable[record]) + Pick(-20, 20));
+}
+
+Answer Soak::Distances() {
+  if (Chance(5)) return CancelAnswer();
+  int from = Pick(1, 9), to = Pick(1, 9);
+  if (!Chance(10) && from > to) std::swap(from, to);  // now and then in the wrong order
+  return RangeAnswer(QString::number(from), QString::number(to));
+}
+
+QString Soak::NameStart() {
+  if (Chance(20)) return {};
+  const std::string name = NameTable[Pick(0, WeaponCount - 1)];
+  return QString::fromStdString(DecodeSjis(SjisPrefix(name, 2)));
+}
+
+void Soak::Save(unsigned id) {
+  const std::string path = Drive.Folder() + "/save-" + std::to_string(Saves++) + ".txt";
+  Drive.Run(id, {FileAnswer(QString::fromStdString(path))});
+  const std::vector<std::string> lines = Drive.ListLines();
+  const std::string expected = id == 101 ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
+  if (FileBytes(path) != expected) {
+    std::fprintf(stderr, "soak: save %u to %s does not hold the listed weapons\n", id, path.c_str());
+    ++Failures;
+  }
+  std::filesystem::remove(path);
+}
+
+std::string Soak::Step() {
+  // Filters soon leave little to list; a user then starts again.
+  const int listed = SelectionRing.SlotCount[SelectionRing.Current];
+  if (listed < 5 && SelectionRing.CanUndo() && Chance(50)) {
+    Drive.Run(281);
+    return "back to all";
+  }
+  const int roll = Pick(1, 100);
+  if (roll <= 40) {  // a filter
+    const int kind = Pick(0, 19);
+    if (kind < 16) {
+      const TNumericKey& key = NumericKeys[kind];
+      std::vector<Answer> answers;
+      if (key.needsDistance) answers.push_back(Distances());
+      answers.push_back(Chance(5) ? CancelAnswer() : RangeAnswer(Bound(key), Bound(key)));
+      Drive.Run(static_cast<unsigned>(key.filterCommand), answers);
+      return key.name;
+    }
+    if (kind == 16) {
+      Drive.Run(200, {RangeAnswer(NameStart(), NameStart())});
+      return "name-range";
+    }
+    if (kind == 17) {
+      Drive.Run(203, {TextAnswer(NameStart().left(1))});
+      return "name-contains";
+    }
+    if (kind == 18) {
+      std::vector<int> boxes;
+      for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(521, 526));
+      Drive.Run(250, {TickAnswer(boxes)});
+      return "place";
+    }
+    std::vector<int> boxes;
+    for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(601, 664));
+    Drive.Run(251, {TickAnswer(boxes)});
+    return "attribute";
+  }
+  if (roll <= 65) {  // a sort
+    const TSortKey& sort = SortKeys[Pick(0, kSortKeys - 1)];
+    std::vector<Answer> answers;
+    if (NeedsDistance(sort)) answers.push_back(Distances());
+    Drive.Run(static_cast<unsigned>(sort.command), answers);
+    return std::string("sort ") + sort.name;
+  }
+  if (roll <= 80) {  // undo, as the enabler allows it
+    if (!SelectionRing.CanUndo()) return "undo (grayed)";
+    Drive.Run(280);
+    return "undo";
+  }
+  if (roll <= 85) {
+    if (!SelectionRing.CanUndo()) return "back to all (grayed)";
+    Drive.Run(281);
+    return "back to all";
+  }
+  if (roll <= 91) {
+    Drive.Run(Chance(50) ? 400 : 401);
+    return "direction";
+  }
+  if (roll <= 97) {
+    Drive.Run(static_cast<unsigned>(411 + Pick(0, 5)));
+    return "damage formula";
+  }
+  if (!WithSaves) return "save (left out)";
+  const unsigned id = Chance(50) ? 101 : 102;
+  Save(id);
+  return id == 101 ? "save names" : "save details";
+}
+
+bool Soak::CheckList(long step) {
+  const std::vector<std::string> shown = Drive.ListLines();
+  const std::vector<std::string> engine = CurrentListLines();
+  if (shown == engine && Drive.Caption() == ListCaption(static_cast<int>(engine.size()))) return true;
+  std::fprintf(stderr, "soak: after command %ld the list shows %zu lines, the engine has %zu\n", step, shown.size(),
+               engine.size());
+  ++Failures;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::string data = std::filesystem::absolute(argc > 1 ? argv[1] : VK_SAMPLE_DAT).string();
+  const long commands = argc > 2 ? std::atol(argv[2]) : 10000;
+  const unsigned seed = argc > 3 ? static_cast<unsigned>(std::atol(argv[3])) : 20261220u;
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+
+  AppDriver driver(data);
+  if (driver.Client().Loaded != 1) {
+    std::fprintf(stderr, "soak: %s did not load\n", data.c_str());
+    return 2;
+  }
+  Soak soak(driver, seed);
+  const bool trace = std::getenv("VK_SOAK_TRACE") != nullptr;
+  // Without the saves no file dialog opens: the memory figures are then the
+  // program's own, free of what Qt's file dialog keeps.
+  soak.WithSaves = std::getenv("VK_SOAK_NO_SAVES") == nullptr;
+  // Where the memory lies, mapping by mapping, at both measurements.
+  const char* smaps = std::getenv("VK_SOAK_SMAPS");
+  const auto start = std::chrono::steady_clock::now();
+  Memory afterHundred{-1, -1, -1, -1};
+  qsizetype widgetsAfterHundred = 0;
+  for (long step = 1; step <= commands; ++step) {
+    const std::string what = soak.Step();
+    if (!soak.CheckList(step)) std::fprintf(stderr, "soak: command %ld was %s\n", step, what.c_str());
+    if (trace) std::fprintf(stderr, "%ld %s: %zu listed\n", step, what.c_str(), driver.ListLines().size());
+    for (const std::string& message : driver.TakeMessages()) {
+      std::fprintf(stderr, "soak: command %ld (%s) showed: %s\n", step, what.c_str(), message.c_str());
+      ++soak.Failures;
+    }
+    if (smaps && (step == 100 || step == commands))
+      std::ofstream(std::string(smaps) + (step == 100 ? ".100" : ".end")) << FileBytes("/proc/self/smaps");
+    if (step == 100) afterHundred = MeasureMemory(), widgetsAfterHundred = QApplication::allWidgets().size();
+    if (soak.Failures > 20) break;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const Memory atEnd = MeasureMemory();
+  std::printf("soak: %ld commands, seed %u, %.1f s, %d failures\n", commands, seed, seconds, soak.Failures);
+  const auto report = [&](const char* what, long hundred, long end) {
+    std::printf("soak: %-34s after 100 commands %6ld kB, after %ld %6ld kB (%+ld kB)\n", what, hundred, commands, end,
+                end - hundred);
+  };
+  report("resident", afterHundred.Resident, atEnd.Resident);
+  report("heap in use", afterHundred.HeapInUse, atEnd.HeapInUse);
+  report("heap in use, pixmap cache emptied", afterHundred.HeapWithoutCache, atEnd.HeapWithoutCache);
+  report("resident, cache emptied, trimmed", afterHundred.ResidentWithoutCache, atEnd.ResidentWithoutCache);
+  std::printf("soak: peak resident %ld kB\n", PeakResidentKb());
+  std::printf("soak: widgets after 100 commands %lld, at the end %lld\n", static_cast<long long>(widgetsAfterHundred),
+              static_cast<long long>(QApplication::allWidgets().size()));
+  if (soak.Failures) return 1;
+  // Judged on the live heap without Qt's bounded pixmap cache.
+  if (atEnd.HeapWithoutCache - afterHundred.HeapWithoutCache > kAllowedGrowthKb) {
+    std::printf("soak: live memory grew by more than %ld kB\n", kAllowedGrowthKb);
+    return 1;
+  }
+  return 0;
+}
