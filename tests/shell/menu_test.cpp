@@ -165,7 +165,9 @@ TEST(Resources, EveryTextOfTheModuleConvertsToShiftJis) {
   for (const TStringEntry& s : m.Strings) EXPECT_TRUE(EncodeSjis(s.Text).ok) << s.Id;
   for (const TMenuResource& menu : m.Menus)
     for (const TMenuEntry& e : menu.Entries)
-      if (e.Text) EXPECT_TRUE(EncodeSjis(e.Text).ok) << e.Text;
+      if (e.Text) {
+        EXPECT_TRUE(EncodeSjis(e.Text).ok) << e.Text;
+      }
   EXPECT_EQ(m.LoadString(32551), Sjis("ファイル %s を読むことができません。"));
   EXPECT_EQ(m.LoadString(2008), Sjis("プログラムについての情報"));
   EXPECT_NE(m.FindIcon(1001), nullptr);
