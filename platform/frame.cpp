@@ -77,7 +77,9 @@ void TFrameWindow::PlaceWidget() {
   SetWindowText(Title.c_str());
   if (!IconImage.isNull()) w->setWindowIcon(IconImage);
   w->move(Attr.X, Attr.Y);
-  w->resize(std::max(Attr.W, 1), std::max(Attr.H, 1));
+  // A frame given no size gets one of the window system's choosing.
+  if (Attr.W > 0 && Attr.H > 0) w->resize(Attr.W, Attr.H);
+  else w->resize(w->sizeHint().expandedTo(QSize(400, 300)));
 }
 
 void TFrameWindow::SetupWindow() {

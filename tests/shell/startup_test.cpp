@@ -162,3 +162,11 @@ TEST_F(ShellTest, ARefusedRecordPoolIsToldAndTheFrameStaysUsable) {
   EXPECT_EQ(App->TermInstance(0), 0);
   EXPECT_EQ(RecordPool.State, PoolReleased);
 }
+
+TEST_F(ShellTest, AFrameRectWithoutASizeStillGivesAUsableFrame) {
+  WriteIni("[Window]\nRect=junk\n");
+  Start();
+  EXPECT_TRUE(Frame().GetHandle()->isVisible());
+  EXPECT_GE(Frame().GetNormalRect().Width(), 400);
+  EXPECT_GE(Frame().GetNormalRect().Height(), 300);
+}
