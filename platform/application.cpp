@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTranslator>
 #include <QWindow>
 #include <algorithm>
 #include <vector>
@@ -108,8 +110,19 @@ class TAppEventFilter : public QObject {
   TApplication* App;
 };
 
+// The program speaks Japanese whatever the locale, so the common dialogs
+// (file dialogs, message box buttons) do too, where Qt has the texts.
+static void InstallJapaneseQtTexts() {
+  static QTranslator* translator = nullptr;
+  if (translator) return;
+  translator = new QTranslator(QApplication::instance());
+  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(translator);
+}
+
 TApplication::TApplication(const char* name, TModule* module) : Name(name ? name : ""), Module(module) {
   if (!QApplication::instance()) OwnQApp = new QApplication(QtArgc, QtArgv);
+  InstallJapaneseQtTexts();
   CurrentApp = this;
   Filter = new TAppEventFilter(this);
   QApplication::instance()->installEventFilter(Filter);
