@@ -14,14 +14,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/font.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
 #include "text/sjis.h"
 
-#if __has_include("platform/font.h")
-#include "platform/font.h"
-#define VK_HAVE_FONT 1
-#endif
 
 namespace {
 constexpr const char* kWindowProperty = "vk_window";
@@ -266,14 +263,9 @@ void TWindow::Invalidate(bool) {
 }
 
 void TWindow::SetWindowFont(const TFont& font, bool redraw) {
-#ifdef VK_HAVE_FONT
   if (!Widget) return;
   Widget->setFont(font.Font());
   if (redraw) Widget->update();
-#else
-  (void)font;
-  (void)redraw;
-#endif
 }
 
 void TWindow::SetFocus() {

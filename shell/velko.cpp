@@ -9,6 +9,7 @@
 #include "data/catalog.h"
 #include "data/program_state.h"
 #include "data/record_pool.h"
+#include "dialogs/about.h"
 #include "platform/frame.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
@@ -17,10 +18,6 @@
 #include "shell/vk_client.h"
 #include "text/sjis.h"
 
-#if __has_include("dialogs/about.h")
-#include "dialogs/about.h"
-#define VK_HAVE_ABOUT 1
-#endif
 
 namespace {
 constexpr const char* kIni = "velko.ini";
@@ -163,9 +160,7 @@ bool TVelko::EvCommand(unsigned id) {
   switch (id) {
     case 2001: CmHelpUsing(); return true;
     case 2002: CmHelpContents(); return true;
-#ifdef VK_HAVE_ABOUT
     case 2009: CmAbout(); return true;
-#endif
     default: return TApplication::EvCommand(id);
   }
 }
@@ -174,9 +169,7 @@ bool TVelko::EvCommandEnable(TCommandEnabler& ce) {
   switch (ce.GetId()) {
     case 2001:
     case 2002:
-#ifdef VK_HAVE_ABOUT
     case 2009:
-#endif
       ce.Enable(true);
       return true;
     default: return TApplication::EvCommandEnable(ce);
@@ -192,7 +185,5 @@ void TVelko::CmHelpUsing() {
 }
 
 void TVelko::CmAbout() {
-#ifdef VK_HAVE_ABOUT
   TAbout(GetMainWindow()).Execute();
-#endif
 }
