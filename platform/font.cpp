@@ -207,6 +207,14 @@ QStringList JapaneseFixedPitchFamilies() {
 }
 
 QString DefaultJapaneseFixedFamily() {
+  // The preferred family alone first: measuring every installed family
+  // loads each font file, a large part of the program's start-up.
+  if (HaveGui()) {
+    for (const QString& family : QFontDatabase::families())
+      if (family.compare(QStringLiteral("IPAGothic"), Qt::CaseInsensitive) == 0 &&
+          !QFontDatabase::isPrivateFamily(family) && IsJapaneseFixedPitch(family))
+        return family;
+  }
   const QStringList families = JapaneseFixedPitchFamilies();
   for (const QString& family : families)
     if (family.compare(QStringLiteral("IPAGothic"), Qt::CaseInsensitive) == 0) return family;
