@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "data/catalog.h"
+#include "data/program_state.h"
 #include "platform/help.h"
 #include "selection/range_transfer.h"
 #include "tests/hardening/hardening_fixture.h"
@@ -105,6 +106,33 @@ TEST_F(HardeningTest, GarbageInTheSettingsFileIsKeptBesideWhatTheProgramWrites) 
   Start();
   EXPECT_TRUE(App->CanClose());
   EXPECT_EQ(ReadIni().substr(0, garbage.size()), garbage);
+}
+
+TEST_F(HardeningTest, NumbersOutOfRangeInTheSettingsEndTheirKeyAndLeaveDefaults) {
+  // What a frame placed at 0, 0 with no size looks like.
+  WriteIni("[Window]\nRect=0 0 0 0\n");
+  Start();
+  const TRect smallest = Frame().GetNormalRect();
+  App.reset();
+  ResetProgramState();
+
+  WriteIni("[Window]\nRect=-99999 20 150 120\nflags=1x\n[Option]\nSelect=-7 9\n");
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  EXPECT_TRUE(StartAnswering().empty());
+  // The first number is out of range, so none of the four is read.
+  const TRect r = Frame().GetNormalRect();
+  EXPECT_EQ(r.left, smallest.left);
+  EXPECT_EQ(r.top, smallest.top);
+  EXPECT_EQ(r.Width(), smallest.Width());
+  EXPECT_EQ(r.Height(), smallest.Height());
+  EXPECT_TRUE(Frame().IsIconic());  // "1x" begins with 1
+  // -7 is not 0: ascending. Formula 9 checks none of the six and adds no factor.
+  EXPECT_TRUE(Action(400)->isChecked());
+  for (unsigned id = 411; id <= 416; ++id) EXPECT_FALSE(Action(id)->isChecked()) << id;
+  EXPECT_EQ(RangeTransfer.DamageMultiplier, 0);
+  EXPECT_EQ(RangeTransfer.DamageByDestructive, 0);
+  Choose(315, {Range("1", "9")});
+  EXPECT_EQ(ScreenLines().size(), 3u);
 }
 
 // --- typed bounds
