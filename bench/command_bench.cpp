@@ -17,6 +17,7 @@
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "tests/support/fixtures.h"
+#include "text/saved_lists.h"
 
 namespace {
 
@@ -130,6 +131,16 @@ void Save(benchmark::State& state, unsigned id) {
 void BM_SaveNames(benchmark::State& s) { Save(s, 101); }
 void BM_SaveDetails(benchmark::State& s) { Save(s, 102); }
 
+// The saves without their dialog: the program's own part, the text made and
+// written through the atomic writer (with its fsync).
+void BM_SaveDetailsWriteOnly(benchmark::State& state) {
+  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  const int count = d.Client().ListWnd->GetCount();
+  const std::string path = d.Folder() + "/bench-details.txt";
+  for (auto _ : state) benchmark::DoNotOptimize(SaveDetailList(path, count).ok);
+  Label(state, d);
+}
+
 // Choosing a line: the detail text of its weapon.
 void BM_ChooseLine(benchmark::State& state) {
   AppDriver& d = Driver(static_cast<int>(state.range(0)));
@@ -170,6 +181,7 @@ VK_COMMAND_BENCH(BM_Direction);
 VK_COMMAND_BENCH(BM_DamageFormula);
 VK_COMMAND_BENCH(BM_SaveNames);
 VK_COMMAND_BENCH(BM_SaveDetails);
+VK_COMMAND_BENCH(BM_SaveDetailsWriteOnly);
 VK_COMMAND_BENCH(BM_ChooseLine);
 VK_COMMAND_BENCH(BM_RefillListOnly);
 
