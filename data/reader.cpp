@@ -58,26 +58,11 @@ ReadResult ReadRecord(int fd, unsigned char* buffer) {
   return ReadResult::Full;
 }
 
-// The path in Shift-JIS for the message; a character Shift-JIS cannot hold
-// shows as '?'.
-std::string SjisPathName(std::string_view path) {
-  std::string out;
-  while (!path.empty()) {
-    const SjisEncoding whole = EncodeSjis(path);
-    if (whole.ok) return out + whole.bytes;
-    out += EncodeSjis(path.substr(0, whole.bad_offset)).bytes;
-    out += '?';
-    std::size_t skip = whole.bad_offset + 1;
-    while (skip < path.size() && (static_cast<unsigned char>(path[skip]) & 0xC0) == 0x80) ++skip;
-    path.remove_prefix(skip);
-  }
-  return out;
-}
-
 std::string CannotReadMessage(const std::string& path) {
   std::string text = kCannotRead.str();
   const auto at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, SjisPathName(path));
+  // A character of the path that Shift-JIS cannot hold shows as '?'.
+  if (at != std::string::npos) text.replace(at, 2, EncodeSjisReplacing(path));
   return text;
 }
 

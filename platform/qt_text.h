@@ -12,7 +12,3 @@ QString FromSjis(std::string_view sjis);
 std::string ToSjis(const QString& text);
 // A NUL-terminated Shift-JIS text; null gives an empty string.
 QString FromSjisZ(const char* sjis);
-
-// A path in the file system's own bytes, for a Shift-JIS message: bytes
-// that do not decode show as '?' (never an error).
-std::string FileNameToSjis(const char* path);

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "data/reader.h"
+#include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
 #include "platform/profile.h"
-#include "platform/qt_text.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"

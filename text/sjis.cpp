@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -115,6 +116,24 @@ SjisEncoding EncodeSjis(std::string_view utf8) {
     result.bad_offset = static_cast<std::size_t>(in - utf8.data());
   }
   return result;
+}
+
+std::string EncodeSjisReplacing(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    const SjisEncoding whole = EncodeSjis(utf8);
+    if (whole.ok) return out + whole.bytes;
+    const std::size_t bad = std::min(whole.bad_offset, utf8.size() - 1);
+    out += EncodeSjis(utf8.substr(0, bad)).bytes;
+    out += '?';
+    const auto lead = static_cast<unsigned char>(utf8[bad]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    // Never step past a byte that does not continue the character.
+    std::size_t n = 1;
+    while (n < length && bad + n < utf8.size() && (static_cast<unsigned char>(utf8[bad + n]) & 0xC0) == 0x80) ++n;
+    utf8.remove_prefix(bad + n);
+  }
+  return out;
 }
 
 SjisText::SjisText(const char* utf8) : utf8_(utf8) {

@@ -37,6 +37,11 @@ struct SjisEncoding {
 // replaced.
 SjisEncoding EncodeSjis(std::string_view utf8);
 
+// UTF-8 to Shift-JIS for showing a text that may not fit, such as a typed
+// text or a file name: each character CP932 cannot hold, and each piece that
+// is not UTF-8, becomes one '?'; everything else converts exactly.
+std::string EncodeSjisReplacing(std::string_view utf8);
+
 // A Japanese constant written readably in UTF-8 source and converted once to
 // Shift-JIS. Every instance registers itself so that one test can check that
 // all of them convert without loss.

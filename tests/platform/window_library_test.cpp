@@ -17,6 +17,7 @@
 #include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
+#include "platform/file_name.h"
 #include "platform/qt_text.h"
 #include "tests/support/fixtures.h"
 #include "text/sjis.h"

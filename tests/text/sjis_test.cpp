@@ -100,6 +100,24 @@ TEST(EncodeSjis, ReportsACharacterCp932CannotHold) {
   EXPECT_FALSE(EncodeSjis("\xC3\x28").ok);  // invalid UTF-8
 }
 
+TEST(EncodeSjisReplacing, OneQuestionMarkForEachCharacterThatDoesNotFit) {
+  const struct {
+    const char* what;
+    std::string utf8;
+    std::string sjis;
+  } cases[] = {
+      {"all fits", "盾ｱa", "\x8F\x82\xB1" "a"},
+      {"empty", "", ""},
+      {"two-byte character CP932 lacks", "a\xC3\xA9z", "a?z"},
+      {"four-byte emoji between characters", "盾\xF0\x9F\x98\x80ｱ", "\x8F\x82?\xB1"},
+      {"two in a row", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", "??"},
+      {"stray byte: the next one is kept", "a\xFF.dat", "a?.dat"},
+      {"cut-off character at the end", "ab\xE3\x81", "ab?"},
+      {"lone continuation byte", "\x80" "b", "?b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EncodeSjisReplacing(c.utf8), c.sjis) << c.what;
+}
+
 TEST(SjisText, EveryConstantOfTheProgramConvertsWithoutLoss) {
   ASSERT_FALSE(SjisText::All().empty());
   for (const SjisText* t : SjisText::All()) {
