@@ -292,17 +292,6 @@ TsvParseResult ParseWeaponTsv(std::string_view text) {
   return result;
 }
 
-std::optional<std::string> WeaponFileBytes(const std::vector<WeaponFields>& weapons) {
-  std::string file;
-  file.reserve(weapons.size() * kRecordSize);
-  for (const WeaponFields& w : weapons) {
-    const auto record = WriteRecord(w);
-    if (!record) return std::nullopt;
-    file.append(reinterpret_cast<const char*>(record->data()), record->size());
-  }
-  return file;
-}
-
 DumpResult DumpWeaponFile(std::string_view file_bytes) {
   DumpResult result;
   const auto& columns = Columns();

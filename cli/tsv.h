@@ -34,11 +34,6 @@ struct TsvParseResult {
 // order mark; empty lines are skipped. The first bad value stops it.
 TsvParseResult ParseWeaponTsv(std::string_view text);
 
-// The data file of the given weapons, 180 bytes each, in order. The fields
-// must fit (ParseWeaponTsv guarantees it); a record that does not fit makes
-// the answer empty.
-std::optional<std::string> WeaponFileBytes(const std::vector<WeaponFields>& weapons);
-
 struct DumpResult {
   std::string tsv;                 // header and one line per record, LF ends
   std::vector<std::string> notes;  // what build would not give back, the

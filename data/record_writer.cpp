@@ -60,3 +60,14 @@ std::optional<RecordBytes> WriteRecord(const WeaponFields& f) {
   if (!PutText(out, offsetof(TWeaponRecord, Comment), kCommentWidth, f.Comment)) return std::nullopt;
   return out;
 }
+
+std::optional<std::string> WeaponFileBytes(const std::vector<WeaponFields>& weapons) {
+  std::string file;
+  file.reserve(weapons.size() * kRecordSize);
+  for (const WeaponFields& w : weapons) {
+    const auto record = WriteRecord(w);
+    if (!record) return std::nullopt;
+    file.append(reinterpret_cast<const char*>(record->data()), record->size());
+  }
+  return file;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/record.h"
 
@@ -46,3 +47,7 @@ std::array<unsigned char, 2> PlaceBytes(EquipPlace place);
 // Texts are blank-padded to their width; integers little-endian. Returns
 // nothing when a text is longer than its field.
 std::optional<RecordBytes> WriteRecord(const WeaponFields& fields);
+
+// The data file of the given weapons, 180 bytes each, in order; nothing when
+// a record does not fit.
+std::optional<std::string> WeaponFileBytes(const std::vector<WeaponFields>& weapons);

@@ -53,13 +53,12 @@ std::vector<WeaponFields> PlausibleWeapons(int count) {
 }
 
 std::string DataFileBytes(const std::vector<WeaponFields>& weapons) {
-  std::string bytes;
-  for (const WeaponFields& w : weapons) {
-    const auto record = WriteRecord(w);
-    if (!record) Abort("a text is longer than its field in weapon " + DecodeSjis(w.Name));
-    bytes.append(reinterpret_cast<const char*>(record->data()), record->size());
+  auto bytes = WeaponFileBytes(weapons);
+  if (!bytes) {
+    for (const WeaponFields& w : weapons)
+      if (!WriteRecord(w)) Abort("a text is longer than its field in weapon " + DecodeSjis(w.Name));
   }
-  return bytes;
+  return std::move(*bytes);
 }
 
 std::string WriteBytes(const std::string& path, std::string_view bytes) {
