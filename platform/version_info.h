@@ -63,7 +63,7 @@ struct TVersionString {
   std::string_view Value;
 };
 
-struct TVersionSpec {
+struct TVersionResource {
   uint16_t FileVersion[4];
   uint16_t ProductVersion[4];
   uint32_t FileOS;
@@ -141,28 +141,28 @@ constexpr void CloseNode(Writer& w, std::size_t start) {
 
 constexpr char HexDigit(unsigned v) { return static_cast<char>(v < 10 ? '0' + v : 'A' + (v - 10)); }
 
-constexpr void WriteBlock(Writer& w, const TVersionSpec& spec) {
+constexpr void WriteBlock(Writer& w, const TVersionResource& resource) {
   const std::size_t root = OpenNode(w, "VS_VERSION_INFO", sizeof(VS_FIXEDFILEINFO), 0);
   w.U32(VS_FFI_SIGNATURE);
   w.U32(0x00010000u);
-  w.U32(static_cast<uint32_t>(spec.FileVersion[0]) << 16 | spec.FileVersion[1]);
-  w.U32(static_cast<uint32_t>(spec.FileVersion[2]) << 16 | spec.FileVersion[3]);
-  w.U32(static_cast<uint32_t>(spec.ProductVersion[0]) << 16 | spec.ProductVersion[1]);
-  w.U32(static_cast<uint32_t>(spec.ProductVersion[2]) << 16 | spec.ProductVersion[3]);
+  w.U32(static_cast<uint32_t>(resource.FileVersion[0]) << 16 | resource.FileVersion[1]);
+  w.U32(static_cast<uint32_t>(resource.FileVersion[2]) << 16 | resource.FileVersion[3]);
+  w.U32(static_cast<uint32_t>(resource.ProductVersion[0]) << 16 | resource.ProductVersion[1]);
+  w.U32(static_cast<uint32_t>(resource.ProductVersion[2]) << 16 | resource.ProductVersion[3]);
   w.U32(0x3F);
   w.U32(0);
-  w.U32(spec.FileOS);
-  w.U32(spec.FileType);
+  w.U32(resource.FileOS);
+  w.U32(resource.FileType);
   w.U32(0);
   w.U32(0);
   w.U32(0);
 
   const std::size_t strings = OpenNode(w, "StringFileInfo", 0, 1);
   char tableKey[8] = {};
-  const uint32_t translation = static_cast<uint32_t>(spec.Language) << 16 | spec.CodePage;
+  const uint32_t translation = static_cast<uint32_t>(resource.Language) << 16 | resource.CodePage;
   for (int i = 0; i < 8; ++i) tableKey[i] = HexDigit((translation >> (28 - 4 * i)) & 0xF);
   const std::size_t table = OpenNode(w, std::string_view(tableKey, 8), 0, 1);
-  for (const TVersionString& s : spec.Strings) {
+  for (const TVersionString& s : resource.Strings) {
     const std::size_t entry = OpenNode(w, s.Key, static_cast<uint16_t>(s.Value.size() + 1), 1);
     w.Text(s.Value);
     CloseNode(w, entry);
@@ -172,8 +172,8 @@ constexpr void WriteBlock(Writer& w, const TVersionSpec& spec) {
 
   const std::size_t vars = OpenNode(w, "VarFileInfo", 0, 1);
   const std::size_t trans = OpenNode(w, "Translation", 4, 0);
-  w.U16(spec.Language);
-  w.U16(spec.CodePage);
+  w.U16(resource.Language);
+  w.U16(resource.CodePage);
   CloseNode(w, trans);
   CloseNode(w, vars);
   CloseNode(w, root);
@@ -182,25 +182,25 @@ constexpr void WriteBlock(Writer& w, const TVersionSpec& spec) {
 }  // namespace version_detail
 
 // The block alone, as GetFileVersionInfo returns it.
-constexpr std::size_t VersionBlockSize(const TVersionSpec& spec) {
+constexpr std::size_t VersionBlockSize(const TVersionResource& resource) {
   version_detail::Writer w(nullptr);
-  version_detail::WriteBlock(w, spec);
+  version_detail::WriteBlock(w, resource);
   return w.Pos();
 }
 
 // The block with its markers and length, as it is stored in a program file.
-constexpr std::size_t FramedVersionSize(const TVersionSpec& spec) {
-  return 2 * version_detail::kMarkerSize + 4 + VersionBlockSize(spec);
+constexpr std::size_t FramedVersionSize(const TVersionResource& resource) {
+  return 2 * version_detail::kMarkerSize + 4 + VersionBlockSize(resource);
 }
 
-constexpr void WriteFramedVersion(const TVersionSpec& spec, uint8_t* out) {
+constexpr void WriteFramedVersion(const TVersionResource& resource, uint8_t* out) {
   using namespace version_detail;
-  const std::size_t size = VersionBlockSize(spec);
+  const std::size_t size = VersionBlockSize(resource);
   Writer w(out);
   for (uint8_t b : kScrambledBegin) w.Byte(b ^ kMarkerKey);
   w.U32(static_cast<uint32_t>(size));
   Writer block(out + w.Pos());
-  WriteBlock(block, spec);
+  WriteBlock(block, resource);
   Writer tail(out + w.Pos() + size);
   for (uint8_t b : kScrambledEnd) tail.Byte(b ^ kMarkerKey);
 }

@@ -16,11 +16,11 @@ constexpr TVersionString kStrings[] = {
     {"ProductVersion", "1.0"},
 };
 
-constexpr TVersionSpec kSpec{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, kStrings};
+constexpr TVersionResource kVersionResource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, kStrings};
 
 constexpr auto MakeImage() {
-  std::array<uint8_t, FramedVersionSize(kSpec)> image{};
-  WriteFramedVersion(kSpec, image.data());
+  std::array<uint8_t, FramedVersionSize(kVersionResource)> image{};
+  WriteFramedVersion(kVersionResource, image.data());
   return image;
 }
 
@@ -30,6 +30,6 @@ constexpr auto MakeImage() {
 
 }  // namespace
 
-const TVersionSpec& ProgramVersionSpec() { return kSpec; }
+const TVersionResource& ProgramVersionResource() { return kVersionResource; }
 
 std::span<const uint8_t> ProgramVersionImage() { return kImage; }

@@ -7,6 +7,6 @@
 #include "platform/version_info.h"
 
 // What the version resource says, for tests that build files like it.
-const TVersionSpec& ProgramVersionSpec();
+const TVersionResource& ProgramVersionResource();
 // The framed block compiled into the program file.
 std::span<const uint8_t> ProgramVersionImage();

@@ -8,11 +8,11 @@
 
 namespace {
 
-std::string FileWith(const TempDir& dir, const TVersionSpec* spec) {
+std::string FileWith(const TempDir& dir, const TVersionResource* resource) {
   std::string bytes(4000, 'z');  // stands for the program's code
-  if (spec) {
-    std::string block(FramedVersionSize(*spec), '\0');
-    WriteFramedVersion(*spec, reinterpret_cast<uint8_t*>(block.data()));
+  if (resource) {
+    std::string block(FramedVersionSize(*resource), '\0');
+    WriteFramedVersion(*resource, reinterpret_cast<uint8_t*>(block.data()));
     bytes += block;
   }
   return WriteBytes(dir.File("program"), bytes + "tail");
@@ -64,8 +64,8 @@ TEST_F(AboutTest, AProgramWithoutAVersionResourceShowsTheTemplateOnly) {
 TEST_F(AboutTest, WithoutProductVersionTheVersionLineStaysAsItIs) {
   const TVersionString strings[] = {
       {"ProductName", "velko"}, {"LegalCopyright", "(C) someone"}, {"SpecialBuild", "for testers"}};
-  const TVersionSpec spec{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, strings};
-  SetModuleFileName(&program.Module, FileWith(dir, &spec).c_str());
+  const TVersionResource resource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, strings};
+  SetModuleFileName(&program.Module, FileWith(dir, &resource).c_str());
   const Shown shown = Run();
   EXPECT_EQ(shown.version, "Version");
   EXPECT_EQ(shown.copyright, "(C) someone");
@@ -74,8 +74,8 @@ TEST_F(AboutTest, WithoutProductVersionTheVersionLineStaysAsItIs) {
 
 TEST_F(AboutTest, TheTranslationEntrySelectsItsStringTable) {
   const TVersionString strings[] = {{"ProductName", "other"}, {"ProductVersion", "2.5"}};
-  const TVersionSpec spec{{2, 5, 0, 0}, {2, 5, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0409, 0x04E4, strings};
-  SetModuleFileName(&program.Module, FileWith(dir, &spec).c_str());
+  const TVersionResource resource{{2, 5, 0, 0}, {2, 5, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0409, 0x04E4, strings};
+  SetModuleFileName(&program.Module, FileWith(dir, &resource).c_str());
   ProjectRCVersion version(&program.Module);
   ASSERT_NE(version.VersionData, nullptr);
   EXPECT_EQ(*version.TranslationValue, 0x040904E4u);

@@ -11,9 +11,9 @@
 
 namespace {
 
-std::vector<uint8_t> Framed(const TVersionSpec& spec) {
-  std::vector<uint8_t> bytes(FramedVersionSize(spec));
-  WriteFramedVersion(spec, bytes.data());
+std::vector<uint8_t> Framed(const TVersionResource& resource) {
+  std::vector<uint8_t> bytes(FramedVersionSize(resource));
+  WriteFramedVersion(resource, bytes.data());
   return bytes;
 }
 
@@ -46,7 +46,7 @@ class VersionFileTest : public ::testing::Test {
 };
 
 TEST_F(VersionFileTest, FindsTheProgramsBlockAmidOtherBytes) {
-  const std::string path = WriteBytes(dir.File("program"), Junk(5000) + AsText(Framed(ProgramVersionSpec())) + Junk(300));
+  const std::string path = WriteBytes(dir.File("program"), Junk(5000) + AsText(Framed(ProgramVersionResource())) + Junk(300));
   const std::vector<uint8_t> block = ReadBlock(path);
   ASSERT_FALSE(block.empty());
   EXPECT_EQ(Value(block, "\\StringFileInfo\\041103A4\\ProductName"), "velko");
@@ -77,7 +77,7 @@ TEST_F(VersionFileTest, FindsTheProgramsBlockAmidOtherBytes) {
 }
 
 TEST_F(VersionFileTest, FilesWithoutAWholeBlockHaveNoVersionData) {
-  const std::vector<uint8_t> framed = Framed(ProgramVersionSpec());
+  const std::vector<uint8_t> framed = Framed(ProgramVersionResource());
   const std::string begin = AsText(framed).substr(0, 16);
   const struct {
     const char* name;
@@ -100,15 +100,15 @@ TEST_F(VersionFileTest, FilesWithoutAWholeBlockHaveNoVersionData) {
 }
 
 TEST_F(VersionFileTest, ALoneMarkerBeforeTheBlockIsPassedOver) {
-  const std::string framed = AsText(Framed(ProgramVersionSpec()));
+  const std::string framed = AsText(Framed(ProgramVersionResource()));
   const std::string path = WriteBytes(dir.File("decoy"), framed.substr(0, 16) + Junk(64) + framed);
   EXPECT_EQ(Value(ReadBlock(path), "\\StringFileInfo\\041103a4\\InternalName"), "VELKO");
 }
 
 TEST_F(VersionFileTest, AMissingKeyIsNotFoundWhileTheOthersAre) {
   const TVersionString strings[] = {{"ProductName", "velko"}, {"LegalCopyright", "(C) us"}};
-  const TVersionSpec spec{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0409, 0x04E4, strings};
-  const std::vector<uint8_t> block = ReadBlock(WriteBytes(dir.File("partial"), AsText(Framed(spec))));
+  const TVersionResource resource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0409, 0x04E4, strings};
+  const std::vector<uint8_t> block = ReadBlock(WriteBytes(dir.File("partial"), AsText(Framed(resource))));
   EXPECT_EQ(Value(block, "\\StringFileInfo\\040904E4\\ProductName"), "velko");
   EXPECT_EQ(Value(block, "\\StringFileInfo\\040904E4\\LegalCopyright"), "(C) us");
   EXPECT_EQ(Value(block, "\\StringFileInfo\\040904E4\\ProductVersion"), "<none>");
@@ -116,7 +116,7 @@ TEST_F(VersionFileTest, AMissingKeyIsNotFoundWhileTheOthersAre) {
 }
 
 TEST_F(VersionFileTest, ABufferTooSmallFailsWithoutWritingPastIt) {
-  const std::string path = WriteBytes(dir.File("program"), AsText(Framed(ProgramVersionSpec())));
+  const std::string path = WriteBytes(dir.File("program"), AsText(Framed(ProgramVersionResource())));
   uint32_t handle = 0;
   const uint32_t size = GetFileVersionInfoSize(path.c_str(), &handle);
   ASSERT_GT(size, 16u);
@@ -126,7 +126,7 @@ TEST_F(VersionFileTest, ABufferTooSmallFailsWithoutWritingPastIt) {
 }
 
 TEST(VersionQuery, ACorruptTreeAnswersNothing) {
-  std::vector<uint8_t> block = Framed(ProgramVersionSpec());
+  std::vector<uint8_t> block = Framed(ProgramVersionResource());
   block.erase(block.begin(), block.begin() + 20);  // the block alone
   // A child claiming more room than its parent has.
   std::vector<uint8_t> broken = block;
