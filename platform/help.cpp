@@ -1,13 +1,14 @@
 #include "platform/help.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
 #include <cerrno>
@@ -42,18 +43,26 @@ QString ViewerPath() {
 
 }  // namespace
 
+// A plain Unix socket, as the viewer's local server listens on its path:
+// the program itself needs no network library for four small requests.
 bool SendHelpRequest(const HelpRequest& request) {
   const std::string path = HelpSocketPath();
-  if (path.empty()) return false;
-  QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(path));
-  if (!socket.waitForConnected(1000)) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
   const auto bytes = EncodeHelpRequest(request);
-  socket.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!socket.waitForBytesWritten(1000)) return false;
-  if (!socket.waitForReadyRead(3000)) return false;
-  char ack = 0;
-  return socket.read(&ack, 1) == 1 && ack == kHelpAck;
+  bool answered = false;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+    pollfd wait{fd, POLLIN, 0};
+    char ack = 0;
+    answered = poll(&wait, 1, 3000) == 1 && read(fd, &ack, 1) == 1 && ack == kHelpAck;
+  }
+  close(fd);
+  return answered;
 }
 
 namespace {
