@@ -10,6 +10,7 @@
 #include "data/program_state.h"
 #include "data/record_pool.h"
 #include "dialogs/about.h"
+#include "platform/command_table.h"
 #include "platform/frame.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
@@ -37,11 +38,28 @@ bool DefaultFileReadable(const char* path) {
   ::close(fd);
   return regular;
 }
+// The Help menu is the application's: it works with or without a catalog.
+constexpr TCommandRow<TVelko> kHelpRows[] = {
+    {2001, 2001, [](TVelko& app, unsigned) { app.CmHelpUsing(); }, nullptr},
+    {2002, 2002, [](TVelko& app, unsigned) { app.CmHelpContents(); }, nullptr},
+    {2009, 2009, [](TVelko& app, unsigned) { app.CmAbout(); }, nullptr},
+};
+
+const TCommandTable<TVelko>& HelpCommands() {
+  static const TCommandTable<TVelko> table = [] {
+    TCommandTable<TVelko> t;
+    t.Add(kHelpRows);
+    return t;
+  }();
+  return table;
+}
 }  // namespace
 
 TVelko* VelkoApp() { return dynamic_cast<TVelko*>(TApplication::Current()); }
 
 TVelko::TVelko() : TApplication(kAppName.c_str()) {}
+
+HWND TVelko::MainHandle() const { return GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr; }
 
 TVelko::~TVelko() {
   if (HelpModeCursor) DestroyCursor(HelpModeCursor);
@@ -81,8 +99,7 @@ void TVelko::InitInstance() {
   RecordPool.Create(kRecordPoolRequest, PoolPlatform ? *PoolPlatform : DefaultPoolPlatform());
   if (!RecordPool.Lock()) {
     // Going on with the empty frame; the user can still read help.
-    MessageBox(GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr, kNoPool.c_str(), GetName(),
-               MB_ICONEXCLAMATION | MB_OK);
+    MessageBox(MainHandle(), kNoPool.c_str(), GetName(), MB_ICONEXCLAMATION | MB_OK);
     return;
   }
   if (DefaultFileReadable("wepon.dat")) CatalogClient->LoadWeaponData("wepon.dat");
@@ -105,12 +122,12 @@ void TVelko::WriteFrameSettings() {
 
 bool TVelko::CanClose() {
   const bool result = TApplication::CanClose();
-  if (result && HelpOpened) WinHelp(GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr, kHelpFile, HELP_QUIT, 0);
+  if (result && HelpOpened) WinHelp(MainHandle(), kHelpFile, HELP_QUIT, 0);
   return result;
 }
 
 bool TVelko::ProcessAppMsg(MSG& msg) {
-  HWND main = GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr;
+  HWND main = MainHandle();
   const bool f1Down = GetKeyState(VK_F1) < 0;
   switch (msg.message) {
     case WM_COMMAND:
@@ -156,32 +173,18 @@ bool TVelko::ProcessAppMsg(MSG& msg) {
   }
 }
 
-bool TVelko::EvCommand(unsigned id) {
-  switch (id) {
-    case 2001: CmHelpUsing(); return true;
-    case 2002: CmHelpContents(); return true;
-    case 2009: CmAbout(); return true;
-    default: return TApplication::EvCommand(id);
-  }
-}
+bool TVelko::EvCommand(unsigned id) { return HelpCommands().Dispatch(*this, id) || TApplication::EvCommand(id); }
 
 bool TVelko::EvCommandEnable(TCommandEnabler& ce) {
-  switch (ce.GetId()) {
-    case 2001:
-    case 2002:
-    case 2009:
-      ce.Enable(true);
-      return true;
-    default: return TApplication::EvCommandEnable(ce);
-  }
+  return HelpCommands().Enable(*this, ce) || TApplication::EvCommandEnable(ce);
 }
 
 void TVelko::CmHelpContents() {
-  HelpOpened = WinHelp(GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr, kHelpFile, HELP_CONTENTS, 0);
+  HelpOpened = WinHelp(MainHandle(), kHelpFile, HELP_CONTENTS, 0);
 }
 
 void TVelko::CmHelpUsing() {
-  HelpOpened = WinHelp(GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr, kHelpFile, HELP_HELPONHELP, 0);
+  HelpOpened = WinHelp(MainHandle(), kHelpFile, HELP_HELPONHELP, 0);
 }
 
 void TVelko::CmAbout() {

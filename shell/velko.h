@@ -37,10 +37,14 @@ class TVelko : public TApplication {
   // Tests hand the record pool a platform that refuses its memory.
   const TPoolPlatform* PoolPlatform = nullptr;
 
- private:
+  // The Help menu's commands.
   void CmHelpContents();
   void CmHelpUsing();
   void CmAbout();
+
+ private:
+  // The main window's handle, or null before it exists.
+  HWND MainHandle() const;
 };
 
 // The running application, or null.
