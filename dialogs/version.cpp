@@ -41,6 +41,8 @@ bool ProjectRCVersion::Query(const char* key, const char*& text) const {
   void* value = nullptr;
   unsigned length = 0;
   if (!VerQueryValue(VersionData, path, &value, &length) || length == 0) return false;
+  // A text shown with %s must end inside its own value, whatever the file holds.
+  if (!std::memchr(value, '\0', length)) return false;
   text = static_cast<const char*>(value);
   return true;
 }

@@ -85,4 +85,22 @@ TEST_F(AboutTest, TheTranslationEntrySelectsItsStringTable) {
   EXPECT_FALSE(version.QueryLegalCopyright(text));
 }
 
+TEST_F(AboutTest, ATextWithoutItsEndIsNotRead) {
+  const TVersionString strings[] = {{"ProductName", "velko"}, {"ProductVersion", "2.5"}, {"SpecialBuild", "cut"}};
+  const TVersionResource resource{{2, 5, 0, 0}, {2, 5, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, strings};
+  std::string bytes(FramedVersionSize(resource), '\0');
+  WriteFramedVersion(resource, reinterpret_cast<uint8_t*>(bytes.data()));
+  // The value "cut" with its NUL turned into a letter, as a damaged file
+  // could hold it: nothing inside the value ends the text.
+  const std::size_t at = bytes.find(std::string("cut\0", 4));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] = 'X';
+  SetModuleFileName(&program.Module, WriteBytes(dir.File("program"), bytes).c_str());
+  ProjectRCVersion version(&program.Module);
+  const char* text = nullptr;
+  EXPECT_FALSE(version.QuerySpecialBuild(text));
+  ASSERT_TRUE(version.QueryProductVersion(text));
+  EXPECT_STREQ(text, "2.5");
+}
+
 }  // namespace
