@@ -26,6 +26,8 @@ class TByteLimit : public QValidator {
   unsigned MaxBytes;
 };
 
+// Only a one-line box is held to its limit: the program's one multi-line
+// box is the detail window, which has none and takes its texts whole.
 void ApplyLimit(QWidget* widget, unsigned textLimit) {
   auto* edit = qobject_cast<QLineEdit*>(widget);
   if (!edit) return;
@@ -36,8 +38,6 @@ void ApplyLimit(QWidget* widget, unsigned textLimit) {
   edit->setValidator(new TByteLimit(textLimit - 1, edit));
 }
 
-// Multi-line texts are cut at the limit too, but only when set by typing;
-// the program's own texts (the detail window has no limit) pass whole.
 void PrepareChild(TWindow& w, int x, int y, int wd, int h, uint32_t style) {
   w.Attr.Style = WS_CHILD | WS_VISIBLE | style;
   w.Attr.X = x;

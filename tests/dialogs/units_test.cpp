@@ -26,8 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CentredOriginTest,
 
 TEST(DialogUnits, ScaleByAQuarterOfTheWidthAndAnEighthOfTheHeight) {
   const TDialogBaseUnits base{7, 15};
-  EXPECT_EQ(DialogXToPixels(155, base), 155 * 7 / 4);
-  EXPECT_EQ(DialogYToPixels(63, base), 63 * 15 / 8);
+  EXPECT_EQ(DialogXToPixels(155, base), 271);  // 271.25
+  EXPECT_EQ(DialogYToPixels(63, base), 118);   // 118.125
   EXPECT_EQ(DialogXToPixels(4, base), 7);
   EXPECT_EQ(DialogYToPixels(8, base), 15);
   EXPECT_EQ(DialogXToPixels(3, {8, 16}), 6);
