@@ -12,18 +12,10 @@
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/typed_number.h"
+#include "tests/selection/selection_fixture.h"
 #include "tests/support/fixtures.h"
 
 namespace {
-
-using Indices = std::vector<int16_t>;
-
-Indices Listed() {
-  const TSelectionRing& ring = SelectionRing;
-  return Indices(ring.Slot[ring.Current], ring.Slot[ring.Current] + ring.SlotCount[ring.Current]);
-}
-
-void Load(const std::vector<WeaponFields>& weapons) { ASSERT_TRUE(LoadFixture(weapons).ok()); }
 
 WeaponFields Weapon(const std::string& utf8Name) {
   WeaponFields w = PlausibleWeapon();

@@ -10,18 +10,10 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "tests/selection/selection_fixture.h"
 #include "tests/support/fixtures.h"
 
 namespace {
-
-using Indices = std::vector<int16_t>;
-
-Indices Listed() {
-  const TSelectionRing& ring = SelectionRing;
-  return Indices(ring.Slot[ring.Current], ring.Slot[ring.Current] + ring.SlotCount[ring.Current]);
-}
-
-void Load(const std::vector<WeaponFields>& weapons) { ASSERT_TRUE(LoadFixture(weapons).ok()); }
 
 TEST(NameOrder, ByteCodeOrderWithUnsignedBytes) {
   struct Case {
