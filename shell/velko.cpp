@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <string>
-
 #include "data/catalog.h"
 #include "data/program_state.h"
 #include "data/record_pool.h"
@@ -15,13 +13,11 @@
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
-#include "platform/profile.h"
+#include "shell/settings.h"
 #include "shell/vk_client.h"
 #include "text/sjis.h"
 
-
 namespace {
-constexpr const char* kIni = "velko.ini";
 constexpr const char* kHelpFile = "velko.hlp";
 
 const SjisText kAppName("ＫＲ武装カタログ");
@@ -76,15 +72,7 @@ void TVelko::InitMainWindow() {
                              GetModule());
   frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
 
-  char buffer[60];
-  GetPrivateProfileString("Window", "Rect", "0 0 600 400", buffer, sizeof buffer, kIni);
-  int16_t x = 0, y = 0, w = 0, h = 0;
-  int16_t* const rect[] = {&x, &y, &w, &h};
-  ScanNumbers(buffer, rect, 4);
-  frame->Attr.X = x, frame->Attr.Y = y, frame->Attr.W = w, frame->Attr.H = h;
-
-  GetPrivateProfileString("Window", "flags", "0", buffer, sizeof buffer, kIni);
-  if (buffer[0] == '1') {
+  if (ReadPlacement(*frame, "Rect", "flags", "0 0 600 400")) {
     frame->Attr.Style |= WS_MINIMIZE;
     nCmdShow = SW_SHOWMINIMIZED;
   } else {
@@ -111,13 +99,7 @@ int TVelko::TermInstance(int status) {
 }
 
 void TVelko::WriteFrameSettings() {
-  TFrameWindow* main = GetMainWindow();
-  if (!main) return;
-  const TRect r = main->GetNormalRect();
-  const std::string rect = std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' + std::to_string(r.Width()) +
-                           ' ' + std::to_string(r.Height());
-  WritePrivateProfileString("Window", "Rect", rect.c_str(), kIni);
-  WritePrivateProfileString("Window", "flags", main->IsIconic() ? "1" : "0", kIni);
+  if (TFrameWindow* main = GetMainWindow()) WritePlacement(*main, "Rect", "flags");
 }
 
 bool TVelko::CanClose() {

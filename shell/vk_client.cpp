@@ -12,6 +12,7 @@
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "shell/settings.h"
 #include "shell/velko.h"
 #include "shell/vk_windows.h"
 #include "text/detail_text.h"
@@ -19,7 +20,6 @@
 #include "text/sjis.h"
 
 namespace {
-constexpr const char* kIni = "velko.ini";
 constexpr uint32_t kFontDialogFlags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_FORCEFONTEXIST;  // 0x14001
 constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;    // 0x1006
 
@@ -71,45 +71,6 @@ constexpr TVkClientRow kClientRows[] = {
 const TVkClientCommands kRules(kEnableRules);
 const TVkClientCommands kOwnCommands(kClientRows);
 
-// --- settings
-
-std::string ReadSetting(const char* section, const char* key, const char* def, int size) {
-  std::string buffer(static_cast<std::size_t>(size), '\0');
-  const int n = GetPrivateProfileString(section, key, def, buffer.data(), size, kIni);
-  buffer.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
-  return buffer;
-}
-
-void WriteSetting(const char* section, const char* key, const std::string& value) {
-  WritePrivateProfileString(section, key, value.c_str(), kIni);
-}
-
-std::string Numbers(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) {
-    if (!text.empty()) text += ' ';
-    text += std::to_string(v);
-  }
-  return text;
-}
-
-// "EdRect"/"Edflags" or "LsRect"/"Lsflags" into a frame not yet created.
-void ReadPlacement(TWindow& frame, const char* rectKey, const char* flagsKey) {
-  const std::string rect = ReadSetting("Window", rectKey, "0 0 0 0", 60);
-  int16_t x = static_cast<int16_t>(frame.Attr.X), y = static_cast<int16_t>(frame.Attr.Y);
-  int16_t w = static_cast<int16_t>(frame.Attr.W), h = static_cast<int16_t>(frame.Attr.H);
-  int16_t* const targets[] = {&x, &y, &w, &h};
-  ScanNumbers(rect.c_str(), targets, 4);
-  frame.Attr.X = x, frame.Attr.Y = y, frame.Attr.W = w, frame.Attr.H = h;
-  if (ReadSetting("Window", flagsKey, "0", 60).starts_with('1')) frame.Attr.Style |= WS_MINIMIZE;
-}
-
-void WritePlacement(const TVkChild* frame, const char* rectKey, const char* flagsKey) {
-  if (!frame) return;
-  const TRect r = frame->GetNormalRect();
-  WriteSetting("Window", rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
-  WriteSetting("Window", flagsKey, Numbers({frame->IsIconic() ? 1 : 0}));
-}
 }  // namespace
 
 TVkClientCommands::TVkClientCommands(std::span<const TVkClientRow> rows) { TVkClient::Commands().Add(rows); }
@@ -152,8 +113,8 @@ bool TVkClient::CanClose() {
   if (TVelko* app = VelkoApp()) app->WriteFrameSettings();
   WriteSetting("Option", "Select", Numbers({RangeTransfer.SortAscending, RangeTransfer.DamageMode}));
   if (Loaded) {
-    WritePlacement(DetailChild, "EdRect", "Edflags");
-    WritePlacement(ListChild, "LsRect", "Lsflags");
+    if (DetailChild) WritePlacement(*DetailChild, "EdRect", "Edflags");
+    if (ListChild) WritePlacement(*ListChild, "LsRect", "Lsflags");
     const LOGFONT& lf = FontData.LogFont;
     if (lf.lfFaceName[0]) {
       WriteSetting("Font", "FaceName", std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
@@ -229,7 +190,7 @@ void TVkClient::LoadWeaponData(const char* path) {
   auto* detail = new TVkEdit(nullptr, 0, "", 0, 0, 0, 0, 0, true);
   auto* detailFrame = new TVkChild(*this, kDetailCaption.c_str(), detail, false);
   detailFrame->SetIcon(GetModule(), 1002);
-  ReadPlacement(*detailFrame, "EdRect", "Edflags");
+  if (ReadPlacement(*detailFrame, "EdRect", "Edflags", "0 0 0 0")) detailFrame->Attr.Style |= WS_MINIMIZE;
   detailFrame->Create();
   DetailWnd = detail;
   DetailChild = detailFrame;
@@ -239,7 +200,7 @@ void TVkClient::LoadWeaponData(const char* path) {
   auto* list = new TVkList(nullptr, kListId, 0, 0, 0, 0);
   auto* listFrame = new TVkChild(*this, "", list, false);
   listFrame->SetIcon(GetModule(), 1002);
-  ReadPlacement(*listFrame, "LsRect", "Lsflags");
+  if (ReadPlacement(*listFrame, "LsRect", "Lsflags", "0 0 0 0")) listFrame->Attr.Style |= WS_MINIMIZE;
   listFrame->Create();
   listFrame->Activate();
   ListWnd = list;

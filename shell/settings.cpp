@@ -1,0 +1,36 @@
+#include "shell/settings.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/profile.h"
+
+std::string ReadSetting(const char* section, const char* key, const char* def, int size) {
+  std::string buffer(static_cast<std::size_t>(size), '\0');
+  const int n = GetPrivateProfileString(section, key, def, buffer.data(), size, kSettingsFile);
+  buffer.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
+  return buffer;
+}
+
+void WriteSetting(const char* section, const char* key, const std::string& value) {
+  WritePrivateProfileString(section, key, value.c_str(), kSettingsFile);
+}
+
+std::string Numbers(std::initializer_list<int> values) {
+  std::string text;
+  for (int v : values) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(v);
+  }
+  return text;
+}
+
+bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect) {
+  const std::string rect = ReadSetting("Window", rectKey, defaultRect, 60);
+  int16_t x = static_cast<int16_t>(window.Attr.X), y = static_cast<int16_t>(window.Attr.Y);
+  int16_t w = static_cast<int16_t>(window.Attr.W), h = static_cast<int16_t>(window.Attr.H);
+  int16_t* const targets[] = {&x, &y, &w, &h};
+  ScanNumbers(rect.c_str(), targets, 4);
+  window.Attr.X = x, window.Attr.Y = y, window.Attr.W = w, window.Attr.H = h;
+  return ReadSetting("Window", flagsKey, "0", 60).starts_with('1');
+}

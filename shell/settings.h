@@ -1,0 +1,31 @@
+// The program's settings file, velko.ini, as the application and the catalog
+// client read and write it: plain values, and window placements kept as
+// "x y w h" under one key and "1" (minimised) or "0" under another.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "platform/window.h"
+
+constexpr const char* kSettingsFile = "velko.ini";
+
+// The value, cut to size - 1 bytes, or `def` when it is missing.
+std::string ReadSetting(const char* section, const char* key, const char* def, int size);
+void WriteSetting(const char* section, const char* key, const std::string& value);
+// The numbers separated by single blanks.
+std::string Numbers(std::initializer_list<int> values);
+
+// Places a window not yet created from "Window"/`rectKey`: numbers missing
+// from the value keep what Attr held. True when "Window"/`flagsKey` says
+// the window starts minimised.
+bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect);
+
+// Both frame kinds have a normal placement of their own (the main frame's on
+// the screen, a child's in the client area), hence the template.
+template <class Frame>
+void WritePlacement(const Frame& frame, const char* rectKey, const char* flagsKey) {
+  const TRect r = frame.GetNormalRect();
+  WriteSetting("Window", rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
+  WriteSetting("Window", flagsKey, Numbers({frame.IsIconic() ? 1 : 0}));
+}
