@@ -101,11 +101,6 @@ void TEdit::HandleAttached() {
   if (Parent) Parent->HookNotifications(GetHandle());
 }
 
-void TEdit::LimitText(unsigned textLimit) {
-  TextLimit = textLimit;
-  ApplyLimit(GetHandle(), textLimit);
-}
-
 void TEdit::SetReadOnly(bool readOnly) {
   ReadOnly = readOnly;
   if (readOnly) Attr.Style |= ES_READONLY;
@@ -351,23 +346,6 @@ int TListBox::AddString(const char* sjis) {
   item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
   list->addItem(item);
   return list->row(item);
-}
-
-int TListBox::InsertString(const char* sjis, int index) {
-  QListWidget* list = ListOf(*this);
-  if (!list) return LB_ERR;
-  if (index < 0 || index > list->count()) index = list->count();
-  auto* item = new QListWidgetItem(FromSjisZ(sjis));
-  item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
-  list->insertItem(index, item);
-  return list->row(item);
-}
-
-int TListBox::DeleteString(int index) {
-  QListWidget* list = ListOf(*this);
-  if (!list || index < 0 || index >= list->count()) return LB_ERR;
-  delete list->takeItem(index);
-  return list->count();
 }
 
 void TListBox::ClearList() {

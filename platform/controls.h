@@ -53,8 +53,6 @@ class TEdit : public TWindow {
 
   void SetReadOnly(bool readOnly);
   bool IsReadOnly() const;
-  bool IsMultiline() const { return (Attr.Style & ES_MULTILINE) != 0; }
-  void LimitText(unsigned textLimit);
   // Selection in characters of the widget's text.
   void GetSelection(int& start, int& end) const;
   void SetSelection(int start, int end);
@@ -110,8 +108,6 @@ class TCheckBox : public TWindow {
   int GetCheck() const;  // BF_UNCHECKED or BF_CHECKED
   void SetCheck(int state);
   void Check() { SetCheck(BF_CHECKED); }
-  void Uncheck() { SetCheck(BF_UNCHECKED); }
-  void Toggle() { SetCheck(GetCheck() == BF_CHECKED ? BF_UNCHECKED : BF_CHECKED); }
 
   TGroupBox* Group;
 
@@ -131,8 +127,6 @@ class TListBox : public TWindow {
   TListBox(TWindow* parent, int resourceId, TModule* module = nullptr);
 
   int AddString(const char* sjis);  // index of the new line, LB_ERR on failure
-  int InsertString(const char* sjis, int index);
-  int DeleteString(int index);
   void ClearList();
   int GetCount() const;
   int GetStringLen(int index) const;  // bytes, LB_ERR for a bad index

@@ -41,5 +41,3 @@ HCURSOR SetCursor(HCURSOR cursor) {
   Current = cursor;
   return previous;
 }
-
-HCURSOR GetCursor() { return Current ? Current : &Arrow(); }

@@ -14,4 +14,3 @@ void DestroyCursor(HCURSOR cursor);
 // Makes `cursor` current over every window; the arrow (or null) gives the
 // windows their own cursors back. Returns the cursor that was current.
 HCURSOR SetCursor(HCURSOR cursor);
-HCURSOR GetCursor();

@@ -78,8 +78,6 @@ class TDialog : public TWindow {
   // background of its text. Null: the platform's default colours.
   virtual HBRUSH EvCtlColor(TDC& dc, HWND child, unsigned ctlColor);
 
-  int GetResourceId() const { return ResourceId; }
-  const TDialogTemplate* GetTemplate() const { return Template; }
   TDialogBaseUnits GetBaseUnits() const;
   // The control made from the template with this id.
   HWND GetDlgItem(int id) const;

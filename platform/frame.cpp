@@ -321,8 +321,6 @@ TDecoratedMDIFrame::TDecoratedMDIFrame(const char* title, unsigned menuResId, TM
   MenuId = menuResId;
 }
 
-TMDIClient* TDecoratedMDIFrame::GetMDIClient() const { return static_cast<TMDIClient*>(ClientWnd); }
-
 void TDecoratedMDIFrame::Insert(TStatusBar& bar, TLocation) {
   StatusBar = &bar;
   bar.SetParent(this);

@@ -105,7 +105,6 @@ class TDecoratedMDIFrame : public TFrameWindow {
   enum TLocation { Top, Bottom };
   void Insert(TStatusBar& bar, TLocation location = Bottom);
   TStatusBar* GetStatusBar() const { return StatusBar; }
-  TMDIClient* GetMDIClient() const;
 
  protected:
   void SetupWindow() override;

@@ -50,7 +50,6 @@ class TOpenSaveDialog {
     void SetFilter(const char* filter);
     void SetFileName(const char* name);  // grows the buffer as needed
     void SetInitialDir(const char* dir);
-    void SetDefExt(const char* ext);
     // The filter's entries as (label, pattern) pairs, in Shift-JIS.
     std::vector<std::pair<std::string, std::string>> FilterEntries() const;
   };

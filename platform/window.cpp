@@ -214,8 +214,6 @@ void TWindow::EnableWindow(bool enable) {
 
 bool TWindow::IsWindowEnabled() const { return Widget && Widget->isEnabled(); }
 
-bool TWindow::IsWindowVisible() const { return Widget && Widget->isVisible(); }
-
 void TWindow::MoveWindow(int x, int y, int w, int h, bool repaint) {
   if (!Widget) {
     Attr.X = x, Attr.Y = y, Attr.W = w, Attr.H = h;
@@ -231,11 +229,6 @@ TRect TWindow::GetWindowRect() const {
   if (QWidget* parent = Widget->parentWidget(); parent && !Widget->isWindow())
     r.moveTopLeft(parent->mapToGlobal(r.topLeft()));
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-TRect TWindow::GetClientRect() const {
-  if (!Widget) return {};
-  return {0, 0, Widget->width(), Widget->height()};
 }
 
 bool TWindow::Show(int cmdShow) {
@@ -256,7 +249,6 @@ bool TWindow::Show(int cmdShow) {
 
 bool TWindow::IsIconic() const { return Widget && Widget->isMinimized(); }
 
-bool TWindow::IsZoomed() const { return Widget && Widget->isMaximized(); }
 
 void TWindow::Invalidate(bool) {
   if (Widget) Widget->update();

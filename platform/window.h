@@ -117,7 +117,6 @@ class TWindow {
   TWindow* Parent;
 
   HWND GetHandle() const;
-  TWindow* GetParentO() const { return Parent; }
   TModule* GetModule() const;
   int GetId() const { return Attr.Id; }
   const std::vector<TWindow*>& GetChildren() const { return Children; }
@@ -145,15 +144,12 @@ class TWindow {
 
   void EnableWindow(bool enable);
   bool IsWindowEnabled() const;
-  bool IsWindowVisible() const;
   // In the parent's client coordinates for child windows, in screen
   // coordinates for top-level ones.
   void MoveWindow(int x, int y, int w, int h, bool repaint = false);
   TRect GetWindowRect() const;  // screen coordinates
-  TRect GetClientRect() const;  // 0, 0, width, height of the client area
   bool Show(int cmdShow);
   bool IsIconic() const;
-  bool IsZoomed() const;
   void Invalidate(bool erase = true);
   void SetWindowFont(const TFont& font, bool redraw);
   void SetFocus();
