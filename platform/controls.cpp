@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QValidator>
 
+#include "platform/command_table.h"
 #include "platform/commands.h"
 #include "platform/qt_text.h"
 
@@ -184,40 +185,52 @@ void TEdit::Clear() {
   SetWindowText("");
 }
 
+bool TEdit::CanUndo() const {
+  if (ReadOnly) return false;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) return plain->document()->isUndoAvailable();
+  if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) return line->isUndoAvailable();
+  return false;
+}
+
+bool TEdit::CanPaste() const {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  return !ReadOnly && clipboard && !clipboard->text().isEmpty();
+}
+
+namespace {
+// The edit commands of the focused box: what each does and when it can.
+constexpr TCommandRow<TEdit> kEditRows[] = {
+    {CM_EDITUNDO, CM_EDITUNDO, [](TEdit& e, unsigned) { e.Undo(); },
+     [](TEdit& e, TCommandEnabler& ce) { ce.Enable(e.CanUndo()); }},
+    {CM_EDITCUT, CM_EDITCUT, [](TEdit& e, unsigned) { e.Cut(); },
+     [](TEdit& e, TCommandEnabler& ce) { ce.Enable(e.HasSelection() && !e.IsReadOnly()); }},
+    {CM_EDITCOPY, CM_EDITCOPY, [](TEdit& e, unsigned) { e.Copy(); },
+     [](TEdit& e, TCommandEnabler& ce) { ce.Enable(e.HasSelection()); }},
+    {CM_EDITPASTE, CM_EDITPASTE, [](TEdit& e, unsigned) { e.Paste(); },
+     [](TEdit& e, TCommandEnabler& ce) { ce.Enable(e.CanPaste()); }},
+    {CM_EDITDELETE, CM_EDITDELETE, [](TEdit& e, unsigned) { e.DeleteSelection(); },
+     [](TEdit& e, TCommandEnabler& ce) { ce.Enable(e.HasSelection() && !e.IsReadOnly()); }},
+    {CM_EDITCLEAR, CM_EDITCLEAR, [](TEdit& e, unsigned) { e.Clear(); },
+     [](TEdit& e, TCommandEnabler& ce) { ce.Enable(!e.IsReadOnly()); }},
+};
+
+const TCommandTable<TEdit>& EditCommands() {
+  static const TCommandTable<TEdit> table = [] {
+    TCommandTable<TEdit> t;
+    t.Add(kEditRows);
+    return t;
+  }();
+  return table;
+}
+}  // namespace
+
 bool TEdit::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  if (hWndCtl) return TWindow::EvCommand(id, hWndCtl, notifyCode);
-  switch (id) {
-    case CM_EDITUNDO: Undo(); return true;
-    case CM_EDITCUT: Cut(); return true;
-    case CM_EDITCOPY: Copy(); return true;
-    case CM_EDITPASTE: Paste(); return true;
-    case CM_EDITDELETE: DeleteSelection(); return true;
-    case CM_EDITCLEAR: Clear(); return true;
-    default: return TWindow::EvCommand(id, hWndCtl, notifyCode);
-  }
+  if (!hWndCtl && EditCommands().Dispatch(*this, id)) return true;
+  return TWindow::EvCommand(id, hWndCtl, notifyCode);
 }
 
 bool TEdit::EvCommandEnable(TCommandEnabler& ce) {
-  const bool selection = HasSelection();
-  switch (ce.GetId()) {
-    case CM_EDITCOPY: ce.Enable(selection); return true;
-    case CM_EDITCUT:
-    case CM_EDITDELETE: ce.Enable(selection && !ReadOnly); return true;
-    case CM_EDITCLEAR: ce.Enable(!ReadOnly); return true;
-    case CM_EDITPASTE: {
-      const QClipboard* clipboard = QGuiApplication::clipboard();
-      ce.Enable(!ReadOnly && clipboard && !clipboard->text().isEmpty());
-      return true;
-    }
-    case CM_EDITUNDO: {
-      bool can = false;
-      if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) can = plain->document()->isUndoAvailable();
-      else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) can = line->isUndoAvailable();
-      ce.Enable(can && !ReadOnly);
-      return true;
-    }
-    default: return TWindow::EvCommandEnable(ce);
-  }
+  return EditCommands().Enable(*this, ce) || TWindow::EvCommandEnable(ce);
 }
 
 // --- TButton

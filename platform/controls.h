@@ -57,6 +57,8 @@ class TEdit : public TWindow {
   void GetSelection(int& start, int& end) const;
   void SetSelection(int start, int end);
   bool HasSelection() const;
+  bool CanUndo() const;   // an undo step exists and the box is not read-only
+  bool CanPaste() const;  // the clipboard holds text and the box is not read-only
   void Copy();
   void Cut();
   void Paste();

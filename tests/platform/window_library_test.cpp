@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,10 +15,11 @@
 #include <fstream>
 
 #include "platform/command_table.h"
+#include "platform/commands.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
-#include "platform/open_save_dialog.h"
 #include "platform/file_name.h"
+#include "platform/open_save_dialog.h"
 #include "platform/qt_text.h"
 #include "tests/support/fixtures.h"
 #include "text/sjis.h"
@@ -156,6 +158,51 @@ TEST(Controls, MultiLineTextsKeepTheirLineEnds) {
   EXPECT_FALSE(paste.IsEnabled());
   edit.Clear();
   EXPECT_EQ(edit.GetWindowTextString(), "one\r\ntwo\r\n");
+}
+
+TEST(Controls, AWritableBoxRunsEachEditCommandWhenItCan) {
+  TRecorder parent;
+  TEdit edit(&parent, 0, nullptr, 0, 0, 200, 20);
+  parent.Create();
+  // Each case starts on "abcdef" with "bc" selected (or nothing) and "XY"
+  // on the clipboard.
+  const struct {
+    unsigned id;
+    bool selected;
+    bool enabled;
+    const char* text;  // after the command, when enabled
+  } cases[] = {
+      {CM_EDITCUT, true, true, "adef"},      {CM_EDITCUT, false, false, nullptr},
+      {CM_EDITCOPY, true, true, "abcdef"},   {CM_EDITCOPY, false, false, nullptr},
+      {CM_EDITPASTE, true, true, "aXYdef"},  {CM_EDITPASTE, false, true, "abcdefXY"},
+      {CM_EDITDELETE, true, true, "adef"},   {CM_EDITDELETE, false, false, nullptr},
+      {CM_EDITCLEAR, false, true, ""},
+      {CM_EDITUNDO, true, false, nullptr},  // a text set by the program leaves nothing to undo
+  };
+  for (const auto& c : cases) {
+    edit.SetWindowText("abcdef");
+    edit.SetSelection(c.selected ? 1 : 6, c.selected ? 3 : 6);
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    TCommandEnabler ce(c.id);
+    ASSERT_TRUE(edit.EvCommandEnable(ce)) << c.id;
+    EXPECT_EQ(ce.IsEnabled(), c.enabled) << c.id << (c.selected ? " with a selection" : " without one");
+    if (!c.enabled) continue;
+    EXPECT_TRUE(edit.EvCommand(c.id, nullptr, 0)) << c.id;
+    EXPECT_EQ(edit.GetWindowTextString(), c.text) << c.id;
+  }
+  // What was cut goes to the clipboard, and the cut can be undone.
+  edit.SetWindowText("abcdef");
+  edit.SetSelection(1, 3);
+  edit.EvCommand(CM_EDITCUT, nullptr, 0);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("bc"));
+  TCommandEnabler undo(CM_EDITUNDO);
+  edit.EvCommandEnable(undo);
+  ASSERT_TRUE(undo.IsEnabled());
+  edit.EvCommand(CM_EDITUNDO, nullptr, 0);
+  EXPECT_EQ(edit.GetWindowTextString(), "abcdef");
+  // Other ids are not the box's to answer.
+  TCommandEnabler other(201);
+  EXPECT_FALSE(edit.EvCommandEnable(other));
 }
 
 TEST(Controls, ListBoxKeepsOrderUnlessSortedAndTellsSelections) {
