@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "platform/command_table.h"
 #include "platform/commands.h"
 
 namespace {
@@ -100,25 +101,33 @@ void TMDIClient::ArrangeIcons() {
   }
 }
 
+namespace {
+// The Window menu's arrangements, open while there is a child to arrange.
+void WhileChildren(TMDIClient& client, TCommandEnabler& ce) { ce.Enable(!client.GetMDIChildren().empty()); }
+
+constexpr TCommandRow<TMDIClient> kArrangeRows[] = {
+    {CM_CASCADECHILDREN, CM_CASCADECHILDREN, [](TMDIClient& c, unsigned) { c.CascadeChildren(); }, WhileChildren},
+    {CM_TILECHILDREN, CM_TILECHILDREN, [](TMDIClient& c, unsigned) { c.TileChildren(); }, WhileChildren},
+    {CM_ARRANGEICONS, CM_ARRANGEICONS, [](TMDIClient& c, unsigned) { c.ArrangeIcons(); }, WhileChildren},
+};
+
+const TCommandTable<TMDIClient>& ArrangeCommands() {
+  static const TCommandTable<TMDIClient> table = [] {
+    TCommandTable<TMDIClient> t;
+    t.Add(kArrangeRows);
+    return t;
+  }();
+  return table;
+}
+}  // namespace
+
 bool TMDIClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  if (!hWndCtl) {
-    switch (id) {
-      case CM_CASCADECHILDREN: CascadeChildren(); return true;
-      case CM_TILECHILDREN: TileChildren(); return true;
-      case CM_ARRANGEICONS: ArrangeIcons(); return true;
-      default: break;
-    }
-  }
+  if (!hWndCtl && ArrangeCommands().Dispatch(*this, id)) return true;
   return TWindow::EvCommand(id, hWndCtl, notifyCode);
 }
 
 bool TMDIClient::EvCommandEnable(TCommandEnabler& ce) {
-  switch (ce.GetId()) {
-    case CM_CASCADECHILDREN:
-    case CM_TILECHILDREN:
-    case CM_ARRANGEICONS: ce.Enable(!GetMDIChildren().empty()); return true;
-    default: return TWindow::EvCommandEnable(ce);
-  }
+  return ArrangeCommands().Enable(*this, ce) || TWindow::EvCommandEnable(ce);
 }
 
 // --- TMDIChild
