@@ -10,22 +10,11 @@
 #include <vector>
 
 #include "cli/vkcat.h"
+#include "tests/cli/vkcat_call.h"
 #include "tests/support/fixtures.h"
 #include "text/sjis.h"
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Vkcat(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunVkcat(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 WeaponFields Weapon(const char* name, EquipPlace place, unsigned char hand_kind, const char* attribute, int16_t price) {
   static int n = 0;

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -14,28 +13,12 @@
 
 #include "cli/tsv.h"
 #include "cli/vkcat.h"
+#include "tests/cli/vkcat_call.h"
 #include "data/record_writer.h"
 #include "tests/support/fixtures.h"
 #include "text/sjis.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Vkcat(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunVkcat(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::string Header() {
   std::string h;
@@ -180,7 +163,7 @@ TEST_P(BuildRefuses, NamingLineAndColumnAndLeavingOutAlone) {
                                         : "line 4:";
   EXPECT_NE(run.err.find(where), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
-  EXPECT_EQ(ReadFile(dir.File("out.dat")), "old contents");
+  EXPECT_EQ(ReadBytes(dir.File("out.dat")), "old contents");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2) << "a temporary file was left";
 }
 
@@ -225,7 +208,7 @@ TEST(VkcatBuild, ReplacesAnExistingFileAndReportsWhatItCannotReadOrWrite) {
   WriteBytes(dir.File("in.tsv"), Header() + Line(GoodCells()));
   WriteBytes(dir.File("out.dat"), "old contents");
   EXPECT_EQ(Vkcat({"build", dir.File("in.tsv"), dir.File("out.dat")}).status, 0);
-  EXPECT_EQ(ReadFile(dir.File("out.dat")), DataFileBytes({GoodFields()}));
+  EXPECT_EQ(ReadBytes(dir.File("out.dat")), DataFileBytes({GoodFields()}));
 
   const Outcome missing = Vkcat({"build", dir.File("in.tsv"), dir.File("no/such/out.dat")});
   EXPECT_EQ(missing.status, 1);
@@ -236,7 +219,7 @@ TEST(VkcatBuild, ReplacesAnExistingFileAndReportsWhatItCannotReadOrWrite) {
   EXPECT_EQ(folder.status, 1);
   EXPECT_NE(folder.err.find("cannot read"), std::string::npos);
   EXPECT_EQ(Vkcat({"build", dir.path(), dir.File("out.dat")}).status, 1);
-  EXPECT_EQ(ReadFile(dir.File("out.dat")), DataFileBytes({GoodFields()}));
+  EXPECT_EQ(ReadBytes(dir.File("out.dat")), DataFileBytes({GoodFields()}));
 }
 
 // Records whose texts are blank-padded CP932 and whose byte 57 is 0.
@@ -274,17 +257,17 @@ TEST(VkcatRoundTrip, BuildOfDumpGivesTheSameBytes) {
 TEST(VkcatRoundTrip, TheSampleCatalogThroughTheProgram) {
   TempDir dir;
   ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir.File("wepon.dat")}).status, 0);
-  const std::string file = ReadFile(dir.File("wepon.dat"));
+  const std::string file = ReadBytes(dir.File("wepon.dat"));
   EXPECT_GE(file.size(), 150 * kRecordSize);
   EXPECT_EQ(file.size() % kRecordSize, 0u);
 
   const Outcome dump = Vkcat({"dump", dir.File("wepon.dat")});
   EXPECT_EQ(dump.status, 0);
   EXPECT_EQ(dump.err, "");
-  EXPECT_EQ(dump.out, ReadFile(SAMPLE_TSV)) << "the sample is kept in the form dump writes";
+  EXPECT_EQ(dump.out, ReadBytes(SAMPLE_TSV)) << "the sample is kept in the form dump writes";
   WriteBytes(dir.File("again.tsv"), dump.out);
   ASSERT_EQ(Vkcat({"build", dir.File("again.tsv"), dir.File("again.dat")}).status, 0);
-  EXPECT_EQ(ReadFile(dir.File("again.dat")), file);
+  EXPECT_EQ(ReadBytes(dir.File("again.dat")), file);
 }
 
 TEST(VkcatDump, PrintsRawValuesWithoutLoadFixUps) {
@@ -384,7 +367,7 @@ TEST(VkcatProgram, ExitStatusesOfTheBuiltBinary) {
   EXPECT_EQ(ProcessStatus(vkcat + " 2>/dev/null"), 2);
   EXPECT_EQ(ProcessStatus(vkcat + " build " SAMPLE_TSV " " + dir.File("w.dat")), 0);
   EXPECT_EQ(ProcessStatus(vkcat + " dump " + dir.File("w.dat") + " >" + dir.File("w.tsv")), 0);
-  EXPECT_EQ(ReadFile(dir.File("w.tsv")), ReadFile(SAMPLE_TSV));
+  EXPECT_EQ(ReadBytes(dir.File("w.tsv")), ReadBytes(SAMPLE_TSV));
   EXPECT_EQ(ProcessStatus(vkcat + " dump " + dir.File("none.dat") + " 2>/dev/null"), 1);
 }
 

@@ -13,9 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "data/catalog.h"
 #include "selection/keys.h"
@@ -60,13 +58,6 @@ Answer Range(const QString& top, const QString& bottom, std::vector<std::string>
 
 Answer Cancel() {
   return [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); };
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Weapons whose keys differ from one to the next, so that each filter keeps
@@ -332,8 +323,8 @@ TEST_F(CommandsTest, TheTwoSavesWriteWhatTheEngineWritesForTheListedWeapons) {
   Choose(102, {SaveAs(details, "武装データ詳細リストの保存", "vk_data.txt")});
   const int count = Client().ListWnd->GetCount();
   EXPECT_EQ(count, 6);
-  EXPECT_EQ(ReadFile(names), NameListBytes(CurrentListLines()));
-  EXPECT_EQ(ReadFile(details), DetailListBytes(count));
+  EXPECT_EQ(ReadBytes(names), NameListBytes(CurrentListLines()));
+  EXPECT_EQ(ReadBytes(details), DetailListBytes(count));
 
   // An existing file is replaced only after the question is answered.
   Choose(281);
@@ -342,7 +333,7 @@ TEST_F(CommandsTest, TheTwoSavesWriteWhatTheEngineWritesForTheListedWeapons) {
                  ASSERT_NE(box, nullptr);
                  box->button(QMessageBox::Yes)->click();
                }});
-  EXPECT_EQ(ReadFile(names), NameListBytes(CurrentListLines()));
+  EXPECT_EQ(ReadBytes(names), NameListBytes(CurrentListLines()));
   EXPECT_EQ(Client().ListWnd->GetCount(), 8);
 }
 

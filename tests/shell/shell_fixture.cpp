@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "data/program_state.h"
 #include "platform/profile.h"
@@ -51,12 +50,7 @@ void ShellTest::WriteIni(const std::string& text) const {
   std::ofstream(Config.File("velko.ini"), std::ios::binary) << text;
 }
 
-std::string ShellTest::ReadIni() const {
-  std::ifstream in(Config.File("velko.ini"), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ShellTest::ReadIni() const { return ReadBytes(Config.File("velko.ini")); }
 
 std::string ShellTest::Setting(const char* section, const char* key) const {
   char buffer[256];

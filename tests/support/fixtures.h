@@ -24,6 +24,8 @@ std::string DataFileBytes(const std::vector<WeaponFields>& weapons);
 std::string WriteDataFile(const std::string& path, const std::vector<WeaponFields>& weapons);
 // Writes raw bytes (for example a data file with a trailing piece).
 std::string WriteBytes(const std::string& path, std::string_view bytes);
+// The whole file; empty when it cannot be read.
+std::string ReadBytes(const std::string& path);
 
 // A fresh folder under $TMPDIR (or /tmp), removed with all it holds.
 class TempDir {

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,13 +20,6 @@
 namespace {
 
 const std::string kRule(80, '-');
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 TEST(SavedLists, EmptyListGivesEmptyFiles) {
   ASSERT_TRUE(LoadFixture({}).ok());
@@ -65,8 +57,8 @@ TEST(SavedLists, TwoWeaponsInListOrder) {
   TempDir dir;
   ASSERT_TRUE(SaveNameList(dir.File("names.txt"), lines).ok);
   ASSERT_TRUE(SaveDetailList(dir.File("details.txt"), 2).ok);
-  EXPECT_EQ(Contents(dir.File("names.txt")), names);
-  EXPECT_EQ(Contents(dir.File("details.txt")), details);
+  EXPECT_EQ(ReadBytes(dir.File("names.txt")), names);
+  EXPECT_EQ(ReadBytes(dir.File("details.txt")), details);
 }
 
 TEST(SavedLists, FailedSaveReportsAndKeepsTheOldFile) {
@@ -78,7 +70,7 @@ TEST(SavedLists, FailedSaveReportsAndKeepsTheOldFile) {
   { std::ofstream(target, std::ios::binary) << "old contents"; }
   EXPECT_FALSE(SaveNameList(target, lines).ok);
   EXPECT_FALSE(SaveDetailList(target, 2).ok);
-  EXPECT_EQ(Contents(target), "old contents");
+  EXPECT_EQ(ReadBytes(target), "old contents");
   EXPECT_FALSE(SaveNameList(dir.File("missing/vk_name.txt"), lines).ok);
   // A folder that not even root can write into.
   if (std::filesystem::exists("/proc/self")) {
@@ -102,7 +94,7 @@ TEST(SavedLists, ReadOnlyFolderReportsAndKeepsTheOldFile) {
   EXPECT_FALSE(SaveNameList(target, lines).ok);
   EXPECT_FALSE(SaveDetailList(target, 2).ok);
   chmod(folder.c_str(), 0755);
-  EXPECT_EQ(Contents(target), "old contents");
+  EXPECT_EQ(ReadBytes(target), "old contents");
 }
 
 }  // namespace

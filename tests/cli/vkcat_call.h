@@ -1,0 +1,20 @@
+// Runs vkcat in-process, as the tests of both its halves call it.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/vkcat.h"
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline Outcome Vkcat(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunVkcat(args, out, err);
+  return {status, out.str(), err.str()};
+}
