@@ -12,8 +12,8 @@ TVkList::TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* m
 TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,
                  bool multiline, TModule* module)
     : TEdit(parent, id, text, x, y, w, h, textLimit, multiline, module) {
-  Attr.Style |= 0x50C30000;
-  Attr.Style &= 0xFFCFFFFF;  // no scroll bars
+  Attr.Style |= WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_GROUP | WS_TABSTOP;  // 0x50C30000
+  Attr.Style &= ~(WS_VSCROLL | WS_HSCROLL);  // 0xFFCFFFFF
 }
 
 bool TVkEdit::EvClose() {
