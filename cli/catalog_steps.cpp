@@ -34,7 +34,8 @@ bool SplitRange(std::string_view text, std::string& low, std::string& high) {
   return true;
 }
 
-std::optional<std::string> ToSjis(std::string_view utf8, std::string& sjis) {
+// A step's text must convert exactly: a '?' in its place would match other names.
+std::optional<std::string> EncodeOrRefuse(std::string_view utf8, std::string& sjis) {
   const SjisEncoding encoded = EncodeSjis(utf8);
   if (!encoded.ok) return Quoted(utf8) + " holds a character that Shift-JIS (CP932) cannot hold";
   sjis = encoded.bytes;
@@ -87,12 +88,12 @@ std::optional<std::string> ParseFilter(std::string_view arg, CatalogStep& step) 
     step.kind = Kind::NameRange;
     std::string first, last;
     if (!SplitRange(value, first, last)) return Quoted(value) + " is not FIRST..LAST";
-    if (auto error = ToSjis(first, step.low)) return error;
-    return ToSjis(last, step.high);
+    if (auto error = EncodeOrRefuse(first, step.low)) return error;
+    return EncodeOrRefuse(last, step.high);
   }
   if (name == "name-contains") {
     step.kind = Kind::NameContains;
-    if (auto error = ToSjis(value, step.text)) return error;
+    if (auto error = EncodeOrRefuse(value, step.text)) return error;
     if (step.text.size() > kContainsLimit) {
       return "the text is " + std::to_string(step.text.size()) + " bytes in Shift-JIS; at most " +
              std::to_string(kContainsLimit) + " fit";
@@ -121,7 +122,7 @@ std::optional<std::string> ParseFilter(std::string_view arg, CatalogStep& step) 
   }
   if (name == "attr") {
     step.kind = Kind::Attribute;
-    return ToSjis(value, step.text);
+    return EncodeOrRefuse(value, step.text);
   }
 
   step.kind = Kind::KeyRange;
