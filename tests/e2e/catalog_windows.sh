@@ -11,22 +11,11 @@ cp "$data" "$out/work/wepon.dat"
 export XDG_CONFIG_HOME=$out/config
 unset QT_QPA_PLATFORM
 
-fail() { echo "e2e: $*" >&2; exit 1; }
+source "$(dirname "$0")/e2e_lib.sh"
 
 cd "$out/work"
-"$velko" >"$out/velko.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-wid=
-for _ in $(seq 100); do
-  wid=$(xdotool search --class velko 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "the frame never appeared"
-sleep 1
-xdotool windowfocus --sync "$wid"
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true' EXIT
+start_velko
 xdotool mousemove --window "$wid" 300 200
 
 # ｳｨﾝﾄﾞｳ(&W) → 並べて表示(&T)

@@ -14,11 +14,7 @@ cp "$data" "$out/work/wepon.dat"
 export XDG_CONFIG_HOME=$out/config XDG_RUNTIME_DIR=$out/runtime
 unset QT_QPA_PLATFORM
 
-fail() {
-  echo "e2e: $*" >&2
-  import -window root "$out/failure.png" 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "$0")/e2e_lib.sh"
 
 # Waits for a window whose name is exactly $1; prints its id.
 window_named() {
@@ -47,24 +43,13 @@ wait_for_file() {
 }
 
 cd "$out/work"
-"$velko" >"$out/velko.log" 2>&1 &
-pid=$!
 viewer=
 cleanup() {
-  kill "$pid" 2>/dev/null || true
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   [ -n "$viewer" ] && kill "$viewer" 2>/dev/null || true
 }
 trap cleanup EXIT
-
-wid=
-for _ in $(seq 100); do
-  wid=$(xdotool search --class velko 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "the frame never appeared"
-sleep 1
-xdotool windowfocus --sync "$wid"
+start_velko
 
 # 抽出(&X) → 武装の価格(&P): the range dialog opens with the cursor in the top box.
 xdotool key --delay 150 alt+x p
