@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "dialog_harness.h"
 #include "dialogs/about.h"
 #include "dialogs/version.h"
@@ -44,33 +47,52 @@ class AboutTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(AboutTest, ShowsTheProgramsOwnVersionResource) {
+// Which program file the box reads, and the four texts it then shows.
+struct ShownCase {
+  const char* what;
+  enum class File { Own, WithoutBlock, WithStrings } file;
+  std::vector<TVersionString> strings;  // for WithStrings, in a Japanese table
+  const char* version;
+  const char* copyright;
+  const char* special;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.what; }
+
+class AboutShows : public AboutTest, public testing::WithParamInterface<ShownCase> {};
+
+TEST_P(AboutShows, TheTitleAndWhatTheVersionResourceSays) {
+  const ShownCase& c = GetParam();
+  const TVersionResource resource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, c.strings};
+  if (c.file == ShownCase::File::WithoutBlock) SetModuleFileName(&program.Module, FileWith(dir, nullptr).c_str());
+  if (c.file == ShownCase::File::WithStrings) SetModuleFileName(&program.Module, FileWith(dir, &resource).c_str());
   const Shown shown = Run();
   EXPECT_EQ(shown.title, "ＫＲ武装カタログ");
-  EXPECT_EQ(shown.version, "velko Version 1.0");
-  EXPECT_EQ(shown.copyright, "Copyright (C) 2026 KR Catalog Team");
-  EXPECT_EQ(shown.special, "");
+  EXPECT_EQ(shown.version, c.version);
+  EXPECT_EQ(shown.copyright, c.copyright);
+  EXPECT_EQ(shown.special, c.special);
 }
 
-TEST_F(AboutTest, AProgramWithoutAVersionResourceShowsTheTemplateOnly) {
-  SetModuleFileName(&program.Module, FileWith(dir, nullptr).c_str());
-  const Shown shown = Run();
-  EXPECT_EQ(shown.title, "ＫＲ武装カタログ");
-  EXPECT_EQ(shown.version, "Version");
-  EXPECT_EQ(shown.copyright, "");
-  EXPECT_EQ(shown.special, "");
-}
-
-TEST_F(AboutTest, WithoutProductVersionTheVersionLineStaysAsItIs) {
-  const TVersionString strings[] = {
-      {"ProductName", "velko"}, {"LegalCopyright", "(C) someone"}, {"SpecialBuild", "for testers"}};
-  const TVersionResource resource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, strings};
-  SetModuleFileName(&program.Module, FileWith(dir, &resource).c_str());
-  const Shown shown = Run();
-  EXPECT_EQ(shown.version, "Version");
-  EXPECT_EQ(shown.copyright, "(C) someone");
-  EXPECT_EQ(shown.special, "for testers");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, AboutShows,
+    testing::Values(
+        ShownCase{"the program's own resource", ShownCase::File::Own, {}, "velko Version 1.0",
+                  "Copyright (C) 2026 KR Catalog Team", ""},
+        ShownCase{"no resource: the template's texts only", ShownCase::File::WithoutBlock, {}, "Version", "", ""},
+        ShownCase{"no ProductVersion: the version line stays as it is",
+                  ShownCase::File::WithStrings,
+                  {{"ProductName", "velko"}, {"LegalCopyright", "(C) someone"}, {"SpecialBuild", "for testers"}},
+                  "Version",
+                  "(C) someone",
+                  "for testers"}),
+    [](const testing::TestParamInfo<ShownCase>& info) {
+      switch (info.param.file) {
+        case ShownCase::File::Own: return std::string("OwnResource");
+        case ShownCase::File::WithoutBlock: return std::string("NoResource");
+        case ShownCase::File::WithStrings: return std::string("NoProductVersion");
+      }
+      return std::string("Unknown");
+    });
 
 TEST_F(AboutTest, TheTranslationEntrySelectsItsStringTable) {
   const TVersionString strings[] = {{"ProductName", "other"}, {"ProductVersion", "2.5"}};
