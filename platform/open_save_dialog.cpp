@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <cstring>
 
 #include "platform/qt_text.h"
@@ -33,6 +34,21 @@ QString QtPattern(const std::string& pattern) {
     if (p == QLatin1String("*.*")) p = QStringLiteral("*");
   }
   return parts.join(QLatin1Char(' '));
+}
+
+// One dialog serves every request of an owner: building a QFileDialog costs
+// several times the command around it, and each new one leaves icons in
+// Qt's caches for good.
+QFileDialog& SharedDialog(QWidget* owner) {
+  static QPointer<QFileDialog> dialog;
+  if (!dialog || dialog->parentWidget() != owner) {
+    delete dialog.data();
+    dialog = new QFileDialog(owner);
+    dialog->setObjectName(QStringLiteral("vk_file_dialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+  }
+  return *dialog;
 }
 }  // namespace
 
@@ -92,16 +108,13 @@ TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TData& data, const char* title
 
 int TOpenSaveDialog::Execute() {
   QWidget* owner = Parent && Parent->GetHandle() ? Parent->GetHandle()->window() : nullptr;
-  QFileDialog dialog(owner);
-  dialog.setObjectName(QStringLiteral("vk_file_dialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  QFileDialog& dialog = SharedDialog(owner);
   if (!Title.empty()) dialog.setWindowTitle(FromSjis(Title));
   else dialog.setWindowTitle(Save ? QStringLiteral("名前を付けて保存") : QStringLiteral("ファイルを開く"));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, Save && !(Data.Flags & OFN_OVERWRITEPROMPT));
   if (Save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Data.Flags & OFN_OVERWRITEPROMPT));
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((Data.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -113,13 +126,15 @@ int TOpenSaveDialog::Execute() {
   QStringList filters;
   for (const auto& [label, pattern] : Data.FilterEntries())
     filters << FromSjis(label) + QStringLiteral(" (") + QtPattern(pattern) + QLatin1Char(')');
+  dialog.setNameFilters(filters.isEmpty() ? QStringList{QStringLiteral("*")} : filters);
   if (!filters.isEmpty()) {
-    dialog.setNameFilters(filters);
     const int index = Data.FilterIndex > 0 && Data.FilterIndex <= filters.size() ? Data.FilterIndex - 1 : 0;
     dialog.selectNameFilter(filters[index]);
   }
-  if (Data.DefExt && *Data.DefExt) dialog.setDefaultSuffix(QFile::decodeName(Data.DefExt));
-  if (Data.FileName && *Data.FileName) dialog.selectFile(QFile::decodeName(Data.FileName));
+  // What a request leaves unset must not come from the one before: the
+  // dialog is reused. Set while it is hidden, so the name box takes it.
+  dialog.setDefaultSuffix(Data.DefExt ? QFile::decodeName(Data.DefExt) : QString());
+  dialog.selectFile(Data.FileName ? QFile::decodeName(Data.FileName) : QString());
 
   if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());

@@ -301,13 +301,11 @@ Answer SaveAs(const std::string& path, const char* title, const char* proposed) 
     EXPECT_TRUE(dialog->nameFilters().value(0).startsWith(QString::fromUtf8("ﾃｷｽﾄﾌｧｲﾙ (*.txt)")));
     EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
     EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (name) {
-      EXPECT_EQ(name->text().toStdString(), proposed);
-    }
-    const QFileInfo chosen(QString::fromStdString(path));
-    dialog->setDirectory(chosen.absolutePath());
-    dialog->selectFile(chosen.fileName());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().toStdString(), proposed);
+    // Typed into the name box, as a user would.
+    name->setText(QString::fromStdString(path));
     // Later, so that a question it asks is answered by the next answer.
     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
   };
