@@ -120,13 +120,15 @@ int TOpenSaveDialog::Execute() {
     dialog.setFileMode((Data.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
   const QString dir = Data.InitialDir && *Data.InitialDir ? QFile::decodeName(Data.InitialDir) : QDir::currentPath();
-  dialog.setDirectory(dir);
+  // Setting what a reused dialog already has would list the folder again.
+  if (QDir(dir) != dialog.directory()) dialog.setDirectory(dir);
   // Each entry's label as it stands, with the pattern the dialog filters by
   // behind it (hidden from view).
   QStringList filters;
   for (const auto& [label, pattern] : Data.FilterEntries())
     filters << FromSjis(label) + QStringLiteral(" (") + QtPattern(pattern) + QLatin1Char(')');
-  dialog.setNameFilters(filters.isEmpty() ? QStringList{QStringLiteral("*")} : filters);
+  const QStringList shown = filters.isEmpty() ? QStringList{QStringLiteral("*")} : filters;
+  if (dialog.nameFilters() != shown) dialog.setNameFilters(shown);
   if (!filters.isEmpty()) {
     const int index = Data.FilterIndex > 0 && Data.FilterIndex <= filters.size() ? Data.FilterIndex - 1 : 0;
     dialog.selectNameFilter(filters[index]);
