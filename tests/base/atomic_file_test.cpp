@@ -82,7 +82,9 @@ TEST_F(AtomicFileTest, FailuresSayWhyAndLeaveEverythingAsItWas) {
   const WriteResult missing = WriteFileAtomically(File("no/such/folder.txt"), "x");
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.error, std::strerror(ENOENT));
+}
 
+TEST_F(AtomicFileTest, AFolderThatCannotBeWrittenKeepsTheOldFileAndNoTemporary) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   Put(File("saved.txt"), "old");
   chmod(dir_.c_str(), 0500);
@@ -91,7 +93,7 @@ TEST_F(AtomicFileTest, FailuresSayWhyAndLeaveEverythingAsItWas) {
   EXPECT_FALSE(locked.ok);
   EXPECT_EQ(locked.error, std::strerror(EACCES));
   EXPECT_EQ(Contents(File("saved.txt")), "old");
-  EXPECT_EQ(Entries(), 2u);
+  EXPECT_EQ(Entries(), 1u);
 }
 
 }  // namespace
