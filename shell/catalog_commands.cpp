@@ -16,7 +16,7 @@
 #include "shell/enable_rules.h"
 #include "shell/key_commands.h"
 #include "shell/vk_client.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

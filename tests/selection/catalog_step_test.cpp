@@ -7,7 +7,7 @@
 #include "selection/range_transfer.h"
 #include "selection/step_words.h"
 #include "tests/selection/selection_fixture.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 
