@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "tests/support/fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -18,26 +19,18 @@ namespace {
 
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vk_atomic_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    chmod(dir_.c_str(), 0700);
-    fs::remove_all(dir_);
-  }
-
-  std::string File(const char* name) const { return dir_ + "/" + name; }
+  std::string File(const char* name) const { return dir_.File(name); }
   static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   // Nothing but the named files: no temporary left behind.
-  std::size_t Entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+  std::size_t Entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_.path()), {}));
+  }
 
-  std::string dir_;
+  TempDir dir_;
 };
 
 TEST_F(AtomicFileTest, ReplacesTheBytesAndKeepsTheModeOfAnExistingFile) {
@@ -87,9 +80,9 @@ TEST_F(AtomicFileTest, FailuresSayWhyAndLeaveEverythingAsItWas) {
 TEST_F(AtomicFileTest, AFolderThatCannotBeWrittenKeepsTheOldFileAndNoTemporary) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   Put(File("saved.txt"), "old");
-  chmod(dir_.c_str(), 0500);
+  chmod(dir_.path().c_str(), 0500);
   const WriteResult locked = WriteFileAtomically(File("saved.txt"), "new");
-  chmod(dir_.c_str(), 0700);
+  chmod(dir_.path().c_str(), 0700);
   EXPECT_FALSE(locked.ok);
   EXPECT_EQ(locked.error, std::strerror(EACCES));
   EXPECT_EQ(Contents(File("saved.txt")), "old");

@@ -1,16 +1,16 @@
 // Every include of the project's own code and of Qt, checked against the
 // layers of docs/architecture.md.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -120,17 +120,12 @@ TEST(Layers, NoIncludeOfTheProjectCrossesALayerTheWrongWay) {
 
 class PlantedTree : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vk_layers_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
   void Write(const std::string& file, const std::string& text) {
     fs::create_directories((root_ / file).parent_path());
     std::ofstream(root_ / file) << text;
   }
-  fs::path root_;
+  TempDir dir_;
+  fs::path root_ = dir_.path();
 };
 
 TEST_F(PlantedTree, EachWrongIncludeIsNamedAndTheRightOnesPass) {
