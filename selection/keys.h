@@ -8,7 +8,7 @@
 
 #include "data/record.h"
 #include "selection/selection_ring.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 // Exact values: the distance keys' sums and products pass 16 bits.
 using TKeyFunction = int32_t (*)(const TWeaponRecord&);
