@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/catalog.h"
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/keys.h"
