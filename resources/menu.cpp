@@ -1,4 +1,4 @@
-// Menu 100 and accelerator table 100.
+// Menu 100 and accelerator table 100, and the list window's context menu.
 #include <array>
 
 #include "resources/velko_module.h"
@@ -98,6 +98,16 @@ constexpr TMenuEntry kMainMenuEntries[] = {
     {1, 0, 2009, "武装カタログについて(&A)..."},
 };
 
+// The program's additions, each with its hint (string of the same id), its
+// help topic (context number = id) and its command row. Items at depth 0; a
+// group of commands begins with a separator.
+constexpr TMenuEntry kListContextEntries[] = {
+    {0, 0, 700, "値の列を表示(&V)"},
+    {0, S, 0, nullptr},
+    {0, 0, 701, "期待ダメージで抽出(&E)..."},
+    {0, 0, 702, "期待ダメージでソート(&X)..."},
+};
+
 constexpr TAccelEntry kMainAccelEntries[] = {
     {FVIRTKEY, VK_DELETE, 24325},
     {FVIRTKEY | FSHIFT, VK_DELETE, 24322},
@@ -108,7 +118,7 @@ constexpr TAccelEntry kMainAccelEntries[] = {
     {FVIRTKEY, VK_F3, 24353},
 };
 
-constexpr TMenuResource kMenus[] = {{kMainMenu, kMainMenuEntries}};
+constexpr TMenuResource kMenus[] = {{kMainMenu, kMainMenuEntries}, {kListContextMenu, kListContextEntries}};
 constexpr TAccelResource kAccels[] = {{kMainAccelerators, kMainAccelEntries}};
 }  // namespace
 

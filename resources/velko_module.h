@@ -8,6 +8,8 @@
 
 constexpr unsigned kMainMenu = 100;
 constexpr unsigned kMainAccelerators = 100;
+// The list window's context menu: the program's added commands, ids 700..799.
+constexpr unsigned kListContextMenu = 700;
 constexpr unsigned kFrameIcon = 1001;
 constexpr unsigned kCatalogIcon = 1002;
 constexpr unsigned kHelpCursor = 24000;
