@@ -9,7 +9,6 @@
 #include "data/record.h"
 
 constexpr int kDamageModes = 6;
-constexpr int kFirstDamageCommand = 411;  // 411 + mode
 
 // Sets DamageMode and its two components; a mode outside 0..5 computes with
 // neither component, like mode 0.
@@ -32,6 +31,8 @@ int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to);
 
 // Captions of the distance dialog.
 void SetDistanceLabels();
+// Whether two typed distances read as 1 <= from <= to <= 9; changes nothing.
+bool DistanceTextsMakeARange(const char* lower, const char* upper);
 // Converts the two typed distances: succeeds when 1 <= from <= to <= 9 and
 // then sets FromDistance and ToDistance (0-based). On failure nothing changes.
 bool ConvertDistanceTexts(const char* lower, const char* upper);

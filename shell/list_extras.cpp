@@ -1,5 +1,7 @@
 // The program's additions in the list window's context menu (ids 700..719):
 // the key column's display and the expected-damage filter and sort.
+#include "resources/ids.h"
+#include "shell/command_families.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
 
@@ -17,9 +19,9 @@ void KeyColumnShown(TVkClient& client, TCommandEnabler& ce) {
 }
 
 constexpr TVkClientRow kListExtraRows[] = {
-    {700, 700, ToggleKeyColumn, KeyColumnShown},
+    {CM_SHOW_KEY_COLUMN, CM_SHOW_KEY_COLUMN, ToggleKeyColumn, KeyColumnShown},
 };
 
-const TVkClientCommands kListExtras(kListExtraRows);
-
 }  // namespace
+
+std::span<const TVkClientRow> ListExtraRows() { return kListExtraRows; }
