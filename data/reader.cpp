@@ -108,6 +108,7 @@ struct Staging {
   TWeaponRecord* table[kMaxWeapons] = {};
   char (*names)[kNameSlot] = nullptr;
   std::string alphabet;
+  std::string file_records;  // the records as read, one after another
   int16_t count = 0;
 };
 
@@ -117,6 +118,7 @@ void Commit(const Staging& staged) {
   NameTable = staged.names;
   std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
   std::memcpy(AttrAlphabet, staged.alphabet.data(), staged.alphabet.size());
+  std::memcpy(FileRecords, staged.file_records.data(), staged.file_records.size());
   for (int16_t i = 0; i < staged.count; ++i) SelectionRing.AllRecords[i] = i;
   SelectionRing.AllCount = staged.count;
   SelectionRing.Start();
@@ -149,6 +151,7 @@ LoadOutcome ReadInto(int fd, const std::string& path, Staging& staged) {
       break;
     }
     const int16_t i = staged.count;
+    staged.file_records.append(reinterpret_cast<const char*>(buffer), kRecordSize);
     record.Number = static_cast<int16_t>(i + 1);
     const int place = PlaceCode(record);
     if (place < 0) return Failed(LoadStatus::Malformed, kMalformed.str(), path);

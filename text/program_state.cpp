@@ -6,6 +6,7 @@
 #include "data/record_pool.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_chain.h"
 #include "text/list_text.h"
 
 void ResetProgramState() {
@@ -16,10 +17,12 @@ void ResetProgramState() {
   WeaponCount = 0;
   NameTable = nullptr;
   std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
+  std::memset(FileRecords, 0, sizeof FileRecords);
 
   SelectionRing = TSelectionRing();
   RangeTransfer = TRangeTransfer{};
   FilterPredicate = nullptr;
   SortComparator = nullptr;
   std::memset(LineRecord, 0, sizeof LineRecord);
+  ForgetStepChains();
 }
