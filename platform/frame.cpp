@@ -1,6 +1,7 @@
 #include "platform/frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -373,8 +374,13 @@ void TDecoratedMDIFrame::SetupWindow() {
 
 void TDecoratedMDIFrame::MenuItemHighlighted(unsigned id) {
   if (!TrackMenuSelection || !StatusBar) return;
-  const std::string hint = id && GetModule() ? GetModule()->LoadString(id) : std::string();
+  const std::string hint = id && GetModule() ? GetModule()->LoadString(id) : RestingText;
   StatusBar->SetText(hint.c_str());
+}
+
+void TDecoratedMDIFrame::SetRestingText(const char* sjis) {
+  RestingText = sjis ? sjis : "";
+  if (StatusBar && !QApplication::activePopupWidget()) StatusBar->SetText(RestingText.c_str());
 }
 
 void TDecoratedMDIFrame::EvKeyStateChanged() {

@@ -2,12 +2,15 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHelpEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <algorithm>
 
 #include "platform/command_table.h"
 #include "platform/commands.h"
+#include "platform/qt_text.h"
 
 namespace {
 // A child frame that remembers where it was while in its normal state, so
@@ -15,8 +18,25 @@ namespace {
 class TSubWindow : public QMdiSubWindow {
  public:
   QRect Normal;
+  QString CaptionTip;
 
  protected:
+  // The client window's tooltip requests come up here when it has none of
+  // its own; only those over the title bar get the caption's tip.
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QMdiSubWindow::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QWidget* client = widget();
+    const bool onCaption = !client || !client->isVisible() || help->pos().y() < client->geometry().top();
+    if (onCaption && !CaptionTip.isEmpty()) {
+      QToolTip::showText(help->globalPos(), CaptionTip, this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+
   void moveEvent(QMoveEvent* event) override {
     QMdiSubWindow::moveEvent(event);
     Remember();
@@ -178,4 +198,13 @@ TRect TMDIChild::GetNormalRect() const {
   if (!sub) return {Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + Attr.H};
   const QRect r = sub->Normal;
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void TMDIChild::SetCaptionTip(const char* sjis) {
+  if (auto* sub = dynamic_cast<TSubWindow*>(GetHandle())) sub->CaptionTip = FromSjisZ(sjis);
+}
+
+std::string TMDIChild::GetCaptionTip() const {
+  auto* sub = dynamic_cast<TSubWindow*>(GetHandle());
+  return sub ? ToSjis(sub->CaptionTip) : std::string();
 }

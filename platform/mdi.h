@@ -2,6 +2,7 @@
 // the MDI child frames inside it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/frame.h"
@@ -40,6 +41,9 @@ class TMDIChild : public TFrameWindow {
   // the child is minimised or maximised.
   TRect GetNormalRect() const;
   void Activate();
+  // A tooltip over the title bar only (Shift-JIS); empty: none.
+  void SetCaptionTip(const char* sjis);
+  std::string GetCaptionTip() const;
 
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;

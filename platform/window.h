@@ -167,6 +167,11 @@ class TWindow {
   // was shown; the base passes the request to the parent.
   virtual bool EvContextMenu(int screenX, int screenY);
 
+  // The keyboard focus came to this window or left it; a popup menu opening
+  // over the window and closing again is neither.
+  virtual void EvSetFocus() {}
+  virtual void EvKillFocus() {}
+
   // Close request (the window's close box, system menu, Ctrl+F4, Alt+F4):
   // the base asks CanClose and lets the window close when it agrees.
   // Return true to let the window close.

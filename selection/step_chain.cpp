@@ -165,8 +165,12 @@ std::string ChainCaption(const TStepChain& chain) {
 }
 
 std::string ChainFileText(const TStepChain& chain, std::string_view data_file) {
-  std::string text = "# ＫＲ武装カタログ: steps on " + std::string(data_file) + "\n";
-  return text + StepLines(ReplaySteps(chain));
+  // A line end in the file's name would end the comment early.
+  std::string name(data_file);
+  for (char& ch : name) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  }
+  return "# ＫＲ武装カタログ: steps on " + name + "\n" + StepLines(ReplaySteps(chain));
 }
 
 std::optional<std::string> RunChainFromAll(const StepParse& parsed) {

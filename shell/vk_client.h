@@ -49,6 +49,9 @@ class TVkClient : public TMDIClient {
   void FillList();
   // The current slot's key beside the lines, or none; FillList calls it.
   void ShowKeyColumnOfSlot();
+  // The chain so far as the list caption's tooltip, and in the status bar
+  // while the list has the focus; FillList and the list's focus call it.
+  void ShowChain();
   void ShowDetail();
   // Applies a step the user asked for and refills the list when it changed
   // the selection. A refused step changes nothing and says nothing.

@@ -11,6 +11,8 @@ class TVkList : public TListBox {
  public:
   TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
   bool EvContextMenu(int screenX, int screenY) override;
+  void EvSetFocus() override;
+  void EvKillFocus() override;
 };
 
 // The read-only detail text: multi-line, no scroll bars.
