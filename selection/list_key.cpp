@@ -50,15 +50,20 @@ std::string Distances() {
 
 }  // namespace
 
-std::string ListKeyHeader(const TNumericKey& key) {
-  if (!key.needsDistance) return RangeLabels[key.labelIndex].str();
-  for (const TDistanceKeyName& d : kDistanceKeyNames) {
-    if (d.name != key.name) continue;
-    std::string header = d.text.str() + " " + Distances();
-    if (d.name != "hit-rate") header += " " + FormulaInForce().str();
-    return header;
+std::string KeyName(const TNumericKey& key) {
+  if (key.needsDistance) {
+    for (const TDistanceKeyName& d : kDistanceKeyNames) {
+      if (d.name == key.name) return d.text.str();
+    }
   }
-  return RangeLabels[key.labelIndex].str() + " " + Distances();
+  return RangeLabels[key.labelIndex].str();
+}
+
+std::string ListKeyHeader(const TNumericKey& key) {
+  if (!key.needsDistance) return KeyName(key);
+  std::string header = KeyName(key) + " " + Distances();
+  if (std::string_view(key.name) != "hit-rate") header += " " + FormulaInForce().str();
+  return header;
 }
 
 void NoteListKey(const TNumericKey& key) {

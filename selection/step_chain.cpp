@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/sjis.h"
+#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/typed_number.h"
@@ -63,7 +64,7 @@ std::string Distances(const CatalogStep& step) {
 }
 
 std::string KeyCaption(const TNumericKey& key, const CatalogStep& step) {
-  std::string text = RangeLabels[key.labelIndex].str();
+  std::string text = KeyName(key);
   if (key.needsDistance) text += " " + Distances(step);
   return text;
 }
@@ -181,6 +182,13 @@ std::optional<std::string> RunChainFromAll(const StepParse& parsed) {
   }
   SelectionRing.ResetToAll();
   NoteChainStep({.kind = Kind::Reset}, {});
-  for (const CatalogStep& step : parsed.steps) ApplyCatalogStep(step);
+  // An undo reaches back no further than the run's own steps.
+  int made = 0;
+  for (const CatalogStep& step : parsed.steps) {
+    if (step.kind == Kind::Undo && made == 0) continue;
+    if (ApplyCatalogStep(step) != StepRefusal::None) continue;
+    if (step.kind == Kind::Undo) --made;
+    else if (step.kind == Kind::Reset || (ChangesTheList(step) && step.kind != Kind::Sort)) ++made;
+  }
   return std::nullopt;
 }
