@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -19,11 +20,15 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "cli/vkcat.h"
+#include "resources/ids.h"
+#include "selection/step_chain.h"
 #include "shell/key_commands.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
+#include "text/selection_table.h"
 #include "base/sjis.h"
 
 namespace {
@@ -119,6 +124,7 @@ class CommandsTest : public ShellTest {
     });
     timer.start();
     QAction* action = Action(id);
+    if (!action) action = ListMenuAction(id);
     EXPECT_NE(action, nullptr) << id;
     EXPECT_TRUE(action && action->isEnabled()) << id;
     if (action) action->trigger();
@@ -139,6 +145,20 @@ class CommandsTest : public ShellTest {
   }
 
   bool CanUndo() { return Action(280)->isEnabled() && Action(281)->isEnabled(); }
+
+  // An item of the list window's context menu, opened as a right click does.
+  QAction* ListMenuAction(unsigned id) const {
+    if (QWidget* open = QApplication::activePopupWidget()) open->close();
+    if (!Client().ListWnd || !Client().ListWnd->EvContextMenu(0, 0)) return nullptr;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return nullptr;
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && a->data().toUInt() == id) found = a;
+    // The popup would stay open across the modal windows the command opens.
+    menu->hide();
+    return found;
+  }
 };
 
 std::vector<std::string> Names(std::initializer_list<int> numbers) {
@@ -368,6 +388,177 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   // A cancelled dialog writes nothing and tells nothing.
   EXPECT_EQ(Choose(102, {Cancel()}).size(), 1u);
   EXPECT_NE(stat(Work.File("vk_data.txt").c_str(), &st), 0);
+}
+
+// ---- the chain of steps and the export (the list's context menu)
+
+// The file dialog: names `path` in its name box, on the file type whose
+// label starts with `type` when one is given.
+Answer PickFile(const std::string& path, QFileDialog::AcceptMode mode, const char* title, const char* type = nullptr) {
+  return [=](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), title);
+    EXPECT_EQ(dialog->acceptMode(), mode);
+    if (type) {
+      for (const QString& filter : dialog->nameFilters())
+        if (filter.startsWith(QString::fromUtf8(type))) dialog->selectNameFilter(filter);
+    }
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  };
+}
+
+Answer SaveSteps(const std::string& path) { return PickFile(path, QFileDialog::AcceptSave, "手順の保存"); }
+Answer RunSteps(const std::string& path) { return PickFile(path, QFileDialog::AcceptOpen, "手順の実行"); }
+
+// Keeps the message box's text.
+Answer Told(std::string& text) {
+  return [&text](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    text = box->text().toStdString();
+    box->accept();
+  };
+}
+
+struct MenuStep {
+  unsigned id;
+  std::vector<Answer> answers;
+};
+
+struct ChainCase {
+  const char* what;
+  std::vector<MenuStep> steps;
+  const char* caption;  // as the list caption's tooltip shows it
+};
+
+std::vector<ChainCase> ChainCases() {
+  const unsigned damage_filter = FilterCommandOf(*NumericKeyNamed("damage"));
+  const unsigned damage_sort = SortCommandOf(*SortKeyNamed("damage"));
+  const unsigned hit_rate_sort = SortCommandOf(*SortKeyNamed("hit-rate"));
+  const unsigned price_sort = SortCommandOf(*SortKeyNamed("price"));
+  return {
+      {"filter then a descending sort over distances",
+       {{201, {Range("1000", "1600")}}, {401, {}}, {damage_sort, {Range("1", "2")}}},
+       "手順：価格 1000..1600 ＞ ダメージ 1-2↓"},
+      {"a formula, an undone filter, a name sort",
+       {{CM_DAMAGE_POWER + 3, {}},
+        {damage_filter, {Range("1", "1"), Range("5000", "")}},
+        {CM_SORT_NAME, {}},
+        {202, {Range("20", "20")}},
+        {280, {}},
+        {hit_rate_sort, {Range("1", "3")}}},
+       "手順：ダメージ 1 5000.. ＞ 武器名↑ ＞ 命中率 1-3↑"},
+      {"back to all drops what came before",
+       {{202, {Range("20", "21")}}, {281, {}}, {203, {[](QWidget* d) {
+          Type(d->findChild<QLineEdit*>(), QStringLiteral("ライフル"));
+          QTest::mouseClick(Control(d, IDOK), Qt::LeftButton);
+        }}},
+        {401, {}},
+        {price_sort, {}}},
+       "手順：武器名「ライフル」 ＞ 価格↓"},
+  };
+}
+
+// The same chain three ways: the menu commands, the chain file saved from
+// them and run in the program, and vkcat --steps on that file. Each leaves
+// the same two saved lists.
+TEST_F(CommandsTest, AChainGivesTheSameListsByMenuFromItsFileAndInVkcat) {
+  Load(VariedWeapons());
+  const std::string data_file = Work.File("wepon.dat");
+  for (const ChainCase& c : ChainCases()) {
+    SCOPED_TRACE(c.what);
+    if (Action(281)->isEnabled()) Choose(281);
+    Choose(CM_SORT_ASCENDING);
+    for (const MenuStep& step : c.steps) Choose(step.id, step.answers);
+    const std::string names = NameListBytes(CurrentListLines());
+    const std::string details = DetailListBytes(Client().ListWnd->GetCount());
+    EXPECT_EQ(DecodeSjis(Client().ListChild->GetCaptionTip()), c.caption);
+
+    const std::string chain = Work.File(std::string(c.what) + ".txt");
+    Choose(CM_SAVE_STEPS, {SaveSteps(chain)});
+    EXPECT_TRUE(ReadBytes(chain).starts_with("# ＫＲ武装カタログ: steps on wepon.dat\n")) << ReadBytes(chain);
+
+    // Elsewhere first, with the other direction and formula.
+    Choose(CM_SORT_DESCENDING);
+    Choose(CM_DAMAGE_POWER + 5);
+    Choose(201, {Range("1200", "")});
+    Choose(CM_RUN_STEPS, {RunSteps(chain)});
+    EXPECT_EQ(NameListBytes(CurrentListLines()), names);
+    EXPECT_EQ(DetailListBytes(Client().ListWnd->GetCount()), details);
+    EXPECT_EQ(DecodeSjis(Client().ListChild->GetCaptionTip()), c.caption);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(RunVkcat({"list", "--sjis", data_file, "--steps", chain}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), names);
+    std::ostringstream detail_out;
+    ASSERT_EQ(RunVkcat({"details", "--sjis", data_file, "--steps", chain}, detail_out, err), 0) << err.str();
+    EXPECT_EQ(detail_out.str(), details);
+    // vkcat started the program state afresh; load it again for the next case.
+    ASSERT_TRUE(ReadWeaponFile(data_file).ok());
+    Client().FillList();
+  }
+}
+
+TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
+  Load(VariedWeapons());
+  Choose(202, {Range("20", "21")});
+  Choose(CM_SORT_DESCENDING);
+  const std::vector<std::string> before = Listed();
+  const std::string caption = Client().ListChild->GetCaptionTip();
+  const std::pair<const char*, const char*> cases[] = {
+      {"--filter price=..\n--sort colour\n", "line 2 (--sort colour): unknown sort key \"colour\""},
+      {"# mine\n--filter price=abc..5\n", "line 2 (--filter price=abc..5): bound \"abc\" is not a whole number"},
+      {"--filter price=1..2\n\n--filter attr=盾Ｘ\n", "line 3 (--filter attr=盾Ｘ): attribute \"Ｘ\" does not occur"},
+  };
+  for (const auto& [file, says] : cases) {
+    WriteBytes(Work.File("bad.txt"), file);
+    std::string told;
+    Choose(CM_RUN_STEPS, {RunSteps(Work.File("bad.txt")), Told(told)});
+    EXPECT_NE(told.find(says), std::string::npos) << told;
+    EXPECT_NE(told.find("一覧はそのままです。"), std::string::npos) << told;
+    EXPECT_EQ(Listed(), before);
+    EXPECT_EQ(Client().ListChild->GetCaptionTip(), caption);
+    EXPECT_EQ(RangeTransfer.SortAscending, 0);
+  }
+}
+
+TEST_F(CommandsTest, TheChainShowsInTheStatusBarWhileTheListHasTheFocus) {
+  Load(VariedWeapons());
+  Choose(202, {Range("20", "21")});
+  Client().ListWnd->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(Client().ListWnd->HasFocus());
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "手順：重量 20..21");
+  Choose(280);
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "手順：全武装");
+  Client().DetailWnd->SetFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Frame().GetStatusBar()->GetText(), "");
+  EXPECT_EQ(DecodeSjis(Client().ListChild->GetCaptionTip()), "手順：全武装") << "the tooltip stays";
+}
+
+// The file type chosen in the dialog decides the format and the extension;
+// what is written is the engine's table of the listed weapons.
+TEST_F(CommandsTest, TheExportWritesTheChosenFormatAndTellsAFailure) {
+  Load(VariedWeapons());
+  Choose(201, {Range("1000", "1500")});
+  const std::tuple<const char*, TableFormat, const char*> types[] = {
+      {"TSV", TableFormat::Tsv, "list.tsv"}, {"CSV", TableFormat::Csv, "list.csv"}, {"JSON", TableFormat::Json, "list.json"}};
+  for (const auto& [type, format, written] : types) {
+    Choose(CM_EXPORT_LIST, {PickFile(Work.File("list"), QFileDialog::AcceptSave, "一覧の書き出し", type)});
+    EXPECT_EQ(ReadBytes(Work.File(written)), SelectionTable(format)) << type;
+  }
+  // A name with an extension keeps it, whatever the type.
+  Choose(CM_EXPORT_LIST, {PickFile(Work.File("mine.txt"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV")});
+  EXPECT_EQ(ReadBytes(Work.File("mine.txt")), SelectionTable(TableFormat::Csv));
+
+  std::string told;
+  Choose(CM_EXPORT_LIST, {PickFile(Work.File("none/list.csv"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV"),
+                          Told(told)});
+  EXPECT_NE(told.find("ファイルに保存できませんでした。"), std::string::npos) << told;
+  EXPECT_NE(told.find("none/list.csv"), std::string::npos) << told;
 }
 
 }  // namespace

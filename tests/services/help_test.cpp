@@ -113,6 +113,7 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
   for (uint32_t id = 200; id <= 217; ++id) ids.push_back(id);
   for (uint32_t id = 300; id <= 316; ++id) ids.push_back(id);
   for (uint32_t id = 411; id <= 416; ++id) ids.push_back(id);
+  for (uint32_t id = 740; id <= 742; ++id) ids.push_back(id);  // the list's context menu
   for (uint32_t id : ids) {
     const HelpTopic* topic = file.FindContext(id);
     ASSERT_NE(topic, nullptr) << "no topic for command " << id;
