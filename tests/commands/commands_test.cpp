@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -538,6 +540,32 @@ TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
   Trigger(Action(CM_SHOW_KEY_COLUMN));
   EXPECT_EQ(HelpCalls, (std::vector<HelpCall>{{HELP_CONTEXT, CM_SHOW_KEY_COLUMN}}));
   EXPECT_TRUE(Client().ShowKeyColumn);
+}
+
+
+// The column is painted beside the lines, right of the widest line: ink there
+// while it is shown, none once it is hidden.
+TEST_F(KeyColumnTest, IsDrawnRightOfTheLines) {
+  Load(HeavyWeapons());
+  Client().ListChild->GetHandle()->resize(1200, 400);
+  Choose(CM_SORT_PRICE);
+  auto* view = qobject_cast<QListWidget*>(Client().ListWnd->GetHandle());
+  ASSERT_NE(view, nullptr);
+  int textRight = 0;
+  for (int i = 0; i < view->count(); ++i)
+    textRight = std::max(textRight, view->fontMetrics().horizontalAdvance(view->item(i)->text()));
+  ASSERT_LT(textRight + 200, view->viewport()->width()) << "the list is wide enough for the column";
+  auto inkRightOfLines = [&] {
+    QApplication::processEvents();
+    const QImage image = view->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = textRight + 10; x < image.width() - 30; ++x) ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+  };
+  EXPECT_GT(inkRightOfLines(), 50);
+  Choose(CM_SHOW_KEY_COLUMN);
+  EXPECT_EQ(inkRightOfLines(), 0);
 }
 
 }  // namespace
