@@ -3,20 +3,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QValidator>
+#include <algorithm>
 
 #include "platform/command_table.h"
 #include "platform/commands.h"

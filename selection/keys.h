@@ -1,8 +1,8 @@
 // The numeric keys shared by the range filters and the sorts (the sixteen of
 // the menus, then the program's expected damage), and the sort keys (the
-// seventeen of the menu in its order, then expected damage). Steps, the dialogs' captions and the
-// command-line tool all work from these rows; which menu command stands for
-// which key is the shell's business.
+// seventeen of the menu in its order, then expected damage). Steps, the
+// dialogs' captions and the command-line tool all work from these rows;
+// which menu command stands for which key is the shell's business.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ extern const SjisText RangeLabels[kNumericKeys];
 struct TNumericKey {
   const char* name;    // as the command-line tool spells it
   int labelIndex;      // into RangeLabels
-  bool needsDistance;  // damage, hit rate, expected damage: ask for a distance range first
+  bool needsDistance;  // the keys over distances: ask for a distance range first
   TKeyFunction value;
   TFilterPredicate inRange;  // LowerBound <= value <= UpperBound
   TSortComparator compare;   // by value, in the direction of SortAscending

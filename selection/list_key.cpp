@@ -20,11 +20,12 @@ TNotedKey noted[3];
 struct TDistanceKeyName {
   std::string_view name;
   SjisText text;
+  bool formula;  // the damage formula applies
 };
 const TDistanceKeyName kDistanceKeyNames[] = {
-    {"damage", SjisText("ダメージ")},
-    {"hit-rate", SjisText("命中率")},
-    {"expected", SjisText("期待ダメージ")},
+    {"damage", SjisText("ダメージ"), true},
+    {"hit-rate", SjisText("命中率"), false},
+    {"expected", SjisText("期待ダメージ"), true},
 };
 
 // As the hints of 411..416 word them.
@@ -55,7 +56,7 @@ std::string ListKeyHeader(const TNumericKey& key) {
   for (const TDistanceKeyName& d : kDistanceKeyNames) {
     if (d.name != key.name) continue;
     std::string header = d.text.str() + " " + Distances();
-    if (d.name != "hit-rate") header += " " + FormulaInForce().str();
+    if (d.formula) header += " " + FormulaInForce().str();
     return header;
   }
   return RangeLabels[key.labelIndex].str() + " " + Distances();
@@ -63,6 +64,7 @@ std::string ListKeyHeader(const TNumericKey& key) {
 
 void NoteListKey(const TNumericKey& key) {
   const int16_t slot = SelectionRing.Current;
+  if (slot < 0 || slot >= 3) return;
   TNotedKey& n = noted[slot];
   n.key.header = ListKeyHeader(key);
   for (int r = 0; r < WeaponCount && r < kMaxWeapons; ++r) n.key.values[r] = key.value(*WeaponTable[r]);
