@@ -448,9 +448,9 @@ TEST_F(KeyColumnTest, ContextMenuItemsHintsAndRules) {
       {CM_SORT_EXPECTED_DAMAGE, "期待ダメージでソート(&X)...",
        "指定レンジの期待ダメージ（命中率で重み付けしたダメージ）順に並び替える"},
   };
-  for (bool keyboard : {false, true}) {
-    QMenu* menu = OpenListMenu(keyboard);
-    ASSERT_NE(menu, nullptr) << (keyboard ? "Shift+F10" : "right click");
+  for (MenuOpening how : {MenuOpening::RightClick, MenuOpening::ShiftF10, MenuOpening::MenuKey}) {
+    QMenu* menu = OpenListMenu(how);
+    ASSERT_NE(menu, nullptr) << static_cast<int>(how);
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
     for (std::size_t i = 0; i < std::size(items); ++i) {
@@ -540,6 +540,20 @@ TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
   Trigger(Action(CM_SHOW_KEY_COLUMN));
   EXPECT_EQ(HelpCalls, (std::vector<HelpCall>{{HELP_CONTEXT, CM_SHOW_KEY_COLUMN}}));
   EXPECT_TRUE(Client().ShowKeyColumn);
+  // F1 on a highlighted item of the open menu explains it; no dialog opens.
+  QMenu* menu = OpenListMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  for (QAction* a : menu->actions())
+    if (a->data().toUInt() == CM_SORT_EXPECTED_DAMAGE) menu->setActiveAction(a);
+  const std::string opened = AnswerModal(
+      [&] {
+        QTest::keyClick(menu->windowHandle(), Qt::Key_F1);
+        QTest::qWait(50);
+      },
+      [](QWidget* w) { w->close(); });
+  EXPECT_EQ(opened, "");
+  EXPECT_EQ(HelpCalls.back(), (HelpCall{HELP_CONTEXT, CM_SORT_EXPECTED_DAMAGE}));
 }
 
 

@@ -55,14 +55,16 @@ QAction* ShellTest::Action(unsigned id) const {
   return nullptr;
 }
 
-QMenu* ShellTest::OpenListMenu(bool keyboard) const {
+QMenu* ShellTest::OpenListMenu(MenuOpening how) const {
   if (QWidget* open = QApplication::activePopupWidget()) open->close();
   QApplication::processEvents();
   TVkList* list = Client().ListWnd;
   auto* view = list ? qobject_cast<QListWidget*>(list->GetHandle()) : nullptr;
   if (!view) return nullptr;
-  if (keyboard) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+  if (how != MenuOpening::RightClick) {
+    const bool shiftF10 = how == MenuOpening::ShiftF10;
+    QKeyEvent press(QEvent::KeyPress, shiftF10 ? Qt::Key_F10 : Qt::Key_Menu,
+                    shiftF10 ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(view, &press);
   } else {
     const QPoint at = view->count() ? view->visualItemRect(view->item(0)).center() : QPoint(5, 5);

@@ -43,9 +43,10 @@ class ShellTest : public ::testing::Test {
   // With its enable and check state brought up to date. An id the menu bar
   // lacks is looked up in the list window's context menu, which it opens.
   QAction* Action(unsigned id) const;
-  // Opens the list window's context menu as a right click on its first line
-  // (or, with `keyboard`, Shift+F10) does; null when no menu opened.
-  QMenu* OpenListMenu(bool keyboard = false) const;
+  // Opens the list window's context menu as a right click on its first line,
+  // Shift+F10 or the Menu key does; null when no menu opened.
+  enum class MenuOpening { RightClick, ShiftF10, MenuKey };
+  QMenu* OpenListMenu(MenuOpening how = MenuOpening::RightClick) const;
   // Runs the action as a user does: from its open popup (which closes
   // first), or from the menu bar.
   static void Trigger(QAction* action);
