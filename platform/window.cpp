@@ -46,7 +46,10 @@ class TWindowHook : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == Window->Widget && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-      if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
+      // A popup, or another program's window, takes the keyboard only for a while.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::PopupFocusReason) return false;
+      if (reason == Qt::ActiveWindowFocusReason && event->type() == QEvent::FocusOut) return false;
       if (event->type() == QEvent::FocusIn) Window->EvSetFocus();
       else Window->EvKillFocus();
       return false;

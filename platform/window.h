@@ -167,8 +167,9 @@ class TWindow {
   // was shown; the base passes the request to the parent.
   virtual bool EvContextMenu(int screenX, int screenY);
 
-  // The keyboard focus came to this window or left it; a popup menu opening
-  // over the window and closing again is neither.
+  // The keyboard focus came to this window or left it within the program's
+  // windows; a popup menu opening and closing, or the program's window
+  // losing and regaining activation, is neither.
   virtual void EvSetFocus() {}
   virtual void EvKillFocus() {}
 

@@ -38,10 +38,9 @@ const TNumericKey* KeyOf(const CatalogStep& step) {
   return nullptr;
 }
 
-// The keys over distances other than the hit rate apply the damage formula.
 bool UsesFormula(const CatalogStep& step) {
   const TNumericKey* key = KeyOf(step);
-  return key != nullptr && key->needsDistance && std::string_view(key->name) != "hit-rate";
+  return key != nullptr && AppliesFormula(*key);
 }
 
 // The breadcrumb sign of Japanese pages; "›" has no Shift-JIS code.

@@ -19,10 +19,14 @@ bool TVkList::EvContextMenu(int screenX, int screenY) {
 
 // The status bar shows the chain while the list has the focus.
 void TVkList::EvSetFocus() {
+  HoldsFocus = true;
   if (TVelko* app = VelkoApp(); app && app->CatalogClient) app->CatalogClient->ShowChain();
 }
 
-void TVkList::EvKillFocus() { EvSetFocus(); }
+void TVkList::EvKillFocus() {
+  HoldsFocus = false;
+  if (TVelko* app = VelkoApp(); app && app->CatalogClient) app->CatalogClient->ShowChain();
+}
 
 TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,
                  bool multiline, TModule* module)

@@ -13,6 +13,8 @@ class TVkList : public TListBox {
   bool EvContextMenu(int screenX, int screenY) override;
   void EvSetFocus() override;
   void EvKillFocus() override;
+  // Whether the focus is the list's within the program, activated or not.
+  bool HoldsFocus = false;
 };
 
 // The read-only detail text: multi-line, no scroll bars.

@@ -4,6 +4,7 @@
 
 #include "data/catalog.h"
 #include "data/record_pool.h"
+#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/step_chain.h"
@@ -20,6 +21,7 @@ void ResetProgramState() {
   std::memset(FileRecords, 0, sizeof FileRecords);
 
   SelectionRing = TSelectionRing();
+  ForgetListKeys();
   RangeTransfer = TRangeTransfer{};
   FilterPredicate = nullptr;
   SortComparator = nullptr;
