@@ -6,6 +6,11 @@
 // it was after the first hundred commands.
 //
 //   vk_soak [DATAFILE] [COMMANDS] [SEED]
+//
+// With VK_SOAK_STEPS=FILE the catalog steps the commands made are written
+// there in their text form, one per line, and with VK_SOAK_LIST=FILE the
+// name list the run ended on: `vkcat list --sjis DATAFILE` given those
+// steps prints the same bytes, so a failing run replays without the GUI.
 #include <malloc.h>
 
 #include <QApplication>
@@ -23,6 +28,7 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_words.h"
 #include "shell/key_commands.h"
 #include "shell/vk_client.h"
 #include "text/list_text.h"
@@ -223,6 +229,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   Soak soak(driver, seed);
+  std::vector<CatalogStep> steps;
+  driver.Client().StepMade = [&steps](const CatalogStep& step) { steps.push_back(step); };
   const bool trace = std::getenv("VK_SOAK_TRACE") != nullptr;
   // Without the saves no file dialog opens: the memory figures are then the
   // program's own, free of what Qt's file dialog keeps.
@@ -246,6 +254,10 @@ int main(int argc, char** argv) {
     if (soak.Failures > 20) break;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (const char* path = std::getenv("VK_SOAK_STEPS")) std::ofstream(path, std::ios::binary) << StepLines(steps);
+  if (const char* path = std::getenv("VK_SOAK_LIST"))
+    std::ofstream(path, std::ios::binary) << NameListBytes(driver.ListLines());
+  driver.Client().StepMade = nullptr;
   const Memory atEnd = MeasureMemory();
   std::printf("soak: %ld commands, seed %u, %.1f s, %d failures\n", commands, seed, seconds, soak.Failures);
   const auto report = [&](const char* what, long hundred, long end) {
