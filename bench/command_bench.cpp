@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "bench/app_driver.h"
 #include "data/record_writer.h"
 #include "selection/selection_ring.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/program_driver.h"
 #include "text/saved_lists.h"
 
 namespace {
@@ -44,84 +44,87 @@ std::string FourHundredFile() {
 
 // One program at a time: the catalog is program-wide. Ended before the
 // QApplication is.
-std::unique_ptr<AppDriver> driver;
+std::unique_ptr<ProgramDriver> driver;
 
-AppDriver& Driver(int file) {
+ProgramDriver& Driver(int file) {
   static int loaded = -1;
   if (loaded != file) {
     driver.reset();
-    driver = std::make_unique<AppDriver>(file == 0 ? std::string(VK_SAMPLE_DAT) : FourHundredFile());
+    driver = std::make_unique<ProgramDriver>();
+    // Answers a command does not ask for drop.
+    driver->OnProblem = nullptr;
+    driver->StartOn(file == 0 ? std::string(VK_SAMPLE_DAT) : FourHundredFile());
     loaded = file;
   }
   return *driver;
 }
 
-void Label(benchmark::State& state, AppDriver& d) {
+void Label(benchmark::State& state, ProgramDriver& d) {
   state.SetLabel((state.range(0) == 0 ? "sample, " : "400 weapons, ") + std::to_string(d.ListLines().size()) +
                  " listed");
 }
 
 // A command that makes a step, timed; then back to all, untimed.
 void Step(benchmark::State& state, unsigned id, const std::vector<Answer>& answers) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    d.Run(id, answers);
+    d.Route(id, answers);
     state.PauseTiming();
     Label(state, d);
-    if (SelectionRing.CanUndo()) d.Run(281);
+    if (SelectionRing.CanUndo()) d.Route(281);
     state.ResumeTiming();
   }
 }
 
 void Repeat(benchmark::State& state, unsigned id, const std::vector<Answer>& answers = {}) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
-  for (auto _ : state) d.Run(id, answers);
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  for (auto _ : state) d.Route(id, answers);
   Label(state, d);
 }
 
-void BM_FilterNumeric(benchmark::State& s) { Step(s, 201, {RangeAnswer("", "")}); }
+void BM_FilterNumeric(benchmark::State& s) { Step(s, 201, {PastedRangeAnswer("", "")}); }
 void BM_FilterDistance(benchmark::State& s) {
-  Step(s, 216, {RangeAnswer("1", "9"), RangeAnswer("-32768", "32767")});
+  Step(s, 216, {PastedRangeAnswer("1", "9"), PastedRangeAnswer("-32768", "32767")});
 }
-void BM_FilterNameRange(benchmark::State& s) { Step(s, 200, {RangeAnswer("", "")}); }
+void BM_FilterNameRange(benchmark::State& s) { Step(s, 200, {PastedRangeAnswer("", "")}); }
 void BM_FilterNameContains(benchmark::State& s) { Step(s, 203, {TextAnswer("")}); }
 void BM_FilterPlace(benchmark::State& s) { Step(s, 250, {TickAnswer({521, 522, 523})}); }
 void BM_FilterAttribute(benchmark::State& s) { Step(s, 251, {TickAnswer({601, 602, 603, 604})}); }
 
 void BM_Undo(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    d.Run(201, {RangeAnswer("-32768", "32767")});
+    d.Route(201, {PastedRangeAnswer("-32768", "32767")});
     state.ResumeTiming();
-    d.Run(280);
+    d.Route(280);
   }
   Label(state, d);
 }
 
 void BM_BackToAll(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    d.Run(201, {RangeAnswer("-32768", "32767")});
+    d.Route(201, {PastedRangeAnswer("-32768", "32767")});
     state.ResumeTiming();
-    d.Run(281);
+    d.Route(281);
   }
   Label(state, d);
 }
 
 void BM_SortName(benchmark::State& s) { Repeat(s, 300); }
 void BM_SortNumeric(benchmark::State& s) { Repeat(s, 301); }
-void BM_SortDamage(benchmark::State& s) { Repeat(s, 315, {RangeAnswer("1", "9")}); }
+void BM_SortDamage(benchmark::State& s) { Repeat(s, 315, {PastedRangeAnswer("1", "9")}); }
 void BM_Direction(benchmark::State& s) { Repeat(s, 401); }
 void BM_DamageFormula(benchmark::State& s) { Repeat(s, 414); }
 
 void Save(benchmark::State& state, unsigned id) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   int n = 0;
   for (auto _ : state) {
-    const std::string path = d.Folder() + "/bench-" + std::to_string(n++) + ".txt";
-    d.Run(id, {FileAnswer(QString::fromStdString(path))});
+    const std::string path = d.Work.path() + "/bench-" + std::to_string(n++) + ".txt";
+    d.Route(id, {FileAnswer(QString::fromStdString(path))});
     state.PauseTiming();
     std::filesystem::remove(path);
     state.ResumeTiming();
@@ -134,16 +137,16 @@ void BM_SaveDetails(benchmark::State& s) { Save(s, 102); }
 // The saves without their dialog: the program's own part, the text made and
 // written through the atomic writer (with its fsync).
 void BM_SaveDetailsWriteOnly(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   const int count = d.Client().ListWnd->GetCount();
-  const std::string path = d.Folder() + "/bench-details.txt";
+  const std::string path = d.Work.path() + "/bench-details.txt";
   for (auto _ : state) benchmark::DoNotOptimize(SaveDetailList(path, count).ok);
   Label(state, d);
 }
 
 // Choosing a line: the detail text of its weapon.
 void BM_ChooseLine(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   auto* list = qobject_cast<QListWidget*>(d.Client().ListWnd->GetHandle());
   int row = 0;
   for (auto _ : state) {
@@ -155,7 +158,7 @@ void BM_ChooseLine(benchmark::State& state) {
 
 // The parts of a command after its dialog, for finding where the time goes.
 void BM_RefillListOnly(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) d.Client().FillList();
   Label(state, d);
 }

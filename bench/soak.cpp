@@ -22,8 +22,8 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
 
-#include "bench/app_driver.h"
 #include "data/catalog.h"
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
@@ -31,6 +31,7 @@
 #include "selection/step_words.h"
 #include "shell/key_commands.h"
 #include "shell/vk_client.h"
+#include "tests/support/program_driver.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 #include "base/sjis.h"
@@ -73,13 +74,14 @@ Memory MeasureMemory() {
 
 class Soak {
  public:
-  Soak(AppDriver& driver, unsigned seed) : Drive(driver), Random(seed) {}
+  Soak(ProgramDriver& driver, unsigned seed) : Drive(driver), Random(seed) {}
 
   // One command chosen at random; returns a short name for the log.
   std::string Step();
   bool CheckList(long step);
   int Failures = 0;
   bool WithSaves = true;
+  std::vector<std::string> Messages;  // since the last command's check
 
  private:
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(Random); }
@@ -92,7 +94,10 @@ class Soak {
   QString NameStart();
   void Save(unsigned id);
 
-  AppDriver& Drive;
+  // The command routed with its answers; what a message box said is kept.
+  void Run(unsigned id, std::vector<Answer> answers = {});
+
+  ProgramDriver& Drive;
   std::mt19937 Random;
   int Saves = 0;
 };
@@ -114,7 +119,7 @@ Answer Soak::Distances() {
   if (Chance(5)) return CancelAnswer();
   int from = Pick(1, 9), to = Pick(1, 9);
   if (!Chance(10) && from > to) std::swap(from, to);  // now and then in the wrong order
-  return RangeAnswer(QString::number(from), QString::number(to));
+  return PastedRangeAnswer(QString::number(from), QString::number(to));
 }
 
 QString Soak::NameStart() {
@@ -124,8 +129,8 @@ QString Soak::NameStart() {
 }
 
 void Soak::Save(unsigned id) {
-  const std::string path = Drive.Folder() + "/save-" + std::to_string(Saves++) + ".txt";
-  Drive.Run(id, {FileAnswer(QString::fromStdString(path))});
+  const std::string path = Drive.Work.path() + "/save-" + std::to_string(Saves++) + ".txt";
+  Run(id, {FileAnswer(QString::fromStdString(path))});
   const std::vector<std::string> lines = Drive.ListLines();
   const std::string expected = id == 101 ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
   if (FileBytes(path) != expected) {
@@ -135,11 +140,16 @@ void Soak::Save(unsigned id) {
   std::filesystem::remove(path);
 }
 
+void Soak::Run(unsigned id, std::vector<Answer> answers) {
+  for (const Shown& shown : Drive.Route(id, std::move(answers)))
+    if (!shown.Text.empty()) Messages.push_back(shown.Text);
+}
+
 std::string Soak::Step() {
   // Filters soon leave little to list; a user then starts again.
   const int listed = SelectionRing.SlotCount[SelectionRing.Current];
   if (listed < 5 && SelectionRing.CanUndo() && Chance(50)) {
-    Drive.Run(281);
+    Run(281);
     return "back to all";
   }
   const int roll = Pick(1, 100);
@@ -149,52 +159,52 @@ std::string Soak::Step() {
       const TNumericKey& key = NumericKeys[kind];
       std::vector<Answer> answers;
       if (key.needsDistance) answers.push_back(Distances());
-      answers.push_back(Chance(5) ? CancelAnswer() : RangeAnswer(Bound(key), Bound(key)));
-      Drive.Run(FilterCommandOf(key), answers);
+      answers.push_back(Chance(5) ? CancelAnswer() : PastedRangeAnswer(Bound(key), Bound(key)));
+      Run(FilterCommandOf(key), answers);
       return key.name;
     }
     if (kind == 16) {
-      Drive.Run(200, {RangeAnswer(NameStart(), NameStart())});
+      Run(200, {PastedRangeAnswer(NameStart(), NameStart())});
       return "name-range";
     }
     if (kind == 17) {
-      Drive.Run(203, {TextAnswer(NameStart().left(1))});
+      Run(203, {TextAnswer(NameStart().left(1))});
       return "name-contains";
     }
     if (kind == 18) {
       std::vector<int> boxes;
       for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(521, 526));
-      Drive.Run(250, {TickAnswer(boxes)});
+      Run(250, {TickAnswer(boxes)});
       return "place";
     }
     std::vector<int> boxes;
     for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(601, 664));
-    Drive.Run(251, {TickAnswer(boxes)});
+    Run(251, {TickAnswer(boxes)});
     return "attribute";
   }
   if (roll <= 65) {  // a sort
     const TSortKey& sort = SortKeys[Pick(0, kSortKeys - 1)];
     std::vector<Answer> answers;
     if (NeedsDistance(sort)) answers.push_back(Distances());
-    Drive.Run(SortCommandOf(sort), answers);
+    Run(SortCommandOf(sort), answers);
     return std::string("sort ") + sort.name;
   }
   if (roll <= 80) {  // undo, as the enabler allows it
     if (!SelectionRing.CanUndo()) return "undo (grayed)";
-    Drive.Run(280);
+    Run(280);
     return "undo";
   }
   if (roll <= 85) {
     if (!SelectionRing.CanUndo()) return "back to all (grayed)";
-    Drive.Run(281);
+    Run(281);
     return "back to all";
   }
   if (roll <= 91) {
-    Drive.Run(Chance(50) ? 400 : 401);
+    Run(Chance(50) ? 400 : 401);
     return "direction";
   }
   if (roll <= 97) {
-    Drive.Run(static_cast<unsigned>(411 + Pick(0, 5)));
+    Run(static_cast<unsigned>(411 + Pick(0, 5)));
     return "damage formula";
   }
   if (!WithSaves) return "save (left out)";
@@ -223,7 +233,10 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
 
-  AppDriver driver(data);
+  ProgramDriver driver;
+  // Answers a command does not ask for (a cancelled distance dialog) drop.
+  driver.OnProblem = nullptr;
+  driver.StartOn(data);
   if (driver.Client().Loaded != 1) {
     std::fprintf(stderr, "soak: %s did not load\n", data.c_str());
     return 2;
@@ -244,7 +257,7 @@ int main(int argc, char** argv) {
     const std::string what = soak.Step();
     if (!soak.CheckList(step)) std::fprintf(stderr, "soak: command %ld was %s\n", step, what.c_str());
     if (trace) std::fprintf(stderr, "%ld %s: %zu listed\n", step, what.c_str(), driver.ListLines().size());
-    for (const std::string& message : driver.TakeMessages()) {
+    for (const std::string& message : std::exchange(soak.Messages, {})) {
       std::fprintf(stderr, "soak: command %ld (%s) showed: %s\n", step, what.c_str(), message.c_str());
       ++soak.Failures;
     }

@@ -28,39 +28,6 @@
 
 namespace {
 
-using Answer = std::function<void(QWidget*)>;
-
-template <class T = QWidget>
-T* Control(QWidget* dialog, int id) {
-  return dialog->findChild<T*>(QStringLiteral("ctl_%1").arg(id));
-}
-
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &press);
-  }
-}
-
-void Click(QWidget* dialog, int id) { QTest::mouseClick(Control(dialog, id), Qt::LeftButton); }
-
-// The range dialog: two texts typed, then OK.
-Answer Range(const QString& top, const QString& bottom, std::vector<std::string>* captions = nullptr) {
-  return [=](QWidget* dialog) {
-    if (captions) {
-      captions->push_back(Control<QLabel>(dialog, 502)->text().toStdString());
-      captions->push_back(Control<QLabel>(dialog, 503)->text().toStdString());
-    }
-    Type(Control(dialog, 504), top);
-    Type(Control(dialog, 505), bottom);
-    Click(dialog, IDOK);
-  };
-}
-
-Answer Cancel() {
-  return [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); };
-}
-
 // Weapons whose keys differ from one to the next, so that each filter keeps
 // a set of its own.
 std::vector<WeaponFields> VariedWeapons() {
@@ -97,36 +64,6 @@ class CommandsTest : public ShellTest {
     ASSERT_EQ(Client().Loaded, 1);
   }
 
-  // Chooses the command from the menu and answers each modal window that
-  // opens with the next answer; returns the titles of the windows shown.
-  std::vector<std::string> Choose(unsigned id, std::vector<Answer> answers = {}) {
-    std::vector<std::string> shown;
-    QPointer<QWidget> answered;
-    std::size_t next = 0;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || (answered && modal == answered.data())) return;
-      answered = modal;
-      shown.push_back(modal->windowTitle().toStdString());
-      if (next < answers.size()) {
-        answers[next++](modal);
-      } else {
-        ADD_FAILURE() << "unexpected window: " << shown.back();
-        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-      }
-    });
-    timer.start();
-    QAction* action = Action(id);
-    EXPECT_NE(action, nullptr) << id;
-    EXPECT_TRUE(action && action->isEnabled()) << id;
-    if (action) action->trigger();
-    timer.stop();
-    EXPECT_EQ(next, answers.size()) << "windows answered for command " << id;
-    return shown;
-  }
-
   // The names on the list, in its order.
   std::vector<std::string> Listed() const {
     std::vector<std::string> names;
@@ -153,11 +90,11 @@ TEST_F(CommandsTest, EveryNumericFilterAsksWithItsCaptionsAndKeepsTheExactKey) {
     if (Action(281)->isEnabled()) Choose(281);  // back to all weapons
     std::vector<std::string> captions;
     std::vector<Answer> answers;
-    if (key.needsDistance) answers.push_back(Range("1", "1"));
+    if (key.needsDistance) answers.push_back(RangeAnswer("1", "1"));
     // Bounds equal to the key of the weapon in file position 1.
     RangeTransfer.FromDistance = RangeTransfer.ToDistance = 0;
     const int16_t value = key.value(*WeaponTable[1]);
-    answers.push_back(Range(QString::number(value), QString::number(value), &captions));
+    answers.push_back(RangeAnswer(QString::number(value), QString::number(value), &captions));
     Choose(FilterCommandOf(key), answers);
 
     const std::string label = DecodeSjis(RangeLabels[key.labelIndex].str());
@@ -177,21 +114,21 @@ TEST_F(CommandsTest, RangeBoundsFollowTheConversionsAndEndSilentlyWhenReversed) 
   weapons[3].Price = 300;
   Load(weapons);
 
-  Choose(201, {Range("", "")});  // 0..32767
+  Choose(201, {RangeAnswer("", "")});  // 0..32767
   EXPECT_EQ(Listed(), Names({1, 2, 3}));
   EXPECT_TRUE(CanUndo());
   Choose(280);
 
-  Choose(201, {Range("abc", "200")});  // not a number: 0
+  Choose(201, {RangeAnswer("abc", "200")});  // not a number: 0
   EXPECT_EQ(Listed(), Names({1, 2}));
 
-  Choose(201, {Range("200", "100")});  // reversed: no step, no refill
+  Choose(201, {RangeAnswer("200", "100")});  // reversed: no step, no refill
   EXPECT_EQ(Listed(), Names({1, 2}));
   Choose(280);
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3}));
   EXPECT_FALSE(CanUndo());  // the reversed bounds made no step to undo
 
-  Choose(201, {Cancel()});
+  Choose(201, {CancelAnswer()});
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3}));
   EXPECT_FALSE(CanUndo());
 }
@@ -199,37 +136,38 @@ TEST_F(CommandsTest, RangeBoundsFollowTheConversionsAndEndSilentlyWhenReversed) 
 TEST_F(CommandsTest, NameRangeCountsAOneLetterBoxAsEmpty) {
   Load(VariedWeapons());
   std::vector<std::string> captions;
-  Choose(200, {Range("", "", &captions)});
+  Choose(200, {RangeAnswer("", "", &captions)});
   EXPECT_EQ(captions, (std::vector<std::string>{"開始の文字", "終了の文字"}));
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3, 4, 6, 7}));  // "Alpha" begins with ASCII
   Choose(281);
-  Choose(200, {Range("A", "")});
+  Choose(200, {RangeAnswer("A", "")});
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3, 4, 6, 7}));
 }
 
 TEST_F(CommandsTest, ADistanceRangeInTheWrongOrderShowsNoSecondDialog) {
   Load(VariedWeapons());
-  const std::vector<std::string> shown = Choose(216, {Range("5", "2")});
+  const std::vector<Shown> shown = Choose(216, {RangeAnswer("5", "2")});
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_FALSE(CanUndo());
   for (const char* bad : {"0", "10", ""}) {
-    EXPECT_EQ(Choose(217, {Range(bad, "3")}).size(), 1u) << bad;
-    EXPECT_EQ(Choose(315, {Range("1", bad)}).size(), 1u) << bad;
+    EXPECT_EQ(Choose(217, {RangeAnswer(bad, "3")}).size(), 1u) << bad;
+    EXPECT_EQ(Choose(315, {RangeAnswer("1", bad)}).size(), 1u) << bad;
   }
   EXPECT_FALSE(CanUndo());
 }
 
 TEST_F(CommandsTest, NameContainsTakesTheTypedText) {
   Load(VariedWeapons());
-  const std::vector<std::string> shown = Choose(203, {[](QWidget* dialog) {
+  const std::vector<Shown> shown = Choose(203, {[](QWidget* dialog) {
                                                   EXPECT_EQ(Control<QPushButton>(dialog, IDCANCEL)->text().toStdString(),
                                                             "ｷｬﾝｾﾙ");
                                                   Type(Control(dialog, 4090), QString::fromUtf8("ル3"));
                                                   Click(dialog, IDOK);
                                                 }});
-  EXPECT_EQ(shown, (std::vector<std::string>{"武装名の選択"}));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Title, "武装名の選択");
   EXPECT_EQ(Listed(), Names({3}));
-  Choose(203, {Cancel()});
+  Choose(203, {CancelAnswer()});
   EXPECT_EQ(Listed(), Names({3}));
 }
 
@@ -266,9 +204,9 @@ TEST_F(CommandsTest, ADirectionChangeLeavesTheOrderUntilTheNextSort) {
 
 TEST_F(CommandsTest, DamageSortAsksTheDistanceFirst) {
   Load(VariedWeapons());
-  EXPECT_EQ(Choose(315, {Cancel()}).size(), 1u);
+  EXPECT_EQ(Choose(315, {CancelAnswer()}).size(), 1u);
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3, 4, 5, 6, 7}));
-  Choose(315, {Range("1", "1")});  // power at distance 1: 100 + 10 * (n mod 3)
+  Choose(315, {RangeAnswer("1", "1")});  // power at distance 1: 100 + 10 * (n mod 3)
   const std::vector<std::string> listed = Listed();
   ASSERT_EQ(listed.size(), 8u);
   const std::vector<std::string> weakest = Names({0, 3, 6});
@@ -277,9 +215,9 @@ TEST_F(CommandsTest, DamageSortAsksTheDistanceFirst) {
 
 TEST_F(CommandsTest, ThreeFiltersASortAndAnUndoShowTheSecondStepInFileOrder) {
   Load(VariedWeapons());
-  Choose(202, {Range("20", "21")});    // weight: drops 2 and 5
-  Choose(209, {Range("0", "2")});      // armour: drops 3 and 7
-  Choose(205, {Range("2", "2")});      // attacks: keeps the odd ones
+  Choose(202, {RangeAnswer("20", "21")});    // weight: drops 2 and 5
+  Choose(209, {RangeAnswer("0", "2")});      // armour: drops 3 and 7
+  Choose(205, {RangeAnswer("2", "2")});      // attacks: keeps the odd ones
   EXPECT_EQ(Listed(), Names({1}));
   Choose(301);
   Choose(280);
@@ -314,7 +252,7 @@ Answer SaveAs(const std::string& path, const char* title, const char* proposed) 
 
 TEST_F(CommandsTest, TheTwoSavesWriteWhatTheEngineWritesForTheListedWeapons) {
   Load(VariedWeapons());
-  Choose(202, {Range("20", "21")});
+  Choose(202, {RangeAnswer("20", "21")});
   Choose(302);
   const std::string names = Work.File("names.txt");
   const std::string details = Work.File("details.txt");
@@ -344,7 +282,7 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   ASSERT_EQ(mkfifo(taken.c_str(), 0644), 0);
   std::string told, caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  const std::vector<std::string> shown = Choose(
+  const std::vector<Shown> shown = Choose(
       101, {SaveAs(taken, "武装名リストの保存", "vk_name.txt"),
             [](QWidget* question) { qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click(); },
             [&](QWidget* box) {
@@ -366,7 +304,7 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   EXPECT_EQ(Client().ListWnd->GetCount(), 8);
 
   // A cancelled dialog writes nothing and tells nothing.
-  EXPECT_EQ(Choose(102, {Cancel()}).size(), 1u);
+  EXPECT_EQ(Choose(102, {CancelAnswer()}).size(), 1u);
   EXPECT_NE(stat(Work.File("vk_data.txt").c_str(), &st), 0);
 }
 

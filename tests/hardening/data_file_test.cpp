@@ -229,13 +229,13 @@ TEST_F(HardeningTest, AFailedOpenThenAGoodOneOf400Weapons) {
                                                               WithPlaceBytes(PlausibleWeapon(), ' ', ' '));
   const std::string good = WriteDataFile(Work.File("good.dat"), PlausibleWeapons(400));
   Start();
-  std::vector<Shown> shown = Choose(kOpen, {ChooseFile(QString::fromStdString(bad))});
+  std::vector<Shown> shown = Choose(kOpen, {FileAnswer(QString::fromStdString(bad))});
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].Text, kMalformed);
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_EQ(Client().ListWnd, nullptr);
 
-  shown = Choose(kOpen, {ChooseFile(QString::fromStdString(good))});
+  shown = Choose(kOpen, {FileAnswer(QString::fromStdString(good))});
   EXPECT_EQ(shown.size(), 1u) << shown.back().Text;  // the dialog alone
   ASSERT_EQ(Client().Loaded, 1);
   const std::vector<std::string> lines = ScreenLines();

@@ -86,7 +86,7 @@ TEST_P(BadSettings, TheProgramStartsWithDefaultsLoadsAndCloses) {
   ASSERT_EQ(Client().Loaded, 1);
   EXPECT_EQ(ScreenLines().size(), 3u);
   EXPECT_GE(RangeTransfer.DamageMode, 0);  // an unknown formula counts as the first
-  Choose(201, {Range("1000", "1010")});
+  Choose(201, {PastedRangeAnswer("1000", "1010")});
   EXPECT_EQ(ScreenLines().size(), 2u);
   EXPECT_TRUE(App->CanClose());
   if (GetParam().Written) {
@@ -131,7 +131,7 @@ TEST_F(HardeningTest, NumbersOutOfRangeInTheSettingsEndTheirKeyAndLeaveDefaults)
   for (unsigned id = 411; id <= 416; ++id) EXPECT_FALSE(Action(id)->isChecked()) << id;
   EXPECT_EQ(RangeTransfer.DamageMultiplier, 0);
   EXPECT_EQ(RangeTransfer.DamageByDestructive, 0);
-  Choose(315, {Range("1", "9")});
+  Choose(315, {PastedRangeAnswer("1", "9")});
   EXPECT_EQ(ScreenLines().size(), 3u);
 }
 
@@ -171,7 +171,7 @@ TEST_P(TypedBounds, ReadAsTheConversionsSayAndNeverWrap) {
   WriteDataFile(Work.File("wepon.dat"), weapons);
   Start();
   ASSERT_EQ(Client().Loaded, 1);
-  EXPECT_EQ(Choose(201, {Range(GetParam().Lower, GetParam().Upper)}).size(), 1u);  // no message
+  EXPECT_EQ(Choose(201, {PastedRangeAnswer(GetParam().Lower, GetParam().Upper)}).size(), 1u);  // no message
   std::vector<int16_t> kept;
   const int count = Client().ListWnd->GetCount();
   for (int line = 0; line < count; ++line) kept.push_back(WeaponTable[LineRecord[line]]->Price);
@@ -215,7 +215,7 @@ class FailedSave : public HardeningTest {
   void ExpectBothSavesTold(const std::string& path, bool exists) {
     const std::vector<std::string> before = ScreenLines();
     for (unsigned id : {101u, 102u}) {
-      std::vector<Answer> answers = {ChooseFile(QString::fromStdString(path))};
+      std::vector<Answer> answers = {FileAnswer(QString::fromStdString(path))};
       if (exists) answers.push_back([](QWidget* question) {
         qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
       });

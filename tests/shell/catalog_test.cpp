@@ -22,22 +22,14 @@
 #include "base/sjis.h"
 
 namespace {
-struct Box {
-  std::string Title, Text;
-  QMessageBox::Icon Icon = QMessageBox::NoIcon;
-};
-
-// Answers the next message box with OK and tells what it said.
-Box AnswerBox(const std::function<void()>& body) {
-  Box box;
-  box.Title = ShellTest::AnswerModal(body, [&](QWidget* w) {
+// Answers the next message box with OK and tells what it showed.
+Shown AnswerBox(const std::function<void()>& body) {
+  const std::vector<Shown> shown = ProgramDriver::Current()->Answering(body, {[](QWidget* w) {
     auto* b = qobject_cast<QMessageBox*>(w);
     ASSERT_NE(b, nullptr);
-    box.Text = b->text().toStdString();
-    box.Icon = b->icon();
     b->button(QMessageBox::Ok)->click();
-  });
-  return box;
+  }});
+  return shown.empty() ? Shown{} : shown.front();
 }
 
 QListWidget* ListWidget(TVkClient& c) { return qobject_cast<QListWidget*>(c.ListWnd->GetHandle()); }
@@ -98,7 +90,7 @@ TEST_F(CatalogTest, AnEmptyFileLoadsNoLines) {
 TEST_F(CatalogTest, ARejectedFileIsToldAndNoWindowIsMade) {
   WriteBytes(Work.File("wepon.dat"), MalformedThirdRecord());
   App = std::make_unique<TVelko>();
-  const Box box = AnswerBox([&] { App->InitInstance(); });
+  const Shown box = AnswerBox([&] { App->InitInstance(); });
   EXPECT_EQ(box.Title, "ＫＲ武装カタログ");
   EXPECT_EQ(box.Text, "武装データファイルの形式が不正です");
   EXPECT_EQ(box.Icon, QMessageBox::Warning);
@@ -134,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CatalogTest, AFileThatCannotBeReadIsNamedInTheMessage) {
   Start();
   // A name that is not UTF-8 shows its undecodable bytes as '?'.
-  const Box box = AnswerBox([&] { Client().LoadWeaponData("missing-\xff\xfe.dat"); });
+  const Shown box = AnswerBox([&] { Client().LoadWeaponData("missing-\xff\xfe.dat"); });
   EXPECT_EQ(box.Text, "ファイル missing-??.dat を読むことができません。");
   EXPECT_EQ(box.Title, "ＫＲ武装カタログ");
   EXPECT_EQ(Client().Loaded, 0);

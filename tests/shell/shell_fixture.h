@@ -1,13 +1,12 @@
-// Runs the program's application object on the offscreen platform, with a
-// settings folder and a current directory of its own and a help engine that
-// records its calls.
+// The program on the offscreen platform through the test driver, with a
+// help engine that records its calls; a window nobody answered, or an
+// answer left over, fails the test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "shell/velko.h"
 #include "shell/vk_client.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/program_driver.h"
 
 struct HelpCall {
   uint16_t Command;
@@ -27,9 +27,12 @@ struct HelpCall {
 
 class ShellTest : public ::testing::Test {
  public:
-  // Runs `act` on the next modal window that opens while `body` runs.
-  // Returns the window's title, or empty if none opened.
-  static std::string AnswerModal(const std::function<void()>& body, const std::function<void(QWidget*)>& act);
+  // Runs `act` on the first modal window that opens while `body` runs;
+  // returns its title, or empty if none opened.
+  static std::string AnswerModal(const std::function<void()>& body, const Answer& act) {
+    const std::vector<Shown> shown = ProgramDriver::Current()->Answering(body, {act}, true);
+    return shown.empty() ? std::string() : shown.front().Title;
+  }
 
  protected:
   void SetUp() override;
@@ -37,19 +40,29 @@ class ShellTest : public ::testing::Test {
 
   // Starts the program as its run does, up to the message loop.
   TVelko& Start();
-  TDecoratedMDIFrame& Frame() const;
-  TVkClient& Client() const { return *App->CatalogClient; }
-  QAction* Action(unsigned id) const;  // with its enable and check state brought up to date
+  TDecoratedMDIFrame& Frame() const { return Drive->Frame(); }
+  TVkClient& Client() const { return Drive->Client(); }
+  QAction* Action(unsigned id) const { return Drive->Action(id); }  // brought up to date
 
+  // The windows shown while `body` runs, each answered in turn.
+  std::vector<Shown> Answering(const std::function<void()>& body, std::vector<Answer> answers = {}) {
+    return Drive->Answering(body, std::move(answers));
+  }
+  std::vector<Shown> StartAnswering(std::vector<Answer> answers = {}) {
+    return Answering([&] { Start(); }, std::move(answers));
+  }
+  // The command chosen from the menu (it must be enabled).
+  std::vector<Shown> Choose(unsigned id, std::vector<Answer> answers = {}) {
+    return Drive->Choose(id, std::move(answers));
+  }
   void WriteIni(const std::string& text) const;
   std::string ReadIni() const;
   std::string Setting(const char* section, const char* key) const;  // "<none>" when missing
 
-  TempDir Config, Work;
-  std::unique_ptr<TVelko> App;
+  std::unique_ptr<ProgramDriver> Drive = std::make_unique<ProgramDriver>();
+  TempDir& Config = Drive->Config;
+  TempDir& Work = Drive->Work;
+  std::unique_ptr<TVelko>& App = Drive->Program;
   std::vector<HelpCall> HelpCalls;
   bool HelpResult = true;
-
- private:
-  std::string OldDir;
 };
