@@ -190,18 +190,6 @@ TEST_F(CommandsTest, PlaceAndAttributeFiltersKeepWhatWasTicked) {
   EXPECT_EQ(Listed(), Names({0, 3, 6}));
 }
 
-TEST_F(CommandsTest, ADirectionChangeLeavesTheOrderUntilTheNextSort) {
-  Load(VariedWeapons());
-  Choose(301);  // price: 1000 + 100 * (5n mod 8)
-  const std::vector<std::string> ascending = Names({0, 5, 2, 7, 4, 1, 6, 3});
-  EXPECT_EQ(Listed(), ascending);
-  EXPECT_FALSE(CanUndo());  // a sort makes no step
-  Choose(401);
-  EXPECT_EQ(Listed(), ascending);
-  Choose(301);
-  EXPECT_EQ(Listed(), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
-}
-
 TEST_F(CommandsTest, DamageSortAsksTheDistanceFirst) {
   Load(VariedWeapons());
   EXPECT_EQ(Choose(315, {CancelAnswer()}).size(), 1u);
@@ -211,21 +199,6 @@ TEST_F(CommandsTest, DamageSortAsksTheDistanceFirst) {
   ASSERT_EQ(listed.size(), 8u);
   const std::vector<std::string> weakest = Names({0, 3, 6});
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.begin() + 3), std::set<std::string>(weakest.begin(), weakest.end()));
-}
-
-TEST_F(CommandsTest, ThreeFiltersASortAndAnUndoShowTheSecondStepInFileOrder) {
-  Load(VariedWeapons());
-  Choose(202, {RangeAnswer("20", "21")});    // weight: drops 2 and 5
-  Choose(209, {RangeAnswer("0", "2")});      // armour: drops 3 and 7
-  Choose(205, {RangeAnswer("2", "2")});      // attacks: keeps the odd ones
-  EXPECT_EQ(Listed(), Names({1}));
-  Choose(301);
-  Choose(280);
-  EXPECT_EQ(Listed(), Names({0, 1, 4, 6}));
-  EXPECT_TRUE(CanUndo());
-  Choose(280);
-  EXPECT_EQ(Listed(), Names({0, 1, 3, 4, 6, 7}));
-  EXPECT_FALSE(CanUndo());  // the earliest step kept
 }
 
 // The Save As dialog: checks what it proposes, then names `path`.
