@@ -18,6 +18,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/program_driver.h"
 #include "text/saved_lists.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void Step(benchmark::State& state, unsigned id, const std::vector<Answer>& answe
     d.Route(id, answers);
     state.PauseTiming();
     Label(state, d);
-    if (SelectionRing.CanUndo()) d.Route(281);
+    if (SelectionRing.CanUndo()) d.Route(CM_BACK_TO_ALL);
     state.ResumeTiming();
   }
 }
@@ -82,22 +83,22 @@ void Repeat(benchmark::State& state, unsigned id, const std::vector<Answer>& ans
   Label(state, d);
 }
 
-void BM_FilterNumeric(benchmark::State& s) { Step(s, 201, {PastedRangeAnswer("", "")}); }
+void BM_FilterNumeric(benchmark::State& s) { Step(s, CM_FILTER_PRICE, {PastedRangeAnswer("", "")}); }
 void BM_FilterDistance(benchmark::State& s) {
-  Step(s, 216, {PastedRangeAnswer("1", "9"), PastedRangeAnswer("-32768", "32767")});
+  Step(s, CM_FILTER_DAMAGE, {PastedRangeAnswer("1", "9"), PastedRangeAnswer("-32768", "32767")});
 }
-void BM_FilterNameRange(benchmark::State& s) { Step(s, 200, {PastedRangeAnswer("", "")}); }
-void BM_FilterNameContains(benchmark::State& s) { Step(s, 203, {TextAnswer("")}); }
-void BM_FilterPlace(benchmark::State& s) { Step(s, 250, {TickAnswer({521, 522, 523})}); }
-void BM_FilterAttribute(benchmark::State& s) { Step(s, 251, {TickAnswer({601, 602, 603, 604})}); }
+void BM_FilterNameRange(benchmark::State& s) { Step(s, CM_FILTER_NAME_RANGE, {PastedRangeAnswer("", "")}); }
+void BM_FilterNameContains(benchmark::State& s) { Step(s, CM_FILTER_NAME_CONTAINS, {TextAnswer("")}); }
+void BM_FilterPlace(benchmark::State& s) { Step(s, CM_FILTER_PLACE, {TickAnswer({IDC_PLACE_HAND, IDC_PLACE_ARM, IDC_PLACE_SHOULDER})}); }
+void BM_FilterAttribute(benchmark::State& s) { Step(s, CM_FILTER_ATTRIBUTE, {TickAnswer({IDC_ATTR_FIRST, IDC_ATTR_FIRST + 1, IDC_ATTR_FIRST + 2, IDC_ATTR_FIRST + 3})}); }
 
 void BM_Undo(benchmark::State& state) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    d.Route(201, {PastedRangeAnswer("-32768", "32767")});
+    d.Route(CM_FILTER_PRICE, {PastedRangeAnswer("-32768", "32767")});
     state.ResumeTiming();
-    d.Route(280);
+    d.Route(CM_UNDO_FILTER);
   }
   Label(state, d);
 }
@@ -106,18 +107,18 @@ void BM_BackToAll(benchmark::State& state) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    d.Route(201, {PastedRangeAnswer("-32768", "32767")});
+    d.Route(CM_FILTER_PRICE, {PastedRangeAnswer("-32768", "32767")});
     state.ResumeTiming();
-    d.Route(281);
+    d.Route(CM_BACK_TO_ALL);
   }
   Label(state, d);
 }
 
-void BM_SortName(benchmark::State& s) { Repeat(s, 300); }
-void BM_SortNumeric(benchmark::State& s) { Repeat(s, 301); }
-void BM_SortDamage(benchmark::State& s) { Repeat(s, 315, {PastedRangeAnswer("1", "9")}); }
-void BM_Direction(benchmark::State& s) { Repeat(s, 401); }
-void BM_DamageFormula(benchmark::State& s) { Repeat(s, 414); }
+void BM_SortName(benchmark::State& s) { Repeat(s, CM_SORT_NAME); }
+void BM_SortNumeric(benchmark::State& s) { Repeat(s, CM_SORT_PRICE); }
+void BM_SortDamage(benchmark::State& s) { Repeat(s, CM_SORT_DAMAGE, {PastedRangeAnswer("1", "9")}); }
+void BM_Direction(benchmark::State& s) { Repeat(s, CM_SORT_DESCENDING); }
+void BM_DamageFormula(benchmark::State& s) { Repeat(s, CM_DAMAGE_ATTACKS_DESTRUCTION); }
 
 void Save(benchmark::State& state, unsigned id) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
@@ -131,8 +132,8 @@ void Save(benchmark::State& state, unsigned id) {
   }
   Label(state, d);
 }
-void BM_SaveNames(benchmark::State& s) { Save(s, 101); }
-void BM_SaveDetails(benchmark::State& s) { Save(s, 102); }
+void BM_SaveNames(benchmark::State& s) { Save(s, CM_SAVE_NAME_LIST); }
+void BM_SaveDetails(benchmark::State& s) { Save(s, CM_SAVE_DETAIL_LIST); }
 
 // The saves without their dialog: the program's own part, the text made and
 // written through the atomic writer (with its fsync).

@@ -35,6 +35,7 @@
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 #include "base/sjis.h"
+#include "resources/ids.h"
 
 #ifndef VK_SAMPLE_DAT
 #define VK_SAMPLE_DAT "samples/wepon.dat"
@@ -132,7 +133,7 @@ void Soak::Save(unsigned id) {
   const std::string path = Drive.Work.path() + "/save-" + std::to_string(Saves++) + ".txt";
   Run(id, {FileAnswer(QString::fromStdString(path))});
   const std::vector<std::string> lines = Drive.ListLines();
-  const std::string expected = id == 101 ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
+  const std::string expected = id == CM_SAVE_NAME_LIST ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
   if (FileBytes(path) != expected) {
     std::fprintf(stderr, "soak: save %u to %s does not hold the listed weapons\n", id, path.c_str());
     ++Failures;
@@ -149,7 +150,7 @@ std::string Soak::Step() {
   // Filters soon leave little to list; a user then starts again.
   const int listed = SelectionRing.SlotCount[SelectionRing.Current];
   if (listed < 5 && SelectionRing.CanUndo() && Chance(50)) {
-    Run(281);
+    Run(CM_BACK_TO_ALL);
     return "back to all";
   }
   const int roll = Pick(1, 100);
@@ -164,22 +165,22 @@ std::string Soak::Step() {
       return key.name;
     }
     if (kind == 16) {
-      Run(200, {PastedRangeAnswer(NameStart(), NameStart())});
+      Run(CM_FILTER_NAME_RANGE, {PastedRangeAnswer(NameStart(), NameStart())});
       return "name-range";
     }
     if (kind == 17) {
-      Run(203, {TextAnswer(NameStart().left(1))});
+      Run(CM_FILTER_NAME_CONTAINS, {TextAnswer(NameStart().left(1))});
       return "name-contains";
     }
     if (kind == 18) {
       std::vector<int> boxes;
-      for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(521, 526));
-      Run(250, {TickAnswer(boxes)});
+      for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(IDC_PLACE_HAND, IDC_PLACE_BOTH_HANDS));
+      Run(CM_FILTER_PLACE, {TickAnswer(boxes)});
       return "place";
     }
     std::vector<int> boxes;
-    for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(601, 664));
-    Run(251, {TickAnswer(boxes)});
+    for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(IDC_ATTR_FIRST, IDC_ATTR_FIRST + IDC_ATTR_BOXES - 1));
+    Run(CM_FILTER_ATTRIBUTE, {TickAnswer(boxes)});
     return "attribute";
   }
   if (roll <= 65) {  // a sort
@@ -191,26 +192,26 @@ std::string Soak::Step() {
   }
   if (roll <= 80) {  // undo, as the enabler allows it
     if (!SelectionRing.CanUndo()) return "undo (grayed)";
-    Run(280);
+    Run(CM_UNDO_FILTER);
     return "undo";
   }
   if (roll <= 85) {
     if (!SelectionRing.CanUndo()) return "back to all (grayed)";
-    Run(281);
+    Run(CM_BACK_TO_ALL);
     return "back to all";
   }
   if (roll <= 91) {
-    Run(Chance(50) ? 400 : 401);
+    Run(Chance(50) ? CM_SORT_ASCENDING : CM_SORT_DESCENDING);
     return "direction";
   }
   if (roll <= 97) {
-    Run(static_cast<unsigned>(411 + Pick(0, 5)));
+    Run(CM_DAMAGE_POWER + static_cast<unsigned>(Pick(0, 5)));
     return "damage formula";
   }
   if (!WithSaves) return "save (left out)";
-  const unsigned id = Chance(50) ? 101 : 102;
+  const unsigned id = Chance(50) ? CM_SAVE_NAME_LIST : CM_SAVE_DETAIL_LIST;
   Save(id);
-  return id == 101 ? "save names" : "save details";
+  return id == CM_SAVE_NAME_LIST ? "save names" : "save details";
 }
 
 bool Soak::CheckList(long step) {

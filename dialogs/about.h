@@ -1,4 +1,4 @@
-// The About box (22000): title and icon from the template; the version
+// The About box (IDD_ABOUT): title and icon from the template; the version
 // line, the copyright and any special-build note from the program file's
 // version resource, read anew at each showing.
 #pragma once

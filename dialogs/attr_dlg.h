@@ -1,4 +1,4 @@
-// The attribute dialog (600): one box per character of AttrAlphabet, in an
+// The attribute dialog (IDD_ATTR): one box per character of AttrAlphabet, in an
 // 8 x 8 grid; boxes without a character are grayed. OK writes AttrFlags.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The place dialog (520): hand, arm and shoulder, and the three hand kinds,
+// The place dialog (IDD_PLACE): hand, arm and shoulder, and the three hand kinds,
 // which open ticked and grayed until "手" is ticked. OK writes PlaceFlags.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The range dialog (501): two captions the caller wrote into RangeTransfer
+// The range dialog (IDD_RANGE): two captions the caller wrote into RangeTransfer
 // and two boxes that open empty; OK copies the boxes into RangeTransfer.
 #pragma once
 

@@ -25,6 +25,8 @@
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 #include "base/sjis.h"
+#include "resources/ids.h"
+#include "platform/input_dialog.h"
 
 namespace {
 
@@ -75,7 +77,7 @@ class CommandsTest : public ShellTest {
     return names;
   }
 
-  bool CanUndo() { return Action(280)->isEnabled() && Action(281)->isEnabled(); }
+  bool CanUndo() { return Action(CM_UNDO_FILTER)->isEnabled() && Action(CM_BACK_TO_ALL)->isEnabled(); }
 };
 
 std::vector<std::string> Names(std::initializer_list<int> numbers) {
@@ -87,7 +89,7 @@ std::vector<std::string> Names(std::initializer_list<int> numbers) {
 TEST_F(CommandsTest, EveryNumericFilterAsksWithItsCaptionsAndKeepsTheExactKey) {
   Load(VariedWeapons());
   for (const TNumericKey& key : NumericKeys) {
-    if (Action(281)->isEnabled()) Choose(281);  // back to all weapons
+    if (Action(CM_BACK_TO_ALL)->isEnabled()) Choose(CM_BACK_TO_ALL);  // back to all weapons
     std::vector<std::string> captions;
     std::vector<Answer> answers;
     if (key.needsDistance) answers.push_back(RangeAnswer("1", "1"));
@@ -114,21 +116,21 @@ TEST_F(CommandsTest, RangeBoundsFollowTheConversionsAndEndSilentlyWhenReversed) 
   weapons[3].Price = 300;
   Load(weapons);
 
-  Choose(201, {RangeAnswer("", "")});  // 0..32767
+  Choose(CM_FILTER_PRICE, {RangeAnswer("", "")});  // 0..32767
   EXPECT_EQ(Listed(), Names({1, 2, 3}));
   EXPECT_TRUE(CanUndo());
-  Choose(280);
+  Choose(CM_UNDO_FILTER);
 
-  Choose(201, {RangeAnswer("abc", "200")});  // not a number: 0
+  Choose(CM_FILTER_PRICE, {RangeAnswer("abc", "200")});  // not a number: 0
   EXPECT_EQ(Listed(), Names({1, 2}));
 
-  Choose(201, {RangeAnswer("200", "100")});  // reversed: no step, no refill
+  Choose(CM_FILTER_PRICE, {RangeAnswer("200", "100")});  // reversed: no step, no refill
   EXPECT_EQ(Listed(), Names({1, 2}));
-  Choose(280);
+  Choose(CM_UNDO_FILTER);
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3}));
   EXPECT_FALSE(CanUndo());  // the reversed bounds made no step to undo
 
-  Choose(201, {CancelAnswer()});
+  Choose(CM_FILTER_PRICE, {CancelAnswer()});
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3}));
   EXPECT_FALSE(CanUndo());
 }
@@ -136,55 +138,55 @@ TEST_F(CommandsTest, RangeBoundsFollowTheConversionsAndEndSilentlyWhenReversed) 
 TEST_F(CommandsTest, NameRangeCountsAOneLetterBoxAsEmpty) {
   Load(VariedWeapons());
   std::vector<std::string> captions;
-  Choose(200, {RangeAnswer("", "", &captions)});
+  Choose(CM_FILTER_NAME_RANGE, {RangeAnswer("", "", &captions)});
   EXPECT_EQ(captions, (std::vector<std::string>{"開始の文字", "終了の文字"}));
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3, 4, 6, 7}));  // "Alpha" begins with ASCII
-  Choose(281);
-  Choose(200, {RangeAnswer("A", "")});
+  Choose(CM_BACK_TO_ALL);
+  Choose(CM_FILTER_NAME_RANGE, {RangeAnswer("A", "")});
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3, 4, 6, 7}));
 }
 
 TEST_F(CommandsTest, ADistanceRangeInTheWrongOrderShowsNoSecondDialog) {
   Load(VariedWeapons());
-  const std::vector<Shown> shown = Choose(216, {RangeAnswer("5", "2")});
+  const std::vector<Shown> shown = Choose(CM_FILTER_DAMAGE, {RangeAnswer("5", "2")});
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_FALSE(CanUndo());
   for (const char* bad : {"0", "10", ""}) {
-    EXPECT_EQ(Choose(217, {RangeAnswer(bad, "3")}).size(), 1u) << bad;
-    EXPECT_EQ(Choose(315, {RangeAnswer("1", bad)}).size(), 1u) << bad;
+    EXPECT_EQ(Choose(CM_FILTER_HIT_RATE, {RangeAnswer(bad, "3")}).size(), 1u) << bad;
+    EXPECT_EQ(Choose(CM_SORT_DAMAGE, {RangeAnswer("1", bad)}).size(), 1u) << bad;
   }
   EXPECT_FALSE(CanUndo());
 }
 
 TEST_F(CommandsTest, NameContainsTakesTheTypedText) {
   Load(VariedWeapons());
-  const std::vector<Shown> shown = Choose(203, {[](QWidget* dialog) {
+  const std::vector<Shown> shown = Choose(CM_FILTER_NAME_CONTAINS, {[](QWidget* dialog) {
                                                   EXPECT_EQ(Control<QPushButton>(dialog, IDCANCEL)->text().toStdString(),
                                                             "ｷｬﾝｾﾙ");
-                                                  Type(Control(dialog, 4090), QString::fromUtf8("ル3"));
+                                                  Type(Control(dialog, IDC_INPUT_EDIT), QString::fromUtf8("ル3"));
                                                   Click(dialog, IDOK);
                                                 }});
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Title, "武装名の選択");
   EXPECT_EQ(Listed(), Names({3}));
-  Choose(203, {CancelAnswer()});
+  Choose(CM_FILTER_NAME_CONTAINS, {CancelAnswer()});
   EXPECT_EQ(Listed(), Names({3}));
 }
 
 TEST_F(CommandsTest, PlaceAndAttributeFiltersKeepWhatWasTicked) {
   Load(VariedWeapons());
-  Choose(250, {[](QWidget* dialog) {
-           Click(dialog, 523);  // shoulder only
+  Choose(CM_FILTER_PLACE, {[](QWidget* dialog) {
+           Click(dialog, IDC_PLACE_SHOULDER);  // shoulder only
            Click(dialog, IDOK);
          }});
   EXPECT_EQ(Listed(), Names({6}));
-  Choose(280);
-  Choose(251, {[](QWidget* dialog) {
+  Choose(CM_UNDO_FILTER);
+  Choose(CM_FILTER_ATTRIBUTE, {[](QWidget* dialog) {
            // The file's attributes in order of first appearance: 盾, then Ｂ.
-           EXPECT_EQ(Control<QCheckBox>(dialog, 601)->text().toStdString(), "盾");
-           EXPECT_EQ(Control<QCheckBox>(dialog, 602)->text().toStdString(), "Ｂ");
-           EXPECT_FALSE(Control(dialog, 603)->isEnabled());
-           Click(dialog, 601);
+           EXPECT_EQ(Control<QCheckBox>(dialog, IDC_ATTR_FIRST)->text().toStdString(), "盾");
+           EXPECT_EQ(Control<QCheckBox>(dialog, IDC_ATTR_FIRST + 1)->text().toStdString(), "Ｂ");
+           EXPECT_FALSE(Control(dialog, IDC_ATTR_FIRST + 2)->isEnabled());
+           Click(dialog, IDC_ATTR_FIRST);
            Click(dialog, IDOK);
          }});
   EXPECT_EQ(Listed(), Names({0, 3, 6}));
@@ -192,9 +194,9 @@ TEST_F(CommandsTest, PlaceAndAttributeFiltersKeepWhatWasTicked) {
 
 TEST_F(CommandsTest, DamageSortAsksTheDistanceFirst) {
   Load(VariedWeapons());
-  EXPECT_EQ(Choose(315, {CancelAnswer()}).size(), 1u);
+  EXPECT_EQ(Choose(CM_SORT_DAMAGE, {CancelAnswer()}).size(), 1u);
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3, 4, 5, 6, 7}));
-  Choose(315, {RangeAnswer("1", "1")});  // power at distance 1: 100 + 10 * (n mod 3)
+  Choose(CM_SORT_DAMAGE, {RangeAnswer("1", "1")});  // power at distance 1: 100 + 10 * (n mod 3)
   const std::vector<std::string> listed = Listed();
   ASSERT_EQ(listed.size(), 8u);
   const std::vector<std::string> weakest = Names({0, 3, 6});
@@ -225,20 +227,20 @@ Answer SaveAs(const std::string& path, const char* title, const char* proposed) 
 
 TEST_F(CommandsTest, TheTwoSavesWriteWhatTheEngineWritesForTheListedWeapons) {
   Load(VariedWeapons());
-  Choose(202, {RangeAnswer("20", "21")});
-  Choose(302);
+  Choose(CM_FILTER_WEIGHT, {RangeAnswer("20", "21")});
+  Choose(CM_SORT_WEIGHT);
   const std::string names = Work.File("names.txt");
   const std::string details = Work.File("details.txt");
-  Choose(101, {SaveAs(names, "武装名リストの保存", "vk_name.txt")});
-  Choose(102, {SaveAs(details, "武装データ詳細リストの保存", "vk_data.txt")});
+  Choose(CM_SAVE_NAME_LIST, {SaveAs(names, "武装名リストの保存", "vk_name.txt")});
+  Choose(CM_SAVE_DETAIL_LIST, {SaveAs(details, "武装データ詳細リストの保存", "vk_data.txt")});
   const int count = Client().ListWnd->GetCount();
   EXPECT_EQ(count, 6);
   EXPECT_EQ(ReadBytes(names), NameListBytes(CurrentListLines()));
   EXPECT_EQ(ReadBytes(details), DetailListBytes(count));
 
   // An existing file is replaced only after the question is answered.
-  Choose(281);
-  Choose(101, {SaveAs(names, "武装名リストの保存", "vk_name.txt"), [](QWidget* question) {
+  Choose(CM_BACK_TO_ALL);
+  Choose(CM_SAVE_NAME_LIST, {SaveAs(names, "武装名リストの保存", "vk_name.txt"), [](QWidget* question) {
                  auto* box = qobject_cast<QMessageBox*>(question);
                  ASSERT_NE(box, nullptr);
                  box->button(QMessageBox::Yes)->click();
@@ -256,7 +258,7 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   std::string told, caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   const std::vector<Shown> shown = Choose(
-      101, {SaveAs(taken, "武装名リストの保存", "vk_name.txt"),
+      CM_SAVE_NAME_LIST, {SaveAs(taken, "武装名リストの保存", "vk_name.txt"),
             [](QWidget* question) { qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click(); },
             [&](QWidget* box) {
               auto* message = qobject_cast<QMessageBox*>(box);
@@ -277,7 +279,7 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   EXPECT_EQ(Client().ListWnd->GetCount(), 8);
 
   // A cancelled dialog writes nothing and tells nothing.
-  EXPECT_EQ(Choose(102, {CancelAnswer()}).size(), 1u);
+  EXPECT_EQ(Choose(CM_SAVE_DETAIL_LIST, {CancelAnswer()}).size(), 1u);
   EXPECT_NE(stat(Work.File("vk_data.txt").c_str(), &st), 0);
 }
 

@@ -21,6 +21,7 @@
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "platform/help.h"
+#include "resources/ids.h"
 
 namespace fs = std::filesystem;
 
@@ -141,7 +142,7 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
 // ---- the request format ---------------------------------------------------
 
 TEST(HelpRequestTest, EncodesAndAcceptsOnlyTheFourRequests) {
-  for (const HelpRequest r : {HelpRequest{HELP_CONTEXT, 420}, HelpRequest{HELP_CONTEXT, 0xFFFFFFFFu},
+  for (const HelpRequest r : {HelpRequest{HELP_CONTEXT, CM_FONT}, HelpRequest{HELP_CONTEXT, 0xFFFFFFFFu},
                               HelpRequest{HELP_QUIT, 0}, HelpRequest{HELP_CONTENTS, 0},
                               HelpRequest{HELP_HELPONHELP, 0}}) {
     const auto bytes = EncodeHelpRequest(r);
@@ -153,7 +154,7 @@ TEST(HelpRequestTest, EncodesAndAcceptsOnlyTheFourRequests) {
   auto rejected = [](std::array<uint8_t, kHelpRequestSize> bytes, std::size_t size = kHelpRequestSize) {
     return !DecodeHelpRequest(bytes.data(), size).has_value();
   };
-  const auto good = EncodeHelpRequest({HELP_CONTEXT, 201});
+  const auto good = EncodeHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE});
   EXPECT_TRUE(rejected(good, 15));
   EXPECT_TRUE(rejected(EncodeHelpRequest({5, 0})));
   EXPECT_TRUE(rejected(EncodeHelpRequest({0, 0})));
@@ -173,7 +174,7 @@ HelpFile SampleFile() { return ParseHelpFile(kSample); }
 
 TEST(HelpViewerTest, HandlesTheFourRequests) {
   HelpViewer viewer(SampleFile());
-  viewer.Handle({HELP_CONTEXT, 201});
+  viewer.Handle({HELP_CONTEXT, CM_FILTER_PRICE});
   EXPECT_EQ(viewer.CurrentPage(), "201");
   EXPECT_TRUE(viewer.isVisible());
   EXPECT_TRUE(viewer.CurrentHtml().contains(QStringLiteral("価格で絞り込みます")));
@@ -212,7 +213,7 @@ TEST(HelpViewerTest, UnreadableFileShowsWhyInsteadOfCrashing) {
   HelpFile file = LoadHelpFile(QStringLiteral("/nonexistent/velko.hlp"), &error);
   EXPECT_FALSE(error.isEmpty());
   HelpViewer viewer(std::move(file), error);
-  viewer.Handle({HELP_CONTEXT, 201});
+  viewer.Handle({HELP_CONTEXT, CM_FILTER_PRICE});
   EXPECT_TRUE(viewer.CurrentHtml().contains(QStringLiteral("読み込めません")));
 }
 
@@ -283,7 +284,7 @@ TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
     std::string bytes;
     bool accepted;
   };
-  const auto good = EncodeHelpRequest({HELP_CONTEXT, 420});
+  const auto good = EncodeHelpRequest({HELP_CONTEXT, CM_FONT});
   const std::string good_bytes(good.begin(), good.end());
   const Exchange exchanges[] = {
       {good_bytes, true},
@@ -341,7 +342,7 @@ TEST(WinHelpTest, TestEngineReplacesTheViewer) {
     calls.push_back({file, command, data});
     return command != HELP_QUIT;
   });
-  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_CONTEXT, 420));
+  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_CONTEXT, CM_FONT));
   EXPECT_FALSE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
   SetHelpEngineForTests({});
   ASSERT_EQ(calls.size(), 2u);
@@ -378,7 +379,7 @@ TEST_F(HelpSocketTest, RealViewerStartsTakesRequestsAndQuits) {
   process.start();
   ASSERT_TRUE(process.waitForStarted(5000));
   EXPECT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}));
   EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 77777}));  // no topic: a page says so
   EXPECT_EQ(process.state(), QProcess::Running);
   EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));

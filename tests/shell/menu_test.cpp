@@ -173,11 +173,11 @@ TEST(Resources, EveryTextOfTheModuleConvertsToShiftJis) {
       if (e.Text) {
         EXPECT_TRUE(EncodeSjis(e.Text).ok) << e.Text;
       }
-  EXPECT_EQ(m.LoadString(32551), Sjis("ファイル %s を読むことができません。"));
-  EXPECT_EQ(m.LoadString(2008), Sjis("プログラムについての情報"));
-  EXPECT_NE(m.FindIcon(1001), nullptr);
-  EXPECT_NE(m.FindIcon(1002), nullptr);
-  EXPECT_NE(m.FindCursor(24000), nullptr);
+  EXPECT_EQ(m.LoadString(IDS_CANNOT_READ_FILE), Sjis("ファイル %s を読むことができません。"));
+  EXPECT_EQ(m.LoadString(IDS_ABOUT_PROGRAM), Sjis("プログラムについての情報"));
+  EXPECT_NE(m.FindIcon(IDI_FRAME), nullptr);
+  EXPECT_NE(m.FindIcon(IDI_CATALOG), nullptr);
+  EXPECT_NE(m.FindCursor(IDCUR_CONTEXT_HELP), nullptr);
 }
 
 TEST(Resources, AcceleratorTableHundred) {
@@ -189,7 +189,7 @@ TEST(Resources, AcceleratorTableHundred) {
   const Want want[] = {{0, VK_DELETE, 24325},       {FSHIFT, VK_DELETE, 24322}, {FCONTROL, VK_INSERT, 24323},
                        {FSHIFT, VK_INSERT, 24324},  {FCONTROL, VK_DELETE, 24326}, {FALT, VK_BACK, 24321},
                        {0, VK_F3, 24353}};
-  const TAccelResource* table = VelkoModule().FindAccelerators(100);
+  const TAccelResource* table = VelkoModule().FindAccelerators(IDA_MAIN);
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->Entries.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
@@ -206,7 +206,7 @@ TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
   QTest::keyClick(file->windowHandle(), Qt::Key_Down);
   QTest::keyClick(file->windowHandle(), Qt::Key_Down);
-  ASSERT_EQ(file->activeAction(), Frame().FindMenuAction(24310));
+  ASSERT_EQ(file->activeAction(), Frame().FindMenuAction(CM_EXIT));
   EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "このプログラムを終了する");
   QTest::keyClick(file->windowHandle(), Qt::Key_Escape);
 }
