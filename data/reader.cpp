@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/file_messages.h"
 #include "data/catalog.h"
 #include "data/record_pool.h"
 #include "selection/selection_ring.h"

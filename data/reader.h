@@ -24,10 +24,6 @@ struct LoadOutcome {
   bool ok() const { return status == LoadStatus::Loaded; }
 };
 
-// The message for a file that cannot be read, in UTF-8, with %s for its
-// name: the reader's, and the program's string resource of that message.
-inline constexpr char kCannotReadFileText[] = "ファイル %s を読むことができません。";
-
 // On failure the catalog tables, the ring and the pool are as they were
 // before the call. On success the tables are replaced, whole.
 LoadOutcome ReadWeaponFile(const std::string& path);

@@ -1,7 +1,7 @@
 // The string table: menu hints (string id = command id), the edit and
 // system-menu hints, the status bar's indicator texts and the reader's
 // message.
-#include "data/reader.h"
+#include "base/file_messages.h"
 #include "resources/velko_module.h"
 
 namespace {
