@@ -117,6 +117,16 @@ void BM_BackToAll(benchmark::State& state) {
 void BM_SortName(benchmark::State& s) { Repeat(s, CM_SORT_NAME); }
 void BM_SortNumeric(benchmark::State& s) { Repeat(s, CM_SORT_PRICE); }
 void BM_SortDamage(benchmark::State& s) { Repeat(s, CM_SORT_DAMAGE, {PastedRangeAnswer("1", "9")}); }
+// The key column beside the lines (second argument 1) or not (0).
+void SortWithKeyColumn(benchmark::State& s, unsigned id, const std::vector<Answer>& answers = {}) {
+  Driver(static_cast<int>(s.range(0))).Client().ShowKeyColumn = s.range(1) != 0;
+  Repeat(s, id, answers);
+  Driver(static_cast<int>(s.range(0))).Client().ShowKeyColumn = true;
+}
+void BM_SortNumericKeyColumn(benchmark::State& s) { SortWithKeyColumn(s, CM_SORT_PRICE); }
+void BM_SortExpectedKeyColumn(benchmark::State& s) {
+  SortWithKeyColumn(s, CM_SORT_EXPECTED_DAMAGE, {PastedRangeAnswer("1", "9")});
+}
 void BM_Direction(benchmark::State& s) { Repeat(s, CM_SORT_DESCENDING); }
 void BM_DamageFormula(benchmark::State& s) { Repeat(s, CM_DAMAGE_ATTACKS_DESTRUCTION); }
 
@@ -181,6 +191,8 @@ VK_COMMAND_BENCH(BM_BackToAll);
 VK_COMMAND_BENCH(BM_SortName);
 VK_COMMAND_BENCH(BM_SortNumeric);
 VK_COMMAND_BENCH(BM_SortDamage);
+BENCHMARK(BM_SortNumericKeyColumn)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(BM_SortExpectedKeyColumn)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.2);
 VK_COMMAND_BENCH(BM_Direction);
 VK_COMMAND_BENCH(BM_DamageFormula);
 VK_COMMAND_BENCH(BM_SaveNames);

@@ -20,6 +20,7 @@
 
 #include "help/help_file.h"
 #include "help/help_viewer.h"
+#include "resources/velko_module.h"
 #include "platform/help.h"
 #include "resources/ids.h"
 
@@ -101,19 +102,21 @@ TEST(HelpFileTest, GarbageNeverBreaksTheReader) {
   EXPECT_TRUE(ParseHelpFile("").topics.empty());
 }
 
-// The program's own help file: every command of the menu bar has its topic,
-// and every link leads somewhere.
+// The program's own help file: every command of the menu bar and the list's
+// context menu has its topic, and every link leads somewhere.
 TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
   QFile source(QStringLiteral(VK_SOURCE_HELP_FILE));
   ASSERT_TRUE(source.open(QIODevice::ReadOnly));
   const QByteArray bytes = source.readAll();
   const HelpFile file = ParseHelpFile(std::string_view(bytes.constData(), bytes.size()));
   EXPECT_TRUE(file.errors.empty()) << file.errors.front();
-  std::vector<uint32_t> ids = {24332, 24310, 24323, 101, 102, 250, 251, 280, 281, 24361, 24362,
-                               24364, 400, 401, 420, 2001, 2002, 2009};
-  for (uint32_t id = 200; id <= 217; ++id) ids.push_back(id);
-  for (uint32_t id = 300; id <= 316; ++id) ids.push_back(id);
-  for (uint32_t id = 411; id <= 416; ++id) ids.push_back(id);
+  // Every command of menu 100 and of the list window's context menu, as the
+  // program's menu resources hold them.
+  std::vector<uint32_t> ids;
+  for (const TMenuResource& menu : VelkoMenus())
+    for (const TMenuEntry& entry : menu.Entries)
+      if (entry.Id != 0) ids.push_back(entry.Id);
+  ASSERT_GE(ids.size(), 59u);  // menu 100 alone has 59
   for (uint32_t id : ids) {
     const HelpTopic* topic = file.FindContext(id);
     ASSERT_NE(topic, nullptr) << "no topic for command " << id;

@@ -211,20 +211,23 @@ TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
   QTest::keyClick(file->windowHandle(), Qt::Key_Escape);
 }
 
-// Each command of menu 100 is carried out by exactly one row of the
-// program's tables (the client's, then the application's), or by the window
-// library; each row's rule answers for its ids.
+// Each command of menu 100 and of the list window's context menu is carried
+// out by exactly one row of the program's tables (the client's, then the
+// application's), or by the window library; each row's rule answers for its
+// ids.
 TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
   Start();
   const std::set<unsigned> library = {CM_EXIT, CM_EDITCOPY, CM_CASCADECHILDREN, CM_TILECHILDREN, CM_ARRANGEICONS};
-  const TMenuResource* menu = VelkoModule().FindMenu(IDM_MAIN);
-  ASSERT_NE(menu, nullptr);
   std::set<unsigned> inMenu;
-  for (const TMenuEntry& entry : menu->Entries) {
-    if (entry.Id == 0) continue;
-    inMenu.insert(entry.Id);
-    const int rows = TVkClient::Commands().RowsFor(entry.Id) + TVelko::Commands().RowsFor(entry.Id);
-    EXPECT_EQ(rows, library.count(entry.Id) ? 0 : 1) << entry.Id;
+  for (unsigned menuId : {IDM_MAIN, IDM_LIST_CONTEXT}) {
+    const TMenuResource* menu = VelkoModule().FindMenu(menuId);
+    ASSERT_NE(menu, nullptr) << menuId;
+    for (const TMenuEntry& entry : menu->Entries) {
+      if (entry.Id == 0) continue;
+      inMenu.insert(entry.Id);
+      const int rows = TVkClient::Commands().RowsFor(entry.Id) + TVelko::Commands().RowsFor(entry.Id);
+      EXPECT_EQ(rows, library.count(entry.Id) ? 0 : 1) << entry.Id;
+    }
   }
   const auto checkRules = [&](const auto& table, auto& owner) {
     for (unsigned id : table.Ids()) {

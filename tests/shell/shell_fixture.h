@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <functional>
 #include <memory>
@@ -42,7 +43,12 @@ class ShellTest : public ::testing::Test {
   TVelko& Start();
   TDecoratedMDIFrame& Frame() const { return Drive->Frame(); }
   TVkClient& Client() const { return Drive->Client(); }
-  QAction* Action(unsigned id) const { return Drive->Action(id); }  // brought up to date
+  // With its enable and check state brought up to date, from the menu bar
+  // or else the list window's context menu, which it opens.
+  QAction* Action(unsigned id) const { return Drive->Action(id); }
+  using MenuOpening = ProgramDriver::MenuOpening;
+  QMenu* OpenListMenu(MenuOpening how = MenuOpening::RightClick) const { return Drive->OpenListMenu(how); }
+  static void Trigger(QAction* action) { ProgramDriver::Trigger(action); }
 
   // The windows shown while `body` runs, each answered in turn.
   std::vector<Shown> Answering(const std::function<void()>& body, std::vector<Answer> answers = {}) {

@@ -6,12 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -237,7 +239,7 @@ std::vector<Shown> ProgramDriver::Choose(unsigned id, std::vector<Answer> answer
     Problem("command " + std::to_string(id) + (action ? " is grayed" : " has no menu item"));
     return {};
   }
-  return Answering([action] { action->trigger(); }, std::move(answers));
+  return Answering([action] { Trigger(action); }, std::move(answers));
 }
 
 std::vector<Shown> ProgramDriver::Route(unsigned id, std::vector<Answer> answers) {
@@ -246,7 +248,42 @@ std::vector<Shown> ProgramDriver::Route(unsigned id, std::vector<Answer> answers
 
 QAction* ProgramDriver::Action(unsigned id) const {
   Frame().UpdateMenu();
-  return Frame().FindMenuAction(id);
+  if (QAction* action = Frame().FindMenuAction(id)) return action;
+  QMenu* menu = OpenListMenu();
+  if (!menu) return nullptr;
+  for (QAction* action : menu->actions())
+    if (action->data().toUInt() == id) return action;
+  return nullptr;
+}
+
+QMenu* ProgramDriver::OpenListMenu(MenuOpening how) const {
+  if (QWidget* open = QApplication::activePopupWidget()) open->close();
+  QApplication::processEvents();
+  TVkList* list = Client().ListWnd;
+  auto* view = list ? qobject_cast<QListWidget*>(list->GetHandle()) : nullptr;
+  if (!view) return nullptr;
+  if (how != MenuOpening::RightClick) {
+    const bool shiftF10 = how == MenuOpening::ShiftF10;
+    QKeyEvent press(QEvent::KeyPress, shiftF10 ? Qt::Key_F10 : Qt::Key_Menu,
+                    shiftF10 ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+  } else {
+    const QPoint at = view->count() ? view->visualItemRect(view->item(0)).center() : QPoint(5, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &click);
+  }
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+void ProgramDriver::Trigger(QAction* action) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu && menu->actions().contains(action)) {
+    menu->setActiveAction(action);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    return;
+  }
+  action->trigger();
 }
 
 TVkClient& ProgramDriver::Client() const { return *Program->CatalogClient; }

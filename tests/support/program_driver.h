@@ -15,6 +15,7 @@
 #include "tests/support/fixtures.h"
 
 class QAction;
+class QMenu;
 class QWidget;
 class TDecoratedMDIFrame;
 class TVelko;
@@ -115,8 +116,17 @@ class ProgramDriver : public ModalAnswerer {
   // The command routed as the menu routes it, whatever its item shows.
   std::vector<Shown> Route(unsigned id, std::vector<Answer> answers = {});
 
-  // The menu item, with its enable and check state brought up to date.
+  // The menu item, with its enable and check state brought up to date: from
+  // the menu bar, or else from the list window's context menu, which it
+  // opens for that.
   QAction* Action(unsigned id) const;
+  // Opens the list window's context menu as a right click on its first
+  // line, Shift+F10 or the Menu key does; null when no menu opened.
+  enum class MenuOpening { RightClick, ShiftF10, MenuKey };
+  QMenu* OpenListMenu(MenuOpening how = MenuOpening::RightClick) const;
+  // Runs the action as a user does: from its open popup (which closes
+  // first), or from the menu bar.
+  static void Trigger(QAction* action);
 
   TVelko& App() const { return *Program; }
   TVkClient& Client() const;
