@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/sjis.h"
 #include "data/weapon_columns.h"
 #include "selection/whole_number.h"
-#include "base/sjis.h"
 
 namespace {
 
