@@ -16,7 +16,17 @@ class TSubWindow : public QMdiSubWindow {
  public:
   QRect Normal;
 
+  // The window inside is named by the caption, for screen readers: the
+  // list by its count header, the detail text as 武装データ.
+  void NameClient() {
+    if (widget()) widget()->setAccessibleName(windowTitle());
+  }
+
  protected:
+  void changeEvent(QEvent* event) override {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange) NameClient();
+  }
   void moveEvent(QMoveEvent* event) override {
     QMdiSubWindow::moveEvent(event);
     Remember();
@@ -147,7 +157,10 @@ QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
 }
 
 void TMDIChild::InstallClient(QWidget* client) {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(GetHandle())) sub->setWidget(client);
+  if (auto* sub = dynamic_cast<TSubWindow*>(GetHandle())) {
+    sub->setWidget(client);
+    sub->NameClient();
+  }
 }
 
 void TMDIChild::PlaceWidget() {
