@@ -5,7 +5,7 @@
 #include <QAccessible>
 #include <cstring>
 
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "dialog_harness.h"
 #include "dialogs/input_dlg.h"
 #include "dialogs/range_dlg.h"
