@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "resources/ids.h"
 #include "resources/velko_module.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};
 
 const char* const* FrameIcon() {
   for (const TIconResource& icon : VelkoIcons())
-    if (icon.Id == kFrameIcon) return icon.Xpm;
+    if (icon.Id == IDI_FRAME) return icon.Xpm;
   return nullptr;
 }
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   const char* const* xpm = FrameIcon();
   const QImage icon = xpm ? QImage(xpm).convertToFormat(QImage::Format_ARGB32) : QImage();
   if (icon.isNull()) {
-    std::fprintf(stderr, "vk_make_icons: the program has no icon %u\n", kFrameIcon);
+    std::fprintf(stderr, "vk_make_icons: the program has no icon %u\n", IDI_FRAME);
     return 1;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);

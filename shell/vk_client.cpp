@@ -141,7 +141,7 @@ namespace {
 bool OpenOffered() {
   TVelko* app = VelkoApp();
   if (!app) return false;
-  TCommandEnabler ce(24332);
+  TCommandEnabler ce(CM_OPEN_WEAPON_DATA);
   app->RouteCommandEnable(ce);
   return ce.IsEnabled();
 }
