@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/file_version_info.h"
 #include "platform/qt_text.h"
 
 namespace {
@@ -106,10 +107,9 @@ bool WinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t data) {
 void SetHelpEngineForTests(HelpEngine engine) { TestEngine() = std::move(engine); }
 
 std::string ProgramFolder() {
-  char link[4096];
-  const ssize_t n = readlink("/proc/self/exe", link, sizeof link);
-  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return ".";
-  const std::string path(link, static_cast<std::size_t>(n));
+  char file[4096];
+  if (GetModuleFileName(nullptr, file, sizeof file) == 0) return ".";
+  const std::string path = file;
   const std::size_t slash = path.rfind('/');
   return slash == 0 ? "/" : path.substr(0, slash);
 }
