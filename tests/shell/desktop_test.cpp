@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -177,6 +178,13 @@ TEST_F(DesktopTest, WithoutAFileTheStartIsAsEver) {
   EXPECT_TRUE(StartWith(std::nullopt).empty());
   EXPECT_EQ(Listed(), 3);
   EXPECT_STREQ(App->OpenFileData.FileName, "wepon.dat");
+}
+
+// Wayland's app id, by which the desktop finds velko.desktop for the windows.
+TEST_F(DesktopTest, TheWindowsCarryTheDesktopEntrysName) {
+  QGuiApplication::setDesktopFileName(QString());
+  Start();
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("velko"));
 }
 
 TEST_F(DesktopTest, AFileDroppedWhileOpenIsOfferedLoadsThenFurtherDropsAreRefused) {
