@@ -1,7 +1,7 @@
 # Everything a Linux desktop needs besides the programs: the help file, the
-# desktop entry, icons drawn from the program's own icon, the MIME type of
-# the data file, manual pages and bash completion, in their standard places
-# under any prefix. Included from the top level after every target exists.
+# desktop entry, the MIME type of the data file, manual pages and bash
+# completion, in their standard places under any prefix (the icons are
+# packaging/'s). Included from the top level after every target exists.
 include(GNUInstallDirs)
 
 set(vk_packaging ${PROJECT_SOURCE_DIR}/packaging)
@@ -19,22 +19,6 @@ if(TARGET velko)
   install(FILES ${vk_packaging}/velko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${vk_packaging}/velko-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
           RENAME velko.xml)
-
-  # The hicolor icons, made from icon 1001 at build time.
-  add_executable(vk_make_icons ${vk_packaging}/make_icons.cpp)
-  target_link_libraries(vk_make_icons PRIVATE vk_resources)
-  set(vk_icons ${CMAKE_BINARY_DIR}/icons)
-  set(vk_icon_files ${vk_icons}/scalable/apps/velko.svg)
-  foreach(size IN ITEMS 16 32 48 64 128 256)
-    list(APPEND vk_icon_files ${vk_icons}/${size}x${size}/apps/velko.png)
-  endforeach()
-  add_custom_command(
-    OUTPUT ${vk_icon_files}
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:vk_make_icons> ${vk_icons}
-    DEPENDS vk_make_icons
-    COMMENT "Drawing the desktop icons from the program's icon")
-  add_custom_target(vk_icons ALL DEPENDS ${vk_icon_files})
-  install(DIRECTORY ${vk_icons}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 endif()
 
 install(FILES ${vk_packaging}/vkcat.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions

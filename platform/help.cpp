@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/file_version_info.h"
+#include "platform/module.h"
 #include "platform/qt_text.h"
 
 namespace {
