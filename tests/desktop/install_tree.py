@@ -60,6 +60,13 @@ with tempfile.TemporaryDirectory() as destdir:
     check(lines[:1] == [f"velko Version {version}"], f"velko --version says {lines[:1]}")
     hlp = os.path.realpath(os.path.join(root, "share/velko/velko.hlp"))
     check(f"help file: {hlp}" in lines, f"velko --version does not find the installed help file: {lines}")
+    run = subprocess.run([os.path.join(root, "bin/velko"), "--help"], env=env, capture_output=True, text=True)
+    check(run.returncode == 0 and run.stdout.startswith("usage: velko [FILE]\n") and not run.stderr,
+          f"velko --help exits {run.returncode}: {run.stdout[:40]!r} {run.stderr!r}")
+    usage = run.stdout
+    run = subprocess.run([os.path.join(root, "bin/velko"), "--bogus"], env=env, capture_output=True, text=True)
+    check(run.returncode == 2 and not run.stdout and run.stderr.endswith(usage),
+          f"velko --bogus exits {run.returncode} and says {run.stderr[:60]!r}")
     run = subprocess.run([os.path.join(root, "bin/vkcat"), "--version"], capture_output=True, text=True)
     check(run.stdout == f"vkcat {version}\n", f"vkcat --version says {run.stdout!r}")
 
