@@ -39,7 +39,11 @@ steps=$(sed -n '/^steps:/,$p' <<<"$help" | grep -o -- '--[a-z][a-z-]*' | sort -u
 # shellcheck disable=SC2086
 expect "vkcat list wepon.dat " $steps
 expect "vkcat details --sjis wepon.dat --undo " $steps
-expect "vkcat list --" --sjis
+# The options each listing command's usage line gives in brackets.
+while read -r command options; do
+  # shellcheck disable=SC2086
+  expect "vkcat $command --" $options
+done < <(sed -n 's/^\(usage:\)\? *vkcat \([a-z]*\) \[\([^]]*\)\].*/\2 \3/p' <<<"$help" | tr -d '|')
 
 keys=$(sed -n '/KEY:/,/damage@/p' <<<"$help" | sed 's/.*KEY://; s/damage@.*//' | tr -s ' ,;' '\n' | grep -x '[a-z][a-z-]*')
 [ "$(wc -w <<<"$keys")" -ge 10 ] || { echo "completion: the keys of --help were not found"; exit 1; }
@@ -47,8 +51,12 @@ for key in $keys; do
   expect "vkcat list wepon.dat --filter ${key:0:3}" "$key="
   expect "vkcat list wepon.dat --sort ${key:0:3}" "$key"
 done
-expect "vkcat list wepon.dat --filter " damage@ hit-rate@ name-range= name-contains= place= attr=
-expect "vkcat list wepon.dat --sort " name damage@ hit-rate@
+ranged=$(grep -o '[a-z-]*@FROM\.\.TO' <<<"$help" | sed 's/FROM\.\.TO//' | sort -u)
+[ -n "$ranged" ] || { echo "completion: no keys with distances in --help"; exit 1; }
+# shellcheck disable=SC2086
+expect "vkcat list wepon.dat --filter " $ranged name-range= name-contains= place= attr=
+# shellcheck disable=SC2086
+expect "vkcat list wepon.dat --sort " name $ranged
 
 places=$(grep -o 'place=LIST *[a-z,-]*' <<<"$help" | sed 's/place=LIST *//' | tr ',' '\n')
 [ -n "$places" ] || { echo "completion: no place names in --help"; exit 1; }
