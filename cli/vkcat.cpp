@@ -31,6 +31,7 @@ constexpr std::string_view kUsage =
     "       vkcat details [--sjis] FILE [STEP]...\n"
     "       vkcat table FILE [STEP]... [--format tsv|csv|json]\n"
     "       vkcat --help\n"
+    "       vkcat --version\n"
     "\n"
     "dump   prints the raw values of a weapon data file as TSV: one header\n"
     "       row, one weapon per line, texts decoded from Shift-JIS to UTF-8.\n"
@@ -305,6 +306,10 @@ constexpr Command kCommands[] = {
 int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
+    return kDone;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << "vkcat " << VK_VERSION << "\n";
     return kDone;
   }
   if (args.empty()) return WrongCall(err);

@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -141,6 +142,10 @@ TApplication::~TApplication() {
 }
 
 TApplication* TApplication::Current() { return CurrentApp; }
+
+void TApplication::SetDesktopFileName(const char* name) {
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(name ? name : ""));
+}
 
 TModule* TApplication::GetModule() const { return Module ? Module : TModule::Program(); }
 

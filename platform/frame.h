@@ -39,6 +39,8 @@ class TFrameWindow : public TWindow {
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
   bool EvClose() override;
+  bool CanDropFiles(std::size_t count) const override;
+  void EvDropFiles(const std::vector<std::string>& paths) override;
 
   // Tests and the status bar reach the menu through these.
   QMenuBar* GetMenuBar() const;

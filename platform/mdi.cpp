@@ -20,6 +20,12 @@ class TSubWindow : public QMdiSubWindow {
   QRect Normal;
   QString CaptionTip;
 
+  // The window inside is named by the caption, for screen readers: the
+  // list by its count header, the detail text as 武装データ.
+  void NameClient() {
+    if (widget()) widget()->setAccessibleName(windowTitle());
+  }
+
  protected:
   // The client window's tooltip requests come up here when it has none of
   // its own; only those over the title bar get the caption's tip.
@@ -37,6 +43,10 @@ class TSubWindow : public QMdiSubWindow {
     return true;
   }
 
+  void changeEvent(QEvent* event) override {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange) NameClient();
+  }
   void moveEvent(QMoveEvent* event) override {
     QMdiSubWindow::moveEvent(event);
     Remember();
@@ -167,7 +177,10 @@ QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
 }
 
 void TMDIChild::InstallClient(QWidget* client) {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(GetHandle())) sub->setWidget(client);
+  if (auto* sub = dynamic_cast<TSubWindow*>(GetHandle())) {
+    sub->setWidget(client);
+    sub->NameClient();
+  }
 }
 
 void TMDIChild::PlaceWidget() {

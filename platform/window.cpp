@@ -176,6 +176,21 @@ void TWindow::SetupWindow() {
 
 void TWindow::CleanupWindow() {}
 
+namespace {
+constexpr char kCaptionedControl[] = "vk_captions";
+}  // namespace
+
+void CaptionControl(QLabel* caption, QWidget* control) {
+  caption->setProperty(kCaptionedControl, QVariant::fromValue<QObject*>(control));
+  NameCaptionedControl(caption);
+}
+
+void NameCaptionedControl(QLabel* caption) {
+  auto* control = qobject_cast<QWidget*>(caption->property(kCaptionedControl).value<QObject*>());
+  if (!control) return;
+  control->setAccessibleName(caption->text().trimmed());
+}
+
 void TWindow::SetWindowText(const char* sjis) {
   Title = sjis ? sjis : "";
   QWidget* w = Widget;
@@ -189,6 +204,7 @@ void TWindow::SetWindowText(const char* sjis) {
     button->setText(text);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(text);
+    NameCaptionedControl(label);
   } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
     group->setTitle(text);
   } else {

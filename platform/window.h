@@ -180,6 +180,13 @@ class TWindow {
   // Close query; the base asks every child.
   virtual bool CanClose();
 
+  // Files dropped from a file manager (local files only, as the file
+  // system names them). Asked as a drag enters: a window that says no gets
+  // the refusing cursor. The drop arrives once the drag has ended. Frames
+  // pass both to their client window.
+  virtual bool CanDropFiles(std::size_t count) const { return (void)count, false; }
+  virtual void EvDropFiles(const std::vector<std::string>& paths) { (void)paths; }
+
   // The window object behind a widget, or behind its nearest ancestor that
   // has one.
   static TWindow* FromHandle(HWND handle);
@@ -218,3 +225,9 @@ class TWindow {
   TWindowHook* Hook = nullptr;
   bool OwnsWidget = false;
 };
+
+class QLabel;
+// A control without text of its own (an edit box) is named for screen
+// readers by its caption, now and whenever the caption's text is set.
+void CaptionControl(QLabel* caption, QWidget* control);
+void NameCaptionedControl(QLabel* caption);

@@ -141,6 +141,22 @@ void TVkClient::CmOpen() {
   if (dialog.Execute() == IDOK) LoadWeaponData();
 }
 
+namespace {
+bool OpenOffered() {
+  TVelko* app = VelkoApp();
+  if (!app) return false;
+  TCommandEnabler ce(CM_OPEN_WEAPON_DATA);
+  app->RouteCommandEnable(ce);
+  return ce.IsEnabled();
+}
+}  // namespace
+
+bool TVkClient::CanDropFiles(std::size_t count) const { return count == 1 && !Loaded && OpenOffered(); }
+
+void TVkClient::EvDropFiles(const std::vector<std::string>& paths) {
+  if (CanDropFiles(paths.size())) LoadWeaponData(paths.front().c_str());
+}
+
 int16_t TVkClient::ReadWeaponFile() {
   TVelko* app = VelkoApp();
   const std::string path = app && app->OpenFileData.FileName ? app->OpenFileData.FileName : "";

@@ -63,6 +63,10 @@ class TVkClient : public TMDIClient {
   bool CanClose() override;
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
+  // A data file dropped on the frame loads as the open command's OK would,
+  // while that command is offered; otherwise the drop is refused.
+  bool CanDropFiles(std::size_t count) const override;
+  void EvDropFiles(const std::vector<std::string>& paths) override;
 
   static const TCommandTable<TVkClient>& Commands();
 
