@@ -1,6 +1,5 @@
 // The program as a desktop sees it: its command line, files dropped on the
 // frame, and what a screen reader hears of its windows.
-#include <QTimer>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -103,21 +102,10 @@ class DesktopTest : public ShellTest {
     return Boxes([&] { App->InitInstance(); });
   }
 
-  // Runs `body`, answering every message box it shows with OK.
-  static std::vector<Box> Boxes(const std::function<void()>& body) {
+  // Runs `body`; every message box it shows is read and closed with OK.
+  std::vector<Box> Boxes(const std::function<void()>& body) {
     std::vector<Box> shown;
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        shown.push_back({box->text().toStdString()});
-        box->button(QMessageBox::Ok)->click();
-      }
-    });
-    timer->start();
-    body();
-    timer->stop();
-    delete timer;
+    for (const Shown& window : Answering(body)) shown.push_back({window.Text});
     return shown;
   }
 
@@ -140,7 +128,7 @@ class DesktopTest : public ShellTest {
 
   // Drags in and drops, as a file manager does, and lets the program act on
   // it; true when the drop was taken.
-  std::pair<bool, std::vector<Box>> Drop(const QMimeData& data) const {
+  std::pair<bool, std::vector<Box>> Drop(const QMimeData& data) {
     DragEnters(data);
     QWidget* frame = Frame().GetHandle();
     QDropEvent drop(QPointF(frame->rect().center()), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
