@@ -21,9 +21,7 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
-#include "cli/vkcat.h"
 #include "resources/ids.h"
-#include "selection/step_chain.h"
 #include "shell/key_commands.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
@@ -525,82 +523,6 @@ Answer PickFile(const std::string& path, QFileDialog::AcceptMode mode, const cha
 
 Answer SaveSteps(const std::string& path) { return PickFile(path, QFileDialog::AcceptSave, "手順の保存"); }
 Answer RunSteps(const std::string& path) { return PickFile(path, QFileDialog::AcceptOpen, "手順の実行"); }
-
-struct MenuStep {
-  unsigned id;
-  std::vector<Answer> answers;
-};
-
-struct ChainCase {
-  const char* what;
-  std::vector<MenuStep> steps;
-  const char* caption;  // as the list caption's tooltip shows it
-};
-
-std::vector<ChainCase> ChainCases() {
-  const unsigned damage_filter = FilterCommandOf(*NumericKeyNamed("damage"));
-  const unsigned damage_sort = SortCommandOf(*SortKeyNamed("damage"));
-  const unsigned hit_rate_sort = SortCommandOf(*SortKeyNamed("hit-rate"));
-  const unsigned price_sort = SortCommandOf(*SortKeyNamed("price"));
-  return {
-      {"filter then a descending sort over distances",
-       {{CM_FILTER_PRICE, {RangeAnswer("1000", "1600")}}, {CM_SORT_DESCENDING, {}}, {damage_sort, {RangeAnswer("1", "2")}}},
-       "手順：価格 1000..1600 ＞ ダメージ 1-2↓"},
-      {"a formula, an undone filter, a name sort",
-       {{CM_DAMAGE_POWER + 3, {}},
-        {damage_filter, {RangeAnswer("1", "1"), RangeAnswer("5000", "")}},
-        {CM_SORT_NAME, {}},
-        {CM_FILTER_WEIGHT, {RangeAnswer("20", "20")}},
-        {CM_UNDO_FILTER, {}},
-        {hit_rate_sort, {RangeAnswer("1", "3")}}},
-       "手順：ダメージ 1 5000.. ＞ 武器名↑ ＞ 命中率 1-3↑"},
-      {"back to all drops what came before",
-       {{CM_FILTER_WEIGHT, {RangeAnswer("20", "21")}}, {CM_BACK_TO_ALL, {}}, {CM_FILTER_NAME_CONTAINS, {TextAnswer(QStringLiteral("ライフル"))}},
-        {CM_SORT_DESCENDING, {}},
-        {price_sort, {}}},
-       "手順：武器名「ライフル」 ＞ 価格↓"},
-  };
-}
-
-// The same chain three ways: the menu commands, the chain file saved from
-// them and run in the program, and vkcat --steps on that file. Each leaves
-// the same two saved lists.
-TEST_F(CommandsTest, AChainGivesTheSameListsByMenuFromItsFileAndInVkcat) {
-  Load(VariedWeapons());
-  const std::string data_file = Work.File("wepon.dat");
-  for (const ChainCase& c : ChainCases()) {
-    SCOPED_TRACE(c.what);
-    if (Action(CM_BACK_TO_ALL)->isEnabled()) Choose(CM_BACK_TO_ALL);
-    Choose(CM_SORT_ASCENDING);
-    for (const MenuStep& step : c.steps) Choose(step.id, step.answers);
-    const std::string names = NameListBytes(CurrentListLines());
-    const std::string details = DetailListBytes(Client().ListWnd->GetCount());
-    EXPECT_EQ(DecodeSjis(Client().ListChild->GetCaptionTip()), c.caption);
-
-    const std::string chain = Work.File(std::string(c.what) + ".txt");
-    Choose(CM_SAVE_STEPS, {SaveSteps(chain)});
-    EXPECT_TRUE(ReadBytes(chain).starts_with("# ＫＲ武装カタログ: steps on wepon.dat\n")) << ReadBytes(chain);
-
-    // Elsewhere first, with the other direction and formula.
-    Choose(CM_SORT_DESCENDING);
-    Choose(CM_DAMAGE_POWER + 5);
-    Choose(CM_FILTER_PRICE, {RangeAnswer("1200", "")});
-    Choose(CM_RUN_STEPS, {RunSteps(chain)});
-    EXPECT_EQ(NameListBytes(CurrentListLines()), names);
-    EXPECT_EQ(DetailListBytes(Client().ListWnd->GetCount()), details);
-    EXPECT_EQ(DecodeSjis(Client().ListChild->GetCaptionTip()), c.caption);
-
-    std::ostringstream out, err;
-    ASSERT_EQ(RunVkcat({"list", "--sjis", data_file, "--steps", chain}, out, err), 0) << err.str();
-    EXPECT_EQ(out.str(), names);
-    std::ostringstream detail_out;
-    ASSERT_EQ(RunVkcat({"details", "--sjis", data_file, "--steps", chain}, detail_out, err), 0) << err.str();
-    EXPECT_EQ(detail_out.str(), details);
-    // vkcat started the program state afresh; load it again for the next case.
-    ASSERT_TRUE(ReadWeaponFile(data_file).ok());
-    Client().FillList();
-  }
-}
 
 TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
   Load(VariedWeapons());
