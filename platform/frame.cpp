@@ -449,7 +449,8 @@ void TDecoratedMDIFrame::MenuItemHighlighted(unsigned id) {
 
 void TDecoratedMDIFrame::SetRestingText(const char* sjis) {
   RestingText = sjis ? sjis : "";
-  if (StatusBar && !QApplication::activePopupWidget()) StatusBar->SetText(RestingText.c_str());
+  // An open menu shows its hints; any other popup (a completer) leaves the bar free.
+  if (StatusBar && !qobject_cast<QMenu*>(QApplication::activePopupWidget())) StatusBar->SetText(RestingText.c_str());
 }
 
 void TDecoratedMDIFrame::EvKeyStateChanged() {
