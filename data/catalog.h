@@ -16,8 +16,8 @@ extern int16_t WeaponCount;
 // record index i, NUL-terminated, at most 30 bytes. Null before any load.
 extern char (*NameTable)[kNameSlot];
 // Entry i holds record index i as the file held it, before the load's
-// fix-ups: what exports show as the file's own values.
-extern char FileRecords[kMaxWeapons][kRecordSize];
+// fix-ups: what exports show as the file's own values. Null before any load.
+extern const char (*FileRecords)[kRecordSize];
 // The distinct two-byte attribute characters of the file, in order of first
 // appearance, NUL-terminated.
 extern char AttrAlphabet[kMaxAttrChars * 2 + 1];

@@ -18,7 +18,7 @@ void ResetProgramState() {
   WeaponCount = 0;
   NameTable = nullptr;
   std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
-  std::memset(FileRecords, 0, sizeof FileRecords);
+  FileRecords = nullptr;
 
   SelectionRing = TSelectionRing();
   ForgetListKeys();
