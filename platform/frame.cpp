@@ -11,9 +11,11 @@
 #include <QProxyStyle>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/commands.h"
 #include "platform/mdi.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
@@ -151,6 +153,12 @@ void TFrameWindow::BuildMenu() {
           }
         }
         UpdateActions(menu->actions());
+        // The popup with the arrangements is the window menu: it lists the children.
+        if (auto* client = dynamic_cast<TMDIClient*>(ClientWnd); client && top) {
+          const QList<QAction*> items = menu->actions();
+          if (std::any_of(items.begin(), items.end(), [](QAction* a) { return CommandOf(a) == CM_CASCADECHILDREN; }))
+            client->UpdateWindowList(*menu);
+        }
       });
       QObject::connect(menu, &QMenu::hovered, menu, [this](QAction* a) { MenuItemHighlighted(CommandOf(a)); });
       if (!parent) QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { MenuItemHighlighted(0); });

@@ -41,6 +41,12 @@ class TFrameWindow : public TWindow {
   void UpdateMenu() const;
   // A key went down or up somewhere in the program.
   virtual void EvKeyStateChanged() {}
+  // A menu item elsewhere (a child's system menu) is highlighted: its hint
+  // shows as the menu bar's do (0: none).
+  void ShowMenuHint(unsigned id) { MenuItemHighlighted(id); }
+  // The look of the frame's menus (grayed items can be highlighted), for
+  // other menus to share.
+  QStyle* GetMenuStyle() const { return MenuStyle; }
 
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;

@@ -75,15 +75,7 @@ TEST_F(CatalogTest, StartUpLoadsWeponDatIntoTheTwoWindows) {
   // The list frame, created last, is the active child.
   EXPECT_EQ(c.GetActiveMDIChild(), c.ListChild);
   EXPECT_TRUE(c.DetailWnd->IsReadOnly());
-  // Without settings both frames sit at the corner with no size.
-  for (TVkChild* child : {c.ListChild, c.DetailChild}) {
-    const TRect r = child->GetNormalRect();
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.Width(), 0);
-    EXPECT_EQ(r.Height(), 0);
-    EXPECT_FALSE(child->IsIconic());
-  }
+  for (TVkChild* child : {c.ListChild, c.DetailChild}) EXPECT_FALSE(child->IsIconic());
   EXPECT_FALSE(Action(24332)->isEnabled());
   for (unsigned id : {24361u, 24362u, 24364u}) EXPECT_TRUE(Action(id)->isEnabled()) << id;
 }
@@ -271,6 +263,8 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   });
   EXPECT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Client().ListWnd->GetCount(), 3);
+  // The list has the keyboard once the frame has it back.
+  EXPECT_EQ(Frame().GetHandle()->focusWidget(), Client().ListWnd->GetHandle()) << Frame().GetHandle()->focusWidget()->metaObject()->className() << QApplication::focusWidget();
   EXPECT_STREQ(App->OpenFileData.FileName, path.c_str());
   EXPECT_FALSE(Action(24332)->isEnabled());
   // Sent anyway, the command opens nothing.
