@@ -15,7 +15,6 @@
 #include "platform/system_metrics.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
-#include "text/sjis.h"
 
 namespace {
 QMdiSubWindow* Sub(TMDIChild* child) { return qobject_cast<QMdiSubWindow*>(child->GetHandle()); }
