@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 #include <algorithm>
@@ -102,6 +103,7 @@ class TAppEventFilter : public QObject {
       case QEvent::ApplicationDeactivate:
         // Keys released elsewhere never reach us.
         std::fill(std::begin(App->KeyDown), std::end(App->KeyDown), false);
+        App->AltAlone = false;
         return false;
       default:
         return false;
@@ -243,6 +245,23 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
   // A key event tells the modifiers' state even when their own events went
   // to another program.
   if (vk != VK_SHIFT) KeyDown[VK_SHIFT] = (mods & Qt::ShiftModifier) != 0;
+  // Alt pressed and released with nothing between selects the menu bar, or
+  // lets go of it. Decided once the release has run its course, since Qt's
+  // own handling of Alt sometimes sees it too.
+  if (down && !autoRepeat) {
+    AltAlone = vk == VK_MENU && !(mods & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (AltAlone && MainWindow) AltFoundBarSelected = MainWindow->IsMenuBarSelected();
+  }
+  if (!down && vk == VK_MENU && AltAlone) {
+    AltAlone = false;
+    if (MainWindow && !inMenu && target == MainWindow->GetHandle()) {
+      QPointer<QWidget> frame = target;
+      const bool select = !AltFoundBarSelected;
+      QTimer::singleShot(0, frame, [this, frame, select] {
+        if (frame && MainWindow && MainWindow->GetHandle() == frame) MainWindow->SelectMenuBar(select);
+      });
+    }
+  }
   if (!down) {
     if (MainWindow) MainWindow->EvKeyStateChanged();
     return false;
@@ -262,6 +281,10 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
   if (ProcessAppMsg(msg)) return true;
 
   const bool inMain = MainWindow && target && target == MainWindow->GetHandle();
+  if (inMain && vk == VK_F10 && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    MainWindow->SelectMenuBar(!MainWindow->IsMenuBarSelected());
+    return true;
+  }
   if (vk == VK_INSERT && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
     Overtype = !Overtype;
   }

@@ -39,6 +39,10 @@ class TFrameWindow : public TWindow {
   QAction* FindMenuAction(unsigned id) const;
   // Brings the menu's items up to date with their enablers.
   void UpdateMenu() const;
+  // F10 or a lone Alt: the menu bar takes the keyboard with its first title
+  // highlighted and no menu open, or lets go of it.
+  void SelectMenuBar(bool select);
+  bool IsMenuBarSelected() const;
   // A key went down or up somewhere in the program.
   virtual void EvKeyStateChanged() {}
   // A menu item elsewhere (a child's system menu) is highlighted: its hint
@@ -63,6 +67,7 @@ class TFrameWindow : public TWindow {
   unsigned MenuId = 0;
   QIcon IconImage;
   QStyle* MenuStyle = nullptr;
+  QObject* Mnemonics = nullptr;
 
  private:
   void BuildMenu();
