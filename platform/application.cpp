@@ -226,17 +226,17 @@ short TApplication::GetKeyState(unsigned vk) const { return IsKeyDown(vk) ? stat
 
 bool TApplication::IsCapsLock() const {
   TLockStates s;
-  return QueryLockStates(s) ? s.Caps : Toggles[0];
+  return QueryLockStates(s) && s.KnowsCaps ? s.Caps : Toggles[0];
 }
 
 bool TApplication::IsNumLock() const {
   TLockStates s;
-  return QueryLockStates(s) ? s.Num : Toggles[1];
+  return QueryLockStates(s) && s.KnowsNum ? s.Num : Toggles[1];
 }
 
 bool TApplication::IsScrollLock() const {
   TLockStates s;
-  return QueryLockStates(s) ? s.Scroll : Toggles[2];
+  return QueryLockStates(s) && s.KnowsScroll ? s.Scroll : Toggles[2];
 }
 
 bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepeat, int modifiers, bool inMenu) {

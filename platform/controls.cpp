@@ -14,16 +14,15 @@
 
 #include "platform/command_table.h"
 #include "platform/commands.h"
+#include "platform/edit_limit.h"
 #include "platform/qt_text.h"
 
 namespace {
 // Keeps a line edit's text within a number of Shift-JIS bytes.
-class TByteLimit : public QValidator {
+class TByteLimit : public TEditLimit {
  public:
-  TByteLimit(unsigned maxBytes, QObject* parent) : QValidator(parent), MaxBytes(maxBytes) {}
-  State validate(QString& input, int&) const override {
-    return ToSjis(input).size() <= MaxBytes ? Acceptable : Invalid;
-  }
+  TByteLimit(unsigned maxBytes, QObject* parent) : TEditLimit(parent), MaxBytes(maxBytes) {}
+  bool Fits(const QString& text) const override { return ToSjis(text).size() <= MaxBytes; }
   unsigned MaxBytes;
 };
 

@@ -20,6 +20,7 @@
 #include <QValidator>
 #include <cstdlib>
 
+#include "platform/edit_limit.h"
 #include "platform/module.h"
 
 namespace {
@@ -42,18 +43,15 @@ int LineEditTextTop(const QLineEdit* edit) {
 }
 
 // An edit box without horizontal auto-scroll takes no more than it can show:
-// an edit that would make the text wider than the box is refused. Any limit
-// the box already had (its byte count) is asked first.
-class TFitWidth : public QValidator {
+// an edit that would make the text wider than the box is cut to what fits.
+// Any limit the box already had (its byte count) holds too.
+class TFitWidth : public TEditLimit {
  public:
-  TFitWidth(QLineEdit* edit, const QValidator* inner) : QValidator(edit), Edit(edit), Inner(inner) {}
+  TFitWidth(QLineEdit* edit, const QValidator* inner) : TEditLimit(edit), Edit(edit), Inner(inner) {}
 
-  State validate(QString& input, int& pos) const override {
-    if (Inner) {
-      const State state = Inner->validate(input, pos);
-      if (state == Invalid) return Invalid;
-    }
-    return QFontMetrics(Edit->font()).horizontalAdvance(input) <= TextWidth() ? Acceptable : Invalid;
+  bool Fits(const QString& text) const override {
+    if (const auto* limit = dynamic_cast<const TEditLimit*>(Inner); limit && !limit->Fits(text)) return false;
+    return QFontMetrics(Edit->font()).horizontalAdvance(text) <= TextWidth();
   }
 
   // The width the line edit draws its text in, less a pixel for the caret.
