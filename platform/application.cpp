@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
@@ -123,7 +124,16 @@ static void InstallJapaneseQtTexts() {
     QApplication::installTranslator(translator);
 }
 
+// The program keeps its settings in velko.ini alone. Qt's own (the file
+// dialog's history and sidebar) would go to QtProject.conf beside it; they
+// go to a folder that cannot exist instead, so nothing is written.
+static void KeepNoQtSettings() {
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/velko-keeps-no-qt-settings"));
+}
+
 TApplication::TApplication(const char* name, TModule* module) : Name(name ? name : ""), Module(module) {
+  KeepNoQtSettings();
   if (!QApplication::instance()) OwnQApp = new QApplication(QtArgc, QtArgv);
   InstallJapaneseQtTexts();
   CurrentApp = this;

@@ -3,9 +3,13 @@
 // they leave.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -290,4 +294,35 @@ TEST_F(CatalogTest, CtrlF4MinimisesTheActiveChildAndCtrlF6MovesOn) {
   EXPECT_TRUE(c.DetailChild->IsIconic());
   EXPECT_FALSE(c.ListChild->IsIconic());
   EXPECT_TRUE(Frame().GetHandle()->isVisible());
+}
+
+// Only velko.ini is written: no QtProject.conf from the file dialog beside
+// it. And the name box's completion list goes with the dialog.
+TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong) {
+  Start();
+  const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
+  QWidget* popup = nullptr;
+  AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>();
+    name->setText(QStringLiteral("oth"));
+    QCompleter* completer = name->completer();
+    ASSERT_NE(completer, nullptr);
+    completer->setCompletionPrefix(QStringLiteral("oth"));
+    completer->complete();
+    popup = completer->popup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    name->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(Client().Loaded, 1);
+  ASSERT_TRUE(App->CanClose());
+  App.reset();  // the file dialog goes with the frame, and saves what it keeps
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Config.path()))
+    written.push_back(std::filesystem::relative(entry.path(), Config.path()).string());
+  EXPECT_EQ(written, std::vector<std::string>{"velko.ini"});
 }
