@@ -1,4 +1,5 @@
-// Command ids that the window library itself handles.
+// Command ids that the window library itself handles, and the strings it
+// loads from the program.
 #pragma once
 
 constexpr unsigned CM_EXIT = 24310;
@@ -22,3 +23,7 @@ constexpr unsigned SC_NEXTWINDOW = 61504;
 constexpr unsigned SC_CLOSE = 61536;
 constexpr unsigned SC_RESTORE = 61728;
 constexpr unsigned SC_TASKLIST = 61744;
+
+// The status bar's mode indicator texts, "|"-separated: lit, then unlit.
+constexpr unsigned IDS_MODES = 32530;
+constexpr unsigned IDS_MODESOFF = 32531;

@@ -282,7 +282,7 @@ TRect TFrameWindow::GetNormalRect() const {
 }
 
 bool TFrameWindow::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  if (!hWndCtl && id == 24310) {  // exit: close the main window
+  if (!hWndCtl && id == CM_EXIT) {  // close the main window
     TApplication* app = TApplication::Current();
     if (app && app->GetMainWindow() && app->GetMainWindow()->GetHandle()) app->GetMainWindow()->GetHandle()->close();
     return true;
@@ -291,7 +291,7 @@ bool TFrameWindow::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
 }
 
 bool TFrameWindow::EvCommandEnable(TCommandEnabler& ce) {
-  if (ce.GetId() == 24310) {
+  if (ce.GetId() == CM_EXIT) {
     ce.Enable(true);
     return true;
   }
@@ -335,8 +335,8 @@ QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
       start = bar + 1;
     }
   };
-  split(32530, OnText);
-  split(32531, OffText);
+  split(IDS_MODES, OnText);
+  split(IDS_MODESOFF, OffText);
   for (int i = 0; i < 6; ++i) {
     if (!(Modes & (1u << i))) continue;
     auto* label = new QLabel(bar);
