@@ -1,5 +1,6 @@
 #include "help/help_file.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -167,6 +168,17 @@ HelpFile ParseHelpFile(std::string_view text) {
     } else if (line.substr(0, 2) == "##") {
       flush();
       topic->blocks.push_back({HelpBlock::Kind::Heading, ParseSpans(TrimBlanks(line.substr(2)))});
+    } else if (line.substr(0, 2) == "@ ") {
+      // Keywords, separated by ';' or '、'.
+      std::string list(TrimBlanks(line.substr(2)));
+      for (std::size_t at; (at = list.find("、")) != std::string::npos;) list.replace(at, 3, ";");
+      std::string_view rest = list;
+      while (!rest.empty()) {
+        const std::size_t semi = rest.find(';');
+        const std::string_view word = TrimBlanks(rest.substr(0, semi));
+        if (!word.empty()) topic->keywords.emplace_back(word);
+        rest.remove_prefix(semi == std::string_view::npos ? rest.size() : semi + 1);
+      }
     } else if (line.substr(0, 2) == "- ") {
       flush();
       topic->blocks.push_back({HelpBlock::Kind::Bullet, ParseSpans(TrimBlanks(line.substr(2)))});
@@ -205,4 +217,64 @@ std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context) {
   if (file.Find(kContentsKey))
     out += "<p><a href=\"topic:" + std::string(kContentsKey) + "\">目次</a>から探してください。</p>\n";
   return out;
+}
+
+namespace {
+std::string FoldLatin(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// What a search looks through: title, keywords and the text as shown.
+std::string SearchableText(const HelpFile& file, const HelpTopic& topic) {
+  std::string all = topic.title;
+  for (const std::string& k : topic.keywords) all += "\n" + k;
+  for (const HelpBlock& block : topic.blocks) {
+    all += '\n';
+    for (const HelpSpan& span : block.spans) {
+      const HelpTopic* target = span.link.empty() ? nullptr : file.Find(span.link);
+      all += !span.text.empty() ? span.text : target ? target->title : span.link;
+    }
+  }
+  return FoldLatin(all);
+}
+}  // namespace
+
+std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file) {
+  std::vector<HelpIndexEntry> index;
+  for (const HelpTopic& topic : file.topics) {
+    if (!topic.title.empty()) index.push_back({topic.title, topic.key});
+    for (const std::string& k : topic.keywords) index.push_back({k, topic.key});
+  }
+  std::stable_sort(index.begin(), index.end(),
+                   [](const HelpIndexEntry& a, const HelpIndexEntry& b) { return a.text < b.text; });
+  index.erase(std::unique(index.begin(), index.end()), index.end());
+  return index;
+}
+
+std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query) {
+  std::vector<std::string> words;
+  const std::string folded = FoldLatin(query);
+  std::string_view rest = folded;
+  while (!rest.empty()) {
+    const std::size_t start = rest.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    // A full-width blank separates words too.
+    std::size_t end = rest.find_first_of(" \t\r\n");
+    const std::size_t wide = rest.find("\xE3\x80\x80");
+    if (wide < end) end = wide;
+    if (end > 0) words.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + (end == wide ? 3 : 0));
+  }
+  std::vector<const HelpTopic*> found;
+  if (words.empty()) return found;
+  for (const HelpTopic& topic : file.topics) {
+    const std::string text = SearchableText(file, topic);
+    if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return text.find(w) != std::string::npos; }))
+      found.push_back(&topic);
+  }
+  return found;
 }

@@ -26,6 +26,7 @@ struct HelpTopic {
   std::optional<uint32_t> context;  // set when the key is a context number
   std::string title;
   std::vector<HelpBlock> blocks;
+  std::vector<std::string> keywords;  // the words the index lists it under
 };
 
 struct HelpFile {
@@ -51,3 +52,19 @@ std::string RenderTopicHtml(const HelpFile& file, const HelpTopic& topic);
 
 // The page shown for a context number that has no topic.
 std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context);
+
+// One line of the keyword index: a topic's title or one of its keywords.
+struct HelpIndexEntry {
+  std::string text;
+  std::string key;  // the topic it opens
+  bool operator==(const HelpIndexEntry&) const = default;
+};
+
+// Every topic's title and keywords, in the order of their text (a text
+// that leads to several topics is listed once for each).
+std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file);
+
+// The topics whose title, keywords or text hold every word of `query`
+// (words split at blanks; Latin letters match in either case), in file
+// order. An empty query finds nothing.
+std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query);

@@ -39,7 +39,8 @@ Arguments ParseArguments(const QStringList& args) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vkhelp"));
-  QApplication::setApplicationDisplayName(QStringLiteral("ＫＲ武装カタログ ヘルプ"));
+  // No display name: the window system would add it to titles that
+  // already carry it.
   const Arguments args = ParseArguments(QCoreApplication::arguments());
 
   if (args.request.command == HELP_QUIT) {

@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLocalSocket>
+#include <QTest>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
@@ -118,6 +122,7 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
     ASSERT_NE(topic, nullptr) << "no topic for command " << id;
     EXPECT_FALSE(topic->title.empty()) << id;
     EXPECT_FALSE(topic->blocks.empty()) << id;
+    EXPECT_FALSE(topic->keywords.empty()) << "no keywords for command " << id;
   }
   const HelpTopic* contents = file.Find(kContentsKey);
   ASSERT_NE(contents, nullptr);
@@ -136,6 +141,41 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
   for (const HelpTopic& topic : file.topics)
     EXPECT_NE(std::find(reached.begin(), reached.end(), topic.key), reached.end())
         << topic.key << " cannot be reached from the contents";
+}
+
+// Keywords come from "@" lines; the index lists titles and keywords in the
+// order of their text; the search wants every word, Latin in either case.
+TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
+  const HelpFile file = ParseHelpFile(
+      "== a Price 価格\n"
+      "@ 値段; cost、お金\n"
+      "@\n"
+      "Filters by Price and [[b]].\n"
+      "== b 重量\n"
+      "@ お金\n"
+      "重さで絞り込みます。\n");
+  ASSERT_EQ(file.topics.size(), 2u);
+  EXPECT_TRUE(file.errors.empty());
+  EXPECT_EQ(file.topics[0].keywords, (std::vector<std::string>{"値段", "cost", "お金"}));
+  EXPECT_EQ(KeywordIndex(file), (std::vector<HelpIndexEntry>{{"Price 価格", "a"},
+                                                              {"cost", "a"},
+                                                              {"お金", "a"},
+                                                              {"お金", "b"},
+                                                              {"値段", "a"},
+                                                              {"重量", "b"}}));
+  auto keys = [&](std::string_view query) {
+    std::vector<std::string> found;
+    for (const HelpTopic* t : SearchTopics(file, query)) found.push_back(t->key);
+    return found;
+  };
+  const std::vector<std::string> none;
+  EXPECT_EQ(keys("PRICE filters"), std::vector<std::string>{"a"});
+  EXPECT_EQ(keys("重量"), (std::vector<std::string>{"a", "b"}));  // a links to b by its title
+  EXPECT_EQ(keys("お金"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(keys("重さ　絞り"), std::vector<std::string>{"b"});  // a full-width blank parts words
+  EXPECT_EQ(keys("重さ price"), none);
+  EXPECT_EQ(keys(""), none);
+  EXPECT_EQ(keys(" \xE3\x80\x80 "), none);
 }
 
 // ---- the request format ---------------------------------------------------
@@ -192,6 +232,55 @@ TEST(HelpViewerTest, HandlesTheFourRequests) {
   EXPECT_EQ(viewer.CurrentPage(), "?31337");
   viewer.Handle({HELP_QUIT, 0});
   EXPECT_FALSE(viewer.isVisible());
+}
+
+TEST(HelpViewerTest, SearchOpensATopicByKeywordOrByItsText) {
+  HelpViewer viewer(SampleFile());
+  viewer.Handle({HELP_CONTENTS, 0});
+  viewer.ShowSearch();
+  QDialog* search = viewer.SearchWindow();
+  ASSERT_NE(search, nullptr);
+  const QList<QLineEdit*> boxes = {search->findChild<QLineEdit*>(QStringLiteral("vk_help_keyword")),
+                                   search->findChild<QLineEdit*>(QStringLiteral("vk_help_words"))};
+  const QList<QListWidget*> lists = {search->findChild<QListWidget*>(QStringLiteral("vk_help_index")),
+                                     search->findChild<QListWidget*>(QStringLiteral("vk_help_results"))};
+  for (QObject* o : {static_cast<QObject*>(boxes[0]), static_cast<QObject*>(boxes[1]),
+                     static_cast<QObject*>(lists[0]), static_cast<QObject*>(lists[1])})
+    ASSERT_NE(o, nullptr);
+  EXPECT_EQ(lists[0]->count(), 4);  // every title of the sample
+  // The index narrows to what is typed; Enter opens the chosen line.
+  boxes[0]->insert(QStringLiteral("重量"));  // as an input method delivers it
+  ASSERT_EQ(lists[0]->count(), 1);
+  EXPECT_EQ(lists[0]->item(0)->text().toStdString(), "武装の重量");
+  QTest::keyClick(boxes[0], Qt::Key_Return);
+  EXPECT_EQ(viewer.CurrentPage(), "202");
+  EXPECT_FALSE(search->isVisible());
+  // The full text: the words anywhere in a topic.
+  viewer.ShowSearch();
+  boxes[1]->insert(QStringLiteral("絞り込みます"));
+  ASSERT_EQ(lists[1]->count(), 1);
+  QTest::keyClick(boxes[1], Qt::Key_Return);
+  EXPECT_EQ(viewer.CurrentPage(), "201");
+  // The title names the topic once, after the viewer's name.
+  EXPECT_EQ(viewer.windowTitle().toStdString(), "ＫＲ武装カタログ ヘルプ - 武装の価格");
+}
+
+TEST(HelpViewerTest, HistoryListsTheTopicsShownLatestFirstOnceEach) {
+  HelpViewer viewer(SampleFile());
+  for (uint32_t id : {201u, 202u, 201u}) viewer.Handle({HELP_CONTEXT, id});
+  EXPECT_EQ(viewer.Visited(), (std::vector<std::string>{"201", "202", "contents"}));
+  viewer.ShowHistory();
+  auto* list = viewer.HistoryWindow()->findChild<QListWidget*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(2)->text().toStdString(), "目次");
+  // The one before the topic shown is chosen to begin with.
+  EXPECT_EQ(list->currentRow(), 1);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(viewer.CurrentPage(), "202");
+  EXPECT_FALSE(viewer.HistoryWindow()->isVisible());
+  viewer.Back();
+  EXPECT_EQ(viewer.CurrentPage(), "201");
 }
 
 TEST(HelpViewerTest, FollowsOnlyTopicLinks) {
