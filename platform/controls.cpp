@@ -320,8 +320,14 @@ TListBox::TListBox(TWindow* parent, int resourceId, TModule* module) : TWindow(p
 }
 
 namespace {
-// Gaining the focus selects nothing and makes no line current, so the first
-// arrow key chooses the first line, as a list box does.
+// A list box with no selection keeps its caret on the first line: gaining
+// the focus selects nothing, and the first Down chooses the second line (Up
+// the first), as the platform's list boxes do.
+void CaretOnFirstLine(QListWidget* list) {
+  if (list->count() && list->selectedItems().isEmpty() && list->selectionModel())
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
 class TListWidget : public QListWidget {
  public:
   using QListWidget::QListWidget;
@@ -329,8 +335,7 @@ class TListWidget : public QListWidget {
  protected:
   void focusInEvent(QFocusEvent* event) override {
     QListWidget::focusInEvent(event);
-    if (selectedItems().isEmpty() && selectionModel())
-      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    CaretOnFirstLine(this);
   }
 };
 }  // namespace
@@ -357,6 +362,7 @@ int TListBox::AddString(const char* sjis) {
   auto* item = new QListWidgetItem(FromSjisZ(sjis));
   item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
   list->addItem(item);
+  if (list->count() == 1) CaretOnFirstLine(list);
   return list->row(item);
 }
 

@@ -140,7 +140,8 @@ TEST_F(CatalogTest, ArrowKeysShowEachLinesWeaponAtOnce) {
   StartWith(PlausibleWeapons(4));
   TVkClient& c = Client();
   ListWidget(c)->setFocus();
-  for (int line = 0; line < 3; ++line) {
+  // The caret starts on the first line: Down goes on to the second.
+  for (int line = 1; line < 4; ++line) {
     QTest::keyClick(MainWindow(), Qt::Key_Down);
     ASSERT_EQ(c.ListWnd->GetSelIndex(), line);
     std::string want;
@@ -149,7 +150,7 @@ TEST_F(CatalogTest, ArrowKeysShowEachLinesWeaponAtOnce) {
   }
   // The text on screen has the same lines (LF where the program has CR LF).
   std::string want;
-  BuildDetailText(want, 2);
+  BuildDetailText(want, 3);
   for (std::size_t at; (at = want.find("\r\n")) != std::string::npos;) want.replace(at, 2, "\n");
   EXPECT_EQ(ToSjis(DetailWidget(c)->toPlainText()), want);
 }
