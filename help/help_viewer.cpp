@@ -58,8 +58,11 @@ HelpViewer::HelpViewer(HelpFile file, QString loadError, QWidget* parent)
   connect(back_, &QAction::triggered, this, [this] { Back(); });
   connect(forward_, &QAction::triggered, this, [this] { Forward(); });
   connect(howTo, &QAction::triggered, this, [this] { ShowKey(std::string(kHelpOnHelpKey)); });
-  back_->setShortcut(QKeySequence::Back);
-  forward_->setShortcut(QKeySequence::Forward);
+  // A tool button shows no mnemonic of its own: Alt and the letter is the
+  // action's key; 戻る and 進む also answer the usual Alt+Left and Alt+Right.
+  for (QAction* a : bar->actions()) a->setShortcut(QKeySequence::mnemonic(a->text()));
+  back_->setShortcuts({QKeySequence::mnemonic(back_->text()), QKeySequence(QKeySequence::Back)});
+  forward_->setShortcuts({QKeySequence::mnemonic(forward_->text()), QKeySequence(QKeySequence::Forward)});
 
   resize(640, 520);
   index_ = KeywordIndex(file_);
