@@ -32,6 +32,24 @@ std::optional<uint32_t> ContextNumber(std::string_view key) {
 
 bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
+constexpr std::string_view kEllipsis = "…";
+
+// `s` cut to at most `limit` bytes, never inside a UTF-8 character.
+std::string_view CutAt(std::string_view s, std::size_t limit) {
+  if (s.size() <= limit) return s;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
+}
+
+// A block's text within the limit; what is cut is marked.
+std::string CappedText(std::string_view s) {
+  if (s.size() <= kMaxHelpBlockBytes) return std::string(s);
+  std::string out(CutAt(s, kMaxHelpBlockBytes - kEllipsis.size()));
+  out += kEllipsis;
+  return out;
+}
+
 // Inline text with [[key]] and [[key|text]] links.
 std::vector<HelpSpan> ParseSpans(std::string_view text) {
   std::vector<HelpSpan> spans;
@@ -99,15 +117,20 @@ std::string RenderSpans(const HelpFile& file, const std::vector<HelpSpan>& spans
 }  // namespace
 
 const HelpTopic* HelpFile::Find(std::string_view key) const {
-  for (const HelpTopic& topic : topics)
-    if (topic.key == key) return &topic;
-  return nullptr;
+  const auto found = by_key_.find(std::string(key));
+  return found == by_key_.end() ? nullptr : &topics[found->second];
 }
 
 const HelpTopic* HelpFile::FindContext(uint32_t context) const {
-  for (const HelpTopic& topic : topics)
-    if (topic.context == context) return &topic;
-  return nullptr;
+  const auto found = by_context_.find(context);
+  return found == by_context_.end() ? nullptr : &topics[found->second];
+}
+
+bool HelpFile::Add(HelpTopic topic) {
+  if (!by_key_.emplace(topic.key, topics.size()).second) return false;
+  if (topic.context) by_context_.emplace(*topic.context, topics.size());
+  topics.push_back(std::move(topic));
+  return true;
 }
 
 HelpFile ParseHelpFile(std::string_view text) {
@@ -117,15 +140,23 @@ HelpFile ParseHelpFile(std::string_view text) {
   HelpTopic* topic = nullptr;
   bool skipping = false;     // inside a topic that was rejected
   std::string paragraph;     // lines of the paragraph being gathered
+  bool paragraph_cut = false;  // it reached the limit; the rest is dropped
   std::size_t line_number = 0;
+  std::size_t untold_errors = 0;
 
-  auto error = [&file, &line_number](const std::string& what) {
-    file.errors.push_back("line " + std::to_string(line_number) + ": " + what);
+  auto error = [&](const std::string& what) {
+    if (file.errors.size() < kMaxHelpErrors)
+      file.errors.push_back("line " + std::to_string(line_number) + ": " + what);
+    else
+      ++untold_errors;
   };
   auto flush = [&]() {
-    if (topic && !paragraph.empty())
+    if (topic && !paragraph.empty()) {
+      if (paragraph_cut) paragraph += kEllipsis;
       topic->blocks.push_back({HelpBlock::Kind::Paragraph, ParseSpans(paragraph)});
+    }
     paragraph.clear();
+    paragraph_cut = false;
   };
 
   while (!text.empty()) {
@@ -148,10 +179,10 @@ HelpFile ParseHelpFile(std::string_view text) {
       skipping = true;
       if (!IsValidKey(key)) {
         error("a topic needs a key of letters, digits, '_' or '-'");
-      } else if (file.Find(key)) {
+      } else if (!file.Add({std::string(key), ContextNumber(key),
+                            std::string(CutAt(title, kMaxHelpTitleBytes)), {}})) {
         error("topic " + std::string(key) + " appears twice; the first one is kept");
       } else {
-        file.topics.push_back({std::string(key), ContextNumber(key), std::string(title), {}});
         topic = &file.topics.back();
         skipping = false;
       }
@@ -166,17 +197,24 @@ HelpFile ParseHelpFile(std::string_view text) {
       flush();
     } else if (line.substr(0, 2) == "##") {
       flush();
-      topic->blocks.push_back({HelpBlock::Kind::Heading, ParseSpans(TrimBlanks(line.substr(2)))});
+      topic->blocks.push_back(
+          {HelpBlock::Kind::Heading, ParseSpans(CappedText(TrimBlanks(line.substr(2))))});
     } else if (line.substr(0, 2) == "- ") {
       flush();
-      topic->blocks.push_back({HelpBlock::Kind::Bullet, ParseSpans(TrimBlanks(line.substr(2)))});
-    } else {
+      topic->blocks.push_back(
+          {HelpBlock::Kind::Bullet, ParseSpans(CappedText(TrimBlanks(line.substr(2))))});
+    } else if (!paragraph_cut) {
       // Japanese runs on without a blank; Latin words need one.
       if (!paragraph.empty() && IsAscii(paragraph.back()) && IsAscii(line.front())) paragraph += ' ';
-      paragraph += line;
+      const std::size_t room = kMaxHelpBlockBytes - kEllipsis.size() - paragraph.size();
+      const std::string_view kept = CutAt(line, room);
+      paragraph += kept;
+      paragraph_cut = kept.size() < line.size();
     }
   }
   flush();
+  if (untold_errors)
+    file.errors.push_back("and " + std::to_string(untold_errors) + " more problems");
   return file;
 }
 

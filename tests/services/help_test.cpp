@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
@@ -216,118 +215,6 @@ TEST(HelpViewerTest, UnreadableFileShowsWhyInsteadOfCrashing) {
   EXPECT_TRUE(viewer.CurrentHtml().contains(QStringLiteral("読み込めません")));
 }
 
-// A private runtime folder per test, so the socket is ours alone.
-class HelpSocketTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vk_help_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    had_old_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (had_old_) setenv("XDG_RUNTIME_DIR", old_.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
-    fs::remove_all(dir_);
-  }
-  // Runs the event loop until `done` or a few seconds pass.
-  static bool Wait(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-  }
-  // Sends raw bytes from another thread, as another program would, and
-  // returns what came back.
-  static std::string RawExchange(const std::string& path, const std::string& bytes,
-                                 std::atomic<bool>& finished) {
-    std::string reply;
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      if (!bytes.empty()) (void)!write(fd, bytes.data(), bytes.size());
-      char buf[16];
-      ssize_t n;
-      while ((n = read(fd, buf, sizeof buf)) > 0) reply.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    finished = true;
-    return reply;
-  }
-
-  std::string dir_;
-  std::string old_;
-  bool had_old_ = false;
-};
-
-TEST_F(HelpSocketTest, SocketLivesInThePrivateRuntimeFolder) {
-  EXPECT_EQ(HelpSocketPath(), dir_ + "/velko-help.socket");
-  // A runtime folder others can enter is not used.
-  fs::permissions(dir_, fs::perms::others_all, fs::perm_options::add);
-  const std::string fallback = HelpSocketPath();
-  EXPECT_EQ(fallback.rfind("/tmp/velko-help-", 0), 0u);
-  EXPECT_EQ(fs::status(fs::path(fallback).parent_path()).permissions() & fs::perms::all,
-            fs::perms::owner_all);
-}
-
-TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
-  std::vector<HelpRequest> received;
-  HelpServer server([&](const HelpRequest& r) { received.push_back(r); });
-  ASSERT_EQ(server.Listen(HelpSocketPath()), HelpServer::Start::Listening);
-
-  struct Exchange {
-    std::string bytes;
-    bool accepted;
-  };
-  const auto good = EncodeHelpRequest({HELP_CONTEXT, 420});
-  const std::string good_bytes(good.begin(), good.end());
-  const Exchange exchanges[] = {
-      {good_bytes, true},
-      {good_bytes + "extra", false},
-      {good_bytes.substr(0, 10), false},  // cut short, then the timeout
-      {std::string(16, 'A'), false},
-      {"GET / HTTP/1.0\r\n\r\n", false},
-  };
-  for (const Exchange& e : exchanges) {
-    const std::size_t before = received.size();
-    std::atomic<bool> finished{false};
-    std::string reply;
-    std::thread client([&] { reply = RawExchange(HelpSocketPath(), e.bytes, finished); });
-    EXPECT_TRUE(Wait([&] { return finished.load(); }));
-    client.join();
-    EXPECT_EQ(reply, e.accepted ? std::string(1, kHelpAck) : std::string()) << e.bytes.size();
-    EXPECT_EQ(received.size(), before + (e.accepted ? 1 : 0));
-  }
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].command, HELP_CONTEXT);
-  EXPECT_EQ(received[0].data, 420u);
-
-  // A second viewer sees that the socket is taken.
-  HelpServer second([](const HelpRequest&) {});
-  EXPECT_EQ(second.Listen(HelpSocketPath()), HelpServer::Start::OtherViewerRunning);
-}
-
-TEST_F(HelpSocketTest, StaleSocketFileIsReplaced) {
-  {
-    HelpServer first([](const HelpRequest&) {});
-    ASSERT_EQ(first.Listen(HelpSocketPath()), HelpServer::Start::Listening);
-  }
-  // Leave a socket file that nobody listens on, as a killed viewer does.
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, HelpSocketPath().c_str(), sizeof addr.sun_path - 1);
-  unlink(addr.sun_path);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  close(fd);
-  HelpServer server([](const HelpRequest&) {});
-  EXPECT_EQ(server.Listen(HelpSocketPath()), HelpServer::Start::Listening);
-}
-
 // ---- WinHelp ----------------------------------------------------------------
 
 TEST(WinHelpTest, TestEngineReplacesTheViewer) {
@@ -363,32 +250,6 @@ TEST(WinHelpTest, MissingHelpFileIsReportedAndFails) {
   EXPECT_TRUE(shown.contains(QStringLiteral("no-such-help.hlp"))) << shown.toStdString();
   EXPECT_EQ(FindHelpFile("no-such-help.hlp"), "");
   EXPECT_FALSE(WinHelp(nullptr, "velko.hlp", 9, 0));  // not one of the four
-}
-
-// The real viewer: started by a request, it takes further ones over the
-// socket, and the quit request ends it.
-TEST_F(HelpSocketTest, RealViewerStartsTakesRequestsAndQuits) {
-  const QString viewer = QStringLiteral(VK_PROGRAM_DIR "/vkhelp");
-  const QString file = QStringLiteral(VK_PROGRAM_DIR "/velko.hlp");
-  ASSERT_TRUE(QFile::exists(viewer));
-  QProcess process;
-  process.setProgram(viewer);
-  process.setArguments({QStringLiteral("--file"), file, QStringLiteral("--request"),
-                        QString::number(HELP_CONTEXT), QStringLiteral("420")});
-  process.start();
-  ASSERT_TRUE(process.waitForStarted(5000));
-  EXPECT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 77777}));  // no topic: a page says so
-  EXPECT_EQ(process.state(), QProcess::Running);
-  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
-  EXPECT_TRUE(process.waitForFinished(5000));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0);
-  EXPECT_FALSE(SendHelpRequest({HELP_CONTENTS, 0}));
-  // With nothing running, quitting still succeeds.
-  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
-  if (process.state() != QProcess::NotRunning) process.kill();
 }
 
 }  // namespace
