@@ -150,10 +150,23 @@ HelpFile ParseHelpFile(std::string_view text) {
     else
       ++untold_errors;
   };
+  // Past a topic's limits its further blocks are dropped; a last … says so.
+  std::size_t topic_bytes = 0;
+  bool topic_full = false;
+  auto add_block = [&](HelpBlock::Kind kind, std::string_view body) {
+    if (topic_full) return;
+    if (topic->blocks.size() + 1 >= kMaxHelpTopicBlocks || topic_bytes + body.size() > kMaxHelpTopicBytes) {
+      topic->blocks.push_back({HelpBlock::Kind::Paragraph, {{std::string(kEllipsis), {}}}});
+      topic_full = true;
+      return;
+    }
+    topic_bytes += body.size();
+    topic->blocks.push_back({kind, ParseSpans(body)});
+  };
   auto flush = [&]() {
     if (topic && !paragraph.empty()) {
       if (paragraph_cut) paragraph += kEllipsis;
-      topic->blocks.push_back({HelpBlock::Kind::Paragraph, ParseSpans(paragraph)});
+      add_block(HelpBlock::Kind::Paragraph, paragraph);
     }
     paragraph.clear();
     paragraph_cut = false;
@@ -177,6 +190,10 @@ HelpFile ParseHelpFile(std::string_view text) {
           blank == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(blank));
       topic = nullptr;
       skipping = true;
+      if (file.topics.size() >= kMaxHelpTopics) {
+        error("more than " + std::to_string(kMaxHelpTopics) + " topics; the rest of the file is ignored");
+        break;
+      }
       if (!IsValidKey(key)) {
         error("a topic needs a key of letters, digits, '_' or '-'");
       } else if (!file.Add({std::string(key), ContextNumber(key),
@@ -185,10 +202,12 @@ HelpFile ParseHelpFile(std::string_view text) {
       } else {
         topic = &file.topics.back();
         skipping = false;
+        topic_bytes = 0;
+        topic_full = false;
       }
       continue;
     }
-    if (skipping) continue;
+    if (skipping || topic_full) continue;
     if (!topic) {
       if (!line.empty()) error("text before the first topic is ignored");
       continue;
@@ -197,12 +216,10 @@ HelpFile ParseHelpFile(std::string_view text) {
       flush();
     } else if (line.substr(0, 2) == "##") {
       flush();
-      topic->blocks.push_back(
-          {HelpBlock::Kind::Heading, ParseSpans(CappedText(TrimBlanks(line.substr(2))))});
+      add_block(HelpBlock::Kind::Heading, CappedText(TrimBlanks(line.substr(2))));
     } else if (line.substr(0, 2) == "- ") {
       flush();
-      topic->blocks.push_back(
-          {HelpBlock::Kind::Bullet, ParseSpans(CappedText(TrimBlanks(line.substr(2))))});
+      add_block(HelpBlock::Kind::Bullet, CappedText(TrimBlanks(line.substr(2))));
     } else if (!paragraph_cut) {
       // Japanese runs on without a blank; Latin words need one.
       if (!paragraph.empty() && IsAscii(paragraph.back()) && IsAscii(line.front())) paragraph += ' ';

@@ -99,6 +99,75 @@ TEST(HelpFileTest, GarbageNeverBreaksTheReader) {
   EXPECT_TRUE(ParseHelpFile("").topics.empty());
 }
 
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string BlockText(const HelpBlock& block) {
+  std::string text;
+  for (const HelpSpan& span : block.spans) text += span.text;
+  return text;
+}
+
+bool EndsWithEllipsis(const std::string& s) { return s.size() >= 3 && s.compare(s.size() - 3, 3, "…") == 0; }
+
+// What is too big is cut where help/README.md says, never inside a
+// character, and what follows it is read as usual.
+TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
+  const std::string next = "== after 後\nstill read\n";
+  {
+    SCOPED_TRACE("a paragraph, a heading and a title of three-byte characters");
+    const std::string huge = Repeat("あ", 40000);
+    const HelpFile file = ParseHelpFile("== big " + huge + "\n" + huge + "\n" + huge + "\n\n## " + huge + "\n" + next);
+    const HelpTopic& big = *file.Find("big");
+    EXPECT_LE(big.title.size(), kMaxHelpTitleBytes);
+    EXPECT_EQ(big.title.size() % 3, 0u);
+    ASSERT_EQ(big.blocks.size(), 2u);
+    for (const HelpBlock& block : big.blocks) {
+      const std::string text = BlockText(block);
+      EXPECT_LE(text.size(), kMaxHelpBlockBytes);
+      EXPECT_GT(text.size(), kMaxHelpBlockBytes - 8);
+      EXPECT_TRUE(EndsWithEllipsis(text));
+      EXPECT_EQ(text.size() % 3, 0u);  // whole characters only
+    }
+    ASSERT_NE(file.Find("after"), nullptr);
+    EXPECT_EQ(BlockText(file.Find("after")->blocks.at(0)), "still read");
+  }
+  {
+    SCOPED_TRACE("a topic of too many blocks, then one of too much text");
+    const HelpFile file = ParseHelpFile("== many\n" + Repeat("- item\n", 3000) + "== long\n" +
+                                        Repeat(Repeat("x", 10000) + "\n\n", 20) + next);
+    const HelpTopic& many = *file.Find("many");
+    ASSERT_EQ(many.blocks.size(), kMaxHelpTopicBlocks);
+    EXPECT_EQ(many.blocks.back().kind, HelpBlock::Kind::Paragraph);
+    EXPECT_EQ(BlockText(many.blocks.back()), "…");
+    const HelpTopic& longer = *file.Find("long");
+    std::size_t bytes = 0;
+    for (const HelpBlock& block : longer.blocks) bytes += BlockText(block).size();
+    EXPECT_LE(bytes, kMaxHelpTopicBytes + 3);
+    EXPECT_EQ(BlockText(longer.blocks.back()), "…");
+    EXPECT_EQ(longer.blocks.size(), kMaxHelpTopicBytes / 10000 + 1);
+    ASSERT_NE(file.Find("after"), nullptr);
+    EXPECT_EQ(file.Find("after")->blocks.size(), 1u);
+  }
+  {
+    SCOPED_TRACE("more topics than the limit, and many problems");
+    std::string text = Repeat("stray\n", 500);
+    for (std::size_t i = 0; i < kMaxHelpTopics + 10; ++i) text += "== " + std::to_string(i) + " t\n";
+    const HelpFile file = ParseHelpFile(text);
+    EXPECT_EQ(file.topics.size(), kMaxHelpTopics);
+    ASSERT_NE(file.FindContext(kMaxHelpTopics - 1), nullptr);
+    EXPECT_EQ(file.FindContext(kMaxHelpTopics - 1)->key, std::to_string(kMaxHelpTopics - 1));
+    EXPECT_EQ(file.FindContext(kMaxHelpTopics), nullptr);
+    ASSERT_EQ(file.errors.size(), kMaxHelpErrors + 1);
+    // 500 stray lines and the topic limit: the first hundred are told, then a count.
+    EXPECT_EQ(file.errors.back(), "and 401 more problems");
+  }
+}
+
 // The program's own help file: every command of the menu bar has its topic,
 // and every link leads somewhere.
 TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
