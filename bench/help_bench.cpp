@@ -108,6 +108,9 @@ int Connect(const std::string& socketName) {
 
 QProcess* StartViewer(const QStringList& request) {
   auto* viewer = new QProcess;
+  // Nobody reads the viewer's chatter here; a full pipe would stop it.
+  viewer->setStandardOutputFile(QProcess::nullDevice());
+  viewer->setStandardErrorFile(QProcess::nullDevice());
   viewer->start(QStringLiteral(VK_PROGRAM_DIR "/vkhelp"),
                 QStringList{QStringLiteral("--file"), QStringLiteral(VK_PROGRAM_DIR "/velko.hlp"),
                             QStringLiteral("--request")}
@@ -200,7 +203,8 @@ void Together() {
     unserved += !SendHelpRequest({HELP_CONTEXT, 201});
     SendHelpRequest({HELP_QUIT, 0});
     for (QProcess* v : viewers) {
-      if (!v->waitForFinished(5000)) {
+      // waitForFinished is false for one that already ended, too.
+      if (v->state() != QProcess::NotRunning && !v->waitForFinished(5000)) {
         ++orphans;
         v->kill();
         v->waitForFinished(1000);

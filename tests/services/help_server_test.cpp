@@ -363,6 +363,8 @@ class RealViewerTest : public HelpSocketTest {
   QProcess& Start(QStringList request, const QString& wrapper = {}) {
     viewers_.push_back(std::make_unique<QProcess>());
     QProcess& viewer = *viewers_.back();
+    viewer.setStandardOutputFile(QProcess::nullDevice());
+    viewer.setStandardErrorFile(QProcess::nullDevice());
     QStringList arguments = {QStringLiteral("--file"), QStringLiteral(VK_PROGRAM_DIR "/velko.hlp"),
                              QStringLiteral("--request")};
     arguments << request << QStringLiteral("--client") << QString::number(getpid());
