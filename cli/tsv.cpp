@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/whole_number.h"
-#include "text/sjis.h"
+#include "selection/whole_number.h"
+#include "base/sjis.h"
 
 namespace {
 
