@@ -33,6 +33,24 @@ std::optional<uint32_t> ContextNumber(std::string_view key) {
 
 bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
+constexpr std::string_view kEllipsis = "…";
+
+// `s` cut to at most `limit` bytes, never inside a UTF-8 character.
+std::string_view CutAt(std::string_view s, std::size_t limit) {
+  if (s.size() <= limit) return s;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
+}
+
+// A block's text within the limit; what is cut is marked.
+std::string CappedText(std::string_view s) {
+  if (s.size() <= kMaxHelpBlockBytes) return std::string(s);
+  std::string out(CutAt(s, kMaxHelpBlockBytes - kEllipsis.size()));
+  out += kEllipsis;
+  return out;
+}
+
 // Inline text with [[key]] and [[key|text]] links.
 std::vector<HelpSpan> ParseSpans(std::string_view text) {
   std::vector<HelpSpan> spans;
@@ -100,15 +118,20 @@ std::string RenderSpans(const HelpFile& file, const std::vector<HelpSpan>& spans
 }  // namespace
 
 const HelpTopic* HelpFile::Find(std::string_view key) const {
-  for (const HelpTopic& topic : topics)
-    if (topic.key == key) return &topic;
-  return nullptr;
+  const auto found = by_key_.find(std::string(key));
+  return found == by_key_.end() ? nullptr : &topics[found->second];
 }
 
 const HelpTopic* HelpFile::FindContext(uint32_t context) const {
-  for (const HelpTopic& topic : topics)
-    if (topic.context == context) return &topic;
-  return nullptr;
+  const auto found = by_context_.find(context);
+  return found == by_context_.end() ? nullptr : &topics[found->second];
+}
+
+bool HelpFile::Add(HelpTopic topic) {
+  if (!by_key_.emplace(topic.key, topics.size()).second) return false;
+  if (topic.context) by_context_.emplace(*topic.context, topics.size());
+  topics.push_back(std::move(topic));
+  return true;
 }
 
 HelpFile ParseHelpFile(std::string_view text) {
@@ -118,15 +141,36 @@ HelpFile ParseHelpFile(std::string_view text) {
   HelpTopic* topic = nullptr;
   bool skipping = false;     // inside a topic that was rejected
   std::string paragraph;     // lines of the paragraph being gathered
+  bool paragraph_cut = false;  // it reached the limit; the rest is dropped
   std::size_t line_number = 0;
+  std::size_t untold_errors = 0;
 
-  auto error = [&file, &line_number](const std::string& what) {
-    file.errors.push_back("line " + std::to_string(line_number) + ": " + what);
+  auto error = [&](const std::string& what) {
+    if (file.errors.size() < kMaxHelpErrors)
+      file.errors.push_back("line " + std::to_string(line_number) + ": " + what);
+    else
+      ++untold_errors;
+  };
+  // Past a topic's limits its further blocks are dropped; a last … says so.
+  std::size_t topic_bytes = 0;
+  bool topic_full = false;
+  auto add_block = [&](HelpBlock::Kind kind, std::string_view body) {
+    if (topic_full) return;
+    if (topic->blocks.size() + 1 >= kMaxHelpTopicBlocks || topic_bytes + body.size() > kMaxHelpTopicBytes) {
+      topic->blocks.push_back({HelpBlock::Kind::Paragraph, {{std::string(kEllipsis), {}}}});
+      topic_full = true;
+      return;
+    }
+    topic_bytes += body.size();
+    topic->blocks.push_back({kind, ParseSpans(body)});
   };
   auto flush = [&]() {
-    if (topic && !paragraph.empty())
-      topic->blocks.push_back({HelpBlock::Kind::Paragraph, ParseSpans(paragraph)});
+    if (topic && !paragraph.empty()) {
+      if (paragraph_cut) paragraph += kEllipsis;
+      add_block(HelpBlock::Kind::Paragraph, paragraph);
+    }
     paragraph.clear();
+    paragraph_cut = false;
   };
 
   while (!text.empty()) {
@@ -147,18 +191,24 @@ HelpFile ParseHelpFile(std::string_view text) {
           blank == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(blank));
       topic = nullptr;
       skipping = true;
+      if (file.topics.size() >= kMaxHelpTopics) {
+        error("more than " + std::to_string(kMaxHelpTopics) + " topics; the rest of the file is ignored");
+        break;
+      }
       if (!IsValidKey(key)) {
         error("a topic needs a key of letters, digits, '_' or '-'");
-      } else if (file.Find(key)) {
+      } else if (!file.Add({std::string(key), ContextNumber(key),
+                            std::string(CutAt(title, kMaxHelpTitleBytes)), {}})) {
         error("topic " + std::string(key) + " appears twice; the first one is kept");
       } else {
-        file.topics.push_back({std::string(key), ContextNumber(key), std::string(title), {}});
         topic = &file.topics.back();
         skipping = false;
+        topic_bytes = 0;
+        topic_full = false;
       }
       continue;
     }
-    if (skipping) continue;
+    if (skipping || topic_full) continue;
     if (!topic) {
       if (!line.empty()) error("text before the first topic is ignored");
       continue;
@@ -167,28 +217,43 @@ HelpFile ParseHelpFile(std::string_view text) {
       flush();
     } else if (line.substr(0, 2) == "##") {
       flush();
-      topic->blocks.push_back({HelpBlock::Kind::Heading, ParseSpans(TrimBlanks(line.substr(2)))});
+      add_block(HelpBlock::Kind::Heading, CappedText(TrimBlanks(line.substr(2))));
     } else if (line.substr(0, 2) == "@ ") {
-      // Keywords, separated by ';' or '、'.
-      std::string list(TrimBlanks(line.substr(2)));
-      for (std::size_t at; (at = list.find("、")) != std::string::npos;) list.replace(at, 3, ";");
-      std::string_view rest = list;
-      while (!rest.empty()) {
-        const std::size_t semi = rest.find(';');
-        const std::string_view word = TrimBlanks(rest.substr(0, semi));
-        if (!word.empty()) topic->keywords.emplace_back(word);
-        rest.remove_prefix(semi == std::string_view::npos ? rest.size() : semi + 1);
+      // Keywords, separated by ';' or '、', within the topic's room.
+      const std::string_view list = TrimBlanks(line.substr(2));
+      auto keep = [&](std::string_view word) {
+        word = TrimBlanks(word);
+        if (word.empty() || topic_bytes + word.size() > kMaxHelpTopicBytes) return;
+        topic->keywords.emplace_back(CutAt(word, kMaxHelpTitleBytes));
+        topic_bytes += word.size();
+      };
+      std::size_t start = 0;
+      for (std::size_t i = 0; i < list.size();) {
+        const std::size_t separator = list[i] == ';' ? 1 : list.substr(i, 3) == "、" ? 3 : 0;
+        if (!separator) {
+          ++i;
+          continue;
+        }
+        keep(list.substr(start, i - start));
+        i += separator;
+        start = i;
       }
+      keep(list.substr(start));
     } else if (line.substr(0, 2) == "- ") {
       flush();
-      topic->blocks.push_back({HelpBlock::Kind::Bullet, ParseSpans(TrimBlanks(line.substr(2)))});
-    } else {
+      add_block(HelpBlock::Kind::Bullet, CappedText(TrimBlanks(line.substr(2))));
+    } else if (!paragraph_cut) {
       // Japanese runs on without a blank; Latin words need one.
       if (!paragraph.empty() && IsAscii(paragraph.back()) && IsAscii(line.front())) paragraph += ' ';
-      paragraph += line;
+      const std::size_t room = kMaxHelpBlockBytes - kEllipsis.size() - paragraph.size();
+      const std::string_view kept = CutAt(line, room);
+      paragraph += kept;
+      paragraph_cut = kept.size() < line.size();
     }
   }
   flush();
+  if (untold_errors)
+    file.errors.push_back("and " + std::to_string(untold_errors) + " more problems");
   return file;
 }
 

@@ -3,11 +3,24 @@
 // without a window system. The format is described in help/README.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// Limits of what the reader takes (help/README.md lists them). Reading is
+// linear in the file's size, so the limits keep memory and the viewer's
+// layout small, not the reader's time.
+inline constexpr std::size_t kMaxHelpFileBytes = 8u << 20;  // larger: not a help file
+inline constexpr std::size_t kMaxHelpErrors = 100;          // then one line counts the rest
+inline constexpr std::size_t kMaxHelpTopics = 65536;         // the rest of the file is ignored
+inline constexpr std::size_t kMaxHelpBlockBytes = 16u << 10;  // longer text is cut, marked with …
+inline constexpr std::size_t kMaxHelpTitleBytes = 256;        // longer titles are cut
+inline constexpr std::size_t kMaxHelpTopicBlocks = 1000;      // a topic's further blocks are dropped,
+inline constexpr std::size_t kMaxHelpTopicBytes = 128u << 10;  // and those past this much text; … marks it
 
 // A run of text inside a block; a link names the key of another topic.
 struct HelpSpan {
@@ -33,8 +46,15 @@ struct HelpFile {
   std::vector<HelpTopic> topics;
   std::vector<std::string> errors;  // problems found while reading, one line each
 
+  // Constant time; the first topic of a key or number wins.
   const HelpTopic* Find(std::string_view key) const;
   const HelpTopic* FindContext(uint32_t context) const;
+  // Appends a topic unless its key is taken; false when it is.
+  bool Add(HelpTopic topic);
+
+ private:
+  std::unordered_map<std::string, std::size_t> by_key_;
+  std::unordered_map<uint32_t, std::size_t> by_context_;
 };
 
 // The keys of the two topics the help engine asks for by name.

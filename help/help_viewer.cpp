@@ -9,23 +9,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QFile>
-#include <QLocalSocket>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 namespace {
 
 const char kWindowTitle[] = "ＫＲ武装カタログ ヘルプ";
-
-// A help file is small text; a huge one is not ours.
-constexpr qint64 kMaxHelpFileBytes = 8 << 20;
-
-// A client that connects and then says nothing is cut off after this long.
-constexpr int kRequestTimeoutMs = 2000;
 
 std::string MissingPage(uint32_t context) { return "?" + std::to_string(context); }
 
@@ -300,68 +291,17 @@ void HelpViewer::BringToFront() {
   activateWindow();
 }
 
-HelpServer::HelpServer(std::function<void(const HelpRequest&)> handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)) {
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  connect(&server_, &QLocalServer::newConnection, this, [this] { Accept(); });
-}
-
-HelpServer::Start HelpServer::Listen(const std::string& socketPath) {
-  if (socketPath.empty()) return Start::Failed;
-  const QString path = QString::fromStdString(socketPath);
-  // A viewer that answers owns the socket; a socket file nobody answers on
-  // was left behind by a viewer that was killed.
-  QLocalSocket probe;
-  probe.connectToServer(path);
-  if (probe.waitForConnected(500)) return Start::OtherViewerRunning;
-  QLocalServer::removeServer(path);
-  return server_.listen(path) ? Start::Listening : Start::Failed;
-}
-
-void HelpServer::Accept() {
-  while (QLocalSocket* socket = server_.nextPendingConnection()) {
-    if (!PeerIsCurrentUser(static_cast<int>(socket->socketDescriptor()))) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    auto buffer = std::make_shared<QByteArray>();
-    auto timer = new QTimer(socket);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer, timer] {
-      *buffer += socket->read(static_cast<qint64>(kHelpRequestSize) + 1 - buffer->size());
-      if (static_cast<std::size_t>(buffer->size()) < kHelpRequestSize) return;
-      timer->stop();
-      const auto request =
-          buffer->size() == static_cast<qsizetype>(kHelpRequestSize) && socket->bytesAvailable() == 0
-              ? DecodeHelpRequest(reinterpret_cast<const uint8_t*>(buffer->constData()),
-                                  static_cast<std::size_t>(buffer->size()))
-              : std::nullopt;
-      if (!request) {
-        socket->abort();
-        return;
-      }
-      socket->write(&kHelpAck, 1);
-      socket->flush();
-      socket->disconnectFromServer();
-      handler_(*request);
-    });
-    timer->start(kRequestTimeoutMs);
-  }
-}
-
 HelpFile LoadHelpFile(const QString& path, QString* error) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("%1 を開けません。").arg(path.isEmpty() ? "velko.hlp" : path);
     return {};
   }
-  if (file.size() > kMaxHelpFileBytes) {
+  // A help file is small text; a huge one is not ours.
+  if (file.size() > static_cast<qint64>(kMaxHelpFileBytes)) {
     if (error) *error = QStringLiteral("%1 はヘルプファイルではありません。").arg(path);
     return {};
   }
-  const QByteArray bytes = file.read(kMaxHelpFileBytes);
+  const QByteArray bytes = file.read(static_cast<qint64>(kMaxHelpFileBytes));
   return ParseHelpFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

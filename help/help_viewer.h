@@ -2,10 +2,8 @@
 // for topics.
 #pragma once
 
-#include <QLocalServer>
 #include <QMainWindow>
 #include <QTextBrowser>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,23 +77,6 @@ class HelpViewer : public QMainWindow {
   QListWidget* results_ = nullptr;
   QDialog* history_window_ = nullptr;
   QListWidget* history_list_ = nullptr;
-};
-
-// Accepts the program's requests on the viewer's socket: one fixed-size
-// request per connection, from the current user only; anything else is
-// dropped without an answer.
-class HelpServer : public QObject {
- public:
-  enum class Start { Listening, OtherViewerRunning, Failed };
-
-  explicit HelpServer(std::function<void(const HelpRequest&)> handler, QObject* parent = nullptr);
-  Start Listen(const std::string& socketPath);
-
- private:
-  void Accept();
-
-  std::function<void(const HelpRequest&)> handler_;
-  QLocalServer server_;
 };
 
 // The help file at `path`, or the reason it cannot be read.

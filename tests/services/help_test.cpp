@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocalSocket>
 #include <QTest>
 #include <QMessageBox>
 #include <QProcess>
@@ -102,6 +101,75 @@ TEST(HelpFileTest, GarbageNeverBreaksTheReader) {
   for (const HelpTopic& topic : file.topics) RenderTopicHtml(file, topic);
   EXPECT_NE(file.FindContext(5), nullptr);
   EXPECT_TRUE(ParseHelpFile("").topics.empty());
+}
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string BlockText(const HelpBlock& block) {
+  std::string text;
+  for (const HelpSpan& span : block.spans) text += span.text;
+  return text;
+}
+
+bool EndsWithEllipsis(const std::string& s) { return s.size() >= 3 && s.compare(s.size() - 3, 3, "…") == 0; }
+
+// What is too big is cut where help/README.md says, never inside a
+// character, and what follows it is read as usual.
+TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
+  const std::string next = "== after 後\nstill read\n";
+  {
+    SCOPED_TRACE("a paragraph, a heading and a title of three-byte characters");
+    const std::string huge = Repeat("あ", 40000);
+    const HelpFile file = ParseHelpFile("== big " + huge + "\n" + huge + "\n" + huge + "\n\n## " + huge + "\n" + next);
+    const HelpTopic& big = *file.Find("big");
+    EXPECT_LE(big.title.size(), kMaxHelpTitleBytes);
+    EXPECT_EQ(big.title.size() % 3, 0u);
+    ASSERT_EQ(big.blocks.size(), 2u);
+    for (const HelpBlock& block : big.blocks) {
+      const std::string text = BlockText(block);
+      EXPECT_LE(text.size(), kMaxHelpBlockBytes);
+      EXPECT_GT(text.size(), kMaxHelpBlockBytes - 8);
+      EXPECT_TRUE(EndsWithEllipsis(text));
+      EXPECT_EQ(text.size() % 3, 0u);  // whole characters only
+    }
+    ASSERT_NE(file.Find("after"), nullptr);
+    EXPECT_EQ(BlockText(file.Find("after")->blocks.at(0)), "still read");
+  }
+  {
+    SCOPED_TRACE("a topic of too many blocks, then one of too much text");
+    const HelpFile file = ParseHelpFile("== many\n" + Repeat("- item\n", 3000) + "== long\n" +
+                                        Repeat(Repeat("x", 10000) + "\n\n", 20) + next);
+    const HelpTopic& many = *file.Find("many");
+    ASSERT_EQ(many.blocks.size(), kMaxHelpTopicBlocks);
+    EXPECT_EQ(many.blocks.back().kind, HelpBlock::Kind::Paragraph);
+    EXPECT_EQ(BlockText(many.blocks.back()), "…");
+    const HelpTopic& longer = *file.Find("long");
+    std::size_t bytes = 0;
+    for (const HelpBlock& block : longer.blocks) bytes += BlockText(block).size();
+    EXPECT_LE(bytes, kMaxHelpTopicBytes + 3);
+    EXPECT_EQ(BlockText(longer.blocks.back()), "…");
+    EXPECT_EQ(longer.blocks.size(), kMaxHelpTopicBytes / 10000 + 1);
+    ASSERT_NE(file.Find("after"), nullptr);
+    EXPECT_EQ(file.Find("after")->blocks.size(), 1u);
+  }
+  {
+    SCOPED_TRACE("more topics than the limit, and many problems");
+    std::string text = Repeat("stray\n", 500);
+    for (std::size_t i = 0; i < kMaxHelpTopics + 10; ++i) text += "== " + std::to_string(i) + " t\n";
+    const HelpFile file = ParseHelpFile(text);
+    EXPECT_EQ(file.topics.size(), kMaxHelpTopics);
+    ASSERT_NE(file.FindContext(kMaxHelpTopics - 1), nullptr);
+    EXPECT_EQ(file.FindContext(kMaxHelpTopics - 1)->key, std::to_string(kMaxHelpTopics - 1));
+    EXPECT_EQ(file.FindContext(kMaxHelpTopics), nullptr);
+    ASSERT_EQ(file.errors.size(), kMaxHelpErrors + 1);
+    // 500 stray lines and the topic limit: the first hundred are told, then a count.
+    EXPECT_EQ(file.errors.back(), "and 401 more problems");
+  }
 }
 
 // The program's own help file: every command of the menu bar has its topic,
@@ -305,118 +373,6 @@ TEST(HelpViewerTest, UnreadableFileShowsWhyInsteadOfCrashing) {
   EXPECT_TRUE(viewer.CurrentHtml().contains(QStringLiteral("読み込めません")));
 }
 
-// A private runtime folder per test, so the socket is ours alone.
-class HelpSocketTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vk_help_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    had_old_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (had_old_) setenv("XDG_RUNTIME_DIR", old_.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
-    fs::remove_all(dir_);
-  }
-  // Runs the event loop until `done` or a few seconds pass.
-  static bool Wait(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-  }
-  // Sends raw bytes from another thread, as another program would, and
-  // returns what came back.
-  static std::string RawExchange(const std::string& path, const std::string& bytes,
-                                 std::atomic<bool>& finished) {
-    std::string reply;
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      if (!bytes.empty()) (void)!write(fd, bytes.data(), bytes.size());
-      char buf[16];
-      ssize_t n;
-      while ((n = read(fd, buf, sizeof buf)) > 0) reply.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    finished = true;
-    return reply;
-  }
-
-  std::string dir_;
-  std::string old_;
-  bool had_old_ = false;
-};
-
-TEST_F(HelpSocketTest, SocketLivesInThePrivateRuntimeFolder) {
-  EXPECT_EQ(HelpSocketPath(), dir_ + "/velko-help.socket");
-  // A runtime folder others can enter is not used.
-  fs::permissions(dir_, fs::perms::others_all, fs::perm_options::add);
-  const std::string fallback = HelpSocketPath();
-  EXPECT_EQ(fallback.rfind("/tmp/velko-help-", 0), 0u);
-  EXPECT_EQ(fs::status(fs::path(fallback).parent_path()).permissions() & fs::perms::all,
-            fs::perms::owner_all);
-}
-
-TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
-  std::vector<HelpRequest> received;
-  HelpServer server([&](const HelpRequest& r) { received.push_back(r); });
-  ASSERT_EQ(server.Listen(HelpSocketPath()), HelpServer::Start::Listening);
-
-  struct Exchange {
-    std::string bytes;
-    bool accepted;
-  };
-  const auto good = EncodeHelpRequest({HELP_CONTEXT, 420});
-  const std::string good_bytes(good.begin(), good.end());
-  const Exchange exchanges[] = {
-      {good_bytes, true},
-      {good_bytes + "extra", false},
-      {good_bytes.substr(0, 10), false},  // cut short, then the timeout
-      {std::string(16, 'A'), false},
-      {"GET / HTTP/1.0\r\n\r\n", false},
-  };
-  for (const Exchange& e : exchanges) {
-    const std::size_t before = received.size();
-    std::atomic<bool> finished{false};
-    std::string reply;
-    std::thread client([&] { reply = RawExchange(HelpSocketPath(), e.bytes, finished); });
-    EXPECT_TRUE(Wait([&] { return finished.load(); }));
-    client.join();
-    EXPECT_EQ(reply, e.accepted ? std::string(1, kHelpAck) : std::string()) << e.bytes.size();
-    EXPECT_EQ(received.size(), before + (e.accepted ? 1 : 0));
-  }
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].command, HELP_CONTEXT);
-  EXPECT_EQ(received[0].data, 420u);
-
-  // A second viewer sees that the socket is taken.
-  HelpServer second([](const HelpRequest&) {});
-  EXPECT_EQ(second.Listen(HelpSocketPath()), HelpServer::Start::OtherViewerRunning);
-}
-
-TEST_F(HelpSocketTest, StaleSocketFileIsReplaced) {
-  {
-    HelpServer first([](const HelpRequest&) {});
-    ASSERT_EQ(first.Listen(HelpSocketPath()), HelpServer::Start::Listening);
-  }
-  // Leave a socket file that nobody listens on, as a killed viewer does.
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, HelpSocketPath().c_str(), sizeof addr.sun_path - 1);
-  unlink(addr.sun_path);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  close(fd);
-  HelpServer server([](const HelpRequest&) {});
-  EXPECT_EQ(server.Listen(HelpSocketPath()), HelpServer::Start::Listening);
-}
-
 // ---- WinHelp ----------------------------------------------------------------
 
 TEST(WinHelpTest, TestEngineReplacesTheViewer) {
@@ -452,32 +408,6 @@ TEST(WinHelpTest, MissingHelpFileIsReportedAndFails) {
   EXPECT_TRUE(shown.contains(QStringLiteral("no-such-help.hlp"))) << shown.toStdString();
   EXPECT_EQ(FindHelpFile("no-such-help.hlp"), "");
   EXPECT_FALSE(WinHelp(nullptr, "velko.hlp", 9, 0));  // not one of the four
-}
-
-// The real viewer: started by a request, it takes further ones over the
-// socket, and the quit request ends it.
-TEST_F(HelpSocketTest, RealViewerStartsTakesRequestsAndQuits) {
-  const QString viewer = QStringLiteral(VK_PROGRAM_DIR "/vkhelp");
-  const QString file = QStringLiteral(VK_PROGRAM_DIR "/velko.hlp");
-  ASSERT_TRUE(QFile::exists(viewer));
-  QProcess process;
-  process.setProgram(viewer);
-  process.setArguments({QStringLiteral("--file"), file, QStringLiteral("--request"),
-                        QString::number(HELP_CONTEXT), QStringLiteral("420")});
-  process.start();
-  ASSERT_TRUE(process.waitForStarted(5000));
-  EXPECT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 77777}));  // no topic: a page says so
-  EXPECT_EQ(process.state(), QProcess::Running);
-  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
-  EXPECT_TRUE(process.waitForFinished(5000));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0);
-  EXPECT_FALSE(SendHelpRequest({HELP_CONTENTS, 0}));
-  // With nothing running, quitting still succeeds.
-  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
-  if (process.state() != QProcess::NotRunning) process.kill();
 }
 
 }  // namespace
