@@ -40,8 +40,28 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true' EXIT
 
 # First start, no settings: two small captioned windows at the corner.
 cd "$out/work"
+export XDG_RUNTIME_DIR=$out/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_velko
 shot first_start
+# F1: the help viewer, its title naming the viewer once; 検索 finds a topic
+# by its keyword and Enter opens it.
+xdotool key F1
+help=$(window_named "ＫＲ武装カタログ ヘルプ - 目次")
+helper=$(xdotool getwindowpid "$help")
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$helper" 2>/dev/null || true' EXIT
+xdotool windowfocus --sync "$help"
+xdotool key alt+s
+sleep 0.5
+xdotool type --delay 80 "ソート"
+shot help_search
+xdotool key Return
+window_named "ＫＲ武装カタログ ヘルプ - 名前の先頭文字で並び替え" >/dev/null
+xdotool windowfocus --sync "$help"
+xdotool key alt+t
+shot help_history
+kill "$helper"
+xdotool windowfocus --sync "$wid"
 xdotool key alt+F4
 gone "Alt+F4 did not end the program"
 wait $pid || fail "velko exited with $?"
