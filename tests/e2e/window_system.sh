@@ -44,6 +44,18 @@ export XDG_RUNTIME_DIR=$out/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_velko
 shot first_start
+# Scroll Lock lights SCRL and puts it out again, whatever this keymap's
+# Scroll Lock light does: the status bar (the frame's bottom) changes and
+# comes back.
+bar() { sleep 0.8; import -window root -crop 600x24+0+376 +repage "$out/$1.png"; }
+differ() { [ "$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true)" != 0 ]; }
+bar scroll_off
+xdotool key Scroll_Lock
+bar scroll_on
+xdotool key Scroll_Lock
+bar scroll_off_again
+differ scroll_off scroll_on || fail "Scroll Lock did not light SCRL"
+differ scroll_off scroll_off_again && fail "SCRL stayed lit"
 # F1: the help viewer, its title naming the viewer once; 検索 finds a topic
 # by its keyword and Enter opens it.
 xdotool key F1
