@@ -62,6 +62,7 @@ TVelko::~TVelko() {
 }
 
 void TVelko::InitMainWindow() {
+  LoadSettings();
   CatalogClient = new TVkClient(GetModule());
   auto* frame = new TDecoratedMDIFrame(GetName(), 100, *CatalogClient, true, GetModule());
   frame->SetIcon(GetModule(), 1001);
@@ -98,8 +99,8 @@ int TVelko::TermInstance(int status) {
   return TApplication::TermInstance(status);
 }
 
-void TVelko::WriteFrameSettings() {
-  if (TFrameWindow* main = GetMainWindow()) WritePlacement(*main, "Rect", "flags");
+void TVelko::WriteFrameSettings(TSettingsWrites& writes) {
+  if (TFrameWindow* main = GetMainWindow()) WritePlacement(writes, *main, "Rect", "flags");
 }
 
 bool TVelko::CanClose() {
