@@ -10,14 +10,14 @@
 
 #include "cli/catalog_steps.h"
 #include "cli/tsv.h"
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
-#include "text/sjis.h"
-#include "data/atomic_file.h"
+#include "base/sjis.h"
+#include "base/atomic_file.h"
 
 namespace {
 

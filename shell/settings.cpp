@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/profile.h"
+#include "base/profile.h"
 
 namespace {
 std::optional<TProfileSnapshot>& Snapshot() {
