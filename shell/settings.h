@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
+#include "base/profile.h"
 #include "platform/window.h"
 
 constexpr const char* kSettingsFile = "velko.ini";
