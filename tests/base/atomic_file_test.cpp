@@ -34,27 +34,6 @@ struct stat Lstat(const std::string& path) {
   return st;
 }
 
-// Sets fs.protected_symlinks for the life of the object, where this process
-// may; the old value comes back afterwards.
-class ProtectedSymlinks {
- public:
-  explicit ProtectedSymlinks(bool on) {
-    std::ifstream in(kPath);
-    if (!(in >> old_)) return;
-    std::ofstream out(kPath);
-    set_ = static_cast<bool>(out << (on ? 1 : 0));
-  }
-  ~ProtectedSymlinks() {
-    if (set_) std::ofstream(kPath) << old_;
-  }
-  bool Set() const { return set_; }
-
- private:
-  static constexpr const char* kPath = "/proc/sys/fs/protected_symlinks";
-  int old_ = 0;
-  bool set_ = false;
-};
-
 // A folder like /tmp: sticky and writable by everyone.
 class SharedFolder : public ::testing::Test {
  protected:

@@ -261,6 +261,34 @@ TEST_F(FailedSave, OntoAFullDisk) {
   EXPECT_EQ(left, 1u) << "a temporary file was left behind";
 }
 
+// Names that exist only as links the dialog cannot follow are still asked
+// about before they are replaced.
+TEST_F(FailedSave, AnotherUsersLinkInASharedFolderIsAskedAboutThenRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const ProtectedSymlinks setting(true);
+  if (!setting.Set()) GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
+  const std::string shared = Work.File("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string victim = WriteBytes(Work.File("victim"), "victim's own");
+  const std::string link = shared + "/vk_name.txt";
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  ExpectBothSavesTold(link, true);
+  EXPECT_EQ(Contents(victim), "victim's own");
+}
+
+TEST_F(FailedSave, ADanglingLinkIsAskedAboutAndCreatesItsTarget) {
+  const std::string link = Work.File("vk_name.txt");
+  ASSERT_EQ(symlink("made.txt", link.c_str()), 0);
+  const std::vector<Shown> shown = Choose(101, {ChooseFile(QString::fromStdString(link)), [](QWidget* question) {
+    qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+  }});
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_FALSE(Contents(Work.File("made.txt")).empty());
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
 TEST(FullDevice, TheWriterRefusesADeviceAndLeavesItAlone) {
   if (!fs::exists("/dev/full")) GTEST_SKIP();
   const WriteResult result = WriteFileAtomically("/dev/full", "list");
