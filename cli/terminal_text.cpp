@@ -44,9 +44,18 @@ bool IsControl(unsigned code) {
 
 // Converts what is whole in `s`; returns how many bytes it used. With
 // `all`, a character cut off at the end counts as bytes that are not UTF-8.
+bool IsPlainAscii(char c) { return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n'; }
+
 std::size_t Convert(std::string_view s, bool all, std::string& out) {
   std::size_t i = 0;
   while (i < s.size()) {
+    std::size_t run = i;
+    while (run < s.size() && IsPlainAscii(s[run])) ++run;
+    if (run > i) {
+      out.append(s, i, run - i);
+      i = run;
+      continue;
+    }
     unsigned code = 0;
     const int length = CharacterLength(s.substr(i), code);
     if (length < 0 && !all) break;
@@ -71,7 +80,10 @@ std::string VisibleText(std::string_view utf8) {
   return out;
 }
 
-TVisibleStreamBuf::~TVisibleStreamBuf() { Pass(true); }
+TVisibleStreamBuf::~TVisibleStreamBuf() {
+  Pass(true);
+  Flush();
+}
 
 TVisibleStreamBuf::int_type TVisibleStreamBuf::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
@@ -87,13 +99,19 @@ std::streamsize TVisibleStreamBuf::xsputn(const char* s, std::streamsize n) {
 }
 
 int TVisibleStreamBuf::sync() {
-  Target.flush();
+  Flush();
   return Target ? 0 : -1;
 }
 
 void TVisibleStreamBuf::Pass(bool all) {
-  std::string out;
-  const std::size_t used = Convert(Pending, all, out);
+  const std::size_t used = Convert(Pending, all, Out);
   Pending.erase(0, used);
-  Target << out;
+  // Passed on in pieces: the target may well be an unbuffered stderr.
+  if (Out.size() >= kPiece) Flush();
+}
+
+void TVisibleStreamBuf::Flush() {
+  Target.write(Out.data(), static_cast<std::streamsize>(Out.size()));
+  Out.clear();
+  Target.flush();
 }

@@ -27,7 +27,10 @@ class TVisibleStreamBuf : public std::streambuf {
 
  private:
   void Pass(bool all);
+  void Flush();
 
+  static constexpr std::size_t kPiece = 65536;
   std::ostream& Target;
-  std::string Pending;
+  std::string Pending;  // the start of a character still cut off
+  std::string Out;      // converted, not yet passed on
 };
