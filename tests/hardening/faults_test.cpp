@@ -66,6 +66,16 @@ const IniCase kIniCases[] = {
        static_cast<BadSettings&>(t).Put("[Window]\nRect=" + std::string(10u << 20, '7') + "\n[Option]\nSelect=0 2\n");
      },
      true},
+    {"SixtyMegabytesOfEmptyLines",
+     [](HardeningTest& t) {
+       static_cast<BadSettings&>(t).Put(std::string(60u << 20, '\n') + "[Option]\nSelect=0 2\n");
+     },
+     true},
+    {"OverTheSizeLimit",
+     [](HardeningTest& t) {
+       static_cast<BadSettings&>(t).Put("[Option]\nSelect=0 2\n" + std::string(64u << 20, '\n'));
+     },
+     false},
     {"UnreadableBecauseAFolder",
      [](HardeningTest& t) { fs::create_directory(static_cast<BadSettings&>(t).Folder() + "/velko.ini"); }, false},
     {"InAFolderThatCannotBeWritten",
