@@ -106,24 +106,25 @@ def kill_build(work):
     return counts["torn"] == 0 and counts["stray"] == 0
 
 
-def viewer_env(config):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=config)
-    return env
-
-
-def kill_exit(work):
+def viewer_folders(work):
+    """The viewer's config folder, its velko.ini, the folder it starts in
+    (with the sample catalog as wepon.dat) and its environment."""
     config = os.path.join(work, "config")
     os.mkdir(config)
-    ini = os.path.join(config, "velko.ini")
     data = os.path.join(work, "data")
     os.mkdir(data)
     shutil.copy(os.path.join(build, "samples", "wepon.dat"), data)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=config)
+    return config, os.path.join(config, "velko.ini"), data, env
+
+
+def kill_exit(work):
+    config, ini, data, env = viewer_folders(work)
     # Keys the exit rewrites, each with a word it never writes, behind 8 MB
     # of comment so the exit's update takes long enough to be hit.
     old = ("; " + "x" * 78 + "\n") * 100000 + (
         "[Window]\nRect=9 9 500 300 old\nflags=0 old\nEdRect=300 0 290 320 old\nEdflags=0 old\n"
         "LsRect=0 0 300 320 old\nLsflags=0 old\n[Option]\nSelect=0 5 old\n")
-    env = viewer_env(config)
 
     def run(kill_after):
         with open(ini, "w") as f:
@@ -169,13 +170,7 @@ def measured(cmd, **kw):
 
 
 def figures(work):
-    config = os.path.join(work, "config")
-    os.mkdir(config)
-    ini = os.path.join(config, "velko.ini")
-    data = os.path.join(work, "data")
-    os.mkdir(data)
-    shutil.copy(os.path.join(build, "samples", "wepon.dat"), data)
-    env = viewer_env(config)
+    _, ini, data, env = viewer_folders(work)
     for label, text in (("no velko.ini", None), ("64 MB velko.ini of empty lines", "\n" * 64_000_000)):
         if text is None:
             if os.path.exists(ini):
@@ -204,7 +199,7 @@ def figures(work):
 
 with tempfile.TemporaryDirectory(prefix="vk-reliability-") as work:
     if part == "kills":
-        ok = kill_build(os.path.join(work)) & kill_exit(work)
+        ok = kill_build(work) & kill_exit(work)
     elif part == "figures":
         ok = figures(work)
     else:
