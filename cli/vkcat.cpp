@@ -8,13 +8,13 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/catalog_steps.h"
 #include "cli/terminal_text.h"
 #include "cli/tsv.h"
 #include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
+#include "selection/step_words.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 #include "base/sjis.h"
@@ -179,7 +179,7 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, std::ost
   }
   if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
   const std::string& path = rest[0];
-  const StepParse parsed = ParseCatalogSteps(std::vector<std::string>(rest.begin() + 1, rest.end()));
+  const StepParse parsed = ParseStepWords(std::vector<std::string>(rest.begin() + 1, rest.end()));
   if (parsed.error) {
     err << "vkcat " << command << ": " << *parsed.error << "\n";
     return kWrongCall;
@@ -195,7 +195,7 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, std::ost
   // As the viewer starts without a settings file: ascending, damage mode 0.
   RangeTransfer.SortAscending = 1;
   SetDamageMode(0);
-  if (auto error = RunCatalogSteps(parsed.steps)) {
+  if (auto error = RunParsedSteps(parsed)) {
     err << "vkcat " << command << ": " << *error << "\n";
     return kWrongCall;
   }

@@ -9,9 +9,12 @@
 #include "platform/message_box.h"
 #include "platform/module.h"
 #include "base/profile.h"
+#include "resources/ids.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "shell/command_families.h"
+#include "shell/enable_rules.h"
 #include "shell/settings.h"
 #include "shell/velko.h"
 #include "shell/vk_windows.h"
@@ -26,57 +29,34 @@ constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERW
 const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
 const SjisText kDetailCaption("武装データ");
 
-// --- enable rules, one per row of the rules table
+void Open(TVkClient& c, unsigned) { c.CmOpen(); }
+void Font(TVkClient& c, unsigned) { c.CmFont(); }
+
+constexpr TVkClientRow kClientRows[] = {
+    {CM_OPEN_WEAPON_DATA, CM_OPEN_WEAPON_DATA, Open, WhileNotLoaded},
+    {CM_FONT, CM_FONT, Font, Always<TVkClient>},
+};
+
+}  // namespace
 
 void WhileNotLoaded(TVkClient& c, TCommandEnabler& ce) { ce.Enable(!c.Loaded); }
 void WhileLoaded(TVkClient& c, TCommandEnabler& ce) { ce.Enable(c.Loaded != 0); }
 void WhileUndoable(TVkClient& c, TCommandEnabler& ce) { ce.Enable(c.Loaded && SelectionRing.CanUndo()); }
+
 void SortDirection(TVkClient&, TCommandEnabler& ce) {
   const bool ascending = RangeTransfer.SortAscending != 0;
   ce.Enable(true);
-  ce.SetCheck((ce.GetId() == 400) == ascending ? BF_CHECKED : BF_UNCHECKED);
+  ce.SetCheck((ce.GetId() == CM_SORT_ASCENDING) == ascending ? BF_CHECKED : BF_UNCHECKED);
 }
+
 void DamageFormula(TVkClient&, TCommandEnabler& ce) {
   ce.Enable(true);
-  ce.SetCheck(ce.GetId() == static_cast<unsigned>(kFirstDamageCommand + RangeTransfer.DamageMode) ? BF_CHECKED
-                                                                                                  : BF_UNCHECKED);
+  ce.SetCheck(ce.GetId() == CM_DAMAGE_POWER + static_cast<unsigned>(RangeTransfer.DamageMode) ? BF_CHECKED
+                                                                                               : BF_UNCHECKED);
 }
 
-// The rules cover the commands of every family; the handlers come with each.
-constexpr TVkClientRow kEnableRules[] = {
-    {24332, 24332, nullptr, WhileNotLoaded},
-    {101, 102, nullptr, WhileLoaded},
-    {200, 217, nullptr, WhileLoaded},
-    {250, 251, nullptr, WhileLoaded},
-    {300, 316, nullptr, WhileLoaded},
-    {280, 281, nullptr, WhileUndoable},
-    {400, 401, nullptr, SortDirection},
-    {411, 416, nullptr, DamageFormula},
-};
-
-// --- the commands of this file
-
-void Open(TVkClient& c, unsigned) { c.CmOpen(); }
-void Font(TVkClient& c, unsigned) { c.CmFont(); }
-void Direction(TVkClient&, unsigned id) { RangeTransfer.SortAscending = id == 400 ? 1 : 0; }
-void Formula(TVkClient&, unsigned id) { SetDamageMode(static_cast<int16_t>(id - kFirstDamageCommand)); }
-
-constexpr TVkClientRow kClientRows[] = {
-    {24332, 24332, Open, nullptr},
-    {400, 401, Direction, nullptr},
-    {411, 416, Formula, nullptr},
-    {420, 420, Font, nullptr},
-};
-
-const TVkClientCommands kRules(kEnableRules);
-const TVkClientCommands kOwnCommands(kClientRows);
-
-}  // namespace
-
-TVkClientCommands::TVkClientCommands(std::span<const TVkClientRow> rows) { TVkClient::Commands().Add(rows); }
-
-TCommandTable<TVkClient>& TVkClient::Commands() {
-  static TCommandTable<TVkClient> table;
+const TCommandTable<TVkClient>& TVkClient::Commands() {
+  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows()};
   return table;
 }
 
@@ -176,7 +156,7 @@ int16_t TVkClient::ReadWeaponFile() {
   if (outcome.status == LoadStatus::CannotRead) {
     // The resource's text around the name, which the file system keeps in
     // its own bytes.
-    std::string format = GetModule()->LoadString(32551);
+    std::string format = GetModule()->LoadString(IDS_CANNOT_READ_FILE);
     const std::size_t at = format.find("%s");
     if (at != std::string::npos) {
       format.replace(at, 2, FileNameToSjis(path.c_str()));
@@ -195,7 +175,7 @@ void TVkClient::LoadWeaponData(const char* path) {
 
   auto* detail = new TVkEdit(nullptr, 0, "", 0, 0, 0, 0, 0, true);
   auto* detailFrame = new TVkChild(*this, kDetailCaption.c_str(), detail, false);
-  detailFrame->SetIcon(GetModule(), 1002);
+  detailFrame->SetIcon(GetModule(), IDI_CATALOG);
   if (ReadPlacement(*detailFrame, "EdRect", "Edflags", "0 0 0 0")) detailFrame->Attr.Style |= WS_MINIMIZE;
   detailFrame->Create();
   DetailWnd = detail;
@@ -205,7 +185,7 @@ void TVkClient::LoadWeaponData(const char* path) {
 
   auto* list = new TVkList(nullptr, kListId, 0, 0, 0, 0);
   auto* listFrame = new TVkChild(*this, "", list, false);
-  listFrame->SetIcon(GetModule(), 1002);
+  listFrame->SetIcon(GetModule(), IDI_CATALOG);
   if (ReadPlacement(*listFrame, "LsRect", "Lsflags", "0 0 0 0")) listFrame->Attr.Style |= WS_MINIMIZE;
   listFrame->Create();
   listFrame->Activate();
@@ -237,4 +217,12 @@ void TVkClient::ShowDetail() {
   std::string text;
   BuildDetailText(text, static_cast<int16_t>(line));
   DetailWnd->SetWindowText(text.c_str());
+}
+
+StepRefusal TVkClient::RunStep(const CatalogStep& step) {
+  const StepRefusal refusal = ApplyCatalogStep(step);
+  if (refusal != StepRefusal::None) return refusal;
+  if (StepMade) StepMade(step);
+  if (ChangesTheList(step)) FillList();
+  return refusal;
 }
