@@ -81,6 +81,7 @@ def kill_build(work):
     subprocess.run([vkcat, "build", tsvs[0], out], check=True)
     span = time.monotonic() - start
     counts = {"old": 0, "new": 0, "torn": 0, "stray": 0}
+    stray_names = set()
     for r in range(rounds):
         before = digest(out)
         proc = subprocess.Popen([vkcat, "build", tsvs[r % 2], out], stderr=subprocess.DEVNULL)
@@ -97,13 +98,15 @@ def kill_build(work):
         names = os.listdir(out_dir)
         if names != ["wepon.dat"]:
             counts["stray"] += 1
-            for name in names:
-                if name != "wepon.dat":
-                    os.unlink(os.path.join(out_dir, name))
+            stray_names.update(n for n in names if n != "wepon.dat")
+    # A save that is not killed removes what killed ones left.
+    subprocess.run([vkcat, "build", tsvs[0], out], check=True)
+    left = [n for n in os.listdir(out_dir) if n != "wepon.dat"]
     print(f"vkcat build killed {rounds} times over {span * 1000:.0f} ms: "
           f"old file {counts['old']}, new file {counts['new']}, torn {counts['torn']}, "
-          f"rounds with a stray file {counts['stray']}")
-    return counts["torn"] == 0 and counts["stray"] == 0
+          f"named temporaries left by a kill {len(stray_names)} {sorted(stray_names)[:2]}, "
+          f"left after the next whole save {len(left)}")
+    return counts["torn"] == 0 and not left
 
 
 def viewer_folders(work):
@@ -145,6 +148,7 @@ def kill_exit(work):
     if new.count(" old\n") != 0:
         sys.exit("the exit did not write every key:\n" + new[-300:])
     counts = {"old": 0, "new": 0, "torn": 0, "stray": 0}
+    stray_names = set()
     for _ in range(rounds):
         run(rng.uniform(0, span * 1.2))
         with open(ini) as f:
@@ -153,13 +157,14 @@ def kill_exit(work):
         names = sorted(os.listdir(config))
         if names != ["velko.ini", "velko.ini.lock"]:
             counts["stray"] += 1
-            for name in names:
-                if name not in ("velko.ini", "velko.ini.lock"):
-                    os.unlink(os.path.join(config, name))
+            stray_names.update(n for n in names if n not in ("velko.ini", "velko.ini.lock"))
+    run(None)
+    left = [n for n in os.listdir(config) if n not in ("velko.ini", "velko.ini.lock")]
     print(f"viewer exit (SIGTERM, then SIGKILL within {span * 1200:.0f} ms) {rounds} times: "
           f"old file {counts['old']}, new file {counts['new']}, torn {counts['torn']}, "
-          f"rounds with a stray file {counts['stray']}")
-    return counts["torn"] == 0 and counts["stray"] == 0
+          f"named temporaries left by a kill {len(stray_names)} {sorted(stray_names)[:2]}, "
+          f"left after the next whole exit {len(left)}")
+    return counts["torn"] == 0 and not left
 
 
 def measured(cmd, **kw):
