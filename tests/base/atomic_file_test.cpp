@@ -1,7 +1,13 @@
 #include "base/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,6 +196,44 @@ TEST_F(AtomicWrite, StaleTemporariesOfTheTargetAreRemovedByTheNextSave) {
   for (const std::string& name : {stale, running, other}) WriteBytes(dir_.File(name), "partial");
   ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
   EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"list.txt", running, other}));
+}
+
+// Makes every open with O_TMPFILE fail as on a file system without it, for
+// the rest of this process's life.
+bool RefuseUnnamedFiles() {
+  constexpr unsigned kTmpfile = O_TMPFILE;
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kTmpfile),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kTmpfile, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+  };
+  const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Where unnamed files cannot be made, the named fallback replaces and
+// creates files whole and leaves no temporary behind.
+TEST_F(AtomicWrite, WithoutUnnamedFilesTheNamedFallbackLeavesNothing) {
+  const std::string old = WriteBytes(dir_.File("old.txt"), "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!RefuseUnnamedFiles()) _exit(2);
+    if (openat(AT_FDCWD, dir_.path().c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != EOPNOTSUPP) _exit(3);
+    const bool ok = WriteFileAtomically(old, "replaced").ok && WriteFileAtomically(dir_.File("new.txt"), "made").ok;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "seccomp filters are not allowed here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadBytes(old), "replaced");
+  EXPECT_EQ(ReadBytes(dir_.File("new.txt")), "made");
+  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"new.txt", "old.txt"}));
 }
 
 class AtomicFileTest : public ::testing::Test {
