@@ -72,8 +72,9 @@ bool MakeFolders(const std::string& path) {
 }
 
 // The whole file, an empty text when it does not exist, nothing when it
-// exists but cannot be read or is too big to be ours.
-std::optional<std::string> ReadProfile(const std::string& path) {
+// exists but cannot be read or is too big to be ours. `headroom` is room
+// kept for changes, so that they need no second copy of a big file.
+std::optional<std::string> ReadProfile(const std::string& path, std::size_t headroom = 0) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::string();
@@ -86,7 +87,7 @@ std::optional<std::string> ReadProfile(const std::string& path) {
     return std::nullopt;
   }
   std::string text;
-  text.reserve(static_cast<std::size_t>(st.st_size));
+  text.reserve(static_cast<std::size_t>(st.st_size) + headroom);
   char chunk[65536];
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
@@ -149,14 +150,7 @@ uint32_t NameHash(std::string_view name) {
 // Offsets are 32-bit; files are far below 4 GB.
 class Profile {
  public:
-  explicit Profile(std::string text) { Reset(std::move(text)); }
-
-  void Reset(std::string text) {
-    text_ = std::move(text);
-    headers_.clear();
-    keys_.clear();
-    Index();
-  }
+  explicit Profile(std::string text) : text_(std::move(text)) { Index(); }
 
   struct Line {
     std::size_t begin = 0;  // first byte
@@ -229,16 +223,15 @@ class Profile {
     return (lf != std::string::npos && lf > 0 && text_[lf - 1] == '\r') ? "\r\n" : "\n";
   }
 
-  // Text with bytes [from, to) replaced by `insert`.
-  std::string Splice(std::size_t from, std::size_t to, std::string_view insert) const {
-    std::string out;
-    out.reserve(text_.size() - (to - from) + insert.size() + 2);
-    out.append(text_, 0, from);
+  // Replaces bytes [from, to) with `insert` in place, so that a change to a
+  // big file needs no second copy of it, and indexes the text again.
+  void Splice(std::size_t from, std::size_t to, std::string insert) {
     // The last line may have no line end; whatever follows it needs one.
-    if (!out.empty() && out.back() != '\n' && !insert.empty()) out += Newline();
-    out += insert;
-    out.append(text_, to, std::string::npos);
-    return out;
+    if (from > 0 && text_[from - 1] != '\n' && !insert.empty()) insert.insert(0, Newline());
+    text_.replace(from, to - from, insert);
+    headers_.clear();
+    keys_.clear();
+    Index();
   }
 
   std::size_t Size() const { return text_.size(); }
@@ -297,35 +290,40 @@ bool ValidWrite(const char* section, const char* key, const char* value) {
   return section && ValidSection(section) && (!key || ValidKey(key)) && !(value && HasLineBreak(value));
 }
 
-// The changed text, or nothing when the change leaves the file as it was.
-std::optional<std::string> Edit(const Profile& profile, const char* section, const char* key,
-                                const char* value) {
-  const std::string_view nl = profile.Newline();
+// Makes the change; false when it leaves the file as it was.
+bool Edit(Profile& profile, const char* section, const char* key, const char* value) {
+  const std::string nl(profile.Newline());
   const auto span = profile.FindSection(section);
   if (!key) {
-    if (!span) return std::nullopt;
-    return profile.Splice(span->header, span->end, {});
+    if (!span) return false;
+    profile.Splice(span->header, span->end, {});
+    return true;
   }
   const std::optional<Profile::Line> line = span ? profile.FindKey(*span, key) : std::nullopt;
   if (!value) {
-    if (!line) return std::nullopt;
-    return profile.Splice(line->begin, line->next, {});
+    if (!line) return false;
+    profile.Splice(line->begin, line->next, {});
+    return true;
   }
   if (line) {
     // Keep the key as it was spelled and whatever the line had before it.
     const std::string_view old = profile.Text(*line);
-    const std::size_t eq = old.find('=');
-    std::string replaced(old.substr(0, eq + 1));
+    std::string replaced(old.substr(0, old.find('=') + 1));
     replaced += value;
     replaced += nl;
-    return profile.Splice(line->begin, line->next, replaced);
+    profile.Splice(line->begin, line->next, std::move(replaced));
+    return true;
   }
-  std::string entry = std::string(key) + "=" + value + std::string(nl);
-  if (span) return profile.Splice(span->after_key, span->after_key, entry);
+  std::string entry = std::string(key) + "=" + value + nl;
+  if (span) {
+    profile.Splice(span->after_key, span->after_key, std::move(entry));
+    return true;
+  }
   std::string added;
   if (profile.Size() != 0) added += nl;  // a blank line between sections
-  added += "[" + std::string(section) + "]" + std::string(nl) + entry;
-  return profile.Splice(profile.Size(), profile.Size(), added);
+  added += "[" + std::string(section) + "]" + nl + entry;
+  profile.Splice(profile.Size(), profile.Size(), std::move(added));
+  return true;
 }
 
 // Holds the advisory lock on FILE.lock for as long as it lives. Without a
@@ -409,17 +407,15 @@ bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const char
   const std::size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
 
+  std::size_t added = 0;
+  for (const ProfileWrite& w : writes)
+    added += w.section.size() + (w.key ? w.key->size() : 0) + (w.value ? w.value->size() : 0) + 16;
   const ProfileLock lock(path);
-  auto text = ReadProfile(path);
+  auto text = ReadProfile(path, added);
   if (!text) return false;
   Profile profile(std::move(*text));
   bool changed = false;
-  for (const ProfileWrite& w : writes) {
-    auto edited = Edit(profile, w.section.c_str(), OrNull(w.key), OrNull(w.value));
-    if (!edited) continue;
-    profile.Reset(std::move(*edited));
-    changed = true;
-  }
+  for (const ProfileWrite& w : writes) changed |= Edit(profile, w.section.c_str(), OrNull(w.key), OrNull(w.value));
   if (!changed) return true;
   // Written bigger than it can be read back, it would lose every key.
   if (profile.Size() > kMaxProfileBytes) return false;

@@ -167,38 +167,63 @@ def kill_exit(work):
     return counts["torn"] == 0 and not left
 
 
-def measured(cmd, **kw):
-    start = time.monotonic()
-    proc = subprocess.Popen(cmd, **kw)
-    _, status, usage = os.wait4(proc.pid, 0)
-    return time.monotonic() - start, usage.ru_maxrss / 1024, status
+def under_time(work, cmd, **kw):
+    """Starts cmd under GNU time, which alone can say the peak of the program
+    itself (a forked child's own figure counts the parent it came from).
+    Returns the process of the program and a function giving its peak in MB
+    once it has ended."""
+    report = os.path.join(work, "time.out")
+    wrapper = subprocess.Popen(["/usr/bin/time", "-o", report, "-f", "%M", *cmd], **kw)
+    children = f"/proc/{wrapper.pid}/task/{wrapper.pid}/children"
+    while True:
+        with open(children) as f:
+            pids = f.read().split()
+        if pids:
+            break
+        time.sleep(0.001)
+
+    def peak():
+        wrapper.wait()
+        with open(report) as f:
+            return int(f.read().split()[-1]) / 1024
+
+    class Program:
+        pid = int(pids[0])
+
+        @staticmethod
+        def poll():
+            return wrapper.poll()
+
+    return Program, peak
 
 
 def figures(work):
     _, ini, data, env = viewer_folders(work)
-    for label, text in (("no velko.ini", None), ("64 MB velko.ini of empty lines", "\n" * 64_000_000)):
-        if text is None:
+    for label, size in (("no velko.ini", None), ("64 MB velko.ini of empty lines", 64_000_000)):
+        if size is None:
             if os.path.exists(ini):
                 os.unlink(ini)
         else:
             with open(ini, "w") as f:
-                f.write(text)
+                for _ in range(size // 1_000_000):
+                    f.write("\n" * 1_000_000)
         start = time.monotonic()
-        proc = subprocess.Popen([velko], cwd=data, env=env, stderr=subprocess.DEVNULL)
-        wait_until_listening(proc)
+        program, peak = under_time(work, [velko], cwd=data, env=env, stderr=subprocess.DEVNULL)
+        wait_until_listening(program)
         up = time.monotonic() - start
         stop = time.monotonic()
-        proc.send_signal(signal.SIGTERM)
-        _, status, usage = os.wait4(proc.pid, 0)
+        os.kill(program.pid, signal.SIGTERM)
+        mb = peak()
         down = time.monotonic() - stop
         print(f"viewer with {label}: up in {up * 1000:.0f} ms, exit with its writes "
-              f"{down * 1000:.0f} ms, peak resident {usage.ru_maxrss / 1024:.0f} MB, status {status}")
+              f"{down * 1000:.0f} ms, peak resident {mb:.0f} MB")
     sparse = os.path.join(work, "sparse.dat")
     with open(sparse, "wb") as f:
         f.truncate(1 << 30)
-    seconds, peak, status = measured([vkcat, "dump", sparse], stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-    print(f"vkcat dump of a 1 GB sparse file: {seconds:.1f} s, peak resident {peak:.1f} MB, status {status}")
+    start = time.monotonic()
+    _, peak = under_time(work, [vkcat, "dump", sparse], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    mb = peak()
+    print(f"vkcat dump of a 1 GB sparse file: {time.monotonic() - start:.1f} s, peak resident {mb:.1f} MB")
     return True
 
 

@@ -28,6 +28,8 @@ void TSettingsWrites::Write(const char* section, const char* key, const std::str
 }
 
 bool TSettingsWrites::Commit() {
+  // The update reads the file afresh; the start's copy need not stay beside it.
+  Snapshot().reset();
   const bool ok = WritePrivateProfileStrings(Writes, kSettingsFile);
   Writes.clear();
   return ok;
