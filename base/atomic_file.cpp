@@ -161,14 +161,21 @@ WriteResult Resolve(const std::string& path, Target& target) {
   struct stat st;
   if (::fstat(opened.get(), &st) != 0) return Failure(errno);
   if (!S_ISREG(st.st_mode)) return Failure(kNotRegular);
+  if (!walk.target->exists || !SameFile(walk.target->st, st)) return Failure(kChanged);
   const std::string proc = "/proc/self/fd/" + std::to_string(opened.get());
   const auto real = ReadLinkAt(AT_FDCWD, proc);
-  if (!real || real->empty() || real->front() != '/') return Failure(kChanged);
+  if (!real) {
+    // Without /proc the walk, which found the same file, says where it is.
+    if (errno != ENOENT) return Failure(errno);
+    target = std::move(*walk.target);
+    return {true, {}};
+  }
+  if (real->empty() || real->front() != '/') return Failure(kChanged);
   auto [folder_name, name] = SplitPath(*real);
   Target found{OpenFolder(AT_FDCWD, folder_name), name, true, st};
   struct stat named;
   if (!found.folder || ::fstatat(found.folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !SameFile(named, st) || !walk.target->exists || !SameFile(walk.target->st, st))
+      !SameFile(named, st))
     return Failure(kChanged);
   target = std::move(found);
   return {true, {}};
