@@ -12,8 +12,8 @@
 
 constexpr const char* kSettingsFile = "velko.ini";
 
-// Reads velko.ini afresh; every ReadSetting until the next call answers
-// from that one reading. The application calls it once at start.
+// Reads velko.ini afresh; every ReadSetting until the next call (or the next
+// Commit) answers from that one reading. The application calls it at start.
 void LoadSettings();
 // The value, cut to size - 1 bytes, or `def` when it is missing.
 std::string ReadSetting(const char* section, const char* key, const char* def, int size);
@@ -29,6 +29,7 @@ class TSettingsWrites {
  private:
   std::vector<ProfileWrite> Writes;
 };
+
 // The numbers separated by single blanks.
 std::string Numbers(std::initializer_list<int> values);
 
