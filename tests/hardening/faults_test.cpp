@@ -222,7 +222,7 @@ class FailedSave : public HardeningTest {
   // Saves both lists to `path`; each time the message box names the file
   // and says the old one is kept, and the list is as it was.
   // An existing file is first confirmed in the dialog's own question.
-  void ExpectBothSavesTold(const std::string& path, bool exists) {
+  void ExpectBothSavesTold(const std::string& path, bool exists, const std::string& reason = {}) {
     const std::vector<std::string> before = ScreenLines();
     for (unsigned id : {101u, 102u}) {
       std::vector<Answer> answers = {ChooseFile(QString::fromStdString(path))};
@@ -236,6 +236,7 @@ class FailedSave : public HardeningTest {
       EXPECT_EQ(told.Icon, QMessageBox::Warning);
       EXPECT_EQ(told.Text.find("ファイルに保存できませんでした。\n" + path + "\n"), 0u) << told.Text;
       EXPECT_NE(told.Text.find("前からあるファイルはそのまま残っています。"), std::string::npos);
+      EXPECT_NE(told.Text.find(reason), std::string::npos) << told.Text;
       EXPECT_EQ(ScreenLines(), before);
     }
   }
@@ -284,7 +285,7 @@ TEST_F(FailedSave, AnotherUsersLinkInASharedFolderIsAskedAboutThenRefused) {
   const std::string link = shared + "/vk_name.txt";
   ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
   ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
-  ExpectBothSavesTold(link, true);
+  ExpectBothSavesTold(link, true, "a link in a shared folder");
   EXPECT_EQ(Contents(victim), "victim's own");
 }
 
