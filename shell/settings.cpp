@@ -49,7 +49,11 @@ bool ReadExtraFlag(const char* key, bool def) {
   return value.empty() ? def : value[0] != '0';
 }
 
-void WriteExtraFlag(const char* key, bool value) { WriteSetting(kExtrasSection, key, value ? "1" : "0"); }
+void WriteExtraFlag(const char* key, bool value) {
+  TSettingsWrites writes;
+  writes.Write(kExtrasSection, key, value ? "1" : "0");
+  writes.Commit();
+}
 
 bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect) {
   const std::string rect = ReadSetting("Window", rectKey, defaultRect, 60);

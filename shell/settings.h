@@ -38,6 +38,7 @@ std::string Numbers(std::initializer_list<int> values);
 constexpr const char* kExtrasSection = "Extras";
 constexpr const char* kKeyColumnSetting = "KeyColumn";
 bool ReadExtraFlag(const char* key, bool def);
+// Written at once, as one locked update of its own.
 void WriteExtraFlag(const char* key, bool value);
 
 // Places a window not yet created from "Window"/`rectKey`: numbers missing
