@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -260,40 +261,49 @@ TEST_F(HelpSocketTest, KeepsListeningWhenDescriptorsRunOut) {
   const HelpEndpoint endpoint = HelpSocketEndpoint();
   int served = 0;
   HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest&, ProcessHandle) { ++served; });
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct RestoredLimit {
+    rlimit saved{};
+    RestoredLimit() { getrlimit(RLIMIT_NOFILE, &saved); }
+    ~RestoredLimit() { Restore(); }
+    void Restore() const { setrlimit(RLIMIT_NOFILE, &saved); }
+  };
   for (int spare : {6, 0}) {
     SCOPED_TRACE(spare);
     std::vector<int> silent;
     for (int i = 0; i < 200; ++i) silent.push_back(Connect(endpoint));
     const int asker = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    // Descriptors are numbered from the lowest free one: cap the numbers
-    // just above those in use.
-    const int next = dup(0);
-    close(next);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(next + spare);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    Wait([] { return false; }, 300);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, endpoint.socket.c_str(), endpoint.socket.size() + 1);
-    ASSERT_EQ(connect(asker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    std::atomic<bool> finished{false};
+    // The asking thread exists before descriptors run out.
+    std::atomic<bool> connected{false}, finished{false};
     std::string reply;
     std::thread client([&] {
+      while (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       reply = Exchange(asker, GoodRequest(7));
       finished = true;
     });
-    if (spare == 0) {
-      // Nothing to accept with: the request waits until descriptors return.
+    {
+      RestoredLimit limit;
+      // Descriptors are numbered from the lowest free one: cap the numbers
+      // just above those in use.
+      const int next = dup(0);
+      close(next);
+      rlimit tight = limit.saved;
+      tight.rlim_cur = static_cast<rlim_t>(next + spare);
+      EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
       Wait([] { return false; }, 300);
-      EXPECT_EQ(served, 0);
-      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, endpoint.socket.c_str(), endpoint.socket.size() + 1);
+      EXPECT_EQ(connect(asker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      connected = true;
+      if (spare == 0) {
+        // Nothing to accept with: the request waits until descriptors return.
+        Wait([] { return false; }, 300);
+        EXPECT_EQ(served, 0);
+        limit.Restore();
+      }
+      Wait([&] { return finished.load(); }, 10000);
     }
-    Wait([&] { return finished.load(); }, 10000);
     client.join();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
     EXPECT_EQ(reply, std::string(1, kHelpAck));
     EXPECT_EQ(served, 1);
     served = 0;
