@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
   Arguments args = ParseArguments(raw);
 
-  if (args.request.command == HELP_QUIT) return SendHelpRequest(args.request) ? 0 : 1;
+  if (args.request.command == HELP_QUIT) {
+    SendHelpRequest(args.request);  // nothing running is as good as closed
+    return 0;
+  }
 
   // Elected before the window system starts, so that viewers started
   // together settle at once.

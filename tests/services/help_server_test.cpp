@@ -66,6 +66,21 @@ std::string Exchange(int fd, const std::string& bytes) {
   return reply;
 }
 
+// A child that waits to be ended: another program, as far as help can tell.
+pid_t Sleeper() {
+  const pid_t child = fork();
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  return child;
+}
+
+void End(pid_t child) {
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
 std::string GoodRequest(uint32_t context) {
   const auto bytes = EncodeHelpRequest({HELP_CONTEXT, context});
   return std::string(bytes.begin(), bytes.end());
@@ -238,6 +253,45 @@ TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
   EXPECT_EQ(received[0].data, 420u);
 }
 
+// A request counts for its sender, or for the process a forwarding viewer
+// names with a pidfd; any other descriptor passed along names no one.
+TEST_F(HelpSocketTest, ARequestCountsForItsSenderOrTheProgramItWasForwardedFor) {
+  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  std::vector<pid_t> clients;
+  HelpServer server(ElectHelpViewer(endpoint),
+                    [&](const HelpRequest&, ProcessHandle client) { clients.push_back(client.Pid()); });
+  const pid_t other = Sleeper();
+  const ProcessHandle otherHandle = ProcessHandle::Open(other);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  struct Case {
+    const char* what;
+    int passed;
+    pid_t counted;
+  };
+  const Case cases[] = {
+      {"nothing passed", -1, getpid()},
+      {"a pidfd", otherHandle.Fd(), other},
+      {"a pipe", pipeEnds[0], getpid()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clients.clear();
+    std::atomic<bool> sent{false}, finished{false};
+    std::thread client([&] {
+      sent = SendHelpRequest({HELP_CONTENTS, 0}, c.passed);
+      finished = true;
+    });
+    Wait([&] { return finished.load(); });
+    client.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(clients, std::vector<pid_t>{c.counted});
+  }
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+  End(other);
+}
+
 TEST_F(HelpSocketTest, SilentConnectionsNeverShutOutARequest) {
   const HelpEndpoint endpoint = HelpSocketEndpoint();
   int served = 0;
@@ -315,20 +369,6 @@ TEST_F(HelpSocketTest, KeepsListeningWhenDescriptorsRunOut) {
 }
 
 // ---- who uses help -------------------------------------------------------------
-
-pid_t Sleeper() {
-  const pid_t child = fork();
-  if (child == 0) {
-    pause();
-    _exit(0);
-  }
-  return child;
-}
-
-void End(pid_t child) {
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-}
 
 TEST(HelpUsersTest, AQuitClosesOnlyWhenNoRunningProgramUsesHelp) {
   const pid_t other = Sleeper();
