@@ -182,9 +182,8 @@ void Requests() {
   delete viewer;
 }
 
-void Together() {
+void Together(int perRound) {
   const int rounds = 40;
-  const int perRound = 3;
   int orphans = 0;
   int unserved = 0;
   double settle = 0;
@@ -233,7 +232,10 @@ int main(int argc, char** argv) {
     if (part == "files") Files(pattern);
     if (part == "flood") Flood();
     if (part == "requests") Requests();
-    if (part == "together") Together();
+    if (part == "together") {
+      Together(2);
+      Together(3);
+    }
     std::fflush(stdout);
   }
   fs::remove_all(pattern);
