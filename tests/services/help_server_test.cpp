@@ -322,6 +322,15 @@ TEST_F(HelpSocketTest, KeepsListeningWhenDescriptorsRunOut) {
   const HelpEndpoint endpoint = HelpSocketEndpoint();
   int served = 0;
   HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest&, ProcessHandle) { ++served; });
+  // The sanitizers' runtime needs a descriptor (a pipe) the first time it
+  // checks each type of object a member is called on: a flood while
+  // descriptors last takes the server once through every path it will take
+  // below without them.
+  std::vector<int> warmUp;
+  for (int i = 0; i < 100; ++i) warmUp.push_back(Connect(endpoint));
+  Wait([] { return false; }, 300);
+  for (int fd : warmUp) close(fd);
+  ASSERT_TRUE(Wait([&] { return server.Waiting() == 0; }));
   struct RestoredLimit {
     rlimit saved{};
     RestoredLimit() { getrlimit(RLIMIT_NOFILE, &saved); }
