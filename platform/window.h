@@ -162,6 +162,11 @@ class TWindow {
   // Answer through `ce` and return true when this window handles the id.
   virtual bool EvCommandEnable(TCommandEnabler& ce);
 
+  // A context menu is asked for over this window (right click, Shift+F10,
+  // the Menu key), at a point in screen coordinates. Return true when a menu
+  // was shown; the base passes the request to the parent.
+  virtual bool EvContextMenu(int screenX, int screenY);
+
   // Close request (the window's close box, system menu, Ctrl+F4, Alt+F4):
   // the base asks CanClose and lets the window close when it agrees.
   // Return true to let the window close.

@@ -1,5 +1,9 @@
-// The damage and hit-rate keys over a range of distances, and the damage
-// formula in force. Both read RangeTransfer.
+// The damage, hit-rate and expected-damage keys over a range of distances,
+// and the damage formula in force. The ...Of forms read the distance range
+// from RangeTransfer; the ...Over forms take it (0-based, inclusive, each end
+// clamped to 0..8). All compute exactly and apply the formula in force;
+// values past the 32-bit range (only factors near the 16-bit limits reach
+// it) are held at its ends, which keeps every order.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +16,18 @@ constexpr int kDamageModes = 6;
 // neither component, like mode 0.
 void SetDamageMode(int16_t mode);
 
-// Power over FromDistance..ToDistance, times Destruction and Attacks or
-// AutoRounds as the mode says, wrapping around in 16 bits.
-int16_t DamageOf(const TWeaponRecord& w);
-// HitRate over FromDistance..ToDistance, wrapping around in 16 bits.
-int16_t HitRateSumOf(const TWeaponRecord& w);
+// Power summed over the distances, times Destruction and Attacks or
+// AutoRounds as the mode says.
+int32_t DamageOf(const TWeaponRecord& w);
+int32_t DamageOver(const TWeaponRecord& w, int from, int to);
+// HitRate summed over the distances; the formula never applies.
+int32_t HitRateSumOf(const TWeaponRecord& w);
+int32_t HitRateSumOver(const TWeaponRecord& w, int from, int to);
+// The damage weighted by the hit rate at each distance: the sum of
+// Power × HitRate, times the formula's factors, / 100, rounded to the
+// nearest integer with halves away from zero.
+int32_t ExpectedDamageOf(const TWeaponRecord& w);
+int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to);
 
 // Captions of the distance dialog.
 void SetDistanceLabels();

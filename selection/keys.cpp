@@ -10,22 +10,26 @@ const SjisText RangeLabels[kNumericKeys] = {
     SjisText("総弾数"),       SjisText("防御率"),     SjisText("破壊力"),         SjisText("攻撃低下率"),
     SjisText("ｾﾝｻｰ低下率"),   SjisText("ｺﾝﾋﾟｭｰﾀ低下率"), SjisText("回避低下率"), SjisText("移動低下率"),
     SjisText("誘爆率"),       SjisText("被弾率"),     SjisText("威力の合計値"),   SjisText("命中率の合計値"),
+    SjisText("期待ダメージ"),
 };
 
 namespace {
 
-int16_t PriceOf(const TWeaponRecord& w) { return w.Price; }
-int16_t WeightOf(const TWeaponRecord& w) { return w.Weight; }
-int16_t ArmourOf(const TWeaponRecord& w) { return w.Armour; }
-int16_t AttacksOf(const TWeaponRecord& w) { return w.Attacks; }
-int16_t RoundsOf(const TWeaponRecord& w) { return w.Rounds; }
-int16_t DestructionOf(const TWeaponRecord& w) { return w.Destruction; }
-int16_t AttackDownOf(const TWeaponRecord& w) { return w.AttackDown; }
-int16_t SensorDownOf(const TWeaponRecord& w) { return w.SensorDown; }
-int16_t ComputerDownOf(const TWeaponRecord& w) { return w.ComputerDown; }
-int16_t EvasionDownOf(const TWeaponRecord& w) { return w.EvasionDown; }
-int16_t MoveDownOf(const TWeaponRecord& w) { return w.MoveDown; }
-int16_t InductionOf(const TWeaponRecord& w) { return w.Induction; }
+int32_t PriceOf(const TWeaponRecord& w) { return w.Price; }
+int32_t WeightOf(const TWeaponRecord& w) { return w.Weight; }
+int32_t ArmourOf(const TWeaponRecord& w) { return w.Armour; }
+int32_t AttacksOf(const TWeaponRecord& w) { return w.Attacks; }
+int32_t RoundsOf(const TWeaponRecord& w) { return w.Rounds; }
+int32_t DestructionOf(const TWeaponRecord& w) { return w.Destruction; }
+int32_t AttackDownOf(const TWeaponRecord& w) { return w.AttackDown; }
+int32_t SensorDownOf(const TWeaponRecord& w) { return w.SensorDown; }
+int32_t ComputerDownOf(const TWeaponRecord& w) { return w.ComputerDown; }
+int32_t EvasionDownOf(const TWeaponRecord& w) { return w.EvasionDown; }
+int32_t MoveDownOf(const TWeaponRecord& w) { return w.MoveDown; }
+int32_t InductionOf(const TWeaponRecord& w) { return w.Induction; }
+
+int32_t DefenceRateOf(const TWeaponRecord& w) { return DefenceRate(w); }
+int32_t HitTakenRateOf(const TWeaponRecord& w) { return HitTakenRate(w); }
 
 template <TKeyFunction Key>
 constexpr TNumericKey Row(const char* name, int labelIndex, bool needsDistance = false) {
@@ -40,7 +44,7 @@ const TNumericKey NumericKeys[kNumericKeys] = {
     Row<ArmourOf>("armour", 2),
     Row<AttacksOf>("attacks", 3),
     Row<RoundsOf>("rounds", 4),
-    Row<DefenceRate>("defence", 5),
+    Row<DefenceRateOf>("defence", 5),
     Row<DestructionOf>("destruction", 6),
     Row<AttackDownOf>("attack-down", 7),
     Row<SensorDownOf>("sensor-down", 8),
@@ -48,9 +52,10 @@ const TNumericKey NumericKeys[kNumericKeys] = {
     Row<EvasionDownOf>("evasion-down", 10),
     Row<MoveDownOf>("move-down", 11),
     Row<InductionOf>("induction", 12),
-    Row<HitTakenRate>("hit-taken", 13),
+    Row<HitTakenRateOf>("hit-taken", 13),
     Row<DamageOf>("damage", 14, true),
     Row<HitRateSumOf>("hit-rate", 15, true),
+    Row<ExpectedDamageOf>("expected", 16, true),
 };
 
 const TSortKey SortKeys[kSortKeys] = {
@@ -71,6 +76,7 @@ const TSortKey SortKeys[kSortKeys] = {
     {"sensor-down", &NumericKeys[8]},
     {"damage", &NumericKeys[14]},
     {"hit-rate", &NumericKeys[15]},
+    {"expected", &NumericKeys[16]},
 };
 
 TSortComparator ComparatorOf(const TSortKey& sort) { return sort.key != nullptr ? sort.key->compare : CompareNames; }

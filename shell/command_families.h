@@ -10,3 +10,5 @@
 std::span<const TVkClientRow> CatalogStepRows();
 // The two saves of 編集 (save_commands.cpp).
 std::span<const TVkClientRow> SaveListRows();
+// The additions of the list window's context menu (list_extras.cpp).
+std::span<const TVkClientRow> ListExtraRows();

@@ -11,6 +11,7 @@
 #include "base/profile.h"
 #include "resources/ids.h"
 #include "selection/damage.h"
+#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "shell/command_families.h"
@@ -56,7 +57,7 @@ void DamageFormula(TVkClient&, TCommandEnabler& ce) {
 }
 
 const TCommandTable<TVkClient>& TVkClient::Commands() {
-  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows()};
+  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ListExtraRows()};
   return table;
 }
 
@@ -66,6 +67,7 @@ TVkClient::TVkClient(TModule* module) : TMDIClient(module) {
   ScanNumbers(ReadSetting("Option", "Select", "1 0", 81).c_str(), options, 2);
   RangeTransfer.SortAscending = ascending;
   SetDamageMode(mode);
+  ShowKeyColumn = ReadExtraFlag(kKeyColumnSetting, true);
 
   // Numbers missing from "Size" keep the defaults.
   int16_t height = 0, width = 0, pitch = 1;
@@ -199,9 +201,24 @@ void TVkClient::FillList() {
   ListWnd->EnableWindow(false);
   const std::vector<std::string> lines = CurrentListLines();  // fills LineRecord
   for (const std::string& line : lines) ListWnd->AddString(line.c_str());
+  ShowKeyColumnOfSlot();
   ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
   ListWnd->EnableWindow(true);
   if (focused) ListWnd->SetFocus();
+}
+
+void TVkClient::ShowKeyColumnOfSlot() {
+  if (!ListWnd) return;
+  const TListKey* key = ShowKeyColumn ? CurrentListKey() : nullptr;
+  if (!key) {
+    ListWnd->SetColumn("", {});
+    return;
+  }
+  const int count = ListWnd->GetCount();
+  std::vector<std::string> cells;
+  cells.reserve(static_cast<std::size_t>(count));
+  for (int line = 0; line < count; ++line) cells.push_back(std::to_string(key->values[LineRecord[line]]));
+  ListWnd->SetColumn(key->header.c_str(), cells);
 }
 
 void TVkClient::ShowDetail() {

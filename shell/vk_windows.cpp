@@ -1,5 +1,7 @@
 #include "shell/vk_windows.h"
 
+#include "platform/frame.h"
+#include "resources/ids.h"
 #include "shell/velko.h"
 #include "shell/vk_client.h"
 
@@ -7,6 +9,12 @@ TVkList::TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* m
     : TListBox(parent, id, x, y, w, h, module) {
   Attr.Style &= ~LBS_SORT;
   Attr.Style |= LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT;
+}
+
+bool TVkList::EvContextMenu(int screenX, int screenY) {
+  TVelko* app = VelkoApp();
+  TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  return main && main->TrackPopupMenu(IDM_LIST_CONTEXT, screenX, screenY);
 }
 
 TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,

@@ -6,9 +6,11 @@
 
 constexpr int kListId = 1003;
 
+// The list of the catalog; its context menu holds the program's additions.
 class TVkList : public TListBox {
  public:
   TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
+  bool EvContextMenu(int screenX, int screenY) override;
 };
 
 // The read-only detail text: multi-line, no scroll bars.

@@ -4,6 +4,7 @@
 
 #include "data/catalog.h"
 #include "data/record_pool.h"
+#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "text/list_text.h"
@@ -18,6 +19,7 @@ void ResetProgramState() {
   std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
 
   SelectionRing = TSelectionRing();
+  ForgetListKeys();
   RangeTransfer = TRangeTransfer{};
   FilterPredicate = nullptr;
   SortComparator = nullptr;
