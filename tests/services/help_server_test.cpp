@@ -27,6 +27,7 @@
 
 #include "help/help_server.h"
 #include "platform/help.h"
+#include "resources/ids.h"
 
 namespace fs = std::filesystem;
 
@@ -454,9 +455,9 @@ class RealViewerTest : public HelpSocketTest {
 // Started by a request, it takes further ones over the socket, and the
 // quit request of the program that started it ends it.
 TEST_F(RealViewerTest, StartsTakesRequestsAndQuits) {
-  QProcess& viewer = Start({QString::number(HELP_CONTEXT), QStringLiteral("420")});
+  QProcess& viewer = Start({QString::number(HELP_CONTEXT), QString::number(CM_FONT)});
   EXPECT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}));
   EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 77777}));  // no topic: a page says so
   EXPECT_EQ(viewer.state(), QProcess::Running);
   EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
