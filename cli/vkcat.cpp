@@ -3,18 +3,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "cli/catalog_steps.h"
+#include "cli/whole_number.h"
 #include "cli/tsv.h"
 #include "data/program_state.h"
 #include "data/reader.h"
+#include "selection/comparison.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
+#include "selection/selection_ring.h"
+#include "text/comparison_text.h"
 #include "text/list_text.h"
+#include "text/range_chart.h"
 #include "text/saved_lists.h"
 #include "text/sjis.h"
 #include "data/atomic_file.h"
@@ -26,6 +32,8 @@ constexpr std::string_view kUsage =
     "       vkcat build TSV OUT\n"
     "       vkcat list [--sjis] FILE [STEP]...\n"
     "       vkcat details [--sjis] FILE [STEP]...\n"
+    "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
+    "       vkcat profile FILE [STEP]... [--format tsv|svg]\n"
     "       vkcat --help\n"
     "\n"
     "dump   prints the raw values of a weapon data file as TSV: one header\n"
@@ -37,6 +45,14 @@ constexpr std::string_view kUsage =
     "       commands, and print what saving the name list or the detail list\n"
     "       would write: UTF-8 with LF, or with --sjis the saved bytes\n"
     "       (Shift-JIS, CR LF).\n"
+    "compare\n"
+    "       prints the viewer's comparison table of up to four weapons, each\n"
+    "       named #N (record number) or by its exact name; the damage rows\n"
+    "       over the distances given (1..9 by default) in formula N (0).\n"
+    "profile\n"
+    "       prints power, hit rate and expected damage at each distance of\n"
+    "       every weapon the steps leave, as TSV, or with --format svg the\n"
+    "       range chart of the first four of them.\n"
     "\n"
     "steps: --filter KEY=LOW..HIGH     KEY: price weight armour attacks rounds\n"
     "                                  defence hit-taken destruction attack-down\n"
@@ -131,6 +147,22 @@ std::string ForTerminal(std::string_view sjis) {
   return out;
 }
 
+// Loads FILE as the viewer does at its first start; false when it cannot,
+// with the reader's message told.
+bool LoadCatalog(std::string_view command, const std::string& path, std::ostream& err) {
+  ResetProgramState();
+  const LoadOutcome load = ReadWeaponFile(path);
+  if (!load.ok()) {
+    err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
+    return false;
+  }
+  if (!load.notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.notice) << "\n";
+  // As the viewer starts without a settings file: ascending, damage mode 0.
+  RangeTransfer.SortAscending = 1;
+  SetDamageMode(0);
+  return true;
+}
+
 enum class Listing { Names, Details };
 
 int PrintListing(Listing listing, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -152,16 +184,7 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, std::ost
     return kWrongCall;
   }
 
-  ResetProgramState();
-  const LoadOutcome load = ReadWeaponFile(path);
-  if (!load.ok()) {
-    err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
-    return kFailed;
-  }
-  if (!load.notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.notice) << "\n";
-  // As the viewer starts without a settings file: ascending, damage mode 0.
-  RangeTransfer.SortAscending = 1;
-  SetDamageMode(0);
+  if (!LoadCatalog(command, path, err)) return kFailed;
   if (auto error = RunCatalogSteps(parsed.steps)) {
     err << "vkcat " << command << ": " << *error << "\n";
     return kWrongCall;
@@ -182,6 +205,113 @@ int Details(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return PrintListing(Listing::Details, args, out, err);
 }
 
+// The record a typed weapon names in the loaded file, or the reason it names none.
+std::optional<int16_t> NamedWeapon(const std::string& typed, std::ostream& err) {
+  const SjisEncoding sjis = EncodeSjis(typed);
+  const TWeaponLookup found = FindWeapon(sjis.ok ? sjis.bytes : std::string("\x01"));
+  if (found.record) return found.record;
+  err << "vkcat compare: ";
+  if (typed.starts_with('#'))
+    err << "no weapon " << typed << ": the file holds #1..#" << WeaponCount << "\n";
+  else if (found.sameName.size() > 1) {
+    err << "several weapons are named \"" << typed << "\":";
+    for (int16_t r : found.sameName) err << " #" << r + 1;
+    err << "; name one by its number\n";
+  } else
+    err << "no weapon is named \"" << typed << "\"\n";
+  return std::nullopt;
+}
+
+int Compare(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool sjis = false;
+  int16_t mode = 0;
+  TDistanceRange range{0, kDistances - 1};
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool last = i + 1 == args.size();
+    if (arg == "--sjis") {
+      sjis = true;
+    } else if (arg == "--damage-mode" && !last) {
+      const auto n = ReadWholeNumber(args[++i], 0, kDamageModes - 1);
+      if (!n) {
+        err << "vkcat compare: --damage-mode " << args[i] << ": not a formula 0..5\n";
+        return kWrongCall;
+      }
+      mode = static_cast<int16_t>(*n);
+    } else if (arg == "--distances" && !last) {
+      const std::string& text = args[++i];
+      const std::size_t dots = text.find("..");
+      const auto from = ReadWholeNumber(std::string_view(text).substr(0, dots), 1, kDistances);
+      const auto to = dots == std::string::npos ? std::nullopt
+                                                : ReadWholeNumber(std::string_view(text).substr(dots + 2), 1, kDistances);
+      if (!from || !to || *from > *to) {
+        err << "vkcat compare: --distances " << text << ": not FROM..TO with 1 <= FROM <= TO <= 9\n";
+        return kWrongCall;
+      }
+      range = {static_cast<int>(*from - 1), static_cast<int>(*to - 1)};
+    } else if (arg.starts_with("--")) {
+      return WrongCall(err);
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  if (rest.size() < 2) return WrongCall(err);
+  if (rest.size() > 1 + kMaxCompared) {
+    err << "vkcat compare: at most " << kMaxCompared << " weapons side by side\n";
+    return kWrongCall;
+  }
+  if (!LoadCatalog("compare", rest[0], err)) return kFailed;
+  SetDamageMode(mode);
+  std::vector<int16_t> records;
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    const std::optional<int16_t> record = NamedWeapon(rest[i], err);
+    if (!record) return kWrongCall;
+    if (std::find(records.begin(), records.end(), *record) != records.end()) {
+      err << "vkcat compare: weapon #" << *record + 1 << " is named twice\n";
+      return kWrongCall;
+    }
+    records.push_back(*record);
+  }
+  const std::string text = ComparisonText(BuildComparison(records, range));
+  out << (sjis ? text : ForTerminal(text));
+  return kDone;
+}
+
+int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool svg = false;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--format") {
+      if (i + 1 == args.size() || (args[i + 1] != "tsv" && args[i + 1] != "svg")) {
+        err << "vkcat profile: --format takes tsv or svg\n";
+        return kWrongCall;
+      }
+      svg = args[++i] == "svg";
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
+  const StepParse parsed = ParseCatalogSteps(std::vector<std::string>(rest.begin() + 1, rest.end()));
+  if (parsed.error) {
+    err << "vkcat profile: " << *parsed.error << "\n";
+    return kWrongCall;
+  }
+  if (!LoadCatalog("profile", rest[0], err)) return kFailed;
+  if (auto error = RunCatalogSteps(parsed.steps)) {
+    err << "vkcat profile: " << *error << "\n";
+    return kWrongCall;
+  }
+  const TSelectionRing& ring = SelectionRing;
+  const std::span<const int16_t> selection(ring.Slot[ring.Current], ring.SlotCount[ring.Current]);
+  if (svg)
+    out << RangeChartSvg(DrawRangeChart(ChartSeries(selection.first(std::min<std::size_t>(selection.size(), kMaxCompared)))));
+  else
+    out << ProfileTsv(selection);
+  return kDone;
+}
+
 using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 
 struct Command {
@@ -194,6 +324,8 @@ constexpr Command kCommands[] = {
     {"build", Build},
     {"list", List},
     {"details", Details},
+    {"compare", Compare},
+    {"profile", Profile},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "selection/damage.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "selection/range_transfer.h"
 #include "selection/transfer_text.h"
@@ -28,10 +29,36 @@ int16_t SumOverDistances(const int16_t (&values)[kDistances]) {
   return sum;
 }
 
+using Wide = __int128;
+
+Wide HeldInt32(Wide value) { return std::clamp<Wide>(value, INT32_MIN, INT32_MAX); }
+
+// The formula's factors: Destruction, then Attacks or AutoRounds.
+Wide TimesFactors(Wide value, const TWeaponRecord& w) {
+  if (RangeTransfer.DamageByDestructive == 1) value *= w.Destruction;
+  if (RangeTransfer.DamageMultiplier == 1) value *= w.Attacks;
+  if (RangeTransfer.DamageMultiplier == 2) value *= w.AutoRounds;
+  return value;
+}
+
+struct DistanceSpan {
+  int from, to;
+};
+DistanceSpan Clamped(int from, int to) {
+  return {std::clamp(from, 0, kDistances - 1), std::clamp(to, 0, kDistances - 1)};
+}
+
 const SjisText kDistanceFrom("距離(下限)");
 const SjisText kDistanceTo("距離(上限)");
 
 }  // namespace
+
+bool DistanceRangeChosen = false;
+
+TDistanceRange LastDistanceRange() {
+  if (!DistanceRangeChosen) return {0, kDistances - 1};
+  return {RangeTransfer.FromDistance, RangeTransfer.ToDistance};
+}
 
 void SetDamageMode(int16_t mode) {
   RangeTransfer.DamageMode = mode;
@@ -61,5 +88,30 @@ bool ConvertDistanceTexts(const char* lower, const char* upper) {
   if (from < 1 || to > kDistances || from > to) return false;
   RangeTransfer.FromDistance = static_cast<int16_t>(from - 1);
   RangeTransfer.ToDistance = static_cast<int16_t>(to - 1);
+  DistanceRangeChosen = true;
   return true;
+}
+
+int32_t DamageOver(const TWeaponRecord& w, int from, int to) {
+  const DistanceSpan d = Clamped(from, to);
+  Wide sum = 0;
+  for (int i = d.from; i <= d.to; ++i) sum += w.Power[i];
+  return static_cast<int32_t>(HeldInt32(TimesFactors(sum, w)));
+}
+
+int32_t HitRateSumOver(const TWeaponRecord& w, int from, int to) {
+  const DistanceSpan d = Clamped(from, to);
+  Wide sum = 0;
+  for (int i = d.from; i <= d.to; ++i) sum += w.HitRate[i];
+  return static_cast<int32_t>(sum);
+}
+
+int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to) {
+  const DistanceSpan d = Clamped(from, to);
+  Wide sum = 0;
+  for (int i = d.from; i <= d.to; ++i) sum += Wide{w.Power[i]} * w.HitRate[i];
+  const Wide product = TimesFactors(sum, w);
+  // At most 9 x 2^30 x 2^15 x 2^15: far inside 128 bits.
+  const Wide rounded = (product >= 0 ? product + 50 : product - 50) / 100;
+  return static_cast<int32_t>(HeldInt32(rounded));
 }
