@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "resources/velko_module.h"
 #include "shell/velko.h"
 #include "shell/vk_client.h"

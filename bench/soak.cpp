@@ -26,7 +26,7 @@
 #include "shell/vk_client.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 #ifndef VK_SAMPLE_DAT
 #define VK_SAMPLE_DAT "samples/wepon.dat"

@@ -11,7 +11,7 @@
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/sorting.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

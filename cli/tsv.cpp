@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/whole_number.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

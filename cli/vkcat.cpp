@@ -12,7 +12,7 @@
 #include "cli/catalog_steps.h"
 #include "cli/whole_number.h"
 #include "cli/tsv.h"
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
@@ -22,8 +22,8 @@
 #include "text/list_text.h"
 #include "text/range_chart.h"
 #include "text/saved_lists.h"
-#include "text/sjis.h"
-#include "data/atomic_file.h"
+#include "base/sjis.h"
+#include "base/atomic_file.h"
 
 namespace {
 

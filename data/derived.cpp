@@ -1,6 +1,6 @@
 #include "data/derived.h"
 
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 const SjisText kShield("盾");

@@ -11,7 +11,7 @@
 #include "data/catalog.h"
 #include "data/record_pool.h"
 #include "selection/selection_ring.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "dialogs/version.h"
+#include "dialogs/project_rc_version.h"
 #include "platform/controls.h"
 
 namespace {

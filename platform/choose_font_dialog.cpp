@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "platform/window.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

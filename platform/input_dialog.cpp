@@ -4,7 +4,7 @@
 
 #include "platform/controls.h"
 #include "platform/module.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 TInputDialog::TInputDialog(TWindow* parent, const char* title, const char* prompt, char* buffer, int bufferSize,
                            TModule* module, TValidator*)

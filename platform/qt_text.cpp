@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/file_name.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 QString FromSjis(std::string_view sjis) {
   const std::string utf8 = DecodeSjis(sjis);

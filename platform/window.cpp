@@ -17,7 +17,7 @@
 #include "platform/font.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 
 namespace {

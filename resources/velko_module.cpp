@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "resources/dialog_templates.h"
-#include "resources/version.h"
+#include "resources/version_resource.h"
 
 namespace {
 std::vector<TDialogResource> DialogResources() {

@@ -6,7 +6,7 @@
 #include "selection/range_transfer.h"
 #include "selection/transfer_text.h"
 #include "selection/typed_number.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

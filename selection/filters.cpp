@@ -8,7 +8,7 @@
 #include "selection/selection_ring.h"
 #include "selection/transfer_text.h"
 #include "selection/typed_number.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "data/record.h"
 #include "selection/selection_ring.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 using TKeyFunction = int16_t (*)(const TWeaponRecord&);
 

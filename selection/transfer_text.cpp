@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 void SetTransferText(char (&field)[kTransferText], std::string_view first, std::string_view second) {
   std::string joined(first);

@@ -22,7 +22,7 @@
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "text/saved_lists.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

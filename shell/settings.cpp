@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/profile.h"
+#include "base/profile.h"
 
 std::string ReadSetting(const char* section, const char* key, const char* def, int size) {
   std::string buffer(static_cast<std::size_t>(size), '\0');

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "data/catalog.h"
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "data/record_pool.h"
 #include "dialogs/about.h"
 #include "platform/command_table.h"
@@ -15,7 +15,7 @@
 #include "platform/module.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 constexpr const char* kHelpFile = "velko.hlp";

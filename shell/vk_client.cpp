@@ -8,7 +8,7 @@
 #include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
-#include "platform/profile.h"
+#include "base/profile.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
@@ -17,7 +17,7 @@
 #include "shell/vk_windows.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 constexpr uint32_t kFontDialogFlags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_FORCEFONTEXIST;  // 0x14001

@@ -6,8 +6,8 @@
 #include "data/derived.h"
 #include "text/labels.h"
 #include "text/list_text.h"
-#include "text/printf_text.h"
-#include "text/sjis.h"
+#include "base/printf_text.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Constant label texts of the record's codes, as Shift-JIS.
 #pragma once
 
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 // Indexed by the place code 0..4.
 extern const SjisText PlaceLabel[5];

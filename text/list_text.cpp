@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "selection/selection_ring.h"
-#include "text/printf_text.h"
-#include "text/sjis.h"
+#include "base/printf_text.h"
+#include "base/sjis.h"
 
 int16_t LineRecord[kMaxWeapons];
 

@@ -8,8 +8,8 @@
 #include "selection/damage.h"
 #include "text/comparison_text.h"
 #include "text/list_text.h"
-#include "text/printf_text.h"
-#include "text/sjis.h"
+#include "base/printf_text.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/atomic_file.h"
+#include "base/atomic_file.h"
 
 // Each line followed by CR LF.
 std::string NameListBytes(const std::vector<std::string>& lines);

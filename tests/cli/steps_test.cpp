@@ -12,7 +12,7 @@
 #include "cli/vkcat.h"
 #include "tests/cli/vkcat_call.h"
 #include "tests/support/fixtures.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tests/cli/vkcat_call.h"
 #include "data/record_writer.h"
 #include "tests/support/fixtures.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "data/catalog.h"
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "data/record_pool.h"
 #include "selection/selection_ring.h"
 #include "tests/support/fixtures.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

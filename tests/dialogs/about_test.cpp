@@ -5,8 +5,8 @@
 
 #include "dialog_harness.h"
 #include "dialogs/about.h"
-#include "dialogs/version.h"
-#include "platform/version_info.h"
+#include "dialogs/project_rc_version.h"
+#include "base/file_version_info.h"
 #include "tests/support/fixtures.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <set>
 
 #include "data/catalog.h"
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "dialog_harness.h"
 #include "dialogs/attr_dlg.h"
 #include "selection/range_transfer.h"
 #include "tests/support/fixtures.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

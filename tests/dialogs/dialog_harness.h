@@ -19,7 +19,7 @@
 #include "platform/dialog.h"
 #include "platform/module.h"
 #include "resources/dialog_templates.h"
-#include "resources/version.h"
+#include "resources/version_resource.h"
 
 // The program's dialog templates and version block, installed as the
 // program's module for the life of the object.

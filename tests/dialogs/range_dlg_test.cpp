@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "dialog_harness.h"
 #include "dialogs/range_dlg.h"
 #include "selection/range_transfer.h"

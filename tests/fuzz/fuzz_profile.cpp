@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/profile.h"
+#include "base/profile.h"
 
 namespace {
 

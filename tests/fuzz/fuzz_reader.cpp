@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/filters.h"

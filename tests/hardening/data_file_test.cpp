@@ -10,10 +10,10 @@
 #include <QCheckBox>
 
 #include "data/catalog.h"
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "data/record.h"
 #include "tests/hardening/hardening_fixture.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <sstream>
 
 #include "data/catalog.h"
-#include "data/program_state.h"
+#include "text/program_state.h"
 #include "platform/help.h"
 #include "selection/range_transfer.h"
 #include "tests/hardening/hardening_fixture.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace fs = std::filesystem;
 

@@ -22,7 +22,7 @@
 #include "platform/open_save_dialog.h"
 #include "platform/qt_text.h"
 #include "tests/support/fixtures.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 struct Owner {

@@ -19,7 +19,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 struct Box {

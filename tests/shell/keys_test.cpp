@@ -4,7 +4,7 @@
 
 #include "platform/message_box.h"
 #include "tests/shell/shell_fixture.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 std::string Shown(TDecoratedMDIFrame& f, TStatusBar::TModeIndicator m) {

@@ -8,7 +8,7 @@
 #include "platform/module.h"
 #include "resources/velko_module.h"
 #include "tests/shell/shell_fixture.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 
 namespace {
 // depth, id (0: popup, -1: separator), text, hint, grayed at first

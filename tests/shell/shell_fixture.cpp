@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "data/program_state.h"
-#include "platform/profile.h"
+#include "text/program_state.h"
+#include "base/profile.h"
 #include "resources/velko_module.h"
 
 void ShellTest::SetUp() {

@@ -6,7 +6,7 @@
 
 #include "data/record_pool.h"
 #include "selection/range_transfer.h"
-#include "text/sjis.h"
+#include "base/sjis.h"
 #include "platform/mdi.h"
 #include "tests/shell/shell_fixture.h"
 

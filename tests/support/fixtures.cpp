@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/program_state.h"
-#include "text/sjis.h"
+#include "text/program_state.h"
+#include "base/sjis.h"
 
 namespace {
 

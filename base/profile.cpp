@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "base/profile.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/atomic_file.h"
-#include "text/sjis.h"
+#include "base/atomic_file.h"
+#include "base/sjis.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/version_info.h"
+#include "base/file_version_info.h"
 
 // What the version resource says, for tests that build files like it.
 const TVersionResource& ProgramVersionResource();

@@ -1,4 +1,4 @@
-#include "platform/version_info.h"
+#include "base/file_version_info.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

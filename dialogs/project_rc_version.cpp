@@ -1,9 +1,9 @@
-#include "dialogs/version.h"
+#include "dialogs/project_rc_version.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/version_info.h"
+#include "base/file_version_info.h"
 
 ProjectRCVersion::ProjectRCVersion(TModule* module) {
   char path[256];

@@ -1,4 +1,4 @@
-#include "text/printf_text.h"
+#include "base/printf_text.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/version_info.h"
-#include "resources/version.h"
+#include "base/file_version_info.h"
+#include "resources/version_resource.h"
 #include "tests/support/fixtures.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "resources/version.h"
+#include "resources/version_resource.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "data/program_state.h"
+#include "text/program_state.h"
 
 #include <cstring>
 
