@@ -1,7 +1,7 @@
 #include "selection/damage.h"
 
 #include <algorithm>
-#include <climits>
+#include <limits>
 
 #include "selection/range_transfer.h"
 #include "selection/transfer_text.h"
@@ -17,35 +17,39 @@ struct DamageComponents {
 
 constexpr DamageComponents kModes[kDamageModes] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
 
-// Signed 16-bit wrap-around; the conversion is modular since C++20.
-int16_t Wrap(int32_t value) { return static_cast<int16_t>(value); }
+// Never index outside the nine distances, whatever the caller or the
+// transfer record holds.
+struct Distances {
+  int from, to;
+};
+Distances Clamped(int from, int to) { return {std::clamp(from, 0, kDistances - 1), std::clamp(to, 0, kDistances - 1)}; }
+Distances InForce() { return Clamped(RangeTransfer.FromDistance, RangeTransfer.ToDistance); }
 
-// Never index outside the nine distances, whatever the record holds.
-int16_t SumOverDistances(const int16_t (&values)[kDistances]) {
-  const int from = std::max<int>(RangeTransfer.FromDistance, 0);
-  const int to = std::min<int>(RangeTransfer.ToDistance, kDistances - 1);
-  int16_t sum = 0;
-  for (int i = from; i <= to; ++i) sum = Wrap(int32_t{sum} + values[i]);
-  return sum;
-}
-
-using Wide = __int128;
-
-Wide HeldInt32(Wide value) { return std::clamp<Wide>(value, INT32_MIN, INT32_MAX); }
-
-// The formula's factors: Destruction, then Attacks or AutoRounds.
-Wide TimesFactors(Wide value, const TWeaponRecord& w) {
+// The factors of the formula in force. Three 16-bit factors on a sum of nine
+// 32-bit products need more than 64 bits at the extremes, hence __int128.
+__int128 TimesFormula(__int128 value, const TWeaponRecord& w) {
   if (RangeTransfer.DamageByDestructive == 1) value *= w.Destruction;
   if (RangeTransfer.DamageMultiplier == 1) value *= w.Attacks;
   if (RangeTransfer.DamageMultiplier == 2) value *= w.AutoRounds;
   return value;
 }
 
-struct DistanceSpan {
-  int from, to;
-};
-DistanceSpan Clamped(int from, int to) {
-  return {std::clamp(from, 0, kDistances - 1), std::clamp(to, 0, kDistances - 1)};
+int64_t Sum(const int16_t (&values)[kDistances], Distances d) {
+  int64_t sum = 0;
+  for (int i = d.from; i <= d.to; ++i) sum += values[i];
+  return sum;
+}
+
+// Halves away from zero.
+__int128 RoundedHundredth(__int128 value) {
+  const __int128 half = value >= 0 ? 50 : -50;
+  return (value + half) / 100;
+}
+
+int32_t SaturatedKey(__int128 exact) {
+  constexpr __int128 lowest = std::numeric_limits<int32_t>::min();
+  constexpr __int128 highest = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp(exact, lowest, highest));
 }
 
 const SjisText kDistanceFrom("距離(下限)");
@@ -67,15 +71,35 @@ void SetDamageMode(int16_t mode) {
   RangeTransfer.DamageByDestructive = c.byDestructive;
 }
 
-int16_t DamageOf(const TWeaponRecord& w) {
-  int16_t sum = SumOverDistances(w.Power);
-  if (RangeTransfer.DamageByDestructive == 1) sum = Wrap(int32_t{sum} * w.Destruction);
-  if (RangeTransfer.DamageMultiplier == 1) sum = Wrap(int32_t{sum} * w.Attacks);
-  if (RangeTransfer.DamageMultiplier == 2) sum = Wrap(int32_t{sum} * w.AutoRounds);
-  return sum;
+int32_t DamageOver(const TWeaponRecord& w, int from, int to) {
+  return SaturatedKey(TimesFormula(Sum(w.Power, Clamped(from, to)), w));
 }
 
-int16_t HitRateSumOf(const TWeaponRecord& w) { return SumOverDistances(w.HitRate); }
+int32_t HitRateSumOver(const TWeaponRecord& w, int from, int to) {
+  return SaturatedKey(Sum(w.HitRate, Clamped(from, to)));
+}
+
+int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to) {
+  const Distances d = Clamped(from, to);
+  int64_t weighted = 0;
+  for (int i = d.from; i <= d.to; ++i) weighted += int64_t{w.Power[i]} * w.HitRate[i];
+  return SaturatedKey(RoundedHundredth(TimesFormula(weighted, w)));
+}
+
+int32_t DamageOf(const TWeaponRecord& w) {
+  const Distances d = InForce();
+  return DamageOver(w, d.from, d.to);
+}
+
+int32_t HitRateSumOf(const TWeaponRecord& w) {
+  const Distances d = InForce();
+  return HitRateSumOver(w, d.from, d.to);
+}
+
+int32_t ExpectedDamageOf(const TWeaponRecord& w) {
+  const Distances d = InForce();
+  return ExpectedDamageOver(w, d.from, d.to);
+}
 
 void SetDistanceLabels() {
   SetTransferText(RangeTransfer.LowerLabel, kDistanceFrom);
@@ -90,28 +114,4 @@ bool ConvertDistanceTexts(const char* lower, const char* upper) {
   RangeTransfer.ToDistance = static_cast<int16_t>(to - 1);
   DistanceRangeChosen = true;
   return true;
-}
-
-int32_t DamageOver(const TWeaponRecord& w, int from, int to) {
-  const DistanceSpan d = Clamped(from, to);
-  Wide sum = 0;
-  for (int i = d.from; i <= d.to; ++i) sum += w.Power[i];
-  return static_cast<int32_t>(HeldInt32(TimesFactors(sum, w)));
-}
-
-int32_t HitRateSumOver(const TWeaponRecord& w, int from, int to) {
-  const DistanceSpan d = Clamped(from, to);
-  Wide sum = 0;
-  for (int i = d.from; i <= d.to; ++i) sum += w.HitRate[i];
-  return static_cast<int32_t>(sum);
-}
-
-int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to) {
-  const DistanceSpan d = Clamped(from, to);
-  Wide sum = 0;
-  for (int i = d.from; i <= d.to; ++i) sum += Wide{w.Power[i]} * w.HitRate[i];
-  const Wide product = TimesFactors(sum, w);
-  // At most 9 x 2^30 x 2^15 x 2^15: far inside 128 bits.
-  const Wide rounded = (product >= 0 ? product + 50 : product - 50) / 100;
-  return static_cast<int32_t>(HeldInt32(rounded));
 }

@@ -1,5 +1,7 @@
-// The damage and hit-rate keys over a range of distances, and the damage
-// formula in force. Both read RangeTransfer.
+// The damage, hit-rate and expected-damage keys over a range of distances,
+// and the damage formula in force. The ...Of forms read the distance range
+// from RangeTransfer; the ...Over forms take it (0-based, inclusive, each end
+// clamped to 0..8). All compute exactly and apply the formula in force.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +15,20 @@ constexpr int kFirstDamageCommand = 411;  // 411 + mode
 // neither component, like mode 0.
 void SetDamageMode(int16_t mode);
 
-// Power over FromDistance..ToDistance, times Destruction and Attacks or
-// AutoRounds as the mode says, wrapping around in 16 bits.
-int16_t DamageOf(const TWeaponRecord& w);
-// HitRate over FromDistance..ToDistance, wrapping around in 16 bits.
-int16_t HitRateSumOf(const TWeaponRecord& w);
+// Power summed over the distances, times Destruction and Attacks or
+// AutoRounds as the mode says.
+int32_t DamageOf(const TWeaponRecord& w);
+int32_t DamageOver(const TWeaponRecord& w, int from, int to);
+// HitRate summed over the distances; the formula never applies.
+int32_t HitRateSumOf(const TWeaponRecord& w);
+int32_t HitRateSumOver(const TWeaponRecord& w, int from, int to);
+// The damage weighted by the hit rate at each distance: the sum of
+// Power × HitRate, times the formula's factors, / 100, rounded to the
+// nearest integer with halves away from zero.
+// Values past the 32-bit range (only factors near the 16-bit limits reach
+// it) are held at its ends, which keeps every order.
+int32_t ExpectedDamageOf(const TWeaponRecord& w);
+int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to);
 
 // Captions of the distance dialog.
 void SetDistanceLabels();
@@ -33,10 +44,3 @@ TDistanceRange LastDistanceRange();
 // then sets FromDistance and ToDistance (0-based). On failure nothing changes.
 bool ConvertDistanceTexts(const char* lower, const char* upper);
 
-// Exact values over the 0-based distances from..to (each clamped to 0..8),
-// computed wide and held at the ends of int32_t rather than wrapped.
-int32_t DamageOver(const TWeaponRecord& w, int from, int to);
-int32_t HitRateSumOver(const TWeaponRecord& w, int from, int to);
-// (Power x HitRate summed over the distances) x the factors of the formula in
-// force, / 100, rounded to nearest with halves away from zero.
-int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to);

@@ -3,6 +3,7 @@
 // reads its parameters from RangeTransfer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "data/record.h"
@@ -23,9 +24,14 @@ bool ConvertNameRange(const char* lower, const char* upper);
 // The name-contains filter searches for this text (cut to fit UpperText).
 void SetContainsText(const char* text);
 
+// The exact value held to the bounds' 16-bit range first, so that the
+// largest upper bound (what an empty box means) keeps every larger value and
+// the smallest lower bound every smaller one.
+inline int16_t ClampedToBounds(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
+
 template <TKeyFunction Key>
 int16_t KeyInRange(const TWeaponRecord& w) {
-  const int16_t value = Key(w);
+  const int16_t value = ClampedToBounds(Key(w));
   return RangeTransfer.LowerBound <= value && value <= RangeTransfer.UpperBound;
 }
 int16_t NameInRange(const TWeaponRecord& w);

@@ -14,18 +14,21 @@ const SjisText RangeLabels[kNumericKeys] = {
 
 namespace {
 
-int16_t PriceOf(const TWeaponRecord& w) { return w.Price; }
-int16_t WeightOf(const TWeaponRecord& w) { return w.Weight; }
-int16_t ArmourOf(const TWeaponRecord& w) { return w.Armour; }
-int16_t AttacksOf(const TWeaponRecord& w) { return w.Attacks; }
-int16_t RoundsOf(const TWeaponRecord& w) { return w.Rounds; }
-int16_t DestructionOf(const TWeaponRecord& w) { return w.Destruction; }
-int16_t AttackDownOf(const TWeaponRecord& w) { return w.AttackDown; }
-int16_t SensorDownOf(const TWeaponRecord& w) { return w.SensorDown; }
-int16_t ComputerDownOf(const TWeaponRecord& w) { return w.ComputerDown; }
-int16_t EvasionDownOf(const TWeaponRecord& w) { return w.EvasionDown; }
-int16_t MoveDownOf(const TWeaponRecord& w) { return w.MoveDown; }
-int16_t InductionOf(const TWeaponRecord& w) { return w.Induction; }
+int32_t PriceOf(const TWeaponRecord& w) { return w.Price; }
+int32_t WeightOf(const TWeaponRecord& w) { return w.Weight; }
+int32_t ArmourOf(const TWeaponRecord& w) { return w.Armour; }
+int32_t AttacksOf(const TWeaponRecord& w) { return w.Attacks; }
+int32_t RoundsOf(const TWeaponRecord& w) { return w.Rounds; }
+int32_t DestructionOf(const TWeaponRecord& w) { return w.Destruction; }
+int32_t AttackDownOf(const TWeaponRecord& w) { return w.AttackDown; }
+int32_t SensorDownOf(const TWeaponRecord& w) { return w.SensorDown; }
+int32_t ComputerDownOf(const TWeaponRecord& w) { return w.ComputerDown; }
+int32_t EvasionDownOf(const TWeaponRecord& w) { return w.EvasionDown; }
+int32_t MoveDownOf(const TWeaponRecord& w) { return w.MoveDown; }
+int32_t InductionOf(const TWeaponRecord& w) { return w.Induction; }
+
+int32_t DefenceRateOf(const TWeaponRecord& w) { return DefenceRate(w); }
+int32_t HitTakenRateOf(const TWeaponRecord& w) { return HitTakenRate(w); }
 
 template <TKeyFunction Key>
 constexpr TNumericKey Row(const char* name, int filterCommand, int sortCommand, int labelIndex,
@@ -41,7 +44,7 @@ const TNumericKey NumericKeys[kNumericKeys] = {
     Row<ArmourOf>("armour", 209, 308, 2),
     Row<AttacksOf>("attacks", 205, 304, 3),
     Row<RoundsOf>("rounds", 206, 305, 4),
-    Row<DefenceRate>("defence", 207, 306, 5),
+    Row<DefenceRateOf>("defence", 207, 306, 5),
     Row<DestructionOf>("destruction", 204, 303, 6),
     Row<AttackDownOf>("attack-down", 211, 310, 7),
     Row<SensorDownOf>("sensor-down", 215, 314, 8),
@@ -49,7 +52,7 @@ const TNumericKey NumericKeys[kNumericKeys] = {
     Row<EvasionDownOf>("evasion-down", 212, 311, 10),
     Row<MoveDownOf>("move-down", 213, 312, 11),
     Row<InductionOf>("induction", 210, 309, 12),
-    Row<HitTakenRate>("hit-taken", 208, 307, 13),
+    Row<HitTakenRateOf>("hit-taken", 208, 307, 13),
     Row<DamageOf>("damage", 216, 315, 14, true),
     Row<HitRateSumOf>("hit-rate", 217, 316, 15, true),
 };

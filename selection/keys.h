@@ -10,7 +10,8 @@
 #include "selection/selection_ring.h"
 #include "base/sjis.h"
 
-using TKeyFunction = int16_t (*)(const TWeaponRecord&);
+// Exact values: the distance keys' sums and products pass 16 bits.
+using TKeyFunction = int32_t (*)(const TWeaponRecord&);
 
 constexpr int kNumericKeys = 16;
 constexpr int kSortKeys = 17;

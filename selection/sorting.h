@@ -18,8 +18,8 @@ inline int16_t Directed(int order) {
 
 template <TKeyFunction Key>
 int16_t CompareKey(const int16_t* first, const int16_t* second) {
-  const int16_t a = Key(*WeaponTable[*first]);
-  const int16_t b = Key(*WeaponTable[*second]);
+  const int32_t a = Key(*WeaponTable[*first]);
+  const int32_t b = Key(*WeaponTable[*second]);
   return Directed((a > b) - (a < b));
 }
 

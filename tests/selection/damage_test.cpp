@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -90,27 +93,91 @@ TEST_F(DamageTest, AutoModeWithoutAutoFireIsZero) {
   }
 }
 
-TEST_F(DamageTest, WrapsAroundInSixteenBits) {
+// Values near the 16-bit limits, in every formula: the sums and products are
+// exact, however far past 16 bits they go.
+TEST_F(DamageTest, ExactBeyondSixteenBitsInEveryFormula) {
   WeaponFields f = Gun();
-  f.Power = {200, 32767, 32767, 0, 0, 0, 0, 0, 0};
-  f.HitRate = {32767, 1, -32768, -1, 0, 0, 0, 0, 0};
-  f.Destruction = 200;
-  f.Attacks = -3;
+  f.Power = {32767, 32767, -32768, 0, 0, 0, 0, 0, 0};
+  f.HitRate = {32767, 32767, -32768, -32768, 0, 0, 0, 0, 0};
+  f.Destruction = 32767;
+  f.Attacks = -32768;
+  f.AutoRounds = 200;
   const TWeaponRecord w = RecordOf(f);
-
-  SetDamageMode(1);
-  Range(1, 1);
-  EXPECT_EQ(DamageOf(w), -25536);  // 200 × 200
-  SetDamageMode(0);
-  Range(2, 3);
-  EXPECT_EQ(DamageOf(w), -2);      // 32767 + 32767
-  SetDamageMode(3);
-  Range(1, 1);
-  EXPECT_EQ(DamageOf(w), static_cast<int16_t>(-25536 * -3));
+  const int64_t sum = 32767 + 32767;  // distances 1..2
+  struct Case {
+    int16_t mode;
+    int64_t damage;  // exact
+  };
+  const Case cases[] = {
+      {0, sum},
+      {1, sum * 32767},
+      {2, sum * -32768},
+      {3, std::max<int64_t>(sum * 32767 * -32768, INT32_MIN)},  // past 32 bits: held at the end
+      {4, sum * 200},
+      {5, sum * 32767 * 200},
+  };
+  for (const Case& c : cases) {
+    SetDamageMode(c.mode);
+    Range(1, 2);
+    const int64_t expected = std::clamp<int64_t>(c.damage, INT32_MIN, INT32_MAX);
+    EXPECT_EQ(DamageOf(w), expected) << "mode " << c.mode;
+    EXPECT_EQ(DamageOver(w, 0, 1), expected) << "mode " << c.mode;
+  }
   Range(1, 2);
-  EXPECT_EQ(HitRateSumOf(w), -32768);
-  Range(1, 4);
-  EXPECT_EQ(HitRateSumOf(w), -1);
+  EXPECT_EQ(HitRateSumOf(w), 65534);
+  Range(3, 4);
+  EXPECT_EQ(HitRateSumOf(w), -65536);
+  SetDamageMode(0);
+  EXPECT_EQ(DamageOf(w), -32768);
+}
+
+TEST_F(DamageTest, OverFormsClampTheirDistances) {
+  const TWeaponRecord w = RecordOf(Gun());
+  SetDamageMode(1);
+  EXPECT_EQ(DamageOver(w, -3, 99), 450 * 3);
+  EXPECT_EQ(DamageOver(w, 8, 8), 90 * 3);
+  EXPECT_EQ(DamageOver(w, 5, 2), 0) << "a reversed range holds no distance";
+  EXPECT_EQ(HitRateSumOver(w, 7, 40), 8 + 9);
+  EXPECT_EQ(ExpectedDamageOver(w, -1, 0), 0) << "10 × 1 × 3 / 100 = 0.3 rounds to 0";
+}
+
+// (Σ Power × HitRate) × the formula's factors / 100, rounded half away from zero.
+TEST_F(DamageTest, ExpectedDamageWeightsByHitRate) {
+  struct Case {
+    const char* what;
+    std::array<int16_t, 9> power, hitRate;
+    int16_t mode, destruction;
+    int from, to;
+    int32_t expected;
+  };
+  const std::array<int16_t, 9> tens = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  const Case cases[] = {
+      {"never hits", tens, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 9, 0},
+      {"always hits", tens, {100, 100, 100, 100, 100, 100, 100, 100, 100}, 0, 1, 1, 9, 450},
+      {"always hits, × destruction", tens, {100, 100, 100, 100, 100, 100, 100, 100, 100}, 1, 7, 3, 5, 120 * 7},
+      {"odd rates: 10×33 + 20×67 = 1670", tens, {33, 67, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 2, 17},  // 16.7
+      {"a half rounds up", {1, 0, 0, 0, 0, 0, 0, 0, 0}, {50, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 1, 1},  // 0.5
+      {"just below a half", {7, 0, 0, 0, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 1, 0},  // 0.49
+      {"a negative half rounds away from zero", {-1, 0, 0, 0, 0, 0, 0, 0, 0}, {50, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 1,
+       -1},
+      {"negative, below a half", {-7, 0, 0, 0, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 1, 0},
+      {"rounded after the factors: 3 × 0.5", {1, 0, 0, 0, 0, 0, 0, 0, 0}, {50, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 3, 1, 1,
+       2},  // 1.5
+      {"past 16 bits", {32767, 32767, 0, 0, 0, 0, 0, 0, 0}, {99, 99, 0, 0, 0, 0, 0, 0, 0}, 1, 300, 1, 2, 19463598},
+      {"past 64 bits before the division", {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767},
+       {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767}, 3, 32767, 1, 9, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    WeaponFields f = Gun();
+    std::copy(c.power.begin(), c.power.end(), f.Power.begin());
+    std::copy(c.hitRate.begin(), c.hitRate.end(), f.HitRate.begin());
+    f.Destruction = c.destruction;
+    f.Attacks = 32767;
+    const TWeaponRecord w = RecordOf(f);
+    SetDamageMode(c.mode);
+    Range(c.from, c.to);
+    EXPECT_EQ(ExpectedDamageOf(w), c.expected) << c.what;
+  }
 }
 
 TEST_F(DamageTest, DistanceOutsideTheRecordIsNeverRead) {

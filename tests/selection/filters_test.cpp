@@ -211,6 +211,44 @@ TEST_F(RangeFilterTest, KeepingNothingIsStillAStep) {
   EXPECT_TRUE(SelectionRing.CanUndo());
 }
 
+// The exact damage, held to -32768..32767, meets the 16-bit bounds: the
+// widest bounds keep every value past them.
+TEST(DamageFilter, ComparesTheExactValueClampedToTheBounds) {
+  std::vector<WeaponFields> weapons;
+  // Power at distance 1 × Destruction: -40000, -32768, 0, 32767, 40000.
+  const int16_t factors[][2] = {{-200, 200}, {-128, 256}, {0, 9}, {32767, 1}, {200, 200}};
+  for (const auto& f : factors) {
+    WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+    w.Power = {f[0], 0, 0, 0, 0, 0, 0, 0, 0};
+    w.Destruction = f[1];
+    weapons.push_back(w);
+  }
+  Load(weapons);
+  const TNumericKey* damage = NumericKeyNamed("damage");
+  ASSERT_NE(damage, nullptr);
+  struct Case {
+    const char* lower;
+    const char* upper;
+    Indices kept;
+  };
+  const Case cases[] = {
+      {"", "", {2, 3, 4}},              // an empty upper box keeps 40000
+      {"20000", "", {3, 4}},
+      {"32767", "32767", {3, 4}},
+      {"-32768", "-32768", {0, 1}},     // the lowest bound keeps -40000
+      {"-32768", "", {0, 1, 2, 3, 4}},
+      {"-32767", "32766", {2}},
+  };
+  SetDamageMode(1);
+  for (const Case& c : cases) {
+    SelectionRing.Start();
+    ASSERT_TRUE(ConvertDistanceTexts("1", "1"));
+    EXPECT_TRUE(ApplyKeyRangeFilter(*damage, c.lower, c.upper));
+    EXPECT_EQ(Listed(), c.kept) << c.lower << ".." << c.upper;
+  }
+  SetDamageMode(0);
+}
+
 TEST(ShieldKeys, DefenceAndHitTakenDependOnTheShieldCharacter) {
   WeaponFields shield = Weapon("盾");
   shield.Attribute = Sjis("Ｂ盾");

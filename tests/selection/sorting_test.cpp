@@ -183,4 +183,25 @@ TEST(SortBy, DamageUsesTheFormulaInForce) {
   EXPECT_EQ(Listed(), (Indices{0, 1}));
 }
 
+// 130 × 250 = 32500 fits 16 bits; 200 × 200 = 40000 and 300 × 300 = 90000
+// would wrap to -25536 and 24464. The sort goes by the exact products.
+TEST(SortBy, DamageOrdersByExactProducts) {
+  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  const int16_t factors[][2] = {{130, 250}, {200, 200}, {300, 300}};
+  for (int i = 0; i < 3; ++i) {
+    weapons[i].Power = {factors[i][0], 0, 0, 0, 0, 0, 0, 0, 0};
+    weapons[i].Destruction = factors[i][1];
+  }
+  Load(weapons);
+  SetDamageMode(1);
+  ASSERT_TRUE(ConvertDistanceTexts("1", "1"));
+  RangeTransfer.SortAscending = 0;
+  SortBy(*SortKeyNamed("damage"));
+  EXPECT_EQ(Listed(), (Indices{2, 1, 0}));
+  RangeTransfer.SortAscending = 1;
+  SortBy(*SortKeyNamed("damage"));
+  EXPECT_EQ(Listed(), (Indices{0, 1, 2}));
+  SetDamageMode(0);
+}
+
 }  // namespace
