@@ -9,8 +9,6 @@
 #include "dialogs/input_dlg.h"
 #include "dialogs/place_dlg.h"
 #include "dialogs/range_dlg.h"
-#include "platform/file_name.h"
-#include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
 #include "selection/damage.h"
 #include "selection/filters.h"
@@ -33,8 +31,6 @@ constexpr int kContainsBuffer = 60;
 const SjisText kSaveFilter("ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
 const SjisText kSaveNameTitle("武装名リストの保存");
 const SjisText kSaveDetailTitle("武装データ詳細リストの保存");
-const SjisText kCannotSave("ファイルに保存できませんでした。");
-const SjisText kOldFileKept("前からあるファイルはそのまま残っています。");
 
 // The range dialog with the captions already in RangeTransfer; true on OK.
 bool AskRange(TVkClient& client) {
@@ -121,18 +117,6 @@ std::string AskSavePath(TVkClient& client, const char* name, const SjisText& tit
   return data.FileName;
 }
 
-// A file that could not be written is told, not passed over in silence.
-void TellSaveFailed(TVkClient& client, const std::string& path, const WriteResult& result) {
-  if (result.ok) return;
-  std::string text = kCannotSave.str() + "\n" + FileNameToSjis(path.c_str()) + "\n";
-  // The system's reason, when it can be shown as it is.
-  if (const SjisEncoding reason = EncodeSjis(result.error); reason.ok && !reason.bytes.empty())
-    text += "(" + reason.bytes + ")\n";
-  text += kOldFileKept.str();
-  const TVelko* app = VelkoApp();
-  MessageBox(client.GetHandle(), text.c_str(), app ? app->GetName() : "", MB_ICONEXCLAMATION | MB_OK);
-}
-
 void SaveNames(TVkClient& client, unsigned) {
   if (!client.ListWnd) return;
   const std::string path = AskSavePath(client, "vk_name.txt", kSaveNameTitle);
@@ -140,14 +124,14 @@ void SaveNames(TVkClient& client, unsigned) {
   std::vector<std::string> lines;
   const int count = client.ListWnd->GetCount();
   for (int i = 0; i < count; ++i) lines.push_back(client.ListWnd->GetStringAt(i));
-  TellSaveFailed(client, path, SaveNameList(path, lines));
+  client.TellSaveFailed(path, SaveNameList(path, lines));
 }
 
 void SaveDetails(TVkClient& client, unsigned) {
   if (!client.ListWnd) return;
   const std::string path = AskSavePath(client, "vk_data.txt", kSaveDetailTitle);
   if (path.empty()) return;
-  TellSaveFailed(client, path, SaveDetailList(path, client.ListWnd->GetCount()));
+  client.TellSaveFailed(path, SaveDetailList(path, client.ListWnd->GetCount()));
 }
 
 constexpr TVkClientRow kAskingRows[] = {

@@ -16,16 +16,17 @@ void WriteSetting(const char* section, const char* key, const std::string& value
 // The numbers separated by single blanks.
 std::string Numbers(std::initializer_list<int> values);
 
-// Places a window not yet created from "Window"/`rectKey`: numbers missing
-// from the value keep what Attr held. True when "Window"/`flagsKey` says
-// the window starts minimised.
-bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect);
+// Places a window not yet created from "Window"/`rectKey` (or the section
+// given): numbers missing from the value keep what Attr held. True when
+// `flagsKey` there says the window starts minimised.
+bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect,
+                   const char* section = "Window");
 
 // Both frame kinds have a normal placement of their own (the main frame's on
 // the screen, a child's in the client area), hence the template.
 template <class Frame>
-void WritePlacement(const Frame& frame, const char* rectKey, const char* flagsKey) {
+void WritePlacement(const Frame& frame, const char* rectKey, const char* flagsKey, const char* section = "Window") {
   const TRect r = frame.GetNormalRect();
-  WriteSetting("Window", rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
-  WriteSetting("Window", flagsKey, Numbers({frame.IsIconic() ? 1 : 0}));
+  WriteSetting(section, rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
+  WriteSetting(section, flagsKey, Numbers({frame.IsIconic() ? 1 : 0}));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/atomic_file.h"
 #include "data/reader.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
@@ -12,6 +13,7 @@
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "shell/extra_windows.h"
 #include "shell/settings.h"
 #include "shell/velko.h"
 #include "shell/vk_windows.h"
@@ -25,6 +27,8 @@ constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERW
 
 const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
 const SjisText kDetailCaption("武装データ");
+const SjisText kCannotSave("ファイルに保存できませんでした。");
+const SjisText kOldFileKept("前からあるファイルはそのまま残っています。");
 
 // --- enable rules, one per row of the rules table
 
@@ -115,6 +119,7 @@ bool TVkClient::CanClose() {
   if (Loaded) {
     if (DetailChild) WritePlacement(*DetailChild, "EdRect", "Edflags");
     if (ListChild) WritePlacement(*ListChild, "LsRect", "Lsflags");
+    WriteExtraSettings(*this);
     const LOGFONT& lf = FontData.LogFont;
     if (lf.lfFaceName[0]) {
       WriteSetting("Font", "FaceName", std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
@@ -125,12 +130,26 @@ bool TVkClient::CanClose() {
 }
 
 bool TVkClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  if (!hWndCtl && Commands().Dispatch(*this, id)) return true;
+  if (!hWndCtl && Commands().Dispatch(*this, id)) {
+    RefreshExtraWindows(*this);
+    return true;
+  }
   return TMDIClient::EvCommand(id, hWndCtl, notifyCode);
 }
 
 bool TVkClient::EvCommandEnable(TCommandEnabler& ce) {
   return Commands().Enable(*this, ce) || TMDIClient::EvCommandEnable(ce);
+}
+
+void TVkClient::TellSaveFailed(const std::string& path, const WriteResult& result) {
+  if (result.ok) return;
+  std::string text = kCannotSave.str() + "\n" + FileNameToSjis(path.c_str()) + "\n";
+  // The system's reason, when it can be shown as it is.
+  if (const SjisEncoding reason = EncodeSjis(result.error); reason.ok && !reason.bytes.empty())
+    text += "(" + reason.bytes + ")\n";
+  text += kOldFileKept.str();
+  const TVelko* app = VelkoApp();
+  MessageBox(GetHandle(), text.c_str(), app ? app->GetName() : "", MB_ICONEXCLAMATION | MB_OK);
 }
 
 void TVkClient::CmFont() {
@@ -141,7 +160,8 @@ void TVkClient::CmFont() {
   TFont* chosen = new TFont(FontData.LogFont);
   delete DisplayFont;
   DisplayFont = chosen;
-  for (TWindow* w : {static_cast<TWindow*>(DetailWnd), static_cast<TWindow*>(ListWnd)}) {
+  for (TWindow* w : {static_cast<TWindow*>(DetailWnd), static_cast<TWindow*>(ListWnd),
+                     static_cast<TWindow*>(CompareWnd), static_cast<TWindow*>(ChartWnd)}) {
     if (!w) continue;
     w->SetWindowFont(*DisplayFont, false);
     w->Invalidate(true);
@@ -209,6 +229,7 @@ void TVkClient::LoadWeaponData(const char* path) {
 
   FillList();
   Loaded = 1;
+  RestoreExtraWindows(*this);
 }
 
 void TVkClient::FillList() {
@@ -231,4 +252,5 @@ void TVkClient::ShowDetail() {
   std::string text;
   BuildDetailText(text, static_cast<int16_t>(line));
   DetailWnd->SetWindowText(text.c_str());
+  FollowListChoice(*this);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/choose_font_dialog.h"
 #include "platform/command_table.h"
@@ -14,6 +15,9 @@
 class TVkList;
 class TVkChild;
 class TVkEdit;
+class TEdit;
+class TVkChart;
+struct WriteResult;
 
 class TVkClient;
 using TVkClientRow = TCommandRow<TVkClient>;
@@ -48,6 +52,14 @@ class TVkClient : public TMDIClient {
   TFont* DisplayFont = nullptr;
   TChooseFontDialog::TData FontData;
 
+  // The program's own windows, made on first use (extra_windows.h), and the
+  // weapon the chart shows beside the compared ones.
+  TVkChild* CompareChild = nullptr;
+  TEdit* CompareWnd = nullptr;
+  TVkChild* ChartChild = nullptr;
+  TVkChart* ChartWnd = nullptr;
+  int16_t ChartChoice = -1;
+
   // Reads the file named in the application's OpenFileData: 0 success, 1
   // failure (told to the user already).
   int16_t ReadWeaponFile();
@@ -63,6 +75,10 @@ class TVkClient : public TMDIClient {
   bool EvCommandEnable(TCommandEnabler& ce) override;
 
   static TCommandTable<TVkClient>& Commands();
+
+  // A file the user chose could not be written: told, with the system's
+  // reason, and that the old file is whole.
+  void TellSaveFailed(const std::string& path, const WriteResult& result);
 
   // The commands this file carries out.
   void CmOpen();

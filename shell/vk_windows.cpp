@@ -1,5 +1,7 @@
 #include "shell/vk_windows.h"
 
+#include "platform/module.h"
+#include "shell/extra_windows.h"
 #include "shell/velko.h"
 #include "shell/vk_client.h"
 
@@ -7,6 +9,16 @@ TVkList::TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* m
     : TListBox(parent, id, x, y, w, h, module) {
   Attr.Style &= ~LBS_SORT;
   Attr.Style |= LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT;
+}
+
+bool TVkList::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
+  TVelko* app = VelkoApp();
+  if (vk != VK_INSERT || shift || ctrl || alt || !app) return false;
+  // As a menu item would: only while the command is enabled.
+  TCommandEnabler ce(CM_COMPAREADD);
+  app->RouteCommandEnable(ce);
+  if (ce.IsEnabled()) app->RouteCommand(CM_COMPAREADD);
+  return true;
 }
 
 TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,

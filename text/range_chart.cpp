@@ -193,13 +193,15 @@ TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width,
   std::size_t longest = 0;
   for (const TChartSeries& s : series) longest = std::max(longest, NameLabel(s).size());
   const double legendWidth =
-      series.empty() ? 0 : std::min<double>(36 + longest * charWidth + margin, d.width / 3.0);
+      series.empty() ? 0 : std::min<double>(36 + longest * charWidth + margin, d.width * 0.4);
   const double legendLeft = d.width - margin - legendWidth;
+  // Labels too long for a narrow window lose their end, never half a character.
+  const auto fitting = static_cast<std::size_t>(std::max(0.0, (legendWidth - 36 - margin) / charWidth));
   for (std::size_t i = 0; i < series.size(); ++i) {
     const double y = margin + 3 * f + i * 1.7 * f;
     p.Line({{legendLeft, y - f / 3}, {legendLeft + 24, y - f / 3}}, looks[i].colour, 2, looks[i].dashed);
     p.Mark(looks[i].marker, legendLeft + 12, y - f / 3, looks[i].colour);
-    p.Text(legendLeft + 30, y, NameLabel(series[i]));
+    p.Text(legendLeft + 30, y, std::string(SjisPrefix(NameLabel(series[i]), fitting)));
   }
 
   // Three panels above each other, one per quantity, over the same distances.
