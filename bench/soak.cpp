@@ -23,6 +23,7 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "shell/key_commands.h"
 #include "shell/vk_client.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
@@ -143,7 +144,7 @@ std::string Soak::Step() {
       std::vector<Answer> answers;
       if (key.needsDistance) answers.push_back(Distances());
       answers.push_back(Chance(5) ? CancelAnswer() : RangeAnswer(Bound(key), Bound(key)));
-      Drive.Run(static_cast<unsigned>(key.filterCommand), answers);
+      Drive.Run(FilterCommandOf(key), answers);
       return key.name;
     }
     if (kind == 16) {
@@ -169,7 +170,7 @@ std::string Soak::Step() {
     const TSortKey& sort = SortKeys[Pick(0, kSortKeys - 1)];
     std::vector<Answer> answers;
     if (NeedsDistance(sort)) answers.push_back(Distances());
-    Drive.Run(static_cast<unsigned>(sort.command), answers);
+    Drive.Run(SortCommandOf(sort), answers);
     return std::string("sort ") + sort.name;
   }
   if (roll <= 80) {  // undo, as the enabler allows it

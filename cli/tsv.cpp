@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/whole_number.h"
+#include "selection/whole_number.h"
 #include "base/sjis.h"
 
 namespace {

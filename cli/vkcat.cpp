@@ -9,15 +9,15 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/catalog_steps.h"
-#include "cli/whole_number.h"
 #include "cli/tsv.h"
 #include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
+#include "selection/whole_number.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_words.h"
 #include "text/comparison_text.h"
 #include "text/list_text.h"
 #include "text/range_chart.h"
@@ -178,14 +178,14 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, std::ost
   }
   if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
   const std::string& path = rest[0];
-  const StepParse parsed = ParseCatalogSteps(std::vector<std::string>(rest.begin() + 1, rest.end()));
+  const StepParse parsed = ParseStepWords(std::vector<std::string>(rest.begin() + 1, rest.end()));
   if (parsed.error) {
     err << "vkcat " << command << ": " << *parsed.error << "\n";
     return kWrongCall;
   }
 
   if (!LoadCatalog(command, path, err)) return kFailed;
-  if (auto error = RunCatalogSteps(parsed.steps)) {
+  if (auto error = RunParsedSteps(parsed)) {
     err << "vkcat " << command << ": " << *error << "\n";
     return kWrongCall;
   }
@@ -293,13 +293,13 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
   }
   if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
-  const StepParse parsed = ParseCatalogSteps(std::vector<std::string>(rest.begin() + 1, rest.end()));
+  const StepParse parsed = ParseStepWords(std::vector<std::string>(rest.begin() + 1, rest.end()));
   if (parsed.error) {
     err << "vkcat profile: " << *parsed.error << "\n";
     return kWrongCall;
   }
   if (!LoadCatalog("profile", rest[0], err)) return kFailed;
-  if (auto error = RunCatalogSteps(parsed.steps)) {
+  if (auto error = RunParsedSteps(parsed)) {
     err << "vkcat profile: " << *error << "\n";
     return kWrongCall;
   }

@@ -14,9 +14,9 @@ TAbout::TAbout(TWindow* parent, int resourceId, TModule* module) : TDialog(paren
 TAbout::~TAbout() = default;
 
 void TAbout::SetupWindow() {
-  Version = new TStatic(this, 22001, kTextLength);
-  Copyright = new TStatic(this, 22002, kTextLength);
-  SpecialBuild = new TStatic(this, 22003, kTextLength);
+  Version = new TStatic(this, IDC_ABOUT_VERSION, kTextLength);
+  Copyright = new TStatic(this, IDC_ABOUT_COPYRIGHT, kTextLength);
+  SpecialBuild = new TStatic(this, IDC_ABOUT_SPECIAL_BUILD, kTextLength);
   Face.Make();
   TDialog::SetupWindow();
 

@@ -5,10 +5,10 @@
 
 #include "dialogs/button_face.h"
 #include "platform/dialog.h"
+#include "resources/ids.h"
 
 class TStatic;
 
-constexpr int IDD_ABOUT = 22000;
 
 class TAbout : public TDialog {
  public:

@@ -8,7 +8,7 @@
 #include "selection/range_transfer.h"
 
 TAttrDlg::TAttrDlg(TWindow* parent, int resourceId, TModule* module) : TDialog(parent, resourceId, module) {
-  for (int i = 0; i < kAttrBoxes; ++i) Box[i] = new TCheckBox(this, 601 + i);
+  for (int i = 0; i < kAttrBoxes; ++i) Box[i] = new TCheckBox(this, IDC_ATTR_FIRST + i);
 }
 
 TAttrDlg::~TAttrDlg() = default;

@@ -4,11 +4,11 @@
 
 #include "dialogs/button_face.h"
 #include "platform/dialog.h"
+#include "resources/ids.h"
 
 class TCheckBox;
 
-constexpr int IDD_ATTR = 600;
-constexpr int kAttrBoxes = 64;
+constexpr int kAttrBoxes = IDC_ATTR_BOXES;
 
 class TAttrDlg : public TDialog {
  public:
@@ -23,6 +23,6 @@ class TAttrDlg : public TDialog {
   void CleanupWindow() override;
 
  private:
-  TCheckBox* Box[kAttrBoxes];  // element i is control 601 + i
+  TCheckBox* Box[kAttrBoxes];  // element i is control IDC_ATTR_FIRST + i
   TButtonFace Face;
 };

@@ -3,16 +3,13 @@
 #include "platform/controls.h"
 #include "selection/range_transfer.h"
 
-namespace {
-constexpr int IDC_HAND = 521;
-}
-
 TPlaceDlg::TPlaceDlg(TWindow* parent, int resourceId, TModule* module)
     : TDialog(parent, resourceId, module),
-      Hand(new TCheckBox(this, IDC_HAND)),
-      Arm(new TCheckBox(this, 522)),
-      Shoulder(new TCheckBox(this, 523)),
-      HandKind{new TCheckBox(this, 524), new TCheckBox(this, 525), new TCheckBox(this, 526)} {}
+      Hand(new TCheckBox(this, IDC_PLACE_HAND)),
+      Arm(new TCheckBox(this, IDC_PLACE_ARM)),
+      Shoulder(new TCheckBox(this, IDC_PLACE_SHOULDER)),
+      HandKind{new TCheckBox(this, IDC_PLACE_ONE_HAND), new TCheckBox(this, IDC_PLACE_ONE_OR_BOTH),
+               new TCheckBox(this, IDC_PLACE_BOTH_HANDS)} {}
 
 TPlaceDlg::~TPlaceDlg() = default;
 
@@ -25,7 +22,7 @@ void TPlaceDlg::SetupWindow() {
 }
 
 bool TPlaceDlg::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  if (id == IDC_HAND) {
+  if (id == IDC_PLACE_HAND) {
     CmHand();
     return true;
   }

@@ -4,10 +4,10 @@
 
 #include "dialogs/button_face.h"
 #include "platform/dialog.h"
+#include "resources/ids.h"
 
 class TCheckBox;
 
-constexpr int IDD_PLACE = 520;
 
 class TPlaceDlg : public TDialog {
  public:

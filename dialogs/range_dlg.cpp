@@ -13,10 +13,10 @@ std::string FieldText(const char (&field)[kTransferText]) { return std::string(f
 
 TRangeDlg::TRangeDlg(TWindow* parent, int resourceId, TModule* module)
     : TDialog(parent, resourceId, module),
-      UpperEdit(new TEdit(this, 505, kTransferText)),
-      LowerEdit(new TEdit(this, 504, kTransferText)),
-      UpperCaption(new TStatic(this, 503, kTransferText)),
-      LowerCaption(new TStatic(this, 502, kTransferText)) {}
+      UpperEdit(new TEdit(this, IDC_RANGE_UPPER, kTransferText)),
+      LowerEdit(new TEdit(this, IDC_RANGE_LOWER, kTransferText)),
+      UpperCaption(new TStatic(this, IDC_RANGE_UPPER_LABEL, kTransferText)),
+      LowerCaption(new TStatic(this, IDC_RANGE_LOWER_LABEL, kTransferText)) {}
 
 TRangeDlg::~TRangeDlg() = default;
 

@@ -4,11 +4,11 @@
 
 #include "dialogs/button_face.h"
 #include "platform/dialog.h"
+#include "resources/ids.h"
 
 class TEdit;
 class TStatic;
 
-constexpr int IDD_RANGE = 501;
 
 class TRangeDlg : public TDialog {
  public:

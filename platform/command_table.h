@@ -1,72 +1,104 @@
 // A window's command table: rows that bind a command id (or a run of ids,
-// for a family driven by one function) to a handler and an enable rule.
-// The table is assembled from row arrays, so each family of commands can
-// keep its rows in its own source file.
+// for a family driven by one function) to its handler and its enable rule
+// together. The table is assembled from row arrays, so each family of
+// commands keeps its rows in its own source file.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/window.h"
 
+// A function a row cannot be without: built only from a function, never
+// from a null pointer or left out, so a row missing its handler or its
+// enable rule does not compile.
+template <class F>
+struct TRowFunction {
+  template <class G>
+    requires std::is_convertible_v<G, F*>
+  constexpr TRowFunction(G function) : Call(function) {}
+  TRowFunction(std::nullptr_t) = delete;
+  F* Call;
+};
+
 template <class T>
 struct TCommandRow {
   unsigned First;
-  unsigned Last;                                   // == First for one command
-  void (*Handler)(T& self, unsigned id);           // null: an enable rule only
-  void (*Enabler)(T& self, TCommandEnabler& ce);   // null: enabled
+  unsigned Last;                                         // == First for one command
+  TRowFunction<void(T& self, unsigned id)> Handler;
+  TRowFunction<void(T& self, TCommandEnabler& ce)> Enabler;
 };
+
+// The rule of a command that is always there to choose.
+template <class T>
+void Always(T&, TCommandEnabler& ce) {
+  ce.Enable(true);
+}
 
 template <class T>
 class TCommandTable {
  public:
   using Row = TCommandRow<T>;
 
+  TCommandTable() = default;
+  // The families' row arrays, named where the table is made.
+  TCommandTable(std::initializer_list<std::span<const Row>> families) : Families(families) {}
+
   void Add(std::span<const Row> rows) { Families.push_back(rows); }
 
-  const Row* FindHandler(unsigned id) const { return Find(id, [](const Row& r) { return r.Handler != nullptr; }); }
-  const Row* FindEnabler(unsigned id) const { return Find(id, [](const Row& r) { return r.Enabler != nullptr; }); }
+  const Row* Find(unsigned id) const {
+    for (const auto& family : Families)
+      for (const Row& r : family)
+        if (id >= r.First && id <= r.Last) return &r;
+    return nullptr;
+  }
 
   // True when the id has a handler here; it has run.
   bool Dispatch(T& self, unsigned id) const {
-    const Row* row = FindHandler(id);
+    const Row* row = Find(id);
     if (!row) return false;
-    row->Handler(self, id);
+    row->Handler.Call(self, id);
     return true;
   }
 
-  // A command without a handler is not answered for (and so grayed), even
-  // when an enable rule names it.
+  // An id without a row is not answered for here.
   bool Enable(T& self, TCommandEnabler& ce) const {
-    if (!FindHandler(ce.GetId())) return false;
-    if (const Row* rule = FindEnabler(ce.GetId())) rule->Enabler(self, ce);
-    else ce.Enable(true);
+    const Row* row = Find(ce.GetId());
+    if (!row) return false;
+    row->Enabler.Call(self, ce);
     return true;
   }
 
-  // Every id that more than one row handles (a table mistake).
-  std::vector<unsigned> DuplicateHandlers() const {
-    std::vector<unsigned> dups;
-    std::vector<unsigned> seen;
+  // How many rows take the id: one for every command the table handles.
+  int RowsFor(unsigned id) const {
+    int count = 0;
     for (const auto& family : Families)
       for (const Row& r : family)
-        if (r.Handler)
-          for (unsigned id = r.First; id <= r.Last; ++id) {
-            for (unsigned s : seen)
-              if (s == id) dups.push_back(id);
-            seen.push_back(id);
-          }
+        if (id >= r.First && id <= r.Last) ++count;
+    return count;
+  }
+
+  // Every id a row takes, once for each row.
+  std::vector<unsigned> Ids() const {
+    std::vector<unsigned> ids;
+    for (const auto& family : Families)
+      for (const Row& r : family)
+        for (unsigned id = r.First; id <= r.Last; ++id) ids.push_back(id);
+    return ids;
+  }
+
+  // Every id that more than one row takes (a table mistake).
+  std::vector<unsigned> DuplicateHandlers() const {
+    std::vector<unsigned> dups;
+    for (unsigned id : Ids())
+      if (RowsFor(id) > 1 && std::find(dups.begin(), dups.end(), id) == dups.end()) dups.push_back(id);
     return dups;
   }
 
  private:
-  template <class Pred>
-  const Row* Find(unsigned id, Pred pred) const {
-    for (const auto& family : Families)
-      for (const Row& r : family)
-        if (id >= r.First && id <= r.Last && pred(r)) return &r;
-    return nullptr;
-  }
-
   std::vector<std::span<const Row>> Families;
 };

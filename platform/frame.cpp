@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/commands.h"
 #include "platform/mdi.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
@@ -207,7 +208,7 @@ TRect TFrameWindow::GetNormalRect() const {
 }
 
 bool TFrameWindow::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  if (!hWndCtl && id == 24310) {  // exit: close the main window
+  if (!hWndCtl && id == CM_EXIT) {  // close the main window
     TApplication* app = TApplication::Current();
     if (app && app->GetMainWindow() && app->GetMainWindow()->GetHandle()) app->GetMainWindow()->GetHandle()->close();
     return true;
@@ -216,7 +217,7 @@ bool TFrameWindow::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
 }
 
 bool TFrameWindow::EvCommandEnable(TCommandEnabler& ce) {
-  if (ce.GetId() == 24310) {
+  if (ce.GetId() == CM_EXIT) {
     ce.Enable(true);
     return true;
   }
@@ -260,8 +261,8 @@ QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
       start = bar + 1;
     }
   };
-  split(32530, OnText);
-  split(32531, OffText);
+  split(IDS_MODES, OnText);
+  split(IDS_MODESOFF, OffText);
   for (int i = 0; i < 6; ++i) {
     if (!(Modes & (1u << i))) continue;
     auto* label = new QLabel(bar);

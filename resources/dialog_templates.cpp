@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "platform/input_dialog.h"
+#include "resources/ids.h"
+
 namespace {
 
 using namespace dlgstyle;
@@ -13,32 +16,32 @@ constexpr uint32_t kRangeEdit = Border | TabStop | EditLeft;  // no auto-scroll:
 constexpr TControlTemplate kRangeControls[] = {
     {1, K::Button, DefPushButton | TabStop, "OK", 10, 45, 50, 14},
     {2, K::Button, PushButton | TabStop, "Cancel", 95, 45, 50, 14},
-    {504, K::Edit, kRangeEdit, "", 110, 5, 35, 15},
-    {505, K::Edit, kRangeEdit, "", 110, 25, 35, 15},
-    {502, K::Static, StaticLeft | Group, "", 10, 5, 90, 15},
-    {503, K::Static, StaticLeft | Group, "", 10, 25, 90, 15},
+    {IDC_RANGE_LOWER, K::Edit, kRangeEdit, "", 110, 5, 35, 15},
+    {IDC_RANGE_UPPER, K::Edit, kRangeEdit, "", 110, 25, 35, 15},
+    {IDC_RANGE_LOWER_LABEL, K::Static, StaticLeft | Group, "", 10, 5, 90, 15},
+    {IDC_RANGE_UPPER_LABEL, K::Static, StaticLeft | Group, "", 10, 25, 90, 15},
 };
 
 constexpr TControlTemplate kPlaceControls[] = {
     {1, K::Button, DefPushButton | TabStop, "OK", 10, 90, 50, 14},
     {2, K::Button, PushButton | TabStop, "Cancel", 65, 90, 50, 14},
-    {521, K::CheckBox, AutoCheckBox, "手", 20, 15, 20, 14},
-    {522, K::CheckBox, AutoCheckBox, "腕", 58, 15, 20, 15},
-    {523, K::CheckBox, AutoCheckBox, "肩", 96, 15, 20, 15},
-    {524, K::CheckBox, AutoCheckBox, "片手専用", 18, 50, 45, 10},
-    {525, K::CheckBox, AutoCheckBox, "片手／両手兼用", 18, 60, 70, 10},
-    {526, K::CheckBox, AutoCheckBox | TabStop, "両手専用", 18, 70, 45, 11},
-    {528, K::GroupBox, GroupBox, "手の装備種別", 8, 40, 110, 45},
-    {527, K::GroupBox, GroupBox, "装備種別", 8, 5, 110, 29},
+    {IDC_PLACE_HAND, K::CheckBox, AutoCheckBox, "手", 20, 15, 20, 14},
+    {IDC_PLACE_ARM, K::CheckBox, AutoCheckBox, "腕", 58, 15, 20, 15},
+    {IDC_PLACE_SHOULDER, K::CheckBox, AutoCheckBox, "肩", 96, 15, 20, 15},
+    {IDC_PLACE_ONE_HAND, K::CheckBox, AutoCheckBox, "片手専用", 18, 50, 45, 10},
+    {IDC_PLACE_ONE_OR_BOTH, K::CheckBox, AutoCheckBox, "片手／両手兼用", 18, 60, 70, 10},
+    {IDC_PLACE_BOTH_HANDS, K::CheckBox, AutoCheckBox | TabStop, "両手専用", 18, 70, 45, 11},
+    {IDC_PLACE_HAND_KIND_GROUP, K::GroupBox, GroupBox, "手の装備種別", 8, 40, 110, 45},
+    {IDC_PLACE_GROUP, K::GroupBox, GroupBox, "装備種別", 8, 5, 110, 29},
 };
 
 // 64 boxes in 8 rows of 8, filled row by row from 601 at the top left.
-constexpr std::array<TControlTemplate, 66> MakeAttrControls() {
-  std::array<TControlTemplate, 66> controls{};
+constexpr std::array<TControlTemplate, 2 + IDC_ATTR_BOXES> MakeAttrControls() {
+  std::array<TControlTemplate, 2 + IDC_ATTR_BOXES> controls{};
   controls[0] = {1, K::Button, DefPushButton | TabStop, "OK", 10, 130, 50, 14};
   controls[1] = {2, K::Button, PushButton | TabStop, "Cancel", 150, 130, 50, 14};
-  for (int i = 0; i < 64; ++i) {
-    controls[2 + i] = {601 + i,
+  for (int i = 0; i < IDC_ATTR_BOXES; ++i) {
+    controls[2 + i] = {IDC_ATTR_FIRST + i,
                        K::CheckBox,
                        AutoCheckBox | TabStop,
                        "",
@@ -52,27 +55,27 @@ constexpr std::array<TControlTemplate, 66> MakeAttrControls() {
 constexpr auto kAttrControls = MakeAttrControls();
 
 constexpr TControlTemplate kInputControls[] = {
-    {4091, K::Static, StaticLeft | Group | StaticNoPrefix, "", 10, 8, 160, 10},
-    {4090, K::Edit, Border | TabStop | EditLeft | EditAutoHScroll, "", 10, 20, 160, 12},
+    {IDC_INPUT_PROMPT, K::Static, StaticLeft | Group | StaticNoPrefix, "", 10, 8, 160, 10},
+    {IDC_INPUT_EDIT, K::Edit, Border | TabStop | EditLeft | EditAutoHScroll, "", 10, 20, 160, 12},
     {1, K::Button, DefPushButton | TabStop, "OK", 47, 42, 40, 14},
     {2, K::Button, PushButton | TabStop, "ｷｬﾝｾﾙ", 93, 42, 40, 14},
 };
 
 constexpr TControlTemplate kAboutControls[] = {
-    {22001, K::Static, StaticCenter | StaticNoPrefix | Group, "Version", 2, 14, 200, 8},
+    {IDC_ABOUT_VERSION, K::Static, StaticCenter | StaticNoPrefix | Group, "Version", 2, 14, 200, 8},
     {-1, K::Static, StaticCenter | StaticNoPrefix | Group, "ＫＲ武装カタログ", 2, 4, 200, 8},
-    {22002, K::Static, StaticCenter | StaticNoPrefix | Group, "", 2, 27, 200, 17},
-    {22003, K::Static, StaticRight | StaticNoPrefix | Group, "", 136, 55, 66, 8},
+    {IDC_ABOUT_COPYRIGHT, K::Static, StaticCenter | StaticNoPrefix | Group, "", 2, 27, 200, 17},
+    {IDC_ABOUT_SPECIAL_BUILD, K::Static, StaticRight | StaticNoPrefix | Group, "", 136, 55, 66, 8},
     {-1, K::Icon, StaticIcon, "1001", 2, 2, 34, 34},
     {1, K::Button, DefPushButton | TabStop, "OK", 82, 48, 40, 14},
 };
 
 constexpr TDialogTemplate kTemplates[] = {
-    {501, kModalDialog, "範囲入力ダイアログ", 62, 44, 155, 63, kRangeControls},
-    {520, kModalDialog, "装備個所の選択", 50, 40, 126, 111, kPlaceControls},
-    {600, kModalDialog, "武装の属性指定", 6, 15, 214, 149, kAttrControls},
-    {32514, Popup | Caption, nullptr, 20, 24, 180, 64, kInputControls},
-    {22000, Popup | Caption | SysMenu | ModalFrame, "このプログラムについて", 12, 17, 204, 65, kAboutControls},
+    {IDD_RANGE, kModalDialog, "範囲入力ダイアログ", 62, 44, 155, 63, kRangeControls},
+    {IDD_PLACE, kModalDialog, "装備個所の選択", 50, 40, 126, 111, kPlaceControls},
+    {IDD_ATTR, kModalDialog, "武装の属性指定", 6, 15, 214, 149, kAttrControls},
+    {IDD_INPUTDIALOG, Popup | Caption, nullptr, 20, 24, 180, 64, kInputControls},
+    {IDD_ABOUT, Popup | Caption | SysMenu | ModalFrame, "このプログラムについて", 12, 17, 204, 65, kAboutControls},
 };
 
 constexpr TDialogTemplateTable kTable{kTemplates};

@@ -1,5 +1,6 @@
 // Icons 1001 (the frame) and 1002 (the catalog windows) and the help-mode
 // cursor 24000, drawn as 32 by 32 XPM images.
+#include "resources/ids.h"
 #include "resources/velko_module.h"
 
 namespace {
@@ -127,8 +128,8 @@ constexpr const char* kHelpCursorXpm[] = {
     "................................",
 };
 
-constexpr TIconResource kIcons[] = {{kFrameIcon, kFrameIconXpm}, {kCatalogIcon, kCatalogIconXpm}};
-constexpr TCursorResource kCursors[] = {{kHelpCursor, kHelpCursorXpm, 0, 0}};
+constexpr TIconResource kIcons[] = {{IDI_FRAME, kFrameIconXpm}, {IDI_CATALOG, kCatalogIconXpm}};
+constexpr TCursorResource kCursors[] = {{IDCUR_CONTEXT_HELP, kHelpCursorXpm, 0, 0}};
 }  // namespace
 
 std::span<const TIconResource> VelkoIcons() { return kIcons; }

@@ -6,15 +6,6 @@
 
 #include "platform/module.h"
 
-constexpr unsigned kMainMenu = 100;
-constexpr unsigned kMainAccelerators = 100;
-constexpr unsigned kFrameIcon = 1001;
-constexpr unsigned kCatalogIcon = 1002;
-constexpr unsigned kHelpCursor = 24000;
-constexpr unsigned kIndicatorLabels = 32530;
-constexpr unsigned kIndicatorBlanks = 32531;
-constexpr unsigned kCannotReadFile = 32551;
-
 TModule& VelkoModule();
 
 // The tables one by one, for tests that build a module without some.

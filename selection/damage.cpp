@@ -106,10 +106,16 @@ void SetDistanceLabels() {
   SetTransferText(RangeTransfer.UpperLabel, kDistanceTo);
 }
 
-bool ConvertDistanceTexts(const char* lower, const char* upper) {
+bool DistanceTextsMakeARange(const char* lower, const char* upper) {
   const int16_t from = ReadTypedNumber(lower);
   const int16_t to = ReadTypedNumber(upper);
-  if (from < 1 || to > kDistances || from > to) return false;
+  return from >= 1 && to <= kDistances && from <= to;
+}
+
+bool ConvertDistanceTexts(const char* lower, const char* upper) {
+  if (!DistanceTextsMakeARange(lower, upper)) return false;
+  const int16_t from = ReadTypedNumber(lower);
+  const int16_t to = ReadTypedNumber(upper);
   RangeTransfer.FromDistance = static_cast<int16_t>(from - 1);
   RangeTransfer.ToDistance = static_cast<int16_t>(to - 1);
   DistanceRangeChosen = true;

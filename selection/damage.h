@@ -9,7 +9,6 @@
 #include "data/record.h"
 
 constexpr int kDamageModes = 6;
-constexpr int kFirstDamageCommand = 411;  // 411 + mode
 
 // Sets DamageMode and its two components; a mode outside 0..5 computes with
 // neither component, like mode 0.
@@ -40,6 +39,8 @@ struct TDistanceRange {
 // The range those commands last used, or all nine distances before any.
 TDistanceRange LastDistanceRange();
 
+// Whether two typed distances read as 1 <= from <= to <= 9; changes nothing.
+bool DistanceTextsMakeARange(const char* lower, const char* upper);
 // Converts the two typed distances: succeeds when 1 <= from <= to <= 9 and
 // then sets FromDistance and ToDistance (0-based). On failure nothing changes.
 bool ConvertDistanceTexts(const char* lower, const char* upper);

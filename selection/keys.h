@@ -1,6 +1,7 @@
 // The sixteen numeric keys shared by the range filters and the sorts, and the
-// seventeen sort commands. Handlers, dialogs' captions and the command-line
-// tool all work from these rows.
+// seventeen sort keys, in menu order. Steps, the dialogs' captions and the
+// command-line tool all work from these rows; which menu command stands for
+// which key is the shell's business.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,6 @@ extern const SjisText RangeLabels[kNumericKeys];
 
 struct TNumericKey {
   const char* name;    // as the command-line tool spells it
-  int filterCommand;   // 201..217
-  int sortCommand;     // 301..316
   int labelIndex;      // into RangeLabels
   bool needsDistance;  // damage and hit rate: ask for a distance range first
   TKeyFunction value;
@@ -34,19 +33,16 @@ struct TNumericKey {
 extern const TNumericKey NumericKeys[kNumericKeys];
 
 struct TSortKey {
-  int command;              // 300..316
   const char* name;         // as the command-line tool spells it
   const TNumericKey* key;   // null: the name order
 };
 
-// In command order, 300 first.
+// In the order of the sort menu's commands, the name order first.
 extern const TSortKey SortKeys[kSortKeys];
 
 TSortComparator ComparatorOf(const TSortKey& sort);
 inline bool NeedsDistance(const TSortKey& sort) { return sort.key != nullptr && sort.key->needsDistance; }
 
 // Null when nothing matches.
-const TNumericKey* NumericKeyForFilter(int command);
 const TNumericKey* NumericKeyNamed(std::string_view name);
-const TSortKey* SortKeyForCommand(int command);
 const TSortKey* SortKeyNamed(std::string_view name);

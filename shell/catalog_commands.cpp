@@ -1,36 +1,30 @@
-// The catalog commands that ask the user first: the filters of 抽出, undo and
-// back-to-all, the sorts of ｿｰﾄ and the two saves of 編集. Each handler asks
-// its dialog, hands what came back to the engine and refills the list; a
-// cancelled dialog or an invalid answer ends the command with nothing changed.
-#include <string>
-#include <vector>
-
+// The commands that make a catalog step: the filters of 抽出, undo and
+// back-to-all, the sorts of ｿｰﾄ, and the direction and damage formula of
+// ｵﾌﾟｼｮﾝ. Each handler asks its dialogs, builds the step from what came
+// back and has the client run it; a cancelled dialog ends the command with
+// nothing changed, and so does a step the engine refuses.
 #include "dialogs/attr_dlg.h"
 #include "dialogs/input_dlg.h"
 #include "dialogs/place_dlg.h"
 #include "dialogs/range_dlg.h"
-#include "platform/open_save_dialog.h"
+#include "resources/ids.h"
+#include "selection/catalog_step.h"
 #include "selection/damage.h"
 #include "selection/filters.h"
-#include "selection/keys.h"
 #include "selection/range_transfer.h"
-#include "selection/selection_ring.h"
-#include "selection/sorting.h"
-#include "shell/velko.h"
+#include "shell/command_families.h"
+#include "shell/enable_rules.h"
+#include "shell/key_commands.h"
 #include "shell/vk_client.h"
-#include "shell/vk_windows.h"
-#include "text/saved_lists.h"
 #include "base/sjis.h"
 
 namespace {
 
+using Kind = CatalogStep::Kind;
+
 const SjisText kContainsTitle("武装名の選択");
 const SjisText kContainsPrompt("選択する文字を指定して下さい");
 constexpr int kContainsBuffer = 60;
-
-const SjisText kSaveFilter("ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
-const SjisText kSaveNameTitle("武装名リストの保存");
-const SjisText kSaveDetailTitle("武装データ詳細リストの保存");
 
 // The range dialog with the captions already in RangeTransfer; true on OK.
 bool AskRange(TVkClient& client) {
@@ -38,10 +32,15 @@ bool AskRange(TVkClient& client) {
   return dialog.Execute() == IDOK;
 }
 
-// First and last distance, 1..9 in order; sets FromDistance and ToDistance.
-bool AskDistanceRange(TVkClient& client) {
+// The distance range first, for the keys over distances. False when the
+// command ends here: cancelled, or the distances make no range.
+bool AskDistances(TVkClient& client, CatalogStep& step) {
+  if (!NeedsDistances(step)) return true;
   SetDistanceLabels();
-  return AskRange(client) && ConvertDistanceTexts(RangeTransfer.LowerText, RangeTransfer.UpperText);
+  if (!AskRange(client)) return false;
+  step.from = RangeTransfer.LowerText;
+  step.to = RangeTransfer.UpperText;
+  return DistancesMakeARange(step);
 }
 
 // --- 抽出
@@ -49,105 +48,84 @@ bool AskDistanceRange(TVkClient& client) {
 void NameRange(TVkClient& client, unsigned) {
   SetNameRangeLabels();
   if (!AskRange(client)) return;
-  if (ApplyNameRangeFilter(RangeTransfer.LowerText, RangeTransfer.UpperText)) client.FillList();
+  CatalogStep step{.kind = Kind::NameRange};
+  step.low = RangeTransfer.LowerText;
+  step.high = RangeTransfer.UpperText;
+  client.RunStep(step);
 }
 
 void NameContains(TVkClient& client, unsigned) {
   char text[kContainsBuffer] = "";
   TInputDlg dialog(&client, kContainsTitle.c_str(), kContainsPrompt.c_str(), text, sizeof text);
   if (dialog.Execute() != IDOK) return;
-  ApplyNameContainsFilter(text);
-  client.FillList();
+  CatalogStep step{.kind = Kind::NameContains};
+  step.text = text;
+  client.RunStep(step);
 }
 
-// 201, 202 and 204..217: a range of one key, the damage and hit-rate keys
-// over a distance range asked first.
+// The sixteen numeric keys: their range, over a distance range asked first
+// for damage and hit rate.
 void KeyRange(TVkClient& client, unsigned id) {
-  const TNumericKey* key = NumericKeyForFilter(static_cast<int>(id));
-  if (!key) return;
-  if (key->needsDistance && !AskDistanceRange(client)) return;
-  SetKeyRangeLabels(*key);
+  CatalogStep step{.kind = Kind::KeyRange, .key = FilterKeyOf(id)};
+  if (!step.key || !AskDistances(client, step)) return;
+  SetKeyRangeLabels(*step.key);
   if (!AskRange(client)) return;
-  if (ApplyKeyRangeFilter(*key, RangeTransfer.LowerText, RangeTransfer.UpperText)) client.FillList();
+  step.low = RangeTransfer.LowerText;
+  step.high = RangeTransfer.UpperText;
+  client.RunStep(step);
 }
 
 void Places(TVkClient& client, unsigned) {
   TPlaceDlg dialog(&client, IDD_PLACE);
   if (dialog.Execute() != IDOK) return;
-  ApplyPlaceFilter();
-  client.FillList();
+  CatalogStep step{.kind = Kind::Place};
+  for (int code = 0; code < kPlaceCodes; ++code) step.places[code] = RangeTransfer.PlaceFlags[code] != 0;
+  client.RunStep(step);
 }
 
 void Attributes(TVkClient& client, unsigned) {
   TAttrDlg dialog(&client, IDD_ATTR);
   if (dialog.Execute() != IDOK) return;
-  ApplyAttributeFilter();
-  client.FillList();
+  CatalogStep step{.kind = Kind::Attribute};
+  step.text = AttributeCharacters(RangeTransfer.AttrFlags);
+  client.RunStep(step);
 }
 
-void Undo(TVkClient& client, unsigned) {
-  SelectionRing.Undo();
-  client.FillList();
-}
-
-void BackToAll(TVkClient& client, unsigned) {
-  SelectionRing.ResetToAll();
-  client.FillList();
-}
+void Undo(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Undo}); }
+void BackToAll(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Reset}); }
 
 // --- ｿｰﾄ
 
 void Sort(TVkClient& client, unsigned id) {
-  const TSortKey* sort = SortKeyForCommand(static_cast<int>(id));
-  if (!sort) return;
-  if (NeedsDistance(*sort) && !AskDistanceRange(client)) return;
-  SortBy(*sort);
-  client.FillList();
+  CatalogStep step{.kind = Kind::Sort, .sort = SortKeyOf(id)};
+  if (!step.sort || !AskDistances(client, step)) return;
+  client.RunStep(step);
 }
 
-// --- 編集: the saves
+// --- ｵﾌﾟｼｮﾝ
 
-// The Save As dialog proposing `name` in the current directory; the chosen
-// path, or empty when the user cancelled.
-std::string AskSavePath(TVkClient& client, const char* name, const SjisText& title) {
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter.c_str());
-  data.SetFileName(name);
-  TFileSaveDialog dialog(&client, data, nullptr, title.c_str());
-  if (dialog.Execute() != IDOK || !data.FileName) return {};
-  return data.FileName;
+void Direction(TVkClient& client, unsigned id) {
+  client.RunStep({.kind = id == CM_SORT_ASCENDING ? Kind::Ascending : Kind::Descending});
 }
 
-void SaveNames(TVkClient& client, unsigned) {
-  if (!client.ListWnd) return;
-  const std::string path = AskSavePath(client, "vk_name.txt", kSaveNameTitle);
-  if (path.empty()) return;
-  std::vector<std::string> lines;
-  const int count = client.ListWnd->GetCount();
-  for (int i = 0; i < count; ++i) lines.push_back(client.ListWnd->GetStringAt(i));
-  client.TellSaveFailed(path, SaveNameList(path, lines));
+void Formula(TVkClient& client, unsigned id) {
+  client.RunStep({.kind = Kind::DamageMode, .mode = static_cast<int16_t>(id - CM_DAMAGE_POWER)});
 }
 
-void SaveDetails(TVkClient& client, unsigned) {
-  if (!client.ListWnd) return;
-  const std::string path = AskSavePath(client, "vk_data.txt", kSaveDetailTitle);
-  if (path.empty()) return;
-  client.TellSaveFailed(path, SaveDetailList(path, client.ListWnd->GetCount()));
-}
-
-constexpr TVkClientRow kAskingRows[] = {
-    {101, 101, SaveNames, nullptr},
-    {102, 102, SaveDetails, nullptr},
-    {200, 200, NameRange, nullptr},
-    {201, 202, KeyRange, nullptr},
-    {203, 203, NameContains, nullptr},
-    {204, 217, KeyRange, nullptr},
-    {250, 250, Places, nullptr},
-    {251, 251, Attributes, nullptr},
-    {280, 280, Undo, nullptr},
-    {281, 281, BackToAll, nullptr},
-    {300, 316, Sort, nullptr},
+constexpr TVkClientRow kStepRows[] = {
+    {CM_FILTER_NAME_RANGE, CM_FILTER_NAME_RANGE, NameRange, WhileLoaded},
+    {CM_FILTER_PRICE, CM_FILTER_WEIGHT, KeyRange, WhileLoaded},
+    {CM_FILTER_NAME_CONTAINS, CM_FILTER_NAME_CONTAINS, NameContains, WhileLoaded},
+    {CM_FILTER_DESTRUCTION, CM_FILTER_HIT_RATE, KeyRange, WhileLoaded},
+    {CM_FILTER_PLACE, CM_FILTER_PLACE, Places, WhileLoaded},
+    {CM_FILTER_ATTRIBUTE, CM_FILTER_ATTRIBUTE, Attributes, WhileLoaded},
+    {CM_UNDO_FILTER, CM_UNDO_FILTER, Undo, WhileUndoable},
+    {CM_BACK_TO_ALL, CM_BACK_TO_ALL, BackToAll, WhileUndoable},
+    {CM_SORT_NAME, CM_SORT_HIT_RATE, Sort, WhileLoaded},
+    {CM_SORT_ASCENDING, CM_SORT_DESCENDING, Direction, SortDirection},
+    {CM_DAMAGE_POWER, CM_DAMAGE_AUTO_DESTRUCTION, Formula, DamageFormula},
 };
 
-const TVkClientCommands kAskingCommands(kAskingRows);
-
 }  // namespace
+
+std::span<const TVkClientRow> CatalogStepRows() { return kStepRows; }

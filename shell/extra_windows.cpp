@@ -8,6 +8,7 @@
 #include "platform/open_save_dialog.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
+#include "shell/command_families.h"
 #include "shell/settings.h"
 #include "shell/velko.h"
 #include "shell/vk_client.h"
@@ -145,7 +146,7 @@ void SaveChart(TVkClient& c, unsigned) {
   WriteResult result;
   if (bytes.empty()) result.error = "no picture could be made";
   else result = WriteFileAtomically(path, bytes);
-  c.TellSaveFailed(path, result);
+  TellSaveFailed(c, path, result);
 }
 
 constexpr TVkClientRow kExtraRows[] = {
@@ -156,9 +157,9 @@ constexpr TVkClientRow kExtraRows[] = {
     {CM_SAVECHART, CM_SAVECHART, SaveChart, WhileChartShown},
 };
 
-const TVkClientCommands kExtraCommands(kExtraRows);
-
 }  // namespace
+
+std::span<const TVkClientRow> ExtraWindowRows() { return kExtraRows; }
 
 // --- the chart window
 

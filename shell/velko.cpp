@@ -13,6 +13,7 @@
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
+#include "resources/ids.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
 #include "base/sjis.h"
@@ -34,22 +35,17 @@ bool DefaultFileReadable(const char* path) {
   ::close(fd);
   return regular;
 }
-// The Help menu is the application's: it works with or without a catalog.
 constexpr TCommandRow<TVelko> kHelpRows[] = {
-    {2001, 2001, [](TVelko& app, unsigned) { app.CmHelpUsing(); }, nullptr},
-    {2002, 2002, [](TVelko& app, unsigned) { app.CmHelpContents(); }, nullptr},
-    {2009, 2009, [](TVelko& app, unsigned) { app.CmAbout(); }, nullptr},
+    {CM_HELP_USING, CM_HELP_USING, [](TVelko& app, unsigned) { app.CmHelpUsing(); }, Always<TVelko>},
+    {CM_HELP_CONTENTS, CM_HELP_CONTENTS, [](TVelko& app, unsigned) { app.CmHelpContents(); }, Always<TVelko>},
+    {CM_ABOUT, CM_ABOUT, [](TVelko& app, unsigned) { app.CmAbout(); }, Always<TVelko>},
 };
+}  // namespace
 
-const TCommandTable<TVelko>& HelpCommands() {
-  static const TCommandTable<TVelko> table = [] {
-    TCommandTable<TVelko> t;
-    t.Add(kHelpRows);
-    return t;
-  }();
+const TCommandTable<TVelko>& TVelko::Commands() {
+  static const TCommandTable<TVelko> table{kHelpRows};
   return table;
 }
-}  // namespace
 
 TVelko* VelkoApp() { return dynamic_cast<TVelko*>(TApplication::Current()); }
 
@@ -63,10 +59,10 @@ TVelko::~TVelko() {
 
 void TVelko::InitMainWindow() {
   CatalogClient = new TVkClient(GetModule());
-  auto* frame = new TDecoratedMDIFrame(GetName(), 100, *CatalogClient, true, GetModule());
-  frame->SetIcon(GetModule(), 1001);
-  frame->AssignMenu(100);
-  frame->Attr.AccelTable = 100;
+  auto* frame = new TDecoratedMDIFrame(GetName(), IDM_MAIN, *CatalogClient, true, GetModule());
+  frame->SetIcon(GetModule(), IDI_FRAME);
+  frame->AssignMenu(IDM_MAIN);
+  frame->Attr.AccelTable = IDA_MAIN;
   auto* bar = new TStatusBar(frame, TStatusBar::Recessed,
                              TStatusBar::CapsLock | TStatusBar::NumLock | TStatusBar::ScrollLock | TStatusBar::Overtype,
                              GetModule());
@@ -124,7 +120,7 @@ bool TVelko::ProcessAppMsg(MSG& msg) {
         if (GetKeyState(VK_SHIFT) < 0) {
           HelpMode = 1;
           if (HelpModeCursor) DestroyCursor(HelpModeCursor);
-          HelpModeCursor = LoadCursor(GetMainWindow() ? GetMainWindow()->GetModule() : GetModule(), 24000);
+          HelpModeCursor = LoadCursor(GetMainWindow() ? GetMainWindow()->GetModule() : GetModule(), IDCUR_CONTEXT_HELP);
           SetCursor(HelpModeCursor);
         } else {
           WinHelp(main, kHelpFile, HELP_CONTENTS, 0);
@@ -155,10 +151,10 @@ bool TVelko::ProcessAppMsg(MSG& msg) {
   }
 }
 
-bool TVelko::EvCommand(unsigned id) { return HelpCommands().Dispatch(*this, id) || TApplication::EvCommand(id); }
+bool TVelko::EvCommand(unsigned id) { return Commands().Dispatch(*this, id) || TApplication::EvCommand(id); }
 
 bool TVelko::EvCommandEnable(TCommandEnabler& ce) {
-  return HelpCommands().Enable(*this, ce) || TApplication::EvCommandEnable(ce);
+  return Commands().Enable(*this, ce) || TApplication::EvCommandEnable(ce);
 }
 
 void TVelko::CmHelpContents() {

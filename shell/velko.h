@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/application.h"
+#include "platform/command_table.h"
 #include "platform/cursor.h"
 #include "platform/open_save_dialog.h"
 
@@ -36,6 +37,10 @@ class TVelko : public TApplication {
 
   // Tests hand the record pool a platform that refuses its memory.
   const TPoolPlatform* PoolPlatform = nullptr;
+
+  // The application's command table: the Help menu, which works with or
+  // without a catalog.
+  static const TCommandTable<TVelko>& Commands();
 
   // The Help menu's commands.
   void CmHelpContents();

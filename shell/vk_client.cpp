@@ -4,16 +4,18 @@
 #include <cstring>
 #include <string>
 
-#include "base/atomic_file.h"
 #include "data/reader.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
 #include "base/profile.h"
+#include "resources/ids.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "shell/extra_windows.h"
+#include "shell/command_families.h"
+#include "shell/enable_rules.h"
 #include "shell/settings.h"
 #include "shell/velko.h"
 #include "shell/vk_windows.h"
@@ -27,60 +29,35 @@ constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERW
 
 const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
 const SjisText kDetailCaption("武装データ");
-const SjisText kCannotSave("ファイルに保存できませんでした。");
-const SjisText kOldFileKept("前からあるファイルはそのまま残っています。");
 
-// --- enable rules, one per row of the rules table
+void Open(TVkClient& c, unsigned) { c.CmOpen(); }
+void Font(TVkClient& c, unsigned) { c.CmFont(); }
+
+constexpr TVkClientRow kClientRows[] = {
+    {CM_OPEN_WEAPON_DATA, CM_OPEN_WEAPON_DATA, Open, WhileNotLoaded},
+    {CM_FONT, CM_FONT, Font, Always<TVkClient>},
+};
+
+}  // namespace
 
 void WhileNotLoaded(TVkClient& c, TCommandEnabler& ce) { ce.Enable(!c.Loaded); }
 void WhileLoaded(TVkClient& c, TCommandEnabler& ce) { ce.Enable(c.Loaded != 0); }
 void WhileUndoable(TVkClient& c, TCommandEnabler& ce) { ce.Enable(c.Loaded && SelectionRing.CanUndo()); }
+
 void SortDirection(TVkClient&, TCommandEnabler& ce) {
   const bool ascending = RangeTransfer.SortAscending != 0;
   ce.Enable(true);
-  ce.SetCheck((ce.GetId() == 400) == ascending ? BF_CHECKED : BF_UNCHECKED);
+  ce.SetCheck((ce.GetId() == CM_SORT_ASCENDING) == ascending ? BF_CHECKED : BF_UNCHECKED);
 }
+
 void DamageFormula(TVkClient&, TCommandEnabler& ce) {
   ce.Enable(true);
-  ce.SetCheck(ce.GetId() == static_cast<unsigned>(kFirstDamageCommand + RangeTransfer.DamageMode) ? BF_CHECKED
-                                                                                                  : BF_UNCHECKED);
+  ce.SetCheck(ce.GetId() == CM_DAMAGE_POWER + static_cast<unsigned>(RangeTransfer.DamageMode) ? BF_CHECKED
+                                                                                               : BF_UNCHECKED);
 }
 
-// The rules cover the commands of every family; the handlers come with each.
-constexpr TVkClientRow kEnableRules[] = {
-    {24332, 24332, nullptr, WhileNotLoaded},
-    {101, 102, nullptr, WhileLoaded},
-    {200, 217, nullptr, WhileLoaded},
-    {250, 251, nullptr, WhileLoaded},
-    {300, 316, nullptr, WhileLoaded},
-    {280, 281, nullptr, WhileUndoable},
-    {400, 401, nullptr, SortDirection},
-    {411, 416, nullptr, DamageFormula},
-};
-
-// --- the commands of this file
-
-void Open(TVkClient& c, unsigned) { c.CmOpen(); }
-void Font(TVkClient& c, unsigned) { c.CmFont(); }
-void Direction(TVkClient&, unsigned id) { RangeTransfer.SortAscending = id == 400 ? 1 : 0; }
-void Formula(TVkClient&, unsigned id) { SetDamageMode(static_cast<int16_t>(id - kFirstDamageCommand)); }
-
-constexpr TVkClientRow kClientRows[] = {
-    {24332, 24332, Open, nullptr},
-    {400, 401, Direction, nullptr},
-    {411, 416, Formula, nullptr},
-    {420, 420, Font, nullptr},
-};
-
-const TVkClientCommands kRules(kEnableRules);
-const TVkClientCommands kOwnCommands(kClientRows);
-
-}  // namespace
-
-TVkClientCommands::TVkClientCommands(std::span<const TVkClientRow> rows) { TVkClient::Commands().Add(rows); }
-
-TCommandTable<TVkClient>& TVkClient::Commands() {
-  static TCommandTable<TVkClient> table;
+const TCommandTable<TVkClient>& TVkClient::Commands() {
+  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ExtraWindowRows()};
   return table;
 }
 
@@ -141,17 +118,6 @@ bool TVkClient::EvCommandEnable(TCommandEnabler& ce) {
   return Commands().Enable(*this, ce) || TMDIClient::EvCommandEnable(ce);
 }
 
-void TVkClient::TellSaveFailed(const std::string& path, const WriteResult& result) {
-  if (result.ok) return;
-  std::string text = kCannotSave.str() + "\n" + FileNameToSjis(path.c_str()) + "\n";
-  // The system's reason, when it can be shown as it is.
-  if (const SjisEncoding reason = EncodeSjis(result.error); reason.ok && !reason.bytes.empty())
-    text += "(" + reason.bytes + ")\n";
-  text += kOldFileKept.str();
-  const TVelko* app = VelkoApp();
-  MessageBox(GetHandle(), text.c_str(), app ? app->GetName() : "", MB_ICONEXCLAMATION | MB_OK);
-}
-
 void TVkClient::CmFont() {
   FontData.Flags = kFontDialogFlags;
   if (FontData.LogFont.lfFaceName[0]) FontData.Flags |= CF_INITTOLOGFONTSTRUCT;
@@ -190,7 +156,7 @@ int16_t TVkClient::ReadWeaponFile() {
   if (outcome.status == LoadStatus::CannotRead) {
     // The resource's text around the name, which the file system keeps in
     // its own bytes.
-    std::string format = GetModule()->LoadString(32551);
+    std::string format = GetModule()->LoadString(IDS_CANNOT_READ_FILE);
     const std::size_t at = format.find("%s");
     if (at != std::string::npos) {
       format.replace(at, 2, FileNameToSjis(path.c_str()));
@@ -209,7 +175,7 @@ void TVkClient::LoadWeaponData(const char* path) {
 
   auto* detail = new TVkEdit(nullptr, 0, "", 0, 0, 0, 0, 0, true);
   auto* detailFrame = new TVkChild(*this, kDetailCaption.c_str(), detail, false);
-  detailFrame->SetIcon(GetModule(), 1002);
+  detailFrame->SetIcon(GetModule(), IDI_CATALOG);
   if (ReadPlacement(*detailFrame, "EdRect", "Edflags", "0 0 0 0")) detailFrame->Attr.Style |= WS_MINIMIZE;
   detailFrame->Create();
   DetailWnd = detail;
@@ -219,7 +185,7 @@ void TVkClient::LoadWeaponData(const char* path) {
 
   auto* list = new TVkList(nullptr, kListId, 0, 0, 0, 0);
   auto* listFrame = new TVkChild(*this, "", list, false);
-  listFrame->SetIcon(GetModule(), 1002);
+  listFrame->SetIcon(GetModule(), IDI_CATALOG);
   if (ReadPlacement(*listFrame, "LsRect", "Lsflags", "0 0 0 0")) listFrame->Attr.Style |= WS_MINIMIZE;
   listFrame->Create();
   listFrame->Activate();
@@ -253,4 +219,12 @@ void TVkClient::ShowDetail() {
   BuildDetailText(text, static_cast<int16_t>(line));
   DetailWnd->SetWindowText(text.c_str());
   FollowListChoice(*this);
+}
+
+StepRefusal TVkClient::RunStep(const CatalogStep& step) {
+  const StepRefusal refusal = ApplyCatalogStep(step);
+  if (refusal != StepRefusal::None) return refusal;
+  if (StepMade) StepMade(step);
+  if (ChangesTheList(step)) FillList();
+  return refusal;
 }

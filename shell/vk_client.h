@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -11,33 +12,21 @@
 #include "platform/command_table.h"
 #include "platform/font.h"
 #include "platform/mdi.h"
+#include "selection/catalog_step.h"
 
 class TVkList;
 class TVkChild;
 class TVkEdit;
 class TEdit;
 class TVkChart;
-struct WriteResult;
 
 class TVkClient;
 using TVkClientRow = TCommandRow<TVkClient>;
 
-// Extension point: a family of the client's commands keeps its rows in its
-// own source file (in shell/, which links every object file) and registers
-// them with one static object there:
-//
-//   namespace {
-//   void CmPrice(TVkClient& client, unsigned id) { ... }
-//   constexpr TVkClientRow kFilterRows[] = {{201, 201, CmPrice, nullptr}, ...};
-//   const TVkClientCommands kFilters(kFilterRows);
-//   }
-//
-// A row without an enabler takes the enable rule that vk_client.cpp gives its
-// ids (e.g. "loaded" for the filters), or is always enabled. An id with no
-// handler row stays grayed.
-struct TVkClientCommands {
-  explicit TVkClientCommands(std::span<const TVkClientRow> rows);
-};
+// The client's command table is made in vk_client.cpp from an explicit
+// list of the families' row arrays (shell/command_families.h). A row binds
+// an id, or a run of ids driven by one function, to its handler and its
+// enable rule (shell/enable_rules.h, or Always); both are required.
 
 class TVkClient : public TMDIClient {
  public:
@@ -68,19 +57,20 @@ class TVkClient : public TMDIClient {
   void LoadWeaponData(const char* path = nullptr);
   void FillList();
   void ShowDetail();
+  // Applies a step the user asked for and refills the list when it changed
+  // the selection. A refused step changes nothing and says nothing.
+  StepRefusal RunStep(const CatalogStep& step);
+  // Told of every step applied, e.g. to write them out for a replay.
+  std::function<void(const CatalogStep&)> StepMade;
 
   void SetupWindow() override;
   bool CanClose() override;
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
 
-  static TCommandTable<TVkClient>& Commands();
+  static const TCommandTable<TVkClient>& Commands();
 
-  // A file the user chose could not be written: told, with the system's
-  // reason, and that the old file is whole.
-  void TellSaveFailed(const std::string& path, const WriteResult& result);
-
-  // The commands this file carries out.
+  // The commands of vk_client.cpp.
   void CmOpen();
   void CmFont();
 };

@@ -19,6 +19,7 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "shell/key_commands.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/list_text.h"
@@ -157,7 +158,7 @@ TEST_F(CommandsTest, EveryNumericFilterAsksWithItsCaptionsAndKeepsTheExactKey) {
     RangeTransfer.FromDistance = RangeTransfer.ToDistance = 0;
     const int16_t value = key.value(*WeaponTable[1]);
     answers.push_back(Range(QString::number(value), QString::number(value), &captions));
-    Choose(static_cast<unsigned>(key.filterCommand), answers);
+    Choose(FilterCommandOf(key), answers);
 
     const std::string label = DecodeSjis(RangeLabels[key.labelIndex].str());
     EXPECT_EQ(captions, (std::vector<std::string>{"下限の" + label, "上限の" + label})) << key.name;

@@ -98,7 +98,7 @@ TEST_F(ExtrasTest, InsertAndTheCommandAddWeaponsThatFiltersSortsAndUndoLeaveAlon
 }
 
 TEST_F(ExtrasTest, TheCommandsAreOfferedOnlyWhereTheyWouldDoSomething) {
-  TVkClient& c = StartWith(3);
+  StartWith(3);
   // Nothing chosen: nothing to add, remove or clear; the chart can open.
   const auto enabled = [&](unsigned id) {
     TCommandEnabler ce(id);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <type_traits>
 
 #include "platform/command_table.h"
 #include "platform/commands.h"
@@ -63,21 +64,33 @@ class TRecorder : public TWindow {
 };
 }  // namespace
 
-TEST(CommandTable, RulesAloneDoNotEnableAndFamiliesGetTheirIds) {
-  TCommandTable<Owner> table;
-  const TCommandRow<Owner> rules[] = {{200, 217, nullptr, Rule}};
-  const TCommandRow<Owner> family[] = {{201, 202, Record, nullptr}};
-  const TCommandRow<Owner> single[] = {{420, 420, Record, nullptr}};
-  table.Add(rules);
-  table.Add(family);
-  table.Add(single);
+// A row is complete or it is no row: a missing or null handler or rule is
+// refused by the compiler.
+template <class Row>
+concept RowWithRule = requires { Row{1u, 1u, Record, Rule}; };
+template <class Row>
+concept RowWithAlways = requires { Row{1u, 1u, Record, Always<Owner>}; };
+template <class Row>
+concept RowWithoutRule = requires { Row{1u, 1u, Record}; };
+template <class Row>
+concept RowWithNullRule = requires { Row{1u, 1u, Record, nullptr}; };
+static_assert(RowWithRule<TCommandRow<Owner>> && RowWithAlways<TCommandRow<Owner>>);
+static_assert(!RowWithoutRule<TCommandRow<Owner>> && !RowWithNullRule<TCommandRow<Owner>>);
+static_assert(!std::is_constructible_v<TRowFunction<void(Owner&, TCommandEnabler&)>, std::nullptr_t>);
+static_assert(!std::is_constructible_v<TRowFunction<void(Owner&, unsigned)>, std::nullptr_t>);
+static_assert(!std::is_default_constructible_v<TRowFunction<void(Owner&, TCommandEnabler&)>>);
+
+TEST(CommandTable, EachRowAnswersForItsIdsWithItsOwnRule) {
+  const TCommandRow<Owner> family[] = {{201, 202, Record, Rule}};
+  const TCommandRow<Owner> single[] = {{420, 420, Record, Always<Owner>}};
+  const TCommandTable<Owner> table{family, single};
   Owner o;
   struct Case {
     unsigned Id;
     bool Allowed;
     bool Answered;
     bool Enabled;
-  } cases[] = {{200, true, false, false},  // a rule without a handler: grayed
+  } cases[] = {{200, true, false, false},  // no row: not answered here
                {201, true, true, true},   {202, false, true, false}, {420, false, true, true},
                {999, true, false, false}};
   for (const Case& c : cases) {
@@ -91,9 +104,12 @@ TEST(CommandTable, RulesAloneDoNotEnableAndFamiliesGetTheirIds) {
   EXPECT_TRUE(table.Dispatch(o, 420));
   EXPECT_EQ(o.Ran, (std::vector<unsigned>{202, 420}));
   EXPECT_TRUE(table.DuplicateHandlers().empty());
-  const TCommandRow<Owner> again[] = {{202, 202, Record, nullptr}};
-  table.Add(again);
-  EXPECT_EQ(table.DuplicateHandlers(), std::vector<unsigned>{202});
+  EXPECT_EQ(table.RowsFor(201), 1);
+  TCommandTable<Owner> twice{family, single};
+  const TCommandRow<Owner> again[] = {{202, 202, Record, Rule}};
+  twice.Add(again);
+  EXPECT_EQ(twice.DuplicateHandlers(), std::vector<unsigned>{202});
+  EXPECT_EQ(twice.RowsFor(202), 2);
 }
 
 TEST(TextBoundary, ShiftJisInAndOut) {

@@ -93,8 +93,7 @@ WeaponFields Distinct() {
 
 struct KeyCase {
   const char* name;
-  int filterCommand;
-  int sortCommand;
+  bool needsDistance;
   const char* label;  // UTF-8
   int16_t value;      // of Distinct(), distances 2..4, mode 2 (× Attacks)
 };
@@ -108,10 +107,8 @@ TEST_P(NumericKeyTest, RowReadsItsFieldAndCaptionsItsLabel) {
   Load({Distinct()});
   const TNumericKey* key = NumericKeyNamed(c.name);
   ASSERT_NE(key, nullptr);
-  EXPECT_EQ(NumericKeyForFilter(c.filterCommand), key);
-  EXPECT_EQ(key->sortCommand, c.sortCommand);
-  EXPECT_EQ(SortKeyForCommand(c.sortCommand)->key, key);
-  EXPECT_EQ(key->needsDistance, c.filterCommand >= 216);
+  EXPECT_EQ(SortKeyNamed(c.name)->key, key);
+  EXPECT_EQ(key->needsDistance, c.needsDistance);
 
   SetDamageMode(2);
   ASSERT_TRUE(ConvertDistanceTexts("2", "4"));
@@ -132,30 +129,27 @@ TEST_P(NumericKeyTest, RowReadsItsFieldAndCaptionsItsLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllSixteen, NumericKeyTest,
-    testing::Values(KeyCase{"price", 201, 301, "価格", 101}, KeyCase{"weight", 202, 302, "重量", 102},
-                    KeyCase{"armour", 209, 308, "装甲値", 103}, KeyCase{"attacks", 205, 304, "攻撃回数", 104},
-                    KeyCase{"rounds", 206, 305, "総弾数", 105}, KeyCase{"defence", 207, 306, "防御率", 0},
-                    KeyCase{"destruction", 204, 303, "破壊力", 106},
-                    KeyCase{"attack-down", 211, 310, "攻撃低下率", 107},
-                    KeyCase{"sensor-down", 215, 314, "ｾﾝｻｰ低下率", 108},
-                    KeyCase{"computer-down", 214, 313, "ｺﾝﾋﾟｭｰﾀ低下率", 109},
-                    KeyCase{"evasion-down", 212, 311, "回避低下率", 110},
-                    KeyCase{"move-down", 213, 312, "移動低下率", 111},
-                    KeyCase{"induction", 210, 309, "誘爆率", 112}, KeyCase{"hit-taken", 208, 307, "被弾率", 113},
-                    KeyCase{"damage", 216, 315, "威力の合計値", (2 + 4 + 8) * 104},
-                    KeyCase{"hit-rate", 217, 316, "命中率の合計値", 2000 + 3000 + 4000}));
+    testing::Values(KeyCase{"price", false, "価格", 101}, KeyCase{"weight", false, "重量", 102},
+                    KeyCase{"armour", false, "装甲値", 103}, KeyCase{"attacks", false, "攻撃回数", 104},
+                    KeyCase{"rounds", false, "総弾数", 105}, KeyCase{"defence", false, "防御率", 0},
+                    KeyCase{"destruction", false, "破壊力", 106},
+                    KeyCase{"attack-down", false, "攻撃低下率", 107},
+                    KeyCase{"sensor-down", false, "ｾﾝｻｰ低下率", 108},
+                    KeyCase{"computer-down", false, "ｺﾝﾋﾟｭｰﾀ低下率", 109},
+                    KeyCase{"evasion-down", false, "回避低下率", 110},
+                    KeyCase{"move-down", false, "移動低下率", 111},
+                    KeyCase{"induction", false, "誘爆率", 112}, KeyCase{"hit-taken", false, "被弾率", 113},
+                    KeyCase{"damage", true, "威力の合計値", (2 + 4 + 8) * 104},
+                    KeyCase{"hit-rate", true, "命中率の合計値", 2000 + 3000 + 4000}));
 
-TEST(KeyTables, SortRowsAreInCommandOrderAndAgreeWithTheKeys) {
+TEST(KeyTables, SortRowsAgreeWithTheKeys) {
   for (int i = 0; i < kSortKeys; ++i) {
-    EXPECT_EQ(SortKeys[i].command, 300 + i);
-    if (SortKeys[i].key != nullptr) {
-      EXPECT_EQ(SortKeys[i].key->sortCommand, SortKeys[i].command);
-      EXPECT_STREQ(SortKeys[i].key->name, SortKeys[i].name);
-    }
+    if (SortKeys[i].key != nullptr) EXPECT_STREQ(SortKeys[i].key->name, SortKeys[i].name);
   }
+  EXPECT_EQ(SortKeys[0].key, nullptr);  // the name order
   EXPECT_EQ(SortKeyNamed("name"), &SortKeys[0]);
   EXPECT_EQ(SortKeyNamed("colour"), nullptr);
-  EXPECT_EQ(NumericKeyForFilter(203), nullptr);  // name-contains is no numeric key
+  EXPECT_EQ(NumericKeyNamed("name-contains"), nullptr);  // no numeric key
   EXPECT_EQ(NumericKeyNamed("name"), nullptr);
 }
 

@@ -110,12 +110,12 @@ TEST(SortBy, ExtremeKeysOrderCorrectly) {
   }
   Load(weapons);
   RangeTransfer.SortAscending = 1;
-  SortBy(*SortKeyForCommand(301));
+  SortBy(*SortKeyNamed("price"));
   EXPECT_EQ(Listed(), (Indices{1, 3, 2, 4, 0}));
   // Turning the direction round leaves the order until the next sort.
   RangeTransfer.SortAscending = 0;
   EXPECT_EQ(Listed(), (Indices{1, 3, 2, 4, 0}));
-  SortBy(*SortKeyForCommand(301));
+  SortBy(*SortKeyNamed("price"));
   EXPECT_EQ(Listed(), (Indices{0, 4, 2, 3, 1}));
 }
 
@@ -144,10 +144,10 @@ TEST(SortBy, NamesUseTheRecordsWholeField) {
   twoWords.Name = Sjis("ビームライフル改良型試作機ＸＹ").substr(0, 8) + " Z";  // cut at the blank
   Load({full, shorter, ascii, twoWords});
   RangeTransfer.SortAscending = 1;
-  SortBy(*SortKeyForCommand(300));
+  SortBy(*SortKeyNamed("name"));
   EXPECT_EQ(Listed(), (Indices{2, 3, 1, 0}));
   RangeTransfer.SortAscending = 0;
-  SortBy(*SortKeyForCommand(300));
+  SortBy(*SortKeyNamed("name"));
   EXPECT_EQ(Listed(), (Indices{0, 1, 3, 2}));
 }
 

@@ -1,16 +1,10 @@
-#include "cli/catalog_steps.h"
+#include "selection/step_words.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <string_view>
 
-#include "cli/whole_number.h"
 #include "selection/damage.h"
-#include "selection/filters.h"
-#include "selection/range_transfer.h"
-#include "selection/selection_ring.h"
-#include "selection/sorting.h"
+#include "selection/typed_number.h"
+#include "selection/whole_number.h"
 #include "base/sjis.h"
 
 namespace {
@@ -42,7 +36,8 @@ std::optional<std::string> EncodeOrRefuse(std::string_view utf8, std::string& sj
   return std::nullopt;
 }
 
-std::optional<std::string> ReadBound(const std::string& text, long empty_value, long& value) {
+// A bound in its written form: empty stays empty (0 below, 32767 above).
+std::optional<std::string> ReadBound(std::string& text, long empty_value, long& value) {
   if (text.empty()) {
     value = empty_value;
     return std::nullopt;
@@ -50,6 +45,7 @@ std::optional<std::string> ReadBound(const std::string& text, long empty_value, 
   const auto number = ReadWholeNumber(text, INT16_MIN, INT16_MAX);
   if (!number) return "bound " + Quoted(text) + " is not a whole number in -32768..32767";
   value = *number;
+  text = std::to_string(value);
   return std::nullopt;
 }
 
@@ -60,10 +56,12 @@ std::optional<std::string> ReadKeyName(std::string_view typed_key, std::string& 
   if (at == std::string_view::npos) return std::nullopt;
   const std::string_view range = typed_key.substr(at + 1);
   if (!SplitRange(range, step.from, step.to)) return "distances " + Quoted(range) + " are not FROM..TO";
-  const auto from = ReadWholeNumber(step.from, 1, 9);
-  const auto to = ReadWholeNumber(step.to, 1, 9);
+  const auto from = ReadWholeNumber(step.from, 1, kDistances);
+  const auto to = ReadWholeNumber(step.to, 1, kDistances);
   if (!from || !to) return "distances " + Quoted(range) + " are not both in 1..9";
   if (*from > *to) return "the first distance " + step.from + " is above the last " + step.to;
+  step.from = std::to_string(*from);
+  step.to = std::to_string(*to);
   return std::nullopt;
 }
 
@@ -158,8 +156,8 @@ using ArgumentParser = std::optional<std::string> (*)(std::string_view, CatalogS
 
 struct StepWord {
   std::string_view word;
-  Kind kind;               // for the steps without an argument
-  ArgumentParser parse;    // null: the step takes no argument
+  Kind kind;             // for the steps without an argument
+  ArgumentParser parse;  // null: the step takes no argument
 };
 
 constexpr StepWord kStepWords[] = {
@@ -172,124 +170,151 @@ constexpr StepWord kStepWords[] = {
     {"--reset", Kind::Reset, nullptr},
 };
 
+const StepWord* FindWord(std::string_view word) {
+  for (const StepWord& w : kStepWords) {
+    if (word == w.word) return &w;
+  }
+  return nullptr;
+}
+
+std::string WordOf(Kind kind) {
+  for (const StepWord& w : kStepWords) {
+    if (w.kind == kind && w.parse == nullptr) return std::string(w.word);
+  }
+  return {};
+}
+
 std::string StepName(std::size_t number, const std::string& typed) {
   return "step " + std::to_string(number) + " (" + typed + ")";
 }
 
-// The attribute characters' positions in AttrAlphabet become AttrFlags.
-std::optional<std::string> SelectAttributes(const std::string& chars) {
-  std::memset(RangeTransfer.AttrFlags, 0, sizeof RangeTransfer.AttrFlags);
-  const std::string_view alphabet = FieldText(AttrAlphabet);
-  const std::size_t letters = std::min<std::size_t>(alphabet.size() / 2, kMaxAttrChars);
-  std::size_t i = 0;
-  while (i < chars.size()) {
-    const std::size_t width = IsSjisLeadByte(static_cast<unsigned char>(chars[i])) && i + 1 < chars.size() ? 2 : 1;
-    const std::string_view character = std::string_view(chars).substr(i, width);
-    bool found = false;
-    for (std::size_t k = 0; k < letters; ++k) {
-      if (alphabet.substr(2 * k, 2) == character) {
-        RangeTransfer.AttrFlags[k] = 1;
-        found = true;
-      }
-    }
-    if (!found) return "attribute " + Quoted(DecodeSjis(character)) + " does not occur in the file";
-    i += width;
-  }
-  return std::nullopt;
+// One step from its word and, when it takes one, its argument.
+std::optional<std::string> ParseOne(const StepWord& word, const std::string* argument, CatalogStep& step) {
+  step.kind = word.kind;
+  if (word.parse == nullptr) return std::nullopt;
+  if (argument == nullptr) return "its argument is missing";
+  return word.parse(*argument, step);
 }
 
-std::optional<std::string> RunStep(const CatalogStep& step) {
-  switch (step.kind) {
-    case Kind::KeyRange:
-      if (step.key->needsDistance && !ConvertDistanceTexts(step.from.c_str(), step.to.c_str())) {
-        return "the distances are not a range in 1..9";
-      }
-      if (!ApplyKeyRangeFilter(*step.key, step.low.c_str(), step.high.c_str())) {
-        return "the lower bound is above the upper";
-      }
-      return std::nullopt;
-    case Kind::NameRange:
-      if (!ApplyNameRangeFilter(step.low.c_str(), step.high.c_str())) {
-        return "the first character comes after the last in code order";
-      }
-      return std::nullopt;
-    case Kind::NameContains:
-      ApplyNameContainsFilter(step.text.c_str());
-      return std::nullopt;
-    case Kind::Place:
-      for (int code = 0; code < kPlaceCodes; ++code) RangeTransfer.PlaceFlags[code] = step.places[code];
-      ApplyPlaceFilter();
-      return std::nullopt;
-    case Kind::Attribute:
-      if (auto error = SelectAttributes(step.text)) return error;
-      ApplyAttributeFilter();
-      return std::nullopt;
-    case Kind::Sort:
-      if (NeedsDistance(*step.sort) && !ConvertDistanceTexts(step.from.c_str(), step.to.c_str())) {
-        return "the distances are not a range in 1..9";
-      }
-      SortBy(*step.sort);
-      return std::nullopt;
-    case Kind::Ascending:
-      RangeTransfer.SortAscending = 1;
-      return std::nullopt;
-    case Kind::Descending:
-      RangeTransfer.SortAscending = 0;
-      return std::nullopt;
-    case Kind::DamageMode:
-      SetDamageMode(step.mode);
-      return std::nullopt;
-    case Kind::Undo:
-      // The menu grays undo and back-to-all while there is nothing to undo.
-      if (SelectionRing.CanUndo()) SelectionRing.Undo();
-      return std::nullopt;
-    case Kind::Reset:
-      if (SelectionRing.CanUndo()) SelectionRing.ResetToAll();
-      return std::nullopt;
-  }
-  return std::nullopt;
+// A bound or distance typed into a dialog, in the strict form: as the menu
+// reads it, with an empty bound left empty.
+std::string WrittenNumber(const std::string& typed) {
+  return typed.empty() ? std::string() : std::to_string(ReadTypedNumber(typed.c_str()));
+}
+
+std::string KeyWithDistances(const char* name, const CatalogStep& step, bool needs_distance) {
+  std::string key = name;
+  if (needs_distance) key += "@" + std::to_string(ReadTypedNumber(step.from.c_str())) + ".." +
+                             std::to_string(ReadTypedNumber(step.to.c_str()));
+  return key;
 }
 
 }  // namespace
 
-StepParse ParseCatalogSteps(const std::vector<std::string>& words) {
+StepParse ParseStepWords(const std::vector<std::string>& words) {
   StepParse result;
   std::size_t i = 0;
   while (i < words.size()) {
     const std::string& word = words[i];
-    CatalogStep step;
-    step.typed = word;
     const std::size_t number = result.steps.size() + 1;
-    const StepWord* found = nullptr;
-    for (const StepWord& w : kStepWords) {
-      if (word == w.word) found = &w;
-    }
+    const StepWord* found = FindWord(word);
     if (found == nullptr) {
-      result.error = StepName(number, step.typed) + ": unknown step";
+      result.error = StepName(number, word) + ": unknown step";
       return result;
     }
-    step.kind = found->kind;
     ++i;
-    if (found->parse != nullptr) {
-      if (i == words.size()) {
-        result.error = StepName(number, step.typed) + ": its argument is missing";
-        return result;
-      }
-      step.typed += " " + words[i];
-      if (auto error = found->parse(words[i], step)) {
-        result.error = StepName(number, step.typed) + ": " + *error;
-        return result;
-      }
-      ++i;
+    const std::string* argument = found->parse != nullptr && i < words.size() ? &words[i] : nullptr;
+    const std::string typed = argument ? word + " " + *argument : word;
+    if (argument) ++i;
+    CatalogStep step;
+    if (auto error = ParseOne(*found, argument, step)) {
+      result.error = StepName(number, typed) + ": " + *error;
+      return result;
     }
     result.steps.push_back(std::move(step));
+    result.typed.push_back(typed);
   }
   return result;
 }
 
-std::optional<std::string> RunCatalogSteps(const std::vector<CatalogStep>& steps) {
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (auto error = RunStep(steps[i])) return StepName(i + 1, steps[i].typed) + ": " + *error;
+StepParse ReadStepLines(std::string_view text) {
+  StepParse result;
+  std::size_t line_number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string line(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const std::size_t blank = line.find(' ');
+    const std::string word = line.substr(0, blank);
+    const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    const std::string where = "line " + std::to_string(line_number) + " (" + line + "): ";
+    const StepWord* found = FindWord(word);
+    if (found == nullptr) {
+      result.error = where + "unknown step";
+      return result;
+    }
+    if (found->parse == nullptr && blank != std::string::npos) {
+      result.error = where + "takes no argument";
+      return result;
+    }
+    CatalogStep step;
+    if (auto error = ParseOne(*found, blank == std::string::npos ? nullptr : &argument, step)) {
+      result.error = where + *error;
+      return result;
+    }
+    result.steps.push_back(std::move(step));
+    result.typed.push_back(line);
+  }
+  return result;
+}
+
+std::string StepLine(const CatalogStep& step) {
+  switch (step.kind) {
+    case Kind::KeyRange:
+      return "--filter " + KeyWithDistances(step.key->name, step, step.key->needsDistance) + "=" +
+             WrittenNumber(step.low) + ".." + WrittenNumber(step.high);
+    case Kind::NameRange:
+      return "--filter name-range=" + DecodeSjis(step.low) + ".." + DecodeSjis(step.high);
+    case Kind::NameContains:
+      return "--filter name-contains=" + DecodeSjis(step.text);
+    case Kind::Place: {
+      std::string list;
+      for (int code = 0; code < kPlaceCodes; ++code) {
+        if (step.places[code] == 0) continue;
+        if (!list.empty()) list += ",";
+        list += kPlaceNames[code];
+      }
+      return "--filter place=" + list;
+    }
+    case Kind::Attribute:
+      return "--filter attr=" + DecodeSjis(step.text);
+    case Kind::Sort:
+      return "--sort " + KeyWithDistances(step.sort->name, step, NeedsDistance(*step.sort));
+    case Kind::DamageMode:
+      return "--damage-mode " + std::to_string(step.mode);
+    case Kind::Ascending:
+    case Kind::Descending:
+    case Kind::Undo:
+    case Kind::Reset:
+      return WordOf(step.kind);
+  }
+  return {};
+}
+
+std::string StepLines(const std::vector<CatalogStep>& steps) {
+  std::string text;
+  for (const CatalogStep& step : steps) text += StepLine(step) + "\n";
+  return text;
+}
+
+std::optional<std::string> RunParsedSteps(const StepParse& parsed) {
+  for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
+    const StepRefusal refusal = ApplyCatalogStep(parsed.steps[i]);
+    if (refusal == StepRefusal::None || refusal == StepRefusal::NothingToUndo) continue;
+    return StepName(i + 1, parsed.typed[i]) + ": " + RefusalMessage(refusal, parsed.steps[i]);
   }
   return std::nullopt;
 }

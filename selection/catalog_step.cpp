@@ -1,0 +1,145 @@
+#include "selection/catalog_step.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "selection/damage.h"
+#include "selection/filters.h"
+#include "selection/range_transfer.h"
+#include "selection/selection_ring.h"
+#include "selection/sorting.h"
+#include "base/sjis.h"
+
+namespace {
+
+using Kind = CatalogStep::Kind;
+
+std::string_view Alphabet() { return FieldText(AttrAlphabet); }
+std::size_t AlphabetLetters() { return std::min<std::size_t>(Alphabet().size() / 2, kMaxAttrChars); }
+
+// Each character's position in the alphabet, or the first character that
+// has none.
+struct AttributeMatch {
+  uint8_t flags[kMaxAttrChars] = {};
+  std::string missing;  // Shift-JIS, empty when every character was found
+};
+
+AttributeMatch MatchAttributes(const std::string& chars) {
+  AttributeMatch match;
+  const std::size_t letters = AlphabetLetters();
+  std::size_t i = 0;
+  while (i < chars.size()) {
+    const std::size_t width = IsSjisLeadByte(static_cast<unsigned char>(chars[i])) && i + 1 < chars.size() ? 2 : 1;
+    const std::string_view character = std::string_view(chars).substr(i, width);
+    bool found = false;
+    for (std::size_t k = 0; k < letters; ++k) {
+      if (Alphabet().substr(2 * k, 2) == character) {
+        match.flags[k] = 1;
+        found = true;
+      }
+    }
+    if (!found) {
+      match.missing = character;
+      return match;
+    }
+    i += width;
+  }
+  return match;
+}
+
+bool ConvertStepDistances(const CatalogStep& step) {
+  return ConvertDistanceTexts(step.from.c_str(), step.to.c_str());
+}
+
+}  // namespace
+
+bool ChangesTheList(const CatalogStep& step) {
+  return step.kind != Kind::Ascending && step.kind != Kind::Descending && step.kind != Kind::DamageMode;
+}
+
+bool NeedsDistances(const CatalogStep& step) {
+  if (step.kind == Kind::KeyRange) return step.key != nullptr && step.key->needsDistance;
+  if (step.kind == Kind::Sort) return step.sort != nullptr && NeedsDistance(*step.sort);
+  return false;
+}
+
+bool DistancesMakeARange(const CatalogStep& step) {
+  return DistanceTextsMakeARange(step.from.c_str(), step.to.c_str());
+}
+
+StepRefusal ApplyCatalogStep(const CatalogStep& step) {
+  if (NeedsDistances(step) && !DistancesMakeARange(step)) return StepRefusal::DistancesNotARange;
+  switch (step.kind) {
+    case Kind::KeyRange:
+      if (step.key->needsDistance) ConvertStepDistances(step);
+      if (!ApplyKeyRangeFilter(*step.key, step.low.c_str(), step.high.c_str())) return StepRefusal::BoundsReversed;
+      return StepRefusal::None;
+    case Kind::NameRange:
+      if (!ApplyNameRangeFilter(step.low.c_str(), step.high.c_str())) return StepRefusal::NameRangeReversed;
+      return StepRefusal::None;
+    case Kind::NameContains:
+      ApplyNameContainsFilter(step.text.c_str());
+      return StepRefusal::None;
+    case Kind::Place:
+      for (int code = 0; code < kPlaceCodes; ++code) RangeTransfer.PlaceFlags[code] = step.places[code];
+      ApplyPlaceFilter();
+      return StepRefusal::None;
+    case Kind::Attribute: {
+      const AttributeMatch match = MatchAttributes(step.text);
+      if (!match.missing.empty()) return StepRefusal::AttributeNotInFile;
+      std::memcpy(RangeTransfer.AttrFlags, match.flags, sizeof RangeTransfer.AttrFlags);
+      ApplyAttributeFilter();
+      return StepRefusal::None;
+    }
+    case Kind::Sort:
+      if (NeedsDistance(*step.sort)) ConvertStepDistances(step);
+      SortBy(*step.sort);
+      return StepRefusal::None;
+    case Kind::Ascending:
+      RangeTransfer.SortAscending = 1;
+      return StepRefusal::None;
+    case Kind::Descending:
+      RangeTransfer.SortAscending = 0;
+      return StepRefusal::None;
+    case Kind::DamageMode:
+      SetDamageMode(step.mode);
+      return StepRefusal::None;
+    case Kind::Undo:
+      if (!SelectionRing.CanUndo()) return StepRefusal::NothingToUndo;
+      SelectionRing.Undo();
+      return StepRefusal::None;
+    case Kind::Reset:
+      if (!SelectionRing.CanUndo()) return StepRefusal::NothingToUndo;
+      SelectionRing.ResetToAll();
+      return StepRefusal::None;
+  }
+  return StepRefusal::None;
+}
+
+std::string RefusalMessage(StepRefusal refusal, const CatalogStep& step) {
+  switch (refusal) {
+    case StepRefusal::None:
+      return {};
+    case StepRefusal::NothingToUndo:
+      return "there is no earlier step";
+    case StepRefusal::DistancesNotARange:
+      return "the distances are not a range in 1..9";
+    case StepRefusal::BoundsReversed:
+      return "the lower bound is above the upper";
+    case StepRefusal::NameRangeReversed:
+      return "the first character comes after the last in code order";
+    case StepRefusal::AttributeNotInFile:
+      return "attribute \"" + DecodeSjis(MatchAttributes(step.text).missing) + "\" does not occur in the file";
+  }
+  return {};
+}
+
+std::string AttributeCharacters(const uint8_t (&flags)[kMaxAttrChars]) {
+  std::string chars;
+  const std::size_t letters = AlphabetLetters();
+  for (std::size_t k = 0; k < letters; ++k) {
+    if (flags[k] != 0) chars += Alphabet().substr(2 * k, 2);
+  }
+  return chars;
+}

@@ -1,0 +1,40 @@
+// The words of a catalog step, as `vkcat` takes them on its command line
+// ("--filter price=100..200", "--sort damage@1..3", "--undo"), and the text
+// form built on them: one step per line, the step's word, then a blank and
+// its argument when it has one. A step written out reads back as the same
+// step.
+//
+// To add a kind of step: a Kind in CatalogStep, its case in
+// ApplyCatalogStep, a row of kStepWords (or a branch of the filter parser)
+// in step_words.cpp, and its case in StepLine. A new numeric key needs only
+// its row in NumericKeys: its name is then a filter and a sort word.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "selection/catalog_step.h"
+
+struct StepParse {
+  std::vector<CatalogStep> steps;
+  std::vector<std::string> typed;    // each step's words as given, for messages
+  std::optional<std::string> error;  // names the step; then `steps` holds those before it
+};
+
+// Checks each step as far as it can be without the data file. Bounds and
+// distances must be whole numbers in their ranges, texts must convert to
+// Shift-JIS exactly; what is kept is in the form StepLine writes.
+StepParse ParseStepWords(const std::vector<std::string>& words);
+
+// The text form, one line per step; empty lines and a CR before the line
+// end are passed over. Errors name the line.
+StepParse ReadStepLines(std::string_view text);
+std::string StepLine(const CatalogStep& step);  // without its line end
+std::string StepLines(const std::vector<CatalogStep>& steps);  // each with "\n"
+
+// Applies the steps in order, as `vkcat` does: undo and back-to-all with
+// nothing to undo pass as the grayed menu items do; any other refusal stops
+// the run with "step N (typed): reason".
+std::optional<std::string> RunParsedSteps(const StepParse& parsed);

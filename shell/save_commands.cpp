@@ -1,0 +1,76 @@
+// The two saves of 編集: the list lines and the details of every listed
+// weapon, to a file chosen in the Save As dialog. A file that could not be
+// written is told, and the old one is left whole.
+#include <string>
+#include <vector>
+
+#include "platform/file_name.h"
+#include "platform/message_box.h"
+#include "platform/open_save_dialog.h"
+#include "resources/ids.h"
+#include "shell/command_families.h"
+#include "shell/enable_rules.h"
+#include "shell/velko.h"
+#include "shell/vk_client.h"
+#include "shell/vk_windows.h"
+#include "text/saved_lists.h"
+#include "base/sjis.h"
+
+namespace {
+
+const SjisText kSaveFilter("ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
+const SjisText kSaveNameTitle("武装名リストの保存");
+const SjisText kSaveDetailTitle("武装データ詳細リストの保存");
+const SjisText kCannotSave("ファイルに保存できませんでした。");
+const SjisText kOldFileKept("前からあるファイルはそのまま残っています。");
+
+// The Save As dialog proposing `name` in the current directory; the chosen
+// path, or empty when the user cancelled.
+std::string AskSavePath(TVkClient& client, const char* name, const SjisText& title) {
+  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter.c_str());
+  data.SetFileName(name);
+  TFileSaveDialog dialog(&client, data, nullptr, title.c_str());
+  if (dialog.Execute() != IDOK || !data.FileName) return {};
+  return data.FileName;
+}
+
+}  // namespace
+
+void TellSaveFailed(TVkClient& client, const std::string& path, const WriteResult& result) {
+  if (result.ok) return;
+  std::string text = kCannotSave.str() + "\n" + FileNameToSjis(path.c_str()) + "\n";
+  // The system's reason, when it can be shown as it is.
+  if (const SjisEncoding reason = EncodeSjis(result.error); reason.ok && !reason.bytes.empty())
+    text += "(" + reason.bytes + ")\n";
+  text += kOldFileKept.str();
+  const TVelko* app = VelkoApp();
+  MessageBox(client.GetHandle(), text.c_str(), app ? app->GetName() : "", MB_ICONEXCLAMATION | MB_OK);
+}
+
+namespace {
+
+void SaveNames(TVkClient& client, unsigned) {
+  if (!client.ListWnd) return;
+  const std::string path = AskSavePath(client, "vk_name.txt", kSaveNameTitle);
+  if (path.empty()) return;
+  std::vector<std::string> lines;
+  const int count = client.ListWnd->GetCount();
+  for (int i = 0; i < count; ++i) lines.push_back(client.ListWnd->GetStringAt(i));
+  TellSaveFailed(client, path, SaveNameList(path, lines));
+}
+
+void SaveDetails(TVkClient& client, unsigned) {
+  if (!client.ListWnd) return;
+  const std::string path = AskSavePath(client, "vk_data.txt", kSaveDetailTitle);
+  if (path.empty()) return;
+  TellSaveFailed(client, path, SaveDetailList(path, client.ListWnd->GetCount()));
+}
+
+constexpr TVkClientRow kSaveRows[] = {
+    {CM_SAVE_NAME_LIST, CM_SAVE_NAME_LIST, SaveNames, WhileLoaded},
+    {CM_SAVE_DETAIL_LIST, CM_SAVE_DETAIL_LIST, SaveDetails, WhileLoaded},
+};
+
+}  // namespace
+
+std::span<const TVkClientRow> SaveListRows() { return kSaveRows; }
