@@ -6,7 +6,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -321,19 +326,166 @@ TListBox::TListBox(TWindow* parent, int resourceId, TModule* module) : TWindow(p
 }
 
 namespace {
-// Gaining the focus selects nothing and makes no line current, so the first
-// arrow key chooses the first line, as a list box does.
+constexpr int kCellRole = Qt::UserRole + 1;
+
+// The list of a list box, with the column beside its lines: the cells are
+// painted by the delegate and the header by a strip above the lines, so the
+// items' texts stay what the program added.
 class TListWidget : public QListWidget {
  public:
-  using QListWidget::QListWidget;
+  explicit TListWidget(QWidget* parent);
+
+  void SetColumn(const QString& header, bool shown);
+  bool HasColumn() const { return Shown; }
+  const QString& Header() const { return HeaderText; }
+  // In content coordinates: the column's left edge and width.
+  int ColumnLeft() const { return TextWidth + Gap(); }
+  int ColumnWidth() const { return CellWidth; }
+  QString HeaderLabel() const { return QStringLiteral("(") + HeaderText + QStringLiteral(")"); }
 
  protected:
+  // Gaining the focus selects nothing and makes no line current, so the
+  // first arrow key chooses the first line, as a list box does.
   void focusInEvent(QFocusEvent* event) override {
     QListWidget::focusInEvent(event);
     if (selectedItems().isEmpty() && selectionModel())
       selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    event->accept();
+    AskContextMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : KeyboardMenuPoint());
+  }
+  // Shift+F10 everywhere; the Menu key where the window system does not
+  // turn it into a context menu request itself.
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (shiftF10 || (event->key() == Qt::Key_Menu && !QApplication::activePopupWidget())) {
+      event->accept();
+      AskContextMenu(KeyboardMenuPoint());
+      return;
+    }
+    QListWidget::keyPressEvent(event);
+  }
+  void changeEvent(QEvent* event) override {
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) Relayout();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QListWidget::resizeEvent(event);
+    PlaceHeader();
+  }
+  void scrollContentsBy(int dx, int dy) override {
+    QListWidget::scrollContentsBy(dx, dy);
+    if (dx != 0) HeaderStrip->update();
+  }
+
+ private:
+  class THeaderStrip;
+
+  int Gap() const { return 2 * fontMetrics().horizontalAdvance(QLatin1Char('0')); }
+  // Below the current line, or the top of the list.
+  QPoint KeyboardMenuPoint() const {
+    const QRect line = visualItemRect(currentItem());
+    const QPoint at = line.isValid() ? QPoint(line.left() + Gap(), line.bottom()) : QPoint(0, 0);
+    return viewport()->mapToGlobal(at);
+  }
+  void AskContextMenu(QPoint global) {
+    if (TWindow* window = TWindow::FromHandle(this)) window->EvContextMenu(global.x(), global.y());
+  }
+  void Relayout();
+  void PlaceHeader();
+
+  QString HeaderText;
+  bool Shown = false;
+  int TextWidth = 0;
+  int CellWidth = 0;
+  QWidget* HeaderStrip;
 };
+
+class TListWidget::THeaderStrip : public QWidget {
+ public:
+  explicit THeaderStrip(TListWidget* list) : QWidget(list), List(list) { setAutoFillBackground(true); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setFont(List->font());
+    const int left = List->viewport()->x() - x() + List->ColumnLeft() - List->horizontalScrollBar()->value();
+    painter.drawText(QRect(left, 0, List->ColumnWidth(), height()), Qt::AlignRight | Qt::AlignVCenter,
+                     List->HeaderLabel());
+  }
+
+ private:
+  TListWidget* List;
+};
+
+// Paints each line as the style does, then its cell in the column.
+class TColumnDelegate : public QStyledItemDelegate {
+ public:
+  explicit TColumnDelegate(TListWidget* list) : QStyledItemDelegate(list), List(list) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!List->HasColumn()) return;
+    const QRect cell(option.rect.left() + List->ColumnLeft(), option.rect.top(), List->ColumnWidth(),
+                     option.rect.height());
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, index.data(kCellRole).toString());
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (List->HasColumn()) size.setWidth(std::max(size.width(), List->ColumnLeft() + List->ColumnWidth() + 4));
+    return size;
+  }
+
+ private:
+  TListWidget* List;
+};
+
+TListWidget::TListWidget(QWidget* parent) : QListWidget(parent), HeaderStrip(new THeaderStrip(this)) {
+  setItemDelegate(new TColumnDelegate(this));
+  HeaderStrip->hide();
+}
+
+void TListWidget::SetColumn(const QString& header, bool shown) {
+  HeaderText = header;
+  Shown = shown;
+  Relayout();
+}
+
+void TListWidget::Relayout() {
+  if (!HeaderStrip) return;
+  TextWidth = 0;
+  CellWidth = 0;
+  if (Shown) {
+    const QFontMetrics metrics = fontMetrics();
+    // The style's own margins around a line's text.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    CellWidth = metrics.horizontalAdvance(HeaderLabel());
+    for (int i = 0; i < count(); ++i) {
+      const QListWidgetItem* line = item(i);
+      TextWidth = std::max(TextWidth, metrics.horizontalAdvance(line->text()) + margin);
+      CellWidth = std::max(CellWidth, metrics.horizontalAdvance(line->data(kCellRole).toString()));
+    }
+  }
+  setViewportMargins(0, Shown ? fontMetrics().height() + 4 : 0, 0, 0);
+  HeaderStrip->setVisible(Shown);
+  PlaceHeader();
+  // The lines' width includes the column now, or no longer.
+  scheduleDelayedItemsLayout();
+  viewport()->update();
+}
+
+void TListWidget::PlaceHeader() {
+  const QRect inside = viewport()->geometry();
+  HeaderStrip->setGeometry(inside.left(), inside.top() - viewportMargins().top(), inside.width(),
+                           viewportMargins().top());
+  HeaderStrip->update();
+}
 }  // namespace
 
 QWidget* TListBox::CreateWidget(QWidget* parentWidget) {
@@ -362,7 +514,10 @@ int TListBox::AddString(const char* sjis) {
 }
 
 void TListBox::ClearList() {
-  if (QListWidget* list = ListOf(*this)) list->clear();
+  QListWidget* list = ListOf(*this);
+  if (!list) return;
+  list->clear();
+  if (auto* lines = dynamic_cast<TListWidget*>(list)) lines->SetColumn(QString(), false);
 }
 
 int TListBox::GetCount() const {
@@ -409,4 +564,31 @@ int TListBox::SetSelIndex(int index) {
   if (index >= list->count()) return LB_ERR;
   list->setCurrentRow(index);
   return index;
+}
+
+void TListBox::SetColumn(const char* header, const std::vector<std::string>& cells) {
+  auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
+  if (!list) return;
+  const QString title = FromSjisZ(header);
+  for (int i = 0; i < list->count(); ++i) {
+    const bool has = static_cast<std::size_t>(i) < cells.size();
+    list->item(i)->setData(kCellRole, has ? FromSjis(cells[static_cast<std::size_t>(i)]) : QString());
+  }
+  list->SetColumn(title, !title.isEmpty() || !cells.empty());
+}
+
+bool TListBox::HasColumn() const {
+  auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
+  return list && list->HasColumn();
+}
+
+std::string TListBox::GetColumnHeader() const {
+  auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
+  return list && list->HasColumn() ? ToSjis(list->Header()) : std::string();
+}
+
+std::string TListBox::GetColumnCell(int index) const {
+  auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
+  if (!list || !list->HasColumn() || index < 0 || index >= list->count()) return {};
+  return ToSjis(list->item(index)->data(kCellRole).toString());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -136,6 +137,15 @@ class TListBox : public TWindow {
   std::string GetStringAt(int index) const;
   int GetSelIndex() const;  // LB_ERR when no line is selected
   int SetSelIndex(int index);  // -1 clears the selection
+
+  // A column drawn to the right of the lines and never part of their texts:
+  // a header above the lines and one cell per line, right-aligned, both
+  // Shift-JIS. Set it after the lines; ClearList, or an empty header with no
+  // cells, takes it away.
+  void SetColumn(const char* header, const std::vector<std::string>& cells);
+  bool HasColumn() const;
+  std::string GetColumnHeader() const;
+  std::string GetColumnCell(int index) const;  // empty for a bad index
 
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;

@@ -143,38 +143,73 @@ void TFrameWindow::BuildMenu() {
     QMenu* parent = e.Depth ? open.back() : nullptr;
     if (e.Flags & MF_POPUP) {
       QMenu* menu = parent ? parent->addMenu(MenuText(e.Text)) : bar->addMenu(MenuText(e.Text));
-      menu->setStyle(MenuStyle);
-      QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, this, top = !parent] {
-        if (top) {
-          if (TApplication* app = TApplication::Current()) {
-            MSG msg{GetHandle(), WM_INITMENU, 0, 0};
-            app->ProcessAppMsg(msg);
-          }
-        }
-        UpdateActions(menu->actions());
-      });
-      QObject::connect(menu, &QMenu::hovered, menu, [this](QAction* a) { MenuItemHighlighted(CommandOf(a)); });
-      if (!parent) QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { MenuItemHighlighted(0); });
+      WatchMenu(menu, !parent);
       open.push_back(menu);
       continue;
     }
-    if (!parent) continue;  // the bar holds popups only
-    if (e.Flags & MF_SEPARATOR) {
-      parent->addSeparator();
+    if (parent) AddMenuItem(parent, e);  // the bar holds popups only
+  }
+}
+
+void TFrameWindow::WatchMenu(QMenu* menu, bool top) {
+  menu->setStyle(MenuStyle);
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, this, top] {
+    if (top) {
+      if (TApplication* app = TApplication::Current()) {
+        MSG msg{GetHandle(), WM_INITMENU, 0, 0};
+        app->ProcessAppMsg(msg);
+      }
+    }
+    UpdateActions(menu->actions());
+  });
+  QObject::connect(menu, &QMenu::hovered, menu, [this](QAction* a) { MenuItemHighlighted(CommandOf(a)); });
+  if (top) QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { MenuItemHighlighted(0); });
+}
+
+void TFrameWindow::AddMenuItem(QMenu* menu, const TMenuEntry& e) {
+  if (e.Flags & MF_SEPARATOR) {
+    menu->addSeparator();
+    return;
+  }
+  QAction* action = menu->addAction(MenuText(e.Text));
+  action->setData(e.Id);
+  action->setEnabled(!(e.Flags & MF_GRAYED));
+  if (e.Flags & MF_CHECKED) {
+    action->setCheckable(true);
+    action->setChecked(true);
+  }
+  // The command goes through the dispatcher like every other.
+  QObject::connect(action, &QAction::triggered, action, [id = e.Id] {
+    if (TApplication* app = TApplication::Current()) app->RouteCommand(id);
+  });
+}
+
+bool TFrameWindow::TrackPopupMenu(unsigned menuId, int screenX, int screenY) {
+  const TMenuResource* res = GetModule() ? GetModule()->FindMenu(menuId) : nullptr;
+  if (!GetHandle() || !res) return false;
+  if (!MenuStyle) {
+    MenuStyle = new TMenuStyle;
+    MenuStyle->setParent(GetHandle());
+  }
+  auto* root = new QMenu(GetHandle());
+  root->setAttribute(Qt::WA_DeleteOnClose);
+  root->setProperty("vk_popup_menu", menuId);
+  WatchMenu(root, true);
+  // Depth 0 holds the popup's own items.
+  std::vector<QMenu*> open{root};
+  for (const TMenuEntry& e : res->Entries) {
+    if (e.Depth >= open.size()) continue;
+    open.resize(e.Depth + 1u);
+    if (e.Flags & MF_POPUP) {
+      QMenu* menu = open.back()->addMenu(MenuText(e.Text));
+      WatchMenu(menu, false);
+      open.push_back(menu);
       continue;
     }
-    QAction* action = parent->addAction(MenuText(e.Text));
-    action->setData(e.Id);
-    action->setEnabled(!(e.Flags & MF_GRAYED));
-    if (e.Flags & MF_CHECKED) {
-      action->setCheckable(true);
-      action->setChecked(true);
-    }
-    // The command goes through the dispatcher like every other.
-    QObject::connect(action, &QAction::triggered, action, [id = e.Id] {
-      if (TApplication* app = TApplication::Current()) app->RouteCommand(id);
-    });
+    AddMenuItem(open.back(), e);
   }
+  root->popup(QPoint(screenX, screenY));
+  return true;
 }
 
 QAction* TFrameWindow::FindMenuAction(unsigned id) const {

@@ -8,7 +8,9 @@
 
 #include "platform/window.h"
 
+class QMenu;
 class QMenuBar;
+struct TMenuEntry;
 class QAction;
 class QLabel;
 class QTimer;
@@ -25,6 +27,10 @@ class TFrameWindow : public TWindow {
   bool SetIcon(TModule* module, unsigned iconId);
   // The menu bar from menu resource `menuId` (frames that carry a menu).
   bool AssignMenu(unsigned menuId);
+  // Pops up menu resource `menuId` at a point of the screen: its depth-0
+  // entries are the popup's items. Hints, enablers and the dispatcher work
+  // as in the menu bar. False when there is no such menu.
+  bool TrackPopupMenu(unsigned menuId, int screenX, int screenY);
 
   // The main window's normal placement (left, top, width, height of the
   // whole frame), also while it is minimised or maximised.
@@ -60,6 +66,9 @@ class TFrameWindow : public TWindow {
 
  private:
   void BuildMenu();
+  // Enablers asked as the menu opens, hints as its items are highlighted.
+  void WatchMenu(QMenu* menu, bool top);
+  static void AddMenuItem(QMenu* menu, const TMenuEntry& e);
 };
 
 // The status bar: a message area and mode indicators at the right.

@@ -293,6 +293,10 @@ bool TWindow::CanClose() {
   return true;
 }
 
+bool TWindow::EvContextMenu(int screenX, int screenY) {
+  return Parent != nullptr && Parent->EvContextMenu(screenX, screenY);
+}
+
 TWindow* TWindow::FromHandle(HWND handle) {
   for (QWidget* w = handle; w; w = w->parentWidget()) {
     const QVariant v = w->property(kWindowProperty);

@@ -168,6 +168,11 @@ class TWindow {
   // Return true when the key is used up here.
   virtual bool EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt);
 
+  // A context menu is asked for over this window (right click, Shift+F10,
+  // the Menu key), at a point in screen coordinates. Return true when a menu
+  // was shown; the base passes the request to the parent.
+  virtual bool EvContextMenu(int screenX, int screenY);
+
   // Close request (the window's close box, system menu, Ctrl+F4, Alt+F4):
   // the base asks CanClose and lets the window close when it agrees.
   // Return true to let the window close.

@@ -77,6 +77,19 @@ constexpr unsigned CM_HELP_USING = 2001;
 constexpr unsigned CM_HELP_CONTENTS = 2002;
 constexpr unsigned CM_ABOUT = 2009;
 
+// --- the list window's context menu: the program's additions, ids 700..799
+// (700..719 the key column and expected damage, 720..739 comparison and
+// chart, 740..759 step chains and export)
+constexpr unsigned IDM_LIST_CONTEXT = 700;
+constexpr unsigned CM_SHOW_KEY_COLUMN = 700;
+constexpr unsigned CM_FILTER_EXPECTED_DAMAGE = 701;
+constexpr unsigned CM_SORT_EXPECTED_DAMAGE = 702;
+constexpr unsigned CM_COMPARE_ADD = 720;     // also Insert in the list
+constexpr unsigned CM_COMPARE_REMOVE = 721;
+constexpr unsigned CM_COMPARE_CLEAR = 722;
+constexpr unsigned CM_RANGE_CHART = 723;     // shows or hides it
+constexpr unsigned CM_SAVE_RANGE_CHART = 724;
+
 // --- dialogs and their controls (IDOK, IDCANCEL and the text input dialog
 // IDD_INPUTDIALOG are the library's)
 constexpr int IDD_RANGE = 501;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/catalog.h"
+#include "selection/list_key.h"
 #include "selection/selection_ring.h"
 #include "selection/transfer_text.h"
 #include "selection/typed_number.h"
@@ -93,6 +94,7 @@ bool ApplyKeyRangeFilter(const TNumericKey& key, const char* lower, const char* 
   if (!ConvertRangeTexts(lower, upper)) return false;
   FilterPredicate = key.inRange;
   SelectionRing.ApplyFilter(FilterPredicate);
+  NoteListKey(key);
   return true;
 }
 

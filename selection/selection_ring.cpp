@@ -14,13 +14,17 @@ constexpr int16_t kSlots = 3;
 // qsort takes no context: the comparator of the running sort waits here.
 TSortComparator running_comparator = nullptr;
 
+uint32_t writes = 0;
+
 int CompareEntries(const void* first, const void* second) {
   return running_comparator(static_cast<const int16_t*>(first), static_cast<const int16_t*>(second));
 }
 
 }  // namespace
 
-TSelectionRing::TSelectionRing() : AllRecords{}, Slot{}, SlotCount{}, Current(0), Oldest(0), AllCount(0) {}
+TSelectionRing::TSelectionRing() : AllRecords{}, Slot{}, SlotCount{}, Current(0), Oldest(0), AllCount(0), SlotVersion{} {}
+
+void TSelectionRing::Touch(int16_t slot) { SlotVersion[slot] = ++writes; }
 
 // A slot never holds more than the catalog's capacity, whatever AllCount says.
 static int16_t CopyAll(const int16_t (&all)[kMaxWeapons], int16_t count, int16_t (&slot)[kMaxWeapons]) {
@@ -33,12 +37,14 @@ void TSelectionRing::Start() {
   Current = 0;
   Oldest = 0;
   SlotCount[0] = CopyAll(AllRecords, AllCount, Slot[0]);
+  for (int16_t slot = 0; slot < kSlots; ++slot) Touch(slot);
 }
 
 int16_t TSelectionRing::Advance() {
   const int16_t previous = Current;
   Current = static_cast<int16_t>((Current + 1) % kSlots);
   if (Current == Oldest) Oldest = static_cast<int16_t>((Oldest + 1) % kSlots);
+  Touch(Current);
   return previous;
 }
 
@@ -56,6 +62,7 @@ void TSelectionRing::SortCurrent(TSortComparator comparator) {
   running_comparator = comparator;
   std::qsort(Slot[Current], static_cast<std::size_t>(SlotCount[Current]), sizeof(int16_t), CompareEntries);
   running_comparator = nullptr;
+  Touch(Current);
 }
 
 void TSelectionRing::Undo() {

@@ -28,8 +28,12 @@ class TSelectionRing {
   int16_t Current;
   int16_t Oldest;
   int16_t AllCount;
+  // Changes whenever a slot is written or reordered, so that what was noted
+  // about a slot's contents can tell it still holds.
+  uint32_t SlotVersion[3];
 
  private:
+  void Touch(int16_t slot);
   int16_t Advance();
 };
 

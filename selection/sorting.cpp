@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "selection/list_key.h"
 #include "selection/selection_ring.h"
 
 int NameOrder(std::string_view a, std::string_view b) {
@@ -22,4 +23,5 @@ int16_t CompareNames(const int16_t* first, const int16_t* second) {
 void SortBy(const TSortKey& sort) {
   SortComparator = ComparatorOf(sort);
   SelectionRing.SortCurrent(SortComparator);
+  if (sort.key != nullptr) NoteListKey(*sort.key);
 }

@@ -11,6 +11,8 @@
 std::span<const TVkClientRow> CatalogStepRows();
 // The two saves of 編集 (save_commands.cpp).
 std::span<const TVkClientRow> SaveListRows();
+// The additions of the list window's context menu (list_extras.cpp).
+std::span<const TVkClientRow> ListExtraRows();
 // The comparison window and the range chart (extra_windows.cpp).
 std::span<const TVkClientRow> ExtraWindowRows();
 

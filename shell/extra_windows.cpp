@@ -23,7 +23,6 @@ const SjisText kChartCaption("射程グラフ");
 const SjisText kSaveChartTitle("射程グラフの保存");
 const SjisText kChartFilter("PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg||");
 
-constexpr const char* kExtras = "Extras";
 constexpr const char* kComparedKeys[kMaxCompared] = {"Compare1", "Compare2", "Compare3", "Compare4"};
 
 TRGB Rgb(TColour c) { return {c.r, c.g, c.b}; }
@@ -48,7 +47,7 @@ void MakeComparisonWindow(TVkClient& client) {
   text->Attr.Style |= WS_VSCROLL | WS_HSCROLL;
   auto* frame = new TVkChild(client, kCompareCaption.c_str(), text, false);
   frame->SetIcon(client.GetModule(), 1002);
-  if (ReadPlacement(*frame, "CompareRect", "Compareflags", "0 0 0 0", kExtras)) frame->Attr.Style |= WS_MINIMIZE;
+  if (ReadPlacement(*frame, "CompareRect", "Compareflags", "0 0 0 0", kExtrasSection)) frame->Attr.Style |= WS_MINIMIZE;
   frame->Create();
   text->SetReadOnly(true);
   text->SetWindowFont(*client.DisplayFont, false);
@@ -61,7 +60,7 @@ void MakeChartWindow(TVkClient& client) {
   auto* chart = new TVkChart(client);
   auto* frame = new TVkChartChild(client, kChartCaption.c_str(), chart);
   frame->SetIcon(client.GetModule(), 1002);
-  if (ReadPlacement(*frame, "ChartRect", "Chartflags", "0 0 0 0", kExtras)) frame->Attr.Style |= WS_MINIMIZE;
+  if (ReadPlacement(*frame, "ChartRect", "Chartflags", "0 0 0 0", kExtrasSection)) frame->Attr.Style |= WS_MINIMIZE;
   frame->Create();
   client.ChartWnd = chart;
   client.ChartChild = frame;
@@ -150,11 +149,11 @@ void SaveChart(TVkClient& c, unsigned) {
 }
 
 constexpr TVkClientRow kExtraRows[] = {
-    {CM_COMPAREADD, CM_COMPAREADD, CompareAdd, WhileChoiceNotCompared},
-    {CM_COMPAREREMOVE, CM_COMPAREREMOVE, CompareRemove, WhileChoiceCompared},
-    {CM_COMPARECLEAR, CM_COMPARECLEAR, CompareClear, WhileComparing},
-    {CM_RANGECHART, CM_RANGECHART, RangeChart, ChartCheck},
-    {CM_SAVECHART, CM_SAVECHART, SaveChart, WhileChartShown},
+    {CM_COMPARE_ADD, CM_COMPARE_ADD, CompareAdd, WhileChoiceNotCompared},
+    {CM_COMPARE_REMOVE, CM_COMPARE_REMOVE, CompareRemove, WhileChoiceCompared},
+    {CM_COMPARE_CLEAR, CM_COMPARE_CLEAR, CompareClear, WhileComparing},
+    {CM_RANGE_CHART, CM_RANGE_CHART, RangeChart, ChartCheck},
+    {CM_SAVE_RANGE_CHART, CM_SAVE_RANGE_CHART, SaveChart, WhileChartShown},
 };
 
 }  // namespace
@@ -220,9 +219,9 @@ void FollowListChoice(TVkClient& client) {
 
 void RestoreExtraWindows(TVkClient& client) {
   for (const char* key : kComparedKeys)
-    if (const auto record = ComparedFromSetting(ReadSetting(kExtras, key, "", 60))) Comparison.Add(*record);
-  const bool compare = ReadSetting(kExtras, "Compare", "0", 60).starts_with('1');
-  const bool chart = ReadSetting(kExtras, "Chart", "0", 60).starts_with('1');
+    if (const auto record = ComparedFromSetting(ReadSetting(kExtrasSection, key, "", 60))) Comparison.Add(*record);
+  const bool compare = ReadExtraFlag("Compare", false);
+  const bool chart = ReadExtraFlag("Chart", false);
   if (compare) MakeComparisonWindow(client);
   if (chart) MakeChartWindow(client);
   RefreshExtraWindows(client);
@@ -233,9 +232,9 @@ void RestoreExtraWindows(TVkClient& client) {
 void WriteExtraSettings(const TVkClient& client) {
   const std::vector<int16_t>& weapons = Comparison.Weapons();
   for (std::size_t i = 0; i < kMaxCompared; ++i)
-    WriteSetting(kExtras, kComparedKeys[i], i < weapons.size() ? ComparedSetting(weapons[i]) : "");
-  WriteSetting(kExtras, "Compare", client.CompareChild ? "1" : "0");
-  if (client.CompareChild) WritePlacement(*client.CompareChild, "CompareRect", "Compareflags", kExtras);
-  WriteSetting(kExtras, "Chart", ChartShown(client) ? "1" : "0");
-  if (client.ChartChild) WritePlacement(*client.ChartChild, "ChartRect", "Chartflags", kExtras);
+    WriteSetting(kExtrasSection, kComparedKeys[i], i < weapons.size() ? ComparedSetting(weapons[i]) : "");
+  WriteExtraFlag("Compare", client.CompareChild != nullptr);
+  if (client.CompareChild) WritePlacement(*client.CompareChild, "CompareRect", "Compareflags", kExtrasSection);
+  WriteExtraFlag("Chart", ChartShown(client));
+  if (client.ChartChild) WritePlacement(*client.ChartChild, "ChartRect", "Chartflags", kExtrasSection);
 }

@@ -7,15 +7,10 @@
 
 #include "platform/controls.h"
 #include "platform/paint_window.h"
+#include "resources/ids.h"
 #include "shell/vk_windows.h"
 
 class TVkClient;
-
-constexpr unsigned CM_COMPAREADD = 720;     // 比較に追加 (also Insert in the list)
-constexpr unsigned CM_COMPAREREMOVE = 721;  // 比較から外す
-constexpr unsigned CM_COMPARECLEAR = 722;   // 比較を空にする
-constexpr unsigned CM_RANGECHART = 723;     // 射程グラフ (shows or hides it)
-constexpr unsigned CM_SAVECHART = 724;      // 射程グラフを保存...
 
 // The chart of the list's choice and the compared weapons, drawn from the
 // engine's layout at the window's size.

@@ -25,6 +25,13 @@ std::string Numbers(std::initializer_list<int> values) {
   return text;
 }
 
+bool ReadExtraFlag(const char* key, bool def) {
+  const std::string value = ReadSetting(kExtrasSection, key, def ? "1" : "0", 8);
+  return value.empty() ? def : value[0] != '0';
+}
+
+void WriteExtraFlag(const char* key, bool value) { WriteSetting(kExtrasSection, key, value ? "1" : "0"); }
+
 bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect,
                    const char* section) {
   const std::string rect = ReadSetting(section, rectKey, defaultRect, 60);

@@ -16,6 +16,13 @@ void WriteSetting(const char* section, const char* key, const std::string& value
 // The numbers separated by single blanks.
 std::string Numbers(std::initializer_list<int> values);
 
+// The program's own settings live apart from the specified ones, in
+// [Extras]; a flag is "1" or "0".
+constexpr const char* kExtrasSection = "Extras";
+constexpr const char* kKeyColumnSetting = "KeyColumn";
+bool ReadExtraFlag(const char* key, bool def);
+void WriteExtraFlag(const char* key, bool value);
+
 // Places a window not yet created from "Window"/`rectKey` (or the section
 // given): numbers missing from the value keep what Attr held. True when
 // `flagsKey` there says the window starts minimised.

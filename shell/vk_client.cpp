@@ -11,6 +11,7 @@
 #include "base/profile.h"
 #include "resources/ids.h"
 #include "selection/damage.h"
+#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "shell/extra_windows.h"
@@ -57,7 +58,8 @@ void DamageFormula(TVkClient&, TCommandEnabler& ce) {
 }
 
 const TCommandTable<TVkClient>& TVkClient::Commands() {
-  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ExtraWindowRows()};
+  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ListExtraRows(),
+                                                ExtraWindowRows()};
   return table;
 }
 
@@ -72,6 +74,7 @@ TVkClient::TVkClient(TModule* module) : TMDIClient(module) {
   int16_t height = 0, width = 0, pitch = 1;
   int16_t* const size[] = {&height, &width, &pitch};
   ScanNumbers(ReadSetting("Font", "Size", "0 0 1", 81).c_str(), size, 3);
+  ShowKeyColumn = ReadExtraFlag(kKeyColumnSetting, true);
   const std::string face = ReadSetting("Font", "FaceName", "", 80);
   const std::string_view fitted = SjisPrefix(face, LF_FACESIZE - 1);
   DisplayFont = new TFont(std::string(fitted).c_str(), height, width, 0, 0, FW_NORMAL,
@@ -206,9 +209,24 @@ void TVkClient::FillList() {
   ListWnd->EnableWindow(false);
   const std::vector<std::string> lines = CurrentListLines();  // fills LineRecord
   for (const std::string& line : lines) ListWnd->AddString(line.c_str());
+  ShowKeyColumnOfSlot();
   ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
   ListWnd->EnableWindow(true);
   if (focused) ListWnd->SetFocus();
+}
+
+void TVkClient::ShowKeyColumnOfSlot() {
+  if (!ListWnd) return;
+  const TListKey* key = ShowKeyColumn ? CurrentListKey() : nullptr;
+  if (!key) {
+    ListWnd->SetColumn("", {});
+    return;
+  }
+  const int count = ListWnd->GetCount();
+  std::vector<std::string> cells;
+  cells.reserve(static_cast<std::size_t>(count));
+  for (int line = 0; line < count; ++line) cells.push_back(std::to_string(key->values[LineRecord[line]]));
+  ListWnd->SetColumn(key->header.c_str(), cells);
 }
 
 void TVkClient::ShowDetail() {

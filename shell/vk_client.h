@@ -40,6 +40,8 @@ class TVkClient : public TMDIClient {
   TVkChild* DetailChild = nullptr;
   TFont* DisplayFont = nullptr;
   TChooseFontDialog::TData FontData;
+  // The key column beside the list's lines; kept in velko.ini's [Extras].
+  bool ShowKeyColumn = true;
 
   // The program's own windows, made on first use (extra_windows.h), and the
   // weapon the chart shows beside the compared ones.
@@ -56,6 +58,8 @@ class TVkClient : public TMDIClient {
   // null) and on success makes the catalog windows and fills the list.
   void LoadWeaponData(const char* path = nullptr);
   void FillList();
+  // The current slot's key beside the lines, or none; FillList calls it.
+  void ShowKeyColumnOfSlot();
   void ShowDetail();
   // Applies a step the user asked for and refills the list when it changed
   // the selection. A refused step changes nothing and says nothing.

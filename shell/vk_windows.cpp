@@ -2,6 +2,8 @@
 
 #include "platform/module.h"
 #include "shell/extra_windows.h"
+#include "platform/frame.h"
+#include "resources/ids.h"
 #include "shell/velko.h"
 #include "shell/vk_client.h"
 
@@ -15,10 +17,16 @@ bool TVkList::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   TVelko* app = VelkoApp();
   if (vk != VK_INSERT || shift || ctrl || alt || !app) return false;
   // As a menu item would: only while the command is enabled.
-  TCommandEnabler ce(CM_COMPAREADD);
+  TCommandEnabler ce(CM_COMPARE_ADD);
   app->RouteCommandEnable(ce);
-  if (ce.IsEnabled()) app->RouteCommand(CM_COMPAREADD);
+  if (ce.IsEnabled()) app->RouteCommand(CM_COMPARE_ADD);
   return true;
+}
+
+bool TVkList::EvContextMenu(int screenX, int screenY) {
+  TVelko* app = VelkoApp();
+  TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
+  return main && main->TrackPopupMenu(IDM_LIST_CONTEXT, screenX, screenY);
 }
 
 TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,

@@ -6,11 +6,13 @@
 
 constexpr int kListId = 1003;
 
+// The list of the catalog; its context menu holds the program's additions.
 class TVkList : public TListBox {
  public:
   TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
   // Insert adds the chosen weapon to the comparison.
   bool EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) override;
+  bool EvContextMenu(int screenX, int screenY) override;
 };
 
 // The read-only detail text: multi-line, no scroll bars.

@@ -78,7 +78,7 @@ TEST_F(ExtrasTest, InsertAndTheCommandAddWeaponsThatFiltersSortsAndUndoLeaveAlon
   ASSERT_NE(c.CompareChild, nullptr);
   EXPECT_EQ(DecodeSjis(c.CompareChild->GetWindowTextString()), "武装比較");
   Choose(4);
-  EXPECT_TRUE(Run(CM_COMPAREADD));
+  EXPECT_TRUE(Run(CM_COMPARE_ADD));
   Choose(2);
   QTest::keyClick(MainWindow(), Qt::Key_Insert);
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1, 4, 2}));
@@ -105,22 +105,22 @@ TEST_F(ExtrasTest, TheCommandsAreOfferedOnlyWhereTheyWouldDoSomething) {
     App->RouteCommandEnable(ce);
     return ce.IsEnabled();
   };
-  EXPECT_FALSE(enabled(CM_COMPAREADD));
-  EXPECT_FALSE(enabled(CM_COMPAREREMOVE));
-  EXPECT_FALSE(enabled(CM_COMPARECLEAR));
-  EXPECT_TRUE(enabled(CM_RANGECHART));
-  EXPECT_FALSE(enabled(CM_SAVECHART));
+  EXPECT_FALSE(enabled(CM_COMPARE_ADD));
+  EXPECT_FALSE(enabled(CM_COMPARE_REMOVE));
+  EXPECT_FALSE(enabled(CM_COMPARE_CLEAR));
+  EXPECT_TRUE(enabled(CM_RANGE_CHART));
+  EXPECT_FALSE(enabled(CM_SAVE_RANGE_CHART));
   Choose(0);
-  EXPECT_TRUE(Run(CM_COMPAREADD));
-  EXPECT_FALSE(enabled(CM_COMPAREADD));  // already compared
-  EXPECT_TRUE(enabled(CM_COMPAREREMOVE));
+  EXPECT_TRUE(Run(CM_COMPARE_ADD));
+  EXPECT_FALSE(enabled(CM_COMPARE_ADD));  // already compared
+  EXPECT_TRUE(enabled(CM_COMPARE_REMOVE));
   Choose(1);
-  EXPECT_FALSE(enabled(CM_COMPAREREMOVE));
-  EXPECT_TRUE(enabled(CM_COMPARECLEAR));
+  EXPECT_FALSE(enabled(CM_COMPARE_REMOVE));
+  EXPECT_TRUE(enabled(CM_COMPARE_CLEAR));
   Choose(0);
-  EXPECT_TRUE(Run(CM_COMPAREREMOVE));
+  EXPECT_TRUE(Run(CM_COMPARE_REMOVE));
   EXPECT_TRUE(Compared().empty());
-  EXPECT_FALSE(enabled(CM_COMPARECLEAR));
+  EXPECT_FALSE(enabled(CM_COMPARE_CLEAR));
   // The emptied window stays, with its hint.
   EXPECT_EQ(ComparisonShown(), TableOf({}));
 }
@@ -129,7 +129,7 @@ TEST_F(ExtrasTest, AFifthWeaponReplacesTheOldestAndClearingEmptiesTheWindow) {
   TVkClient& c = StartWith(6);
   for (int line : {0, 1, 2, 3, 4}) {
     Choose(line);
-    ASSERT_TRUE(Run(CM_COMPAREADD)) << line;
+    ASSERT_TRUE(Run(CM_COMPARE_ADD)) << line;
   }
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1, 2, 3, 4}));
   EXPECT_EQ(ComparisonShown(), TableOf({1, 2, 3, 4}));
@@ -138,10 +138,10 @@ TEST_F(ExtrasTest, AFifthWeaponReplacesTheOldestAndClearingEmptiesTheWindow) {
   QApplication::processEvents();
   EXPECT_TRUE(c.CompareChild->IsIconic());
   Choose(5);
-  ASSERT_TRUE(Run(CM_COMPAREADD));
+  ASSERT_TRUE(Run(CM_COMPARE_ADD));
   EXPECT_FALSE(c.CompareChild->IsIconic());
   EXPECT_EQ(Compared(), (std::vector<int16_t>{2, 3, 4, 5}));
-  ASSERT_TRUE(Run(CM_COMPARECLEAR));
+  ASSERT_TRUE(Run(CM_COMPARE_CLEAR));
   EXPECT_EQ(ComparisonShown(), TableOf({}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(ExtrasTest, TheChartFollowsTheListsChoiceAndTheComparison) {
   TVkClient& c = StartWith(4);
   c.MoveWindow(0, 0, 800, 600);
   Choose(1);
-  ASSERT_TRUE(Run(CM_RANGECHART));
+  ASSERT_TRUE(Run(CM_RANGE_CHART));
   ASSERT_NE(c.ChartChild, nullptr);
   EXPECT_TRUE(c.ChartChild->IsWindowVisible());
   c.ChartChild->MoveWindow(0, 0, 500, 400);
@@ -168,18 +168,18 @@ TEST_F(ExtrasTest, TheChartFollowsTheListsChoiceAndTheComparison) {
   c.ChartChild->GetHandle()->close();
   QApplication::processEvents();
   EXPECT_FALSE(c.ChartChild->IsWindowVisible());
-  ASSERT_TRUE(Run(CM_RANGECHART));
+  ASSERT_TRUE(Run(CM_RANGE_CHART));
   EXPECT_TRUE(c.ChartChild->IsWindowVisible());
-  ASSERT_TRUE(Run(CM_RANGECHART));
+  ASSERT_TRUE(Run(CM_RANGE_CHART));
   EXPECT_FALSE(c.ChartChild->IsWindowVisible());
 }
 
 TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
   TVkClient& c = StartWith(3);
   Choose(0);
-  ASSERT_TRUE(Run(CM_COMPAREADD));
+  ASSERT_TRUE(Run(CM_COMPARE_ADD));
   Choose(2);
-  ASSERT_TRUE(Run(CM_RANGECHART));
+  ASSERT_TRUE(Run(CM_RANGE_CHART));
   c.ChartChild->MoveWindow(0, 0, 520, 380);
   QApplication::processEvents();
   const int w = c.ChartWnd->ClientWidth(), h = c.ChartWnd->ClientHeight();
@@ -191,7 +191,7 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
   };
   for (const Case& k : {Case{"chart.png", 0, "chart.png"}, Case{"chart.SVG", 0, "chart.SVG"},
                         Case{"bare", 1, "bare.svg"}, Case{"plain", 0, "plain.png"}}) {
-    const std::string title = AnswerModal([&] { App->RouteCommand(CM_SAVECHART); }, [&](QWidget* modal) {
+    const std::string title = AnswerModal([&] { App->RouteCommand(CM_SAVE_RANGE_CHART); }, [&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -222,9 +222,9 @@ TEST_F(ExtrasTest, PlacementsAndTheComparedWeaponsComeBackAfterARestart) {
     TVkClient& c = StartWith(5);
     for (int line : {3, 0}) {
       Choose(line);
-      ASSERT_TRUE(Run(CM_COMPAREADD));
+      ASSERT_TRUE(Run(CM_COMPARE_ADD));
     }
-    ASSERT_TRUE(Run(CM_RANGECHART));
+    ASSERT_TRUE(Run(CM_RANGE_CHART));
     c.CompareChild->MoveWindow(10, 20, 400, 300);
     c.ChartChild->MoveWindow(30, 40, 500, 350);
     c.CompareChild->Show(SW_SHOWMINIMIZED);

@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyTables, SortRowsAgreeWithTheKeys) {
   for (int i = 0; i < kSortKeys; ++i) {
-    if (SortKeys[i].key != nullptr) EXPECT_STREQ(SortKeys[i].key->name, SortKeys[i].name);
+    if (SortKeys[i].key != nullptr) {
+      EXPECT_STREQ(SortKeys[i].key->name, SortKeys[i].name);
+    }
   }
   EXPECT_EQ(SortKeys[0].key, nullptr);  // the name order
   EXPECT_EQ(SortKeyNamed("name"), &SortKeys[0]);

@@ -1,0 +1,24 @@
+// The key the list window shows beside its lines: that of the numeric filter
+// or sort that made or last ordered the current slot of the ring, with the
+// values as that step computed them (a later change of the damage formula
+// does not change what the slot was ordered by). A name order, the name,
+// place and attribute filters, back-to-all and the file order show none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/catalog.h"
+#include "selection/keys.h"
+
+struct TListKey {
+  std::string header;  // Shift-JIS: the key, and for distance keys the distances and the formula
+  int32_t values[kMaxWeapons];  // by record index
+};
+
+// The header of a key as RangeTransfer sets it now, e.g. "ダメージ 3-5 威力×破壊力".
+std::string ListKeyHeader(const TNumericKey& key);
+// Notes the key for the current slot, computing its values now.
+void NoteListKey(const TNumericKey& key);
+// The current slot's key, or null when it has none.
+const TListKey* CurrentListKey();
