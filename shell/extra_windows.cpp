@@ -41,13 +41,21 @@ bool ChartShown(const TVkClient& c) { return c.ChartChild && c.ChartChild->GetHa
 
 // --- the windows, made on first use
 
+// Until the user places them: the comparison in the right half's top, the
+// chart below it, so both show beside the catalog's windows.
+std::string FirstPlacement(const TVkClient& client, int quarter) {
+  const TRect area = client.GetWindowRect();
+  const int w = area.Width() / 2, h = area.Height() / 2;
+  return Numbers({w, quarter * h, w, h});
+}
+
 void MakeComparisonWindow(TVkClient& client) {
   if (client.CompareChild) return;
   auto* text = new TEdit(nullptr, 0, "", 0, 0, 0, 0, 0, true);
   text->Attr.Style |= WS_VSCROLL | WS_HSCROLL;
   auto* frame = new TVkChild(client, kCompareCaption.c_str(), text, false);
   frame->SetIcon(client.GetModule(), 1002);
-  if (ReadPlacement(*frame, "CompareRect", "Compareflags", "0 0 0 0", kExtrasSection)) frame->Attr.Style |= WS_MINIMIZE;
+  if (ReadPlacement(*frame, "CompareRect", "Compareflags", FirstPlacement(client, 0).c_str(), kExtrasSection)) frame->Attr.Style |= WS_MINIMIZE;
   frame->Create();
   text->SetReadOnly(true);
   text->SetWindowFont(*client.DisplayFont, false);
@@ -60,21 +68,29 @@ void MakeChartWindow(TVkClient& client) {
   auto* chart = new TVkChart(client);
   auto* frame = new TVkChartChild(client, kChartCaption.c_str(), chart);
   frame->SetIcon(client.GetModule(), 1002);
-  if (ReadPlacement(*frame, "ChartRect", "Chartflags", "0 0 0 0", kExtrasSection)) frame->Attr.Style |= WS_MINIMIZE;
+  if (ReadPlacement(*frame, "ChartRect", "Chartflags", FirstPlacement(client, 1).c_str(), kExtrasSection)) frame->Attr.Style |= WS_MINIMIZE;
   frame->Create();
   client.ChartWnd = chart;
   client.ChartChild = frame;
 }
 
-// Adding or taking away shows the comparison, restored if it was an icon,
-// and leaves the keyboard where it was, so Insert can go on down the list.
-void ShowComparison(TVkClient& client) {
+// Shows a window and leaves the keyboard where it was, so the list can be
+// walked on (and Insert pressed again) at once.
+template <class Show>
+void KeepingTheKeyboard(TVkClient& client, Show show) {
   TMDIChild* active = client.GetActiveMDIChild();
   const bool listFocused = client.ListWnd && client.ListWnd->HasFocus();
-  MakeComparisonWindow(client);
-  if (client.CompareChild->IsIconic()) client.CompareChild->Show(SW_RESTORE);
-  if (active && active != client.CompareChild) active->Activate();
+  show();
+  if (active) active->Activate();
   if (listFocused) client.ListWnd->SetFocus();
+}
+
+// Adding or taking away shows the comparison, restored if it was an icon.
+void ShowComparison(TVkClient& client) {
+  KeepingTheKeyboard(client, [&] {
+    MakeComparisonWindow(client);
+    if (client.CompareChild->IsIconic()) client.CompareChild->Show(SW_RESTORE);
+  });
 }
 
 // --- enable rules
@@ -116,9 +132,10 @@ void RangeChart(TVkClient& c, unsigned) {
     return;
   }
   if (c.ChartChoice < 0) c.ChartChoice = SelectedWeapon(c);
-  MakeChartWindow(c);
-  c.ChartChild->Show(SW_SHOWNORMAL);
-  c.ChartChild->Activate();
+  KeepingTheKeyboard(c, [&] {
+    MakeChartWindow(c);
+    c.ChartChild->Show(SW_SHOWNORMAL);
+  });
 }
 
 bool EndsWith(std::string name, std::string_view suffix) {

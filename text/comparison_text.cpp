@@ -192,8 +192,9 @@ std::string ComparisonText(const TComparisonTable& table) {
       valueWidth[i] = std::max(valueWidth[i], row.cells[i].text.size());
       diffWidth[i] = std::max(diffWidth[i], row.cells[i].difference.size());
     }
-    const std::size_t cell = valueWidth[i] + 2 + (diffWidth[i] ? diffWidth[i] + 1 : 0);
-    columnWidth[i] = std::max({cell, names[i].size(), numbers[i].size()});
+    // Names and numbers end where the values end, over their column.
+    valueWidth[i] = std::max({valueWidth[i], names[i].size(), numbers[i].size()});
+    columnWidth[i] = valueWidth[i] + 2 + (diffWidth[i] ? diffWidth[i] + 1 : 0);
   }
 
   std::string text;
@@ -208,7 +209,7 @@ std::string ComparisonText(const TComparisonTable& table) {
     text += out + "\r\n";
   };
   line("", [&](std::size_t i) { return Padded(numbers[i], valueWidth[i], true); });
-  line("", [&](std::size_t i) { return names[i]; });
+  line("", [&](std::size_t i) { return Padded(names[i], valueWidth[i], true); });
   for (const TComparisonRow& row : table.rows)
     line(row.label, [&](std::size_t i) {
       const TComparisonCell& cell = row.cells[i];
