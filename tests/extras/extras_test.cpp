@@ -14,6 +14,7 @@
 #include "platform/qt_text.h"
 #include "selection/comparison.h"
 #include "selection/filters.h"
+#include "platform/commands.h"
 #include "shell/extra_windows.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
@@ -259,4 +260,25 @@ TEST_F(ExtrasTest, KeptWeaponsThatNoLongerMatchTheFileAreSkipped) {
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1}));
   // No window was open in that run, so none is made.
   EXPECT_EQ(Client().CompareChild, nullptr);
+}
+
+TEST_F(ExtrasTest, TilingLaysOutBothBesideTheCatalogAndPassesOverAHiddenChart) {
+  TVkClient& c = StartWith(3);
+  c.MoveWindow(0, 0, 900, 700);
+  Choose(0);
+  ASSERT_TRUE(Run(CM_COMPARE_ADD));
+  ASSERT_TRUE(Run(CM_RANGE_CHART));
+  ASSERT_TRUE(Run(CM_TILECHILDREN));
+  const std::vector<TMDIChild*> all = {c.ListChild, c.DetailChild, c.CompareChild, c.ChartChild};
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const QRect a = all[i]->GetHandle()->geometry();
+    EXPECT_GT(a.width() * a.height(), 0) << i;
+    for (std::size_t k = i + 1; k < all.size(); ++k) EXPECT_FALSE(a.intersects(all[k]->GetHandle()->geometry())) << i << k;
+  }
+  // Hidden, the chart keeps its place while the other three share the area.
+  ASSERT_TRUE(Run(CM_RANGE_CHART));
+  const QRect chart = c.ChartChild->GetHandle()->geometry();
+  ASSERT_TRUE(Run(CM_CASCADECHILDREN));
+  EXPECT_EQ(c.ChartChild->GetHandle()->geometry(), chart);
+  EXPECT_FALSE(c.ChartChild->IsWindowVisible());
 }
