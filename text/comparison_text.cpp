@@ -42,43 +42,48 @@ const SjisText kFormulaNames[kDamageModes] = {
     SjisText("威力×オート攻撃回数"), SjisText("威力×オート攻撃回数×破壊力"),
 };
 
+template <int16_t TWeaponRecord::*Field>
+int64_t Plain(const TWeaponRecord& w, int) {
+  return w.*Field;
+}
+template <int16_t (TWeaponRecord::*Field)[kDistances]>
+int64_t AtDistance(const TWeaponRecord& w, int distance) {
+  return (w.*Field)[distance];
+}
+int64_t PlaceOf(const TWeaponRecord& w, int) { return PlaceCodeOf(w); }
+int64_t NoNumber(const TWeaponRecord&, int) { return 0; }
+int64_t HitTakenOf(const TWeaponRecord& w, int) { return HitTakenRate(w); }
+int64_t DefenceOf(const TWeaponRecord& w, int) { return DefenceRate(w); }
+
+using T = TWeaponRecord;
+constexpr TBetter kHigher = TBetter::Higher, kLower = TBetter::Lower;
+
 // The per-distance rows come between auto rounds and destruction, as the
 // nine distances of the detail text.
 std::vector<RowSpec> RowSpecs() {
   std::vector<RowSpec> specs = {
-      {&kPrice, TBetter::Lower, Shown::Number, [](const TWeaponRecord& w, int) -> int64_t { return w.Price; }},
-      {&kWeight, TBetter::Lower, Shown::Number, [](const TWeaponRecord& w, int) -> int64_t { return w.Weight; }},
-      {&kPlace, TBetter::None, Shown::Place, [](const TWeaponRecord& w, int) -> int64_t { return PlaceCodeOf(w); }},
-      {&kType, TBetter::None, Shown::Attribute, [](const TWeaponRecord&, int) -> int64_t { return 0; }},
-      {&kRounds, TBetter::Higher, Shown::Number, [](const TWeaponRecord& w, int) -> int64_t { return w.Rounds; }},
-      {&kAttacks, TBetter::Higher, Shown::Number, [](const TWeaponRecord& w, int) -> int64_t { return w.Attacks; }},
-      {&kAutoRounds, TBetter::Higher, Shown::Number,
-       [](const TWeaponRecord& w, int) -> int64_t { return w.AutoRounds; }},
+      {&kPrice, kLower, Shown::Number, Plain<&T::Price>},
+      {&kWeight, kLower, Shown::Number, Plain<&T::Weight>},
+      {&kPlace, TBetter::None, Shown::Place, PlaceOf},
+      {&kType, TBetter::None, Shown::Attribute, NoNumber},
+      {&kRounds, kHigher, Shown::Number, Plain<&T::Rounds>},
+      {&kAttacks, kHigher, Shown::Number, Plain<&T::Attacks>},
+      {&kAutoRounds, kHigher, Shown::Number, Plain<&T::AutoRounds>},
   };
-  for (int d = 0; d < kDistances; ++d)
-    specs.push_back({&kHitRate, TBetter::Higher, Shown::Number,
-                     [](const TWeaponRecord& w, int i) -> int64_t { return w.HitRate[i]; }, d});
-  for (int d = 0; d < kDistances; ++d)
-    specs.push_back(
-        {&kPower, TBetter::Higher, Shown::Number, [](const TWeaponRecord& w, int i) -> int64_t { return w.Power[i]; }, d});
+  for (int d = 0; d < kDistances; ++d) specs.push_back({&kHitRate, kHigher, Shown::Number, AtDistance<&T::HitRate>, d});
+  for (int d = 0; d < kDistances; ++d) specs.push_back({&kPower, kHigher, Shown::Number, AtDistance<&T::Power>, d});
   const RowSpec rest[] = {
-      {&kDestruction, TBetter::Higher, Shown::Number,
-       [](const TWeaponRecord& w, int) -> int64_t { return w.Destruction; }},
-      {&kAttackDown, TBetter::Higher, Shown::Percent,
-       [](const TWeaponRecord& w, int) -> int64_t { return w.AttackDown; }},
-      {&kEvasionDown, TBetter::Higher, Shown::Percent,
-       [](const TWeaponRecord& w, int) -> int64_t { return w.EvasionDown; }},
-      {&kMoveDown, TBetter::Higher, Shown::Percent, [](const TWeaponRecord& w, int) -> int64_t { return w.MoveDown; }},
-      {&kComputerDown, TBetter::Higher, Shown::OneOver,
-       [](const TWeaponRecord& w, int) -> int64_t { return w.ComputerDown; }},
-      {&kSensorDown, TBetter::Higher, Shown::OneOver,
-       [](const TWeaponRecord& w, int) -> int64_t { return w.SensorDown; }},
-      {&kCoating, TBetter::Higher, Shown::Coating,
-       [](const TWeaponRecord& w, int) -> int64_t { return w.BeamCoating; }},
-      {&kHitTaken, TBetter::Lower, Shown::Percent, [](const TWeaponRecord& w, int) -> int64_t { return HitTakenRate(w); }},
-      {&kDefence, TBetter::Higher, Shown::Percent, [](const TWeaponRecord& w, int) -> int64_t { return DefenceRate(w); }},
-      {&kArmour, TBetter::Higher, Shown::Number, [](const TWeaponRecord& w, int) -> int64_t { return w.Armour; }},
-      {&kInduction, TBetter::Lower, Shown::Percent, [](const TWeaponRecord& w, int) -> int64_t { return w.Induction; }},
+      {&kDestruction, kHigher, Shown::Number, Plain<&T::Destruction>},
+      {&kAttackDown, kHigher, Shown::Percent, Plain<&T::AttackDown>},
+      {&kEvasionDown, kHigher, Shown::Percent, Plain<&T::EvasionDown>},
+      {&kMoveDown, kHigher, Shown::Percent, Plain<&T::MoveDown>},
+      {&kComputerDown, kHigher, Shown::OneOver, Plain<&T::ComputerDown>},
+      {&kSensorDown, kHigher, Shown::OneOver, Plain<&T::SensorDown>},
+      {&kCoating, kHigher, Shown::Coating, Plain<&T::BeamCoating>},
+      {&kHitTaken, kLower, Shown::Percent, HitTakenOf},
+      {&kDefence, kHigher, Shown::Percent, DefenceOf},
+      {&kArmour, kHigher, Shown::Number, Plain<&T::Armour>},
+      {&kInduction, kLower, Shown::Percent, Plain<&T::Induction>},
   };
   specs.insert(specs.end(), std::begin(rest), std::end(rest));
   return specs;
