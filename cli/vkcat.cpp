@@ -243,8 +243,9 @@ int Compare(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       const std::string& text = args[++i];
       const std::size_t dots = text.find("..");
       const auto from = ReadWholeNumber(std::string_view(text).substr(0, dots), 1, kDistances);
-      const auto to = dots == std::string::npos ? std::nullopt
-                                                : ReadWholeNumber(std::string_view(text).substr(dots + 2), 1, kDistances);
+      const auto to = dots == std::string::npos
+                          ? std::nullopt
+                          : ReadWholeNumber(std::string_view(text).substr(dots + 2), 1, kDistances);
       if (!from || !to || *from > *to) {
         err << "vkcat compare: --distances " << text << ": not FROM..TO with 1 <= FROM <= TO <= 9\n";
         return kWrongCall;
@@ -306,7 +307,8 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const TSelectionRing& ring = SelectionRing;
   const std::span<const int16_t> selection(ring.Slot[ring.Current], ring.SlotCount[ring.Current]);
   if (svg)
-    out << RangeChartSvg(DrawRangeChart(ChartSeries(selection.first(std::min<std::size_t>(selection.size(), kMaxCompared)))));
+    out << RangeChartSvg(
+        DrawRangeChart(ChartSeries(selection.first(std::min<std::size_t>(selection.size(), kMaxCompared)))));
   else
     out << ProfileTsv(selection);
   return kDone;

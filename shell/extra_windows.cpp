@@ -28,7 +28,7 @@ constexpr const char* kComparedKeys[kMaxCompared] = {"Compare1", "Compare2", "Co
 TRGB Rgb(TColour c) { return {c.r, c.g, c.b}; }
 TPointD At(TChartPoint p) { return {p.x, p.y}; }
 TTextAlign AlignOf(TChartShape::Align a) {
-  return a == TChartShape::Align::Left ? TTextAlign::Left
+  return a == TChartShape::Align::Left     ? TTextAlign::Left
          : a == TChartShape::Align::Centre ? TTextAlign::Centre
                                            : TTextAlign::Right;
 }
@@ -37,7 +37,7 @@ std::vector<TChartSeries> CurrentSeries(const TVkClient& client) {
   return ChartSeries(Comparison.Weapons(), client.ChartChoice);
 }
 
-bool ChartShown(const TVkClient& c) { return c.ChartChild && c.ChartChild->GetHandle() && c.ChartChild->IsWindowVisible(); }
+bool ChartShown(const TVkClient& c) { return c.ChartChild && c.ChartChild->IsWindowVisible(); }
 
 // --- the windows, made on first use
 
@@ -55,7 +55,8 @@ void MakeComparisonWindow(TVkClient& client) {
   text->Attr.Style |= WS_VSCROLL | WS_HSCROLL;
   auto* frame = new TVkChild(client, kCompareCaption.c_str(), text, false);
   frame->SetIcon(client.GetModule(), 1002);
-  if (ReadPlacement(*frame, "CompareRect", "Compareflags", FirstPlacement(client, 0).c_str(), kExtrasSection)) frame->Attr.Style |= WS_MINIMIZE;
+  if (ReadPlacement(*frame, "CompareRect", "Compareflags", FirstPlacement(client, 0).c_str(), kExtrasSection))
+    frame->Attr.Style |= WS_MINIMIZE;
   frame->Create();
   text->SetReadOnly(true);
   text->SetWindowFont(*client.DisplayFont, false);
@@ -68,7 +69,8 @@ void MakeChartWindow(TVkClient& client) {
   auto* chart = new TVkChart(client);
   auto* frame = new TVkChartChild(client, kChartCaption.c_str(), chart);
   frame->SetIcon(client.GetModule(), 1002);
-  if (ReadPlacement(*frame, "ChartRect", "Chartflags", FirstPlacement(client, 1).c_str(), kExtrasSection)) frame->Attr.Style |= WS_MINIMIZE;
+  if (ReadPlacement(*frame, "ChartRect", "Chartflags", FirstPlacement(client, 1).c_str(), kExtrasSection))
+    frame->Attr.Style |= WS_MINIMIZE;
   frame->Create();
   client.ChartWnd = chart;
   client.ChartChild = frame;
@@ -157,11 +159,13 @@ void SaveChart(TVkClient& c, unsigned) {
     path += svg ? ".svg" : ".png";
   }
   const int width = c.ChartWnd->ClientWidth(), height = c.ChartWnd->ClientHeight();
-  const std::string bytes = svg ? RangeChartSvg(DrawRangeChart(CurrentSeries(c), width, height))
-                                : c.ChartWnd->PaintPng(width, height);
+  const std::string bytes =
+      svg ? RangeChartSvg(DrawRangeChart(CurrentSeries(c), width, height)) : c.ChartWnd->PaintPng(width, height);
   WriteResult result;
-  if (bytes.empty()) result.error = "no picture could be made";
-  else result = WriteFileAtomically(path, bytes);
+  if (bytes.empty())
+    result.error = "no picture could be made";
+  else
+    result = WriteFileAtomically(path, bytes);
   TellSaveFailed(c, path, result);
 }
 
@@ -193,10 +197,18 @@ void TVkChart::Paint(TDC& dc, int width, int height) {
         dc.FillRect(points[0], points[1], Rgb(s.colour));
         if (s.width > 0) dc.FrameRect(points[0], points[1], Rgb(s.outline), s.width);
         break;
-      case Kind::Polyline: dc.Polyline(points, Rgb(s.colour), s.width, s.dashed); break;
-      case Kind::Polygon: dc.Polygon(points, Rgb(s.colour)); break;
-      case Kind::Circle: dc.Circle(points[0], s.radius, Rgb(s.colour)); break;
-      case Kind::Text: dc.TextOut(points[0], s.text, AlignOf(s.align), Rgb(s.colour), s.bold); break;
+      case Kind::Polyline:
+        dc.Polyline(points, Rgb(s.colour), s.width, s.dashed);
+        break;
+      case Kind::Polygon:
+        dc.Polygon(points, Rgb(s.colour));
+        break;
+      case Kind::Circle:
+        dc.Circle(points[0], s.radius, Rgb(s.colour));
+        break;
+      case Kind::Text:
+        dc.TextOut(points[0], s.text, AlignOf(s.align), Rgb(s.colour), s.bold);
+        break;
     }
   }
 }

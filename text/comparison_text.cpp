@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/printf_text.h"
+#include "base/sjis.h"
 #include "data/catalog.h"
 #include "data/derived.h"
 #include "selection/range_transfer.h"
 #include "text/labels.h"
 #include "text/list_text.h"
-#include "base/printf_text.h"
-#include "base/sjis.h"
 
 namespace {
 
@@ -28,17 +28,18 @@ const SjisText kPrice("価格"), kWeight("重量"), kPlace("装備個所"), kTyp
     kAttacks("通常攻撃可能回数"), kAutoRounds("オート射撃時使用弾数"), kHitRate("命中率"), kPower("威力"),
     kDestruction("破壊力"), kAttackDown("敵攻撃能力低下率"), kEvasionDown("敵回避能力低下率"),
     kMoveDown("敵移動能力低下率"), kComputerDown("敵ｺﾝﾋﾟｭｰﾀｰ能力低下率"), kSensorDown("敵センサー能力低下率"),
-    kCoating("対ビームコーティング"), kHitTaken("被弾率"), kDefence("防御率"), kArmour("装甲値"),
-    kInduction("誘爆率"), kDamage("ダメージ"), kExpected("期待ダメージ");
+    kCoating("対ビームコーティング"), kHitTaken("被弾率"), kDefence("防御率"), kArmour("装甲値"), kInduction("誘爆率"),
+    kDamage("ダメージ"), kExpected("期待ダメージ");
 
 const SjisText kHeading("武装比較  ダメージ・期待ダメージ: 距離%d～%d、%s\r\n");
 const SjisText kLegend("* 最良値（価格・重量・被弾率・誘爆率は低いほど良い）  ( ) 左端の武装との差\r\n");
 const SjisText kNothing(
-    "比較する武装がありません。\r\n一覧で Insert キーを押すか、右クリックのメニューの「比較に追加」で加えます（4件まで）。\r\n");
+    "比較する武装がありません。\r\n一覧で Insert "
+    "キーを押すか、右クリックのメニューの「比較に追加」で加えます（4件まで）。\r\n");
 
 const SjisText kFormulaNames[kDamageModes] = {
-    SjisText("単発の威力"),       SjisText("威力×破壊力"),
-    SjisText("威力×同時攻撃回数"), SjisText("威力×同時攻撃回数×破壊力"),
+    SjisText("単発の威力"),          SjisText("威力×破壊力"),
+    SjisText("威力×同時攻撃回数"),   SjisText("威力×同時攻撃回数×破壊力"),
     SjisText("威力×オート攻撃回数"), SjisText("威力×オート攻撃回数×破壊力"),
 };
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/printf_text.h"
+#include "base/sjis.h"
 #include "data/catalog.h"
 #include "selection/damage.h"
 #include "text/comparison_text.h"
 #include "text/list_text.h"
-#include "base/printf_text.h"
-#include "base/sjis.h"
 
 namespace {
 
@@ -192,8 +192,7 @@ TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width,
   const std::vector<Look> looks = Looks(series);
   std::size_t longest = 0;
   for (const TChartSeries& s : series) longest = std::max(longest, NameLabel(s).size());
-  const double legendWidth =
-      series.empty() ? 0 : std::min<double>(36 + longest * charWidth + margin, d.width * 0.4);
+  const double legendWidth = series.empty() ? 0 : std::min<double>(36 + longest * charWidth + margin, d.width * 0.4);
   const double legendLeft = d.width - margin - legendWidth;
   // Labels too long for a narrow window lose their end, never half a character.
   const auto fitting = static_cast<std::size_t>(std::max(0.0, (legendWidth - 36 - margin) / charWidth));
@@ -276,13 +275,23 @@ std::string XmlText(std::string_view sjis) {
   std::string out;
   for (char c : DecodeSjis(sjis)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') out += "\xEF\xBF\xBD";
-        else out += c;
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+          out += "\xEF\xBF\xBD";
+        else
+          out += c;
     }
   }
   return out;
@@ -303,9 +312,8 @@ std::string RangeChartSvg(const TChartDrawing& d) {
   using Kind = TChartShape::Kind;
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(d.width) + "\" height=\"" +
-         std::to_string(d.height) + "\" viewBox=\"0 0 " + std::to_string(d.width) + " " +
-         std::to_string(d.height) + "\" font-family=\"monospace\" font-size=\"" + std::to_string(d.fontPixels) +
-         "\">\n";
+         std::to_string(d.height) + "\" viewBox=\"0 0 " + std::to_string(d.width) + " " + std::to_string(d.height) +
+         "\" font-family=\"monospace\" font-size=\"" + std::to_string(d.fontPixels) + "\">\n";
   for (const TChartShape& s : d.shapes) {
     switch (s.kind) {
       case Kind::Rect: {
@@ -318,8 +326,7 @@ std::string RangeChartSvg(const TChartDrawing& d) {
       }
       case Kind::Polyline:
         svg += "<polyline points=\"" + PointList(s.points) + "\" fill=\"none\" stroke=\"" + Hex(s.colour) +
-               "\" stroke-width=\"" + Number(s.width) + "\"" + (s.dashed ? " stroke-dasharray=\"6,4\"" : "") +
-               "/>\n";
+               "\" stroke-width=\"" + Number(s.width) + "\"" + (s.dashed ? " stroke-dasharray=\"6,4\"" : "") + "/>\n";
         break;
       case Kind::Polygon:
         svg += "<polygon points=\"" + PointList(s.points) + "\" fill=\"" + Hex(s.colour) + "\"/>\n";
@@ -331,10 +338,10 @@ std::string RangeChartSvg(const TChartDrawing& d) {
       case Kind::Text: {
         const char* anchor = s.align == TChartShape::Align::Left     ? "start"
                              : s.align == TChartShape::Align::Centre ? "middle"
-                                                                      : "end";
-        svg += "<text x=\"" + Number(s.points[0].x) + "\" y=\"" + Number(s.points[0].y) + "\" text-anchor=\"" +
-               anchor + "\" fill=\"" + Hex(s.colour) + "\"" + (s.bold ? " font-weight=\"bold\"" : "") + ">" +
-               XmlText(s.text) + "</text>\n";
+                                                                     : "end";
+        svg += "<text x=\"" + Number(s.points[0].x) + "\" y=\"" + Number(s.points[0].y) + "\" text-anchor=\"" + anchor +
+               "\" fill=\"" + Hex(s.colour) + "\"" + (s.bold ? " font-weight=\"bold\"" : "") + ">" + XmlText(s.text) +
+               "</text>\n";
         break;
       }
     }

@@ -55,7 +55,7 @@ struct TChartShape {
 
 struct TChartDrawing {
   int width = 0, height = 0;
-  int fontPixels = 12;  // the fixed-pitch font: a half-width character is half as wide
+  int fontPixels = 12;              // the fixed-pitch font: a half-width character is half as wide
   std::vector<TChartShape> shapes;  // in painting order
 };
 

@@ -88,8 +88,8 @@ TEST_F(CompareProfileTest, CompareRefusesWhatNamesNoWeaponWithNothingOnStandardO
 }
 
 TEST_F(CompareProfileTest, ProfilePrintsEachWeaponOfTheSelectionAtEachDistance) {
-  const Outcome o = Vkcat({"profile", file, "--filter", "price=1020..1040", "--damage-mode", "2", "--descending",
-                           "--sort", "price"});
+  const Outcome o =
+      Vkcat({"profile", file, "--filter", "price=1020..1040", "--damage-mode", "2", "--descending", "--sort", "price"});
   ASSERT_EQ(o.status, 0) << o.err;
   std::vector<std::string> lines;
   for (std::size_t from = 0, at; (at = o.out.find('\n', from)) != std::string::npos; from = at + 1)

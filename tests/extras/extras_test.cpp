@@ -11,10 +11,10 @@
 #include <QXmlStreamReader>
 
 #include "base/sjis.h"
+#include "platform/commands.h"
 #include "platform/qt_text.h"
 #include "selection/comparison.h"
 #include "selection/filters.h"
-#include "platform/commands.h"
 #include "shell/extra_windows.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
@@ -192,21 +192,23 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
   };
   for (const Case& k : {Case{"chart.png", 0, "chart.png"}, Case{"chart.SVG", 0, "chart.SVG"},
                         Case{"bare", 1, "bare.svg"}, Case{"plain", 0, "plain.png"}}) {
-    const std::string title = AnswerModal([&] { App->RouteCommand(CM_SAVE_RANGE_CHART); }, [&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      ASSERT_NE(dialog, nullptr);
-      EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-      dialog->selectNameFilter(dialog->nameFilters().value(k.filter));
-      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUtf8(k.typed));
-      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    });
+    const std::string title = AnswerModal(
+        [&] { App->RouteCommand(CM_SAVE_RANGE_CHART); },
+        [&](QWidget* modal) {
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          ASSERT_NE(dialog, nullptr);
+          EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+          dialog->selectNameFilter(dialog->nameFilters().value(k.filter));
+          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUtf8(k.typed));
+          QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
     EXPECT_EQ(title, "射程グラフの保存");
     const std::string bytes = ReadBytes(Work.File(k.written));
     ASSERT_FALSE(bytes.empty()) << k.written;
     if (std::string(k.written).ends_with("png")) {
       QImage image;
-      ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
-                                     "PNG"));
+      ASSERT_TRUE(
+          image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
       EXPECT_EQ(image.size(), QSize(w, h));
     } else {
       // The engine's drawing at the window's size, and well-formed XML.
@@ -254,8 +256,8 @@ TEST_F(ExtrasTest, PlacementsAndTheComparedWeaponsComeBackAfterARestart) {
 }
 
 TEST_F(ExtrasTest, KeptWeaponsThatNoLongerMatchTheFileAreSkipped) {
-  WriteIni("[Extras]\nCompare1=2 " + Sjis("ライフル1") + "\nCompare2=3 " + Sjis("別の武装") +
-           "\nCompare3=9 " + Sjis("ライフル8") + "\nCompare4=garbage\n");
+  WriteIni("[Extras]\nCompare1=2 " + Sjis("ライフル1") + "\nCompare2=3 " + Sjis("別の武装") + "\nCompare3=9 " +
+           Sjis("ライフル8") + "\nCompare4=garbage\n");
   StartWith(4);
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1}));
   // No window was open in that run, so none is made.
@@ -273,7 +275,8 @@ TEST_F(ExtrasTest, TilingLaysOutBothBesideTheCatalogAndPassesOverAHiddenChart) {
   for (std::size_t i = 0; i < all.size(); ++i) {
     const QRect a = all[i]->GetHandle()->geometry();
     EXPECT_GT(a.width() * a.height(), 0) << i;
-    for (std::size_t k = i + 1; k < all.size(); ++k) EXPECT_FALSE(a.intersects(all[k]->GetHandle()->geometry())) << i << k;
+    for (std::size_t k = i + 1; k < all.size(); ++k)
+      EXPECT_FALSE(a.intersects(all[k]->GetHandle()->geometry())) << i << k;
   }
   // Hidden, the chart keeps its place while the other three share the area.
   ASSERT_TRUE(Run(CM_RANGE_CHART));

@@ -60,12 +60,12 @@ TEST(ComparisonTable, MarksTheBestValueOfEachRowTheWayItCounts) {
     std::vector<bool> marks;
   };
   const Case cases[] = {
-      {"価格", {true, false, true}},      // lower is better; a tie marks both
-      {"重量", {false, true, false}},     // 15 beats 20, 22
-      {"威力 1", {false, true, false}},   // higher is better
-      {"総弾数", {false, false, false}},  // all equal: no mark
+      {"価格", {true, false, true}},        // lower is better; a tie marks both
+      {"重量", {false, true, false}},       // 15 beats 20, 22
+      {"威力 1", {false, true, false}},     // higher is better
+      {"総弾数", {false, false, false}},    // all equal: no mark
       {"装備個所", {false, false, false}},  // a text has no best
-      {"被弾率", {false, false, true}},   // lower: the shield takes 3
+      {"被弾率", {false, false, true}},     // lower: the shield takes 3
       {"防御率", {false, false, true}},
   };
   for (const Case& c : cases) EXPECT_EQ(Marks(Row(t, c.row)), c.marks) << c.row;
