@@ -40,18 +40,20 @@ struct Scale {
   int64_t low = 0, high = 1, step = 1;
 };
 
-// 0 always in view; steps of 1, 2 or 5 times a power of ten, at most five.
-Scale NiceScale(int64_t low, int64_t high) {
+// 0 always in view; steps of 1, 2 or 5 times a power of ten, at most
+// `intervals` of them (two at least when 0 lies inside).
+Scale NiceScale(int64_t low, int64_t high, int64_t intervals) {
   low = std::min<int64_t>(low, 0);
   high = std::max<int64_t>(high, 0);
   if (low == high) high = low + 1;
+  if (low < 0 && high > 0) intervals = std::max<int64_t>(intervals, 2);
   Scale s;
   for (int64_t magnitude = 1;; magnitude *= 10) {
     for (int64_t m : {1, 2, 5}) {
       s.step = m * magnitude;
       s.low = (low / s.step - (low % s.step < 0 ? 1 : 0)) * s.step;
       s.high = (high / s.step + (high % s.step > 0 ? 1 : 0)) * s.step;
-      if ((s.high - s.low) / s.step <= 5) return s;
+      if ((s.high - s.low) / s.step <= intervals) return s;
     }
   }
 }
@@ -225,7 +227,9 @@ TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width,
         low = std::min<int64_t>(low, v);
         high = std::max<int64_t>(high, v);
       }
-    const Scale scale = NiceScale(low, high);
+    // As many labelled lines as the panel has room for, five at most.
+    const auto intervals = std::clamp<int64_t>(static_cast<int64_t>((pb - pt) / (1.5 * f)), 1, 5);
+    const Scale scale = NiceScale(low, high, intervals);
     auto yAt = [&](int64_t v) {
       return pb - static_cast<double>(v - scale.low) * (pb - pt) / static_cast<double>(scale.high - scale.low);
     };

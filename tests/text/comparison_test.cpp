@@ -170,6 +170,26 @@ TEST(RangeChart, DrawsEachQuantityAsALineThatRisesWithItsValues) {
   EXPECT_FALSE(DrawRangeChart(ChartSeries(std::vector<int16_t>{0}), 1, 1).shapes.empty());
 }
 
+TEST(RangeChart, ValuesAtTheEndsOfTheirRangesStayOnTheCanvas) {
+  std::vector<WeaponFields> w = PlausibleWeapons(2);
+  w[0].Power.fill(32767);
+  w[0].HitRate.fill(32767);
+  w[0].Destruction = w[0].AutoRounds = 32767;
+  w[1].Power.fill(-32768);
+  w[1].HitRate.fill(32767);
+  w[1].Destruction = w[1].AutoRounds = 32767;
+  ASSERT_TRUE(LoadFixture(w).ok());
+  SetDamageMode(5);  // expected damage far past 32 bits, held at its ends
+  for (int height : {540, 120, 40}) {
+    const TChartDrawing d = DrawRangeChart(ChartSeries(std::vector<int16_t>{0, 1}), 400, height);
+    for (const TChartShape& s : d.shapes) {
+      if (s.kind != TChartShape::Kind::Polyline) continue;
+      // The layout keeps a least size of its own below which it overflows.
+      for (const TChartPoint& p : s.points) ASSERT_TRUE(p.y >= -1 && p.y <= std::max(height, 180) + 1) << p.y;
+    }
+  }
+}
+
 TEST(RangeChart, SvgEscapesNamesAndKeepsOutWhatXmlForbids) {
   std::vector<WeaponFields> w = PlausibleWeapons(1);
   w[0].Name = "A&B<C>\"D\x01";
