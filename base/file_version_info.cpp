@@ -9,7 +9,6 @@
 #include <array>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <strings.h>
 
@@ -125,41 +124,7 @@ bool ReadNode(const uint8_t* base, const uint8_t* at, const uint8_t* limit, Node
   return true;
 }
 
-std::map<const TModule*, std::string>& ModuleFiles() {
-  static std::map<const TModule*, std::string> files;
-  return files;
-}
-
 }  // namespace
-
-void SetModuleFileName(const TModule* module, const char* path) {
-  if (path) ModuleFiles()[module] = path;
-  else ModuleFiles().erase(module);
-}
-
-int GetModuleFileName(const TModule* module, char* buffer, int size) {
-  if (!buffer || size <= 0) return 0;
-  std::string path;
-  if (auto it = ModuleFiles().find(module); it != ModuleFiles().end()) {
-    path = it->second;
-  } else {
-    char link[4096];
-    const ssize_t n = readlink("/proc/self/exe", link, sizeof link);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) {
-      buffer[0] = '\0';
-      return 0;
-    }
-    path.assign(link, static_cast<std::size_t>(n));
-  }
-  // A name that does not fit would name another file: give none.
-  if (path.size() >= static_cast<std::size_t>(size)) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  std::memcpy(buffer, path.data(), path.size());
-  buffer[path.size()] = '\0';
-  return static_cast<int>(path.size());
-}
 
 uint32_t GetFileVersionInfoSize(const char* path, uint32_t* handle) {
   if (handle) *handle = 0;

@@ -47,15 +47,6 @@ bool GetFileVersionInfo(const char* path, uint32_t handle, uint32_t size, void* 
 // without regard to case). `buffer` points into `block`.
 bool VerQueryValue(const void* block, const char* subBlock, void** buffer, unsigned* length);
 
-class TModule;
-
-// The file a module was loaded from: the running program's file
-// (/proc/self/exe) unless the module was given another. Copies at most
-// size - 1 bytes; returns the bytes copied, 0 on failure.
-int GetModuleFileName(const TModule* module, char* buffer, int size);
-// Gives `module` the file `path` (null: back to the program's own file).
-void SetModuleFileName(const TModule* module, const char* path);
-
 // ---- Building a version block (the program's resource, and test files) ----
 
 struct TVersionString {

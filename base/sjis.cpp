@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -56,11 +58,6 @@ Converter& Decoder() {
 Converter& Encoder() {
   thread_local Converter encoder("CP932", "UTF-8");
   return encoder;
-}
-
-std::vector<const SjisText*>& Registry() {
-  static std::vector<const SjisText*> all;
-  return all;
 }
 
 }  // namespace
@@ -136,11 +133,11 @@ std::string EncodeSjisReplacing(std::string_view utf8) {
   return out;
 }
 
-SjisText::SjisText(const char* utf8) : utf8_(utf8) {
+SjisText::SjisText(const char* utf8) {
   SjisEncoding encoded = EncodeSjis(utf8);
-  converted_ = encoded.ok;
+  if (!encoded.ok || DecodeSjis(encoded.bytes) != utf8) {
+    std::fprintf(stderr, "Japanese constant does not convert to Shift-JIS without loss: %s\n", utf8);
+    std::abort();
+  }
   sjis_ = std::move(encoded.bytes);
-  Registry().push_back(this);
 }
-
-const std::vector<const SjisText*>& SjisText::All() { return Registry(); }

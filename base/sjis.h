@@ -43,8 +43,9 @@ SjisEncoding EncodeSjis(std::string_view utf8);
 std::string EncodeSjisReplacing(std::string_view utf8);
 
 // A Japanese constant written readably in UTF-8 source and converted once to
-// Shift-JIS. Every instance registers itself so that one test can check that
-// all of them convert without loss.
+// Shift-JIS. A text that does not survive the round trip is a fault in the
+// source: the program stops at start-up naming it, so every program checks
+// exactly the constants it links.
 class SjisText {
  public:
   explicit SjisText(const char* utf8);
@@ -55,13 +56,7 @@ class SjisText {
   const char* c_str() const { return sjis_.c_str(); }
   std::size_t size() const { return sjis_.size(); }
   operator std::string_view() const { return sjis_; }
-  const char* utf8() const { return utf8_; }
-  bool converted() const { return converted_; }
-
-  static const std::vector<const SjisText*>& All();
 
  private:
-  const char* utf8_;
   std::string sjis_;
-  bool converted_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/file_version_info.h"
+#include "platform/module.h"
 
 ProjectRCVersion::ProjectRCVersion(TModule* module) {
   char path[256];

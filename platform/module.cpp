@@ -1,7 +1,11 @@
 #include "platform/module.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "base/sjis.h"
 
@@ -14,6 +18,12 @@ const T* FindById(std::span<const T> table, unsigned id) {
 
 TModule EmptyModule;
 TModule* ProgramModule = &EmptyModule;
+
+std::map<const TModule*, std::string>& ModuleFiles() {
+  static std::map<const TModule*, std::string> files;
+  return files;
+}
+
 }  // namespace
 
 const TMenuResource* TModule::FindMenu(unsigned id) const { return FindById(Menus, id); }
@@ -50,3 +60,32 @@ int TModule::LoadString(unsigned id, char* buffer, int size) const {
 TModule* TModule::Program() { return ProgramModule; }
 
 void TModule::SetProgram(TModule* module) { ProgramModule = module ? module : &EmptyModule; }
+
+void SetModuleFileName(const TModule* module, const char* path) {
+  if (path) ModuleFiles()[module] = path;
+  else ModuleFiles().erase(module);
+}
+
+int GetModuleFileName(const TModule* module, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  std::string path;
+  if (auto it = ModuleFiles().find(module); it != ModuleFiles().end()) {
+    path = it->second;
+  } else {
+    char link[4096];
+    const ssize_t n = readlink("/proc/self/exe", link, sizeof link);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) {
+      buffer[0] = '\0';
+      return 0;
+    }
+    path.assign(link, static_cast<std::size_t>(n));
+  }
+  // A name that does not fit would name another file: give none.
+  if (path.size() >= static_cast<std::size_t>(size)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, path.data(), path.size());
+  buffer[path.size()] = '\0';
+  return static_cast<int>(path.size());
+}

@@ -105,3 +105,10 @@ class TModule {
   static TModule* Program();
   static void SetProgram(TModule* module);
 };
+
+// The file a module was loaded from: the running program's file
+// (/proc/self/exe) unless the module was given another. Copies at most
+// size - 1 bytes; returns the bytes copied, 0 on failure.
+int GetModuleFileName(const TModule* module, char* buffer, int size);
+// Gives `module` the file `path` (null: back to the program's own file).
+void SetModuleFileName(const TModule* module, const char* path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -118,12 +119,13 @@ TEST(EncodeSjisReplacing, OneQuestionMarkForEachCharacterThatDoesNotFit) {
   for (const auto& c : cases) EXPECT_EQ(EncodeSjisReplacing(c.utf8), c.sjis) << c.what;
 }
 
-TEST(SjisText, EveryConstantOfTheProgramConvertsWithoutLoss) {
-  ASSERT_FALSE(SjisText::All().empty());
-  for (const SjisText* t : SjisText::All()) {
-    EXPECT_TRUE(t->converted()) << t->utf8();
-    EXPECT_EQ(DecodeSjis(t->str()), t->utf8());
-  }
+TEST(SjisText, ConvertsOnceAndStopsTheProgramOnAConstantThatDoesNotFit) {
+  const SjisText label("盾ｱ");
+  EXPECT_EQ(label.str(), "\x8F\x82\xB1");
+  EXPECT_EQ(std::string_view(label), "\x8F\x82\xB1");
+  // é is not in CP932; the wave dash 〜 encodes, but comes back as ～.
+  EXPECT_DEATH(SjisText("a\xC3\xA9"), "without loss: a\xC3\xA9");
+  EXPECT_DEATH(SjisText("\xE3\x80\x9C"), "without loss");
 }
 
 }  // namespace

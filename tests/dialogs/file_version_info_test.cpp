@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_version_info.h"
+#include "platform/module.h"
 #include "resources/version_resource.h"
 #include "tests/support/fixtures.h"
 

@@ -1,0 +1,32 @@
+#include "base/printf_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(AppendFormatted, AppendsAndCountsWidthsInBytes) {
+  std::string out = "kept:";
+  AppendFormatted(out, "%3d|%-6s|%5.1f", 7, "\x8F\x82\xB1", 2.25);
+  // The two-byte 盾 and the one-byte ｱ fill three of the six columns.
+  EXPECT_EQ(out, "kept:  7|\x8F\x82\xB1   |  2.2");
+}
+
+TEST(AppendFormatted, PassesShiftJisFormatBytesThrough) {
+  std::string out;
+  // 表 ends in 0x5C, the ASCII backslash; it is no directive either.
+  AppendFormatted(out, "\x95\x5C%d\x95\x5C", 42);
+  EXPECT_EQ(out, "\x95\x5C" "42\x95\x5C");
+}
+
+TEST(AppendFormatted, AnEmptyResultLeavesTheTextAndALongOneComesWhole) {
+  std::string out = "abc";
+  AppendFormatted(out, "%s", "");
+  EXPECT_EQ(out, "abc");
+  const std::string long_text(100000, 'x');
+  AppendFormatted(out, "%s!", long_text.c_str());
+  EXPECT_EQ(out, "abc" + long_text + "!");
+}
+
+}  // namespace
