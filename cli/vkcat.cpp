@@ -33,7 +33,7 @@ constexpr std::string_view kUsage =
     "       vkcat list [--sjis] FILE [STEP]...\n"
     "       vkcat details [--sjis] FILE [STEP]...\n"
     "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
-    "       vkcat profile FILE [STEP]... [--format tsv|svg]\n"
+    "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
     "       vkcat --help\n"
     "\n"
     "dump   prints the raw values of a weapon data file as TSV: one header\n"
@@ -52,7 +52,7 @@ constexpr std::string_view kUsage =
     "profile\n"
     "       prints power, hit rate and expected damage at each distance of\n"
     "       every weapon the steps leave, as TSV, or with --format svg the\n"
-    "       range chart of the first four of them.\n"
+    "       range chart of the first four of them (720x540 unless sized).\n"
     "\n"
     "steps: --filter KEY=LOW..HIGH     KEY: price weight armour attacks rounds\n"
     "                                  defence hit-taken destruction attack-down\n"
@@ -281,6 +281,7 @@ int Compare(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool svg = false;
+  int width = kChartWidth, height = kChartHeight;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--format") {
@@ -289,6 +290,18 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return kWrongCall;
       }
       svg = args[++i] == "svg";
+    } else if (args[i] == "--size") {
+      // As the chart window's size, so its saved SVG can be made again here.
+      const std::string_view size = i + 1 < args.size() ? std::string_view(args[i + 1]) : std::string_view();
+      const std::size_t x = size.find('x');
+      const auto w = ReadWholeNumber(size.substr(0, x), 1, 10000);
+      const auto h = x == std::string_view::npos ? std::nullopt : ReadWholeNumber(size.substr(x + 1), 1, 10000);
+      if (!w || !h) {
+        err << "vkcat profile: --size takes WIDTHxHEIGHT in pixels, 1..10000 each\n";
+        return kWrongCall;
+      }
+      width = static_cast<int>(*w), height = static_cast<int>(*h);
+      ++i;
     } else {
       rest.push_back(args[i]);
     }
@@ -307,8 +320,8 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const TSelectionRing& ring = SelectionRing;
   const std::span<const int16_t> selection(ring.Slot[ring.Current], ring.SlotCount[ring.Current]);
   if (svg)
-    out << RangeChartSvg(
-        DrawRangeChart(ChartSeries(selection.first(std::min<std::size_t>(selection.size(), kMaxCompared)))));
+    out << RangeChartSvg(DrawRangeChart(
+        ChartSeries(selection.first(std::min<std::size_t>(selection.size(), kMaxCompared))), width, height));
   else
     out << ProfileTsv(selection);
   return kDone;
