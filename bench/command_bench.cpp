@@ -115,6 +115,14 @@ void BM_BackToAll(benchmark::State& state) {
 void BM_SortName(benchmark::State& s) { Repeat(s, 300); }
 void BM_SortNumeric(benchmark::State& s) { Repeat(s, 301); }
 void BM_SortDamage(benchmark::State& s) { Repeat(s, 315, {RangeAnswer("1", "9")}); }
+// The key column beside the lines (second argument 1) or not (0).
+void SortWithKeyColumn(benchmark::State& s, unsigned id, const std::vector<Answer>& answers = {}) {
+  Driver(static_cast<int>(s.range(0))).Client().ShowKeyColumn = s.range(1) != 0;
+  Repeat(s, id, answers);
+  Driver(static_cast<int>(s.range(0))).Client().ShowKeyColumn = true;
+}
+void BM_SortNumericKeyColumn(benchmark::State& s) { SortWithKeyColumn(s, 301); }
+void BM_SortExpectedKeyColumn(benchmark::State& s) { SortWithKeyColumn(s, 702, {RangeAnswer("1", "9")}); }
 void BM_Direction(benchmark::State& s) { Repeat(s, 401); }
 void BM_DamageFormula(benchmark::State& s) { Repeat(s, 414); }
 
@@ -205,6 +213,8 @@ VK_COMMAND_BENCH(BM_BackToAll);
 VK_COMMAND_BENCH(BM_SortName);
 VK_COMMAND_BENCH(BM_SortNumeric);
 VK_COMMAND_BENCH(BM_SortDamage);
+BENCHMARK(BM_SortNumericKeyColumn)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(BM_SortExpectedKeyColumn)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.2);
 VK_COMMAND_BENCH(BM_Direction);
 VK_COMMAND_BENCH(BM_DamageFormula);
 VK_COMMAND_BENCH(BM_SaveNames);

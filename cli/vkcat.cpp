@@ -15,6 +15,7 @@
 #include "selection/comparison.h"
 #include "selection/damage.h"
 #include "selection/whole_number.h"
+#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/step_words.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: vkcat dump FILE\n"
     "       vkcat build TSV OUT\n"
-    "       vkcat list [--sjis] FILE [STEP]...\n"
+    "       vkcat list [--sjis | --show-key] FILE [STEP]...\n"
     "       vkcat details [--sjis] FILE [STEP]...\n"
     "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
     "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
@@ -44,7 +45,10 @@ constexpr std::string_view kUsage =
     "       load FILE as the viewer does, run the steps left to right as menu\n"
     "       commands, and print what saving the name list or the detail list\n"
     "       would write: UTF-8 with LF, or with --sjis the saved bytes\n"
-    "       (Shift-JIS, CR LF).\n"
+    "       (Shift-JIS, CR LF). list --show-key follows each line with a tab\n"
+    "       and the value the list was last sorted or numerically filtered by,\n"
+    "       as the viewer's key column shows it (UTF-8; no value after a name\n"
+    "       sort, a name, place or attribute filter, --reset, or in file order).\n"
     "compare\n"
     "       prints the viewer's comparison table of up to four weapons, each\n"
     "       named #N (record number) or by its exact name; the damage rows\n"
@@ -58,7 +62,8 @@ constexpr std::string_view kUsage =
     "                                  defence hit-taken destruction attack-down\n"
     "                                  evasion-down move-down computer-down\n"
     "                                  sensor-down induction, damage@FROM..TO,\n"
-    "                                  hit-rate@FROM..TO (distances 1..9);\n"
+    "                                  hit-rate@FROM..TO, expected@FROM..TO\n"
+    "                                  (expected damage; distances 1..9);\n"
     "                                  an empty LOW is 0, an empty HIGH 32767\n"
     "       --filter name-range=FIRST..LAST\n"
     "       --filter name-contains=TEXT\n"
@@ -167,16 +172,20 @@ enum class Listing { Names, Details };
 
 int PrintListing(Listing listing, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const std::string_view command = listing == Listing::Names ? "list" : "details";
-  bool sjis = false;
+  bool sjis = false, show_key = false;
   std::vector<std::string> rest;
   for (const std::string& arg : args) {
     if (arg == "--sjis") {
       sjis = true;
+    } else if (arg == "--show-key") {
+      show_key = true;
     } else {
       rest.push_back(arg);
     }
   }
-  if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
+  // The key is no part of a saved file: it goes with the UTF-8 names only.
+  if ((show_key && (sjis || listing != Listing::Names)) || rest.empty() || rest[0].starts_with("--"))
+    return WrongCall(err);
   const std::string& path = rest[0];
   const StepParse parsed = ParseStepWords(std::vector<std::string>(rest.begin() + 1, rest.end()));
   if (parsed.error) {
@@ -191,6 +200,15 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, std::ost
   }
 
   const std::vector<std::string> lines = CurrentListLines();
+  if (show_key) {
+    const TListKey* key = CurrentListKey();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      out << DecodeSjis(lines[k]);
+      if (key) out << '\t' << key->values[LineRecord[k]];
+      out << '\n';
+    }
+    return kDone;
+  }
   const std::string bytes = listing == Listing::Names ? NameListBytes(lines)
                                                       : DetailListBytes(static_cast<int>(lines.size()));
   out << (sjis ? bytes : ForTerminal(bytes));

@@ -3,19 +3,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QValidator>
+#include <algorithm>
 
 #include "platform/command_table.h"
 #include "platform/commands.h"
@@ -326,8 +328,6 @@ TListBox::TListBox(TWindow* parent, int resourceId, TModule* module) : TWindow(p
 }
 
 namespace {
-constexpr int kCellRole = Qt::UserRole + 1;
-
 // The list of a list box, with the column beside its lines: the cells are
 // painted by the delegate and the header by a strip above the lines, so the
 // items' texts stay what the program added.
@@ -335,9 +335,10 @@ class TListWidget : public QListWidget {
  public:
   explicit TListWidget(QWidget* parent);
 
-  void SetColumn(const QString& header, bool shown);
+  void SetColumn(const QString& header, QStringList cells, bool shown);
   bool HasColumn() const { return Shown; }
   const QString& Header() const { return HeaderText; }
+  QString Cell(int row) const { return row >= 0 && row < Cells.size() ? Cells[row] : QString(); }
   // In content coordinates: the column's left edge and width.
   int ColumnLeft() const { return TextWidth + Gap(); }
   int ColumnWidth() const { return CellWidth; }
@@ -396,9 +397,12 @@ class TListWidget : public QListWidget {
   void PlaceHeader();
 
   QString HeaderText;
+  QStringList Cells;  // by row
   bool Shown = false;
   int TextWidth = 0;
   int CellWidth = 0;
+  QHash<QString, int> LineWidths;
+  QFont WidthFont;
   QWidget* HeaderStrip;
 };
 
@@ -433,7 +437,7 @@ class TColumnDelegate : public QStyledItemDelegate {
     painter->save();
     painter->setFont(option.font);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, index.data(kCellRole).toString());
+    painter->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, List->Cell(index.row()));
     painter->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -451,8 +455,9 @@ TListWidget::TListWidget(QWidget* parent) : QListWidget(parent), HeaderStrip(new
   HeaderStrip->hide();
 }
 
-void TListWidget::SetColumn(const QString& header, bool shown) {
+void TListWidget::SetColumn(const QString& header, QStringList cells, bool shown) {
   HeaderText = header;
+  Cells = std::move(cells);
   Shown = shown;
   Relayout();
 }
@@ -466,10 +471,18 @@ void TListWidget::Relayout() {
     // The style's own margins around a line's text.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     CellWidth = metrics.horizontalAdvance(HeaderLabel());
+    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, metrics.horizontalAdvance(cell));
+    // A list holds the same few hundred lines in ever new orders: their
+    // widths are measured once per font.
+    if (WidthFont != font()) {
+      LineWidths.clear();
+      WidthFont = font();
+    }
     for (int i = 0; i < count(); ++i) {
-      const QListWidgetItem* line = item(i);
-      TextWidth = std::max(TextWidth, metrics.horizontalAdvance(line->text()) + margin);
-      CellWidth = std::max(CellWidth, metrics.horizontalAdvance(line->data(kCellRole).toString()));
+      const QString text = item(i)->text();
+      auto known = LineWidths.constFind(text);
+      if (known == LineWidths.cend()) known = LineWidths.insert(text, metrics.horizontalAdvance(text));
+      TextWidth = std::max(TextWidth, *known + margin);
     }
   }
   setViewportMargins(0, Shown ? fontMetrics().height() + 4 : 0, 0, 0);
@@ -517,7 +530,7 @@ void TListBox::ClearList() {
   QListWidget* list = ListOf(*this);
   if (!list) return;
   list->clear();
-  if (auto* lines = dynamic_cast<TListWidget*>(list)) lines->SetColumn(QString(), false);
+  if (auto* lines = dynamic_cast<TListWidget*>(list)) lines->SetColumn(QString(), {}, false);
 }
 
 int TListBox::GetCount() const {
@@ -570,11 +583,10 @@ void TListBox::SetColumn(const char* header, const std::vector<std::string>& cel
   auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
   if (!list) return;
   const QString title = FromSjisZ(header);
-  for (int i = 0; i < list->count(); ++i) {
-    const bool has = static_cast<std::size_t>(i) < cells.size();
-    list->item(i)->setData(kCellRole, has ? FromSjis(cells[static_cast<std::size_t>(i)]) : QString());
-  }
-  list->SetColumn(title, !title.isEmpty() || !cells.empty());
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(cells.size()));
+  for (const std::string& cell : cells) texts.push_back(FromSjis(cell));
+  list->SetColumn(title, std::move(texts), !title.isEmpty() || !cells.empty());
 }
 
 bool TListBox::HasColumn() const {
@@ -590,5 +602,5 @@ std::string TListBox::GetColumnHeader() const {
 std::string TListBox::GetColumnCell(int index) const {
   auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
   if (!list || !list->HasColumn() || index < 0 || index >= list->count()) return {};
-  return ToSjis(list->item(index)->data(kCellRole).toString());
+  return ToSjis(list->Cell(index));
 }

@@ -22,7 +22,9 @@ constexpr DamageComponents kModes[kDamageModes] = {{0, 0}, {0, 1}, {1, 0}, {1, 1
 struct Distances {
   int from, to;
 };
-Distances Clamped(int from, int to) { return {std::clamp(from, 0, kDistances - 1), std::clamp(to, 0, kDistances - 1)}; }
+Distances Clamped(int from, int to) {
+  return {std::clamp(from, 0, kDistances - 1), std::clamp(to, 0, kDistances - 1)};
+}
 Distances InForce() { return Clamped(RangeTransfer.FromDistance, RangeTransfer.ToDistance); }
 
 // The factors of the formula in force. Three 16-bit factors on a sum of nine

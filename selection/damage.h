@@ -1,7 +1,9 @@
 // The damage, hit-rate and expected-damage keys over a range of distances,
 // and the damage formula in force. The ...Of forms read the distance range
 // from RangeTransfer; the ...Over forms take it (0-based, inclusive, each end
-// clamped to 0..8). All compute exactly and apply the formula in force.
+// clamped to 0..8). All compute exactly and apply the formula in force;
+// values past the 32-bit range (only factors near the 16-bit limits reach
+// it) are held at its ends, which keeps every order.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +26,6 @@ int32_t HitRateSumOver(const TWeaponRecord& w, int from, int to);
 // The damage weighted by the hit rate at each distance: the sum of
 // Power × HitRate, times the formula's factors, / 100, rounded to the
 // nearest integer with halves away from zero.
-// Values past the 32-bit range (only factors near the 16-bit limits reach
-// it) are held at its ends, which keeps every order.
 int32_t ExpectedDamageOf(const TWeaponRecord& w);
 int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to);
 

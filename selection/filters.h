@@ -27,7 +27,9 @@ void SetContainsText(const char* text);
 // The exact value held to the bounds' 16-bit range first, so that the
 // largest upper bound (what an empty box means) keeps every larger value and
 // the smallest lower bound every smaller one.
-inline int16_t ClampedToBounds(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
+inline int16_t ClampedToBounds(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
 
 template <TKeyFunction Key>
 int16_t KeyInRange(const TWeaponRecord& w) {

@@ -10,6 +10,7 @@ const SjisText RangeLabels[kNumericKeys] = {
     SjisText("総弾数"),       SjisText("防御率"),     SjisText("破壊力"),         SjisText("攻撃低下率"),
     SjisText("ｾﾝｻｰ低下率"),   SjisText("ｺﾝﾋﾟｭｰﾀ低下率"), SjisText("回避低下率"), SjisText("移動低下率"),
     SjisText("誘爆率"),       SjisText("被弾率"),     SjisText("威力の合計値"),   SjisText("命中率の合計値"),
+    SjisText("期待ダメージ"),
 };
 
 namespace {
@@ -54,6 +55,7 @@ const TNumericKey NumericKeys[kNumericKeys] = {
     Row<HitTakenRateOf>("hit-taken", 13),
     Row<DamageOf>("damage", 14, true),
     Row<HitRateSumOf>("hit-rate", 15, true),
+    Row<ExpectedDamageOf>("expected", 16, true),
 };
 
 const TSortKey SortKeys[kSortKeys] = {
@@ -74,6 +76,7 @@ const TSortKey SortKeys[kSortKeys] = {
     {"sensor-down", &NumericKeys[8]},
     {"damage", &NumericKeys[14]},
     {"hit-rate", &NumericKeys[15]},
+    {"expected", &NumericKeys[16]},
 };
 
 TSortComparator ComparatorOf(const TSortKey& sort) { return sort.key != nullptr ? sort.key->compare : CompareNames; }

@@ -1,7 +1,8 @@
-// The sixteen numeric keys shared by the range filters and the sorts, and the
-// seventeen sort keys, in menu order. Steps, the dialogs' captions and the
-// command-line tool all work from these rows; which menu command stands for
-// which key is the shell's business.
+// The numeric keys shared by the range filters and the sorts (the sixteen of
+// the menus, then the program's expected damage), and the sort keys (the
+// seventeen of the menu in its order, then expected damage). Steps, the
+// dialogs' captions and the command-line tool all work from these rows;
+// which menu command stands for which key is the shell's business.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,8 @@
 // Exact values: the distance keys' sums and products pass 16 bits.
 using TKeyFunction = int32_t (*)(const TWeaponRecord&);
 
-constexpr int kNumericKeys = 16;
-constexpr int kSortKeys = 17;
+constexpr int kNumericKeys = 17;
+constexpr int kSortKeys = 18;
 
 // Key names for the range dialog's captions, by label index.
 extern const SjisText RangeLabels[kNumericKeys];
@@ -23,7 +24,7 @@ extern const SjisText RangeLabels[kNumericKeys];
 struct TNumericKey {
   const char* name;    // as the command-line tool spells it
   int labelIndex;      // into RangeLabels
-  bool needsDistance;  // damage and hit rate: ask for a distance range first
+  bool needsDistance;  // the keys over distances: ask for a distance range first
   TKeyFunction value;
   TFilterPredicate inRange;  // LowerBound <= value <= UpperBound
   TSortComparator compare;   // by value, in the direction of SortAscending

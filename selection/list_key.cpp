@@ -20,11 +20,12 @@ TNotedKey noted[3];
 struct TDistanceKeyName {
   std::string_view name;
   SjisText text;
+  bool formula;  // the damage formula applies
 };
 const TDistanceKeyName kDistanceKeyNames[] = {
-    {"damage", SjisText("ダメージ")},
-    {"hit-rate", SjisText("命中率")},
-    {"expected", SjisText("期待ダメージ")},
+    {"damage", SjisText("ダメージ"), true},
+    {"hit-rate", SjisText("命中率"), false},
+    {"expected", SjisText("期待ダメージ"), true},
 };
 
 // As the hints of 411..416 word them.
@@ -37,12 +38,6 @@ const SjisText kFormulaNames[] = {
     SjisText("威力×オート攻撃回数×破壊力"),
 };
 
-// The components decide the formula, so a mode outside 0..5 reads as 0.
-const SjisText& FormulaInForce() {
-  const int index = RangeTransfer.DamageMultiplier * 2 + RangeTransfer.DamageByDestructive;
-  return index >= 0 && index < static_cast<int>(std::size(kFormulaNames)) ? kFormulaNames[index] : kFormulaNames[0];
-}
-
 std::string Distances() {
   const int from = RangeTransfer.FromDistance + 1, to = RangeTransfer.ToDistance + 1;
   return from == to ? std::to_string(from) : std::to_string(from) + "-" + std::to_string(to);
@@ -50,12 +45,18 @@ std::string Distances() {
 
 }  // namespace
 
+// The components decide the formula, so a mode outside 0..5 reads as 0.
+const SjisText& FormulaInForce() {
+  const int index = RangeTransfer.DamageMultiplier * 2 + RangeTransfer.DamageByDestructive;
+  return index >= 0 && index < static_cast<int>(std::size(kFormulaNames)) ? kFormulaNames[index] : kFormulaNames[0];
+}
+
 std::string ListKeyHeader(const TNumericKey& key) {
   if (!key.needsDistance) return RangeLabels[key.labelIndex].str();
   for (const TDistanceKeyName& d : kDistanceKeyNames) {
     if (d.name != key.name) continue;
     std::string header = d.text.str() + " " + Distances();
-    if (d.name != "hit-rate") header += " " + FormulaInForce().str();
+    if (d.formula) header += " " + FormulaInForce().str();
     return header;
   }
   return RangeLabels[key.labelIndex].str() + " " + Distances();
@@ -63,6 +64,7 @@ std::string ListKeyHeader(const TNumericKey& key) {
 
 void NoteListKey(const TNumericKey& key) {
   const int16_t slot = SelectionRing.Current;
+  if (slot < 0 || slot >= 3) return;
   TNotedKey& n = noted[slot];
   n.key.header = ListKeyHeader(key);
   for (int r = 0; r < WeaponCount && r < kMaxWeapons; ++r) n.key.values[r] = key.value(*WeaponTable[r]);

@@ -16,6 +16,10 @@ struct TListKey {
   int32_t values[kMaxWeapons];  // by record index
 };
 
+// The damage formula in force as the hints of 411..416 word it ("威力×破壊力").
+class SjisText;
+const SjisText& FormulaInForce();
+
 // The header of a key as RangeTransfer sets it now, e.g. "ダメージ 3-5 威力×破壊力".
 std::string ListKeyHeader(const TNumericKey& key);
 // Notes the key for the current slot, computing its values now.

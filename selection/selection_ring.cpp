@@ -22,7 +22,8 @@ int CompareEntries(const void* first, const void* second) {
 
 }  // namespace
 
-TSelectionRing::TSelectionRing() : AllRecords{}, Slot{}, SlotCount{}, Current(0), Oldest(0), AllCount(0), SlotVersion{} {}
+TSelectionRing::TSelectionRing()
+    : AllRecords{}, Slot{}, SlotCount{}, Current(0), Oldest(0), AllCount(0), SlotVersion{} {}
 
 void TSelectionRing::Touch(int16_t slot) { SlotVersion[slot] = ++writes; }
 

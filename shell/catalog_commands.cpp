@@ -63,8 +63,8 @@ void NameContains(TVkClient& client, unsigned) {
   client.RunStep(step);
 }
 
-// The sixteen numeric keys: their range, over a distance range asked first
-// for damage and hit rate.
+// A numeric key's range, over a distance range asked first for the keys
+// over distances.
 void KeyRange(TVkClient& client, unsigned id) {
   CatalogStep step{.kind = Kind::KeyRange, .key = FilterKeyOf(id)};
   if (!step.key || !AskDistances(client, step)) return;
@@ -124,6 +124,9 @@ constexpr TVkClientRow kStepRows[] = {
     {CM_SORT_NAME, CM_SORT_HIT_RATE, Sort, WhileLoaded},
     {CM_SORT_ASCENDING, CM_SORT_DESCENDING, Direction, SortDirection},
     {CM_DAMAGE_POWER, CM_DAMAGE_AUTO_DESTRUCTION, Formula, DamageFormula},
+    // The list window's context menu.
+    {CM_FILTER_EXPECTED_DAMAGE, CM_FILTER_EXPECTED_DAMAGE, KeyRange, WhileLoaded},
+    {CM_SORT_EXPECTED_DAMAGE, CM_SORT_EXPECTED_DAMAGE, Sort, WhileLoaded},
 };
 
 }  // namespace

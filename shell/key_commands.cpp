@@ -30,6 +30,7 @@ constexpr TKeyCommands kKeyCommands[] = {
     {"sensor-down", CM_FILTER_SENSOR_DOWN, CM_SORT_SENSOR_DOWN},
     {"damage", CM_FILTER_DAMAGE, CM_SORT_DAMAGE},
     {"hit-rate", CM_FILTER_HIT_RATE, CM_SORT_HIT_RATE},
+    {"expected", CM_FILTER_EXPECTED_DAMAGE, CM_SORT_EXPECTED_DAMAGE},  // the list's context menu
 };
 
 const TKeyCommands* RowOf(std::string_view key) {

@@ -7,6 +7,7 @@
 #include "base/sjis.h"
 #include "data/catalog.h"
 #include "data/derived.h"
+#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "text/labels.h"
 #include "text/list_text.h"
@@ -31,17 +32,12 @@ const SjisText kPrice("価格"), kWeight("重量"), kPlace("装備個所"), kTyp
     kCoating("対ビームコーティング"), kHitTaken("被弾率"), kDefence("防御率"), kArmour("装甲値"), kInduction("誘爆率"),
     kDamage("ダメージ"), kExpected("期待ダメージ");
 
-const SjisText kHeading("武装比較  ダメージ・期待ダメージ: 距離%d～%d、%s\r\n");
+const SjisText kHeading("武装比較  ダメージ・期待ダメージ: 距離 %d-%d %s\r\n");
 const SjisText kLegend("* 最良値（価格・重量・被弾率・誘爆率は低いほど良い）  ( ) 左端の武装との差\r\n");
 const SjisText kNothing(
     "比較する武装がありません。\r\n一覧で Insert "
     "キーを押すか、右クリックのメニューの「比較に追加」で加えます（4件まで）。\r\n");
 
-const SjisText kFormulaNames[kDamageModes] = {
-    SjisText("単発の威力"),          SjisText("威力×破壊力"),
-    SjisText("威力×同時攻撃回数"),   SjisText("威力×同時攻撃回数×破壊力"),
-    SjisText("威力×オート攻撃回数"), SjisText("威力×オート攻撃回数×破壊力"),
-};
 
 template <int16_t TWeaponRecord::*Field>
 int64_t Plain(const TWeaponRecord& w, int) {
@@ -139,10 +135,6 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
 
 }  // namespace
 
-std::string DamageFormulaName() {
-  const int mode = RangeTransfer.DamageMode;
-  return kFormulaNames[mode >= 0 && mode < kDamageModes ? mode : 0].str();
-}
 
 TComparisonTable BuildComparison(std::span<const int16_t> records, TDistanceRange range) {
   TComparisonTable table;
@@ -204,7 +196,7 @@ std::string ComparisonText(const TComparisonTable& table) {
   }
 
   std::string text;
-  AppendFormatted(text, kHeading.c_str(), table.range.from + 1, table.range.to + 1, DamageFormulaName().c_str());
+  AppendFormatted(text, kHeading.c_str(), table.range.from + 1, table.range.to + 1, FormulaInForce().c_str());
   auto line = [&](const std::string& label, auto cellOf) {
     std::string out = Padded(label, labelWidth, false);
     for (std::size_t i = 0; i < n; ++i) {

@@ -39,6 +39,3 @@ TComparisonTable BuildComparison(std::span<const int16_t> records, TDistanceRang
 // range and formula, the weapons' numbers and names over their columns, the
 // rows, and a line explaining the marks. No weapon gives a short hint.
 std::string ComparisonText(const TComparisonTable& table);
-
-// The formula in force in a few words ("威力×破壊力").
-std::string DamageFormulaName();

@@ -8,7 +8,7 @@
 #include "base/sjis.h"
 #include "data/catalog.h"
 #include "selection/damage.h"
-#include "text/comparison_text.h"
+#include "selection/list_key.h"
 #include "text/list_text.h"
 
 namespace {
@@ -187,7 +187,7 @@ TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width,
   p.Rect(0, 0, d.width, d.height, kBackground);
 
   std::string title;
-  AppendFormatted(title, kTitle.c_str(), DamageFormulaName().c_str());
+  AppendFormatted(title, kTitle.c_str(), FormulaInForce().c_str());
   p.Text(margin, margin + f, title, TChartShape::Align::Left, true);
 
   // The legend at the right, one weapon a line.

@@ -45,7 +45,7 @@ TEST_F(CompareProfileTest, CompareShowsTheViewersTableForWeaponsByNumberOrName) 
   SetDamageMode(3);
   const std::string table = ComparisonText(BuildComparison(std::vector<int16_t>{4, 3, 5}, {1, 2}));
   EXPECT_EQ(o.out, WithLf(DecodeSjis(table)));
-  EXPECT_NE(o.out.find("距離2～3、威力×同時攻撃回数×破壊力"), std::string::npos);
+  EXPECT_NE(o.out.find("距離 2-3 威力×同時攻撃回数×破壊力"), std::string::npos);
   // --sjis: the bytes as the window holds them; the default range and formula.
   const Outcome sjis = Vkcat({"compare", "--sjis", file, "#1", "#2"});
   ASSERT_EQ(sjis.status, 0) << sjis.err;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/catalog.h"
 #include "text/program_state.h"
@@ -73,6 +75,89 @@ TEST_F(SampleCatalog, DamageSortIsMonotoneInTheExactDamageOverAllPairs) {
     }
   }
   EXPECT_GT(pastSixteenBits, 0) << "the sample must exercise damages past 16 bits";
+}
+
+
+// Written apart from the engine: Σ Power × HitRate, the factors, / 100
+// rounded half away from zero.
+int64_t ExactExpected(const TWeaponRecord& w, int mode, int from, int to) {
+  int64_t sum = 0;
+  for (int i = from; i <= to; ++i) sum += int64_t{w.Power[i]} * w.HitRate[i];
+  if (mode % 2 == 1) sum *= w.Destruction;
+  if (mode / 2 == 1) sum *= w.Attacks;
+  if (mode / 2 == 2) sum *= w.AutoRounds;
+  return sum >= 0 ? (sum + 50) / 100 : (sum - 50) / 100;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Each line as `list` prints it, a tab, and the exact value of the key; the
+// list is in the key's order and a filter from 20000 up keeps every larger
+// damage. vkcat runs in-process, so the engine still holds its last list.
+TEST_F(SampleCatalog, ShowKeyPrintsTheExactValueAfterEachLine) {
+  struct Case {
+    std::vector<std::string> steps;
+    int mode, from, to;  // 0-based distances
+    bool expected;       // expected damage, not damage
+    bool descending;
+    bool sorted = true;  // else filtered
+  };
+  const Case cases[] = {
+      {{"--damage-mode", "1", "--descending", "--sort", "damage@1..1"}, 1, 0, 0, false, true},
+      {{"--damage-mode", "1", "--filter", "damage@3..5=20000.."}, 1, 2, 4, false, false, false},
+      {{"--damage-mode", "3", "--sort", "expected@3..5"}, 3, 2, 4, true, false},
+      {{"--damage-mode", "5", "--descending", "--sort", "expected@1..9"}, 5, 0, 8, true, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"list", dir_.File("wepon.dat")};
+    args.insert(args.end(), c.steps.begin(), c.steps.end());
+    const Outcome plain = Vkcat(args);
+    args.insert(args.begin() + 1, "--show-key");
+    const Outcome shown = Vkcat(args);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const std::vector<std::string> keyed = Lines(shown.out), lines = Lines(plain.out);
+    ASSERT_EQ(keyed.size(), lines.size());
+    ASSERT_EQ(keyed.size(), static_cast<std::size_t>(SelectionRing.SlotCount[SelectionRing.Current]));
+    int kept = 0;
+    for (int r = 0; r < WeaponCount; ++r) kept += ExactDamage(*WeaponTable[r], c.mode, c.from, c.to) >= 20000;
+    if (!c.sorted) EXPECT_EQ(static_cast<int>(keyed.size()), kept) << "exact damages from 20000 up";
+    int64_t previous = 0;
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+      const std::size_t tab = keyed[k].rfind('\t');
+      ASSERT_NE(tab, std::string::npos) << keyed[k];
+      EXPECT_EQ(keyed[k].substr(0, tab), lines[k]);
+      const TWeaponRecord& w = *WeaponTable[SelectionRing.Slot[SelectionRing.Current][k]];
+      const int64_t exact = c.expected ? ExactExpected(w, c.mode, c.from, c.to) : ExactDamage(w, c.mode, c.from, c.to);
+      const int64_t value = std::stoll(keyed[k].substr(tab + 1));
+      EXPECT_EQ(value, exact) << keyed[k];
+      if (c.sorted && k > 0) EXPECT_TRUE(c.descending ? value <= previous : value >= previous) << keyed[k];
+      previous = value;
+    }
+  }
+}
+
+TEST_F(SampleCatalog, ShowKeyWithoutAKeyAndItsWrongCalls) {
+  const std::string file = dir_.File("wepon.dat");
+  for (const std::vector<std::string>& steps : std::vector<std::vector<std::string>>{
+           {}, {"--sort", "price", "--sort", "name"}, {"--filter", "price=..", "--reset"}, {"--filter", "attr=盾"}}) {
+    std::vector<std::string> args = {"list", "--show-key", file};
+    args.insert(args.end(), steps.begin(), steps.end());
+    const Outcome shown = Vkcat(args);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    args.erase(args.begin() + 1);
+    EXPECT_EQ(shown.out, Vkcat(args).out) << "no key, so no column";
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"list", "--sjis", "--show-key", file}, {"details", "--show-key", file}}) {
+    const Outcome wrong = Vkcat(args);
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+  }
 }
 
 }  // namespace

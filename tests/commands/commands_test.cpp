@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "resources/ids.h"
 #include "shell/key_commands.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
@@ -121,7 +124,7 @@ class CommandsTest : public ShellTest {
     QAction* action = Action(id);
     EXPECT_NE(action, nullptr) << id;
     EXPECT_TRUE(action && action->isEnabled()) << id;
-    if (action) action->trigger();
+    if (action) Trigger(action);
     timer.stop();
     EXPECT_EQ(next, answers.size()) << "windows answered for command " << id;
     return shown;
@@ -368,6 +371,217 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   // A cancelled dialog writes nothing and tells nothing.
   EXPECT_EQ(Choose(102, {Cancel()}).size(), 1u);
   EXPECT_NE(stat(Work.File("vk_data.txt").c_str(), &st), 0);
+}
+
+
+// ---- the key column and the list window's context menu
+
+// Damages past 16 bits in 威力×破壊力 over distances 3..5, prices apart.
+std::vector<WeaponFields> HeavyWeapons() {
+  std::vector<WeaponFields> weapons = PlausibleWeapons(4);
+  const int16_t power[] = {300, 90, 200, 120};  // at each of distances 3, 4, 5
+  for (int n = 0; n < 4; ++n) {
+    WeaponFields& w = weapons[static_cast<std::size_t>(n)];
+    w.Power = {1, 1, power[n], power[n], power[n], 1, 1, 1, 1};
+    w.Destruction = 100;
+    w.Price = static_cast<int16_t>(4000 - 1000 * n);
+  }
+  return weapons;
+}
+
+class KeyColumnTest : public CommandsTest {
+ protected:
+  // The column as the list shows it: header, then the cells in line order.
+  std::vector<std::string> Column() const {
+    const TVkList& list = *Client().ListWnd;
+    if (!list.HasColumn()) return {};
+    std::vector<std::string> shown{DecodeSjis(list.GetColumnHeader())};
+    for (int i = 0; i < list.GetCount(); ++i) shown.push_back(list.GetColumnCell(i));
+    return shown;
+  }
+  // The lines hold exactly what the list lines are, nothing of the column.
+  void ExpectPlainLines() const {
+    const TVkList& list = *Client().ListWnd;
+    const std::vector<std::string> lines = CurrentListLines();
+    ASSERT_EQ(list.GetCount(), static_cast<int>(lines.size()));
+    for (int i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list.GetStringAt(i), lines[static_cast<std::size_t>(i)]);
+  }
+};
+
+TEST_F(KeyColumnTest, FollowsTheSortTheFilterUndoAndBackToAll) {
+  Load(HeavyWeapons());
+  EXPECT_EQ(Column(), std::vector<std::string>{}) << "the file order has no key";
+  Choose(CM_DAMAGE_POWER_DESTRUCTION);
+  RangeTransfer.SortAscending = 0;
+  Choose(CM_SORT_DAMAGE, {Range("3", "5")});
+  const std::vector<std::string> damage = {"ダメージ 3-5 威力×破壊力", "90000", "60000", "36000", "27000"};
+  EXPECT_EQ(Column(), damage);
+  EXPECT_EQ(Listed(), Names({0, 2, 3, 1}));
+  ExpectPlainLines();
+
+  Choose(CM_FILTER_PRICE, {Range("1500", "")});
+  EXPECT_EQ(Column(), (std::vector<std::string>{"価格", "4000", "2000", "3000"}));
+  ExpectPlainLines();
+
+  Choose(CM_UNDO_FILTER);
+  EXPECT_EQ(Column(), damage);
+  Choose(CM_FILTER_DAMAGE, {Range("3", "5"), Range("30000", "")});
+  EXPECT_EQ(Column(), (std::vector<std::string>{"ダメージ 3-5 威力×破壊力", "90000", "60000", "36000"}))
+      << "an empty upper box keeps damages past 32767";
+  Choose(CM_BACK_TO_ALL);
+  EXPECT_EQ(Column(), std::vector<std::string>{});
+  ExpectPlainLines();
+}
+
+TEST_F(KeyColumnTest, ContextMenuItemsHintsAndRules) {
+  Load(HeavyWeapons());
+  struct Item {
+    unsigned id;  // 0: a separator
+    const char* text;
+    const char* hint;
+  };
+  const Item items[] = {
+      {CM_SHOW_KEY_COLUMN, "値の列を表示(&V)", "並べ替えや抽出に使った値を武装リストの右に表示する"},
+      {0, "", ""},
+      {CM_FILTER_EXPECTED_DAMAGE, "期待ダメージで抽出(&E)...",
+       "指定レンジの期待ダメージ（命中率で重み付けしたダメージ）を指定して絞り込む"},
+      {CM_SORT_EXPECTED_DAMAGE, "期待ダメージでソート(&X)...",
+       "指定レンジの期待ダメージ（命中率で重み付けしたダメージ）順に並び替える"},
+  };
+  for (MenuOpening how : {MenuOpening::RightClick, MenuOpening::ShiftF10, MenuOpening::MenuKey}) {
+    QMenu* menu = OpenListMenu(how);
+    ASSERT_NE(menu, nullptr) << static_cast<int>(how);
+    // These come first; other additions follow after a separator.
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GT(actions.size(), static_cast<qsizetype>(std::size(items)));
+    EXPECT_TRUE(actions[static_cast<qsizetype>(std::size(items))]->isSeparator());
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+      QAction* a = actions[static_cast<qsizetype>(i)];
+      EXPECT_EQ(a->isSeparator(), items[i].id == 0) << i;
+      if (items[i].id == 0) continue;
+      EXPECT_EQ(a->data().toUInt(), items[i].id);
+      EXPECT_EQ(a->text().toStdString(), items[i].text);
+      EXPECT_TRUE(a->isEnabled()) << items[i].id;
+      menu->setActiveAction(a);
+      EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), items[i].hint);
+    }
+    EXPECT_TRUE(actions[0]->isChecked());
+    menu->close();
+    EXPECT_EQ(Frame().GetStatusBar()->GetText(), "") << "the hint goes with the menu";
+  }
+  Trigger(Action(CM_SHOW_KEY_COLUMN));
+  EXPECT_FALSE(Action(CM_SHOW_KEY_COLUMN)->isChecked());
+  QApplication::activePopupWidget()->close();
+
+  // Without a catalog the filter and the sort are grayed, the display choice is not.
+  App.reset();
+  std::remove(Work.File("wepon.dat").c_str());
+  Start();
+  ASSERT_EQ(Client().Loaded, 0);
+  for (const auto& [id, enabled] : {std::pair{CM_SHOW_KEY_COLUMN, true}, std::pair{CM_FILTER_EXPECTED_DAMAGE, false},
+                                    std::pair{CM_SORT_EXPECTED_DAMAGE, false}}) {
+    TCommandEnabler ce(id);
+    App->RouteCommandEnable(ce);
+    EXPECT_EQ(ce.IsEnabled(), enabled) << id;
+  }
+}
+
+TEST_F(KeyColumnTest, HiddenAndShownFromTheMenuAndKeptAcrossARestart) {
+  Load(HeavyWeapons());
+  Choose(CM_SORT_PRICE);
+  ASSERT_FALSE(Column().empty());
+  Choose(CM_SHOW_KEY_COLUMN);
+  EXPECT_EQ(Column(), std::vector<std::string>{});
+  EXPECT_EQ(Setting("Extras", "KeyColumn"), "0");
+  ExpectPlainLines();
+
+  ASSERT_TRUE(App->CanClose());
+  const std::string option = Setting("Option", "Select");
+  App.reset();
+  Start();
+  EXPECT_FALSE(Client().ShowKeyColumn);
+  Choose(CM_SORT_PRICE);
+  EXPECT_EQ(Column(), std::vector<std::string>{});
+  Choose(CM_SHOW_KEY_COLUMN);
+  EXPECT_EQ(Column(), (std::vector<std::string>{"価格", "1000", "2000", "3000", "4000"}))
+      << "shown again at once, for the current slot";
+  EXPECT_EQ(Setting("Extras", "KeyColumn"), "1");
+  EXPECT_EQ(Setting("Option", "Select"), option) << "the specified keys stay as they were";
+}
+
+TEST_F(KeyColumnTest, SavedNameListIsTheSameWithTheColumnShown) {
+  Load(HeavyWeapons());
+  Choose(CM_DAMAGE_POWER_DESTRUCTION);
+  Choose(CM_SORT_DAMAGE, {Range("3", "5")});
+  ASSERT_TRUE(Client().ListWnd->HasColumn());
+  const std::string shown = Work.File("shown.txt"), hidden = Work.File("hidden.txt");
+  Choose(CM_SAVE_NAME_LIST, {SaveAs(shown, "武装名リストの保存", "vk_name.txt")});
+  Choose(CM_SHOW_KEY_COLUMN);
+  ASSERT_FALSE(Client().ListWnd->HasColumn());
+  Choose(CM_SAVE_NAME_LIST, {SaveAs(hidden, "武装名リストの保存", "vk_name.txt")});
+  EXPECT_EQ(ReadBytes(shown), ReadBytes(hidden));
+  EXPECT_EQ(ReadBytes(shown), NameListBytes(CurrentListLines()));
+}
+
+TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
+  std::vector<WeaponFields> weapons = HeavyWeapons();
+  const int16_t rates[] = {10, 100, 33, 0};
+  for (int n = 0; n < 4; ++n) weapons[static_cast<std::size_t>(n)].HitRate = {0, 0, rates[n], rates[n], rates[n], 0, 0, 0, 0};
+  Load(weapons);
+  Choose(CM_DAMAGE_POWER_DESTRUCTION);
+  RangeTransfer.SortAscending = 0;
+  Choose(CM_SORT_EXPECTED_DAMAGE, {Range("3", "5")});
+  // 3 × power × rate × 100 / 100: 9000, 27000, 19800, 0
+  EXPECT_EQ(Column(), (std::vector<std::string>{"期待ダメージ 3-5 威力×破壊力", "27000", "19800", "9000", "0"}));
+  std::vector<std::string> captions;
+  Choose(CM_FILTER_EXPECTED_DAMAGE, {Range("3", "5"), Range("9000", "20000", &captions)});
+  EXPECT_EQ(captions, (std::vector<std::string>{"下限の期待ダメージ", "上限の期待ダメージ"}));
+  EXPECT_EQ(Column(), (std::vector<std::string>{"期待ダメージ 3-5 威力×破壊力", "19800", "9000"}));
+  // Shift+F1, then the menu item: its topic instead of the command.
+  App->HelpMode = 1;
+  Trigger(Action(CM_SHOW_KEY_COLUMN));
+  EXPECT_EQ(HelpCalls, (std::vector<HelpCall>{{HELP_CONTEXT, CM_SHOW_KEY_COLUMN}}));
+  EXPECT_TRUE(Client().ShowKeyColumn);
+  // F1 on a highlighted item of the open menu explains it; no dialog opens.
+  QMenu* menu = OpenListMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  for (QAction* a : menu->actions())
+    if (a->data().toUInt() == CM_SORT_EXPECTED_DAMAGE) menu->setActiveAction(a);
+  const std::string opened = AnswerModal(
+      [&] {
+        QTest::keyClick(menu->windowHandle(), Qt::Key_F1);
+        QTest::qWait(50);
+      },
+      [](QWidget* w) { w->close(); });
+  EXPECT_EQ(opened, "");
+  EXPECT_EQ(HelpCalls.back(), (HelpCall{HELP_CONTEXT, CM_SORT_EXPECTED_DAMAGE}));
+}
+
+
+// The column is painted beside the lines, right of the widest line: ink there
+// while it is shown, none once it is hidden.
+TEST_F(KeyColumnTest, IsDrawnRightOfTheLines) {
+  Load(HeavyWeapons());
+  Client().ListChild->GetHandle()->resize(1200, 400);
+  Choose(CM_SORT_PRICE);
+  auto* view = qobject_cast<QListWidget*>(Client().ListWnd->GetHandle());
+  ASSERT_NE(view, nullptr);
+  int textRight = 0;
+  for (int i = 0; i < view->count(); ++i)
+    textRight = std::max(textRight, view->fontMetrics().horizontalAdvance(view->item(i)->text()));
+  ASSERT_LT(textRight + 200, view->viewport()->width()) << "the list is wide enough for the column";
+  auto inkRightOfLines = [&] {
+    QApplication::processEvents();
+    const QImage image = view->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = textRight + 10; x < image.width() - 30; ++x) ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+  };
+  EXPECT_GT(inkRightOfLines(), 50);
+  Choose(CM_SHOW_KEY_COLUMN);
+  EXPECT_EQ(inkRightOfLines(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // program: their commands, how they follow the list, saving the chart and
 // what they keep in velko.ini.
 #include <QFileDialog>
+#include <QMenu>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QXmlStreamReader>
 
 #include "base/sjis.h"
+#include "help/help_file.h"
 #include "platform/commands.h"
 #include "platform/qt_text.h"
 #include "selection/comparison.h"
@@ -96,6 +98,46 @@ TEST_F(ExtrasTest, InsertAndTheCommandAddWeaponsThatFiltersSortsAndUndoLeaveAlon
   EXPECT_TRUE(Run(281));
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1, 4, 2}));
   EXPECT_EQ(ComparisonShown(), TableOf({1, 4, 2}));
+}
+
+TEST_F(ExtrasTest, TheListsContextMenuOffersTheCommandsWithTheirHintsAndTopics) {
+  TVkClient& c = StartWith(3);
+  Choose(1);
+  struct Item {
+    unsigned id;
+    const char* text;
+    const char* hint;
+  };
+  const Item items[] = {
+      {CM_COMPARE_ADD, "比較に追加(&C)\tIns",
+       "選択している武装を武装比較ウィンドウに加える（4件まで、5件目は最も古いものと入れ替わる）"},
+      {CM_COMPARE_REMOVE, "比較から外す(&R)", "選択している武装を武装比較ウィンドウから外す"},
+      {CM_COMPARE_CLEAR, "比較を空にする(&Z)", "武装比較ウィンドウの武装をすべて外す"},
+      {CM_RANGE_CHART, "射程グラフ(&G)", "距離1～9の威力・命中率・期待ダメージのグラフを表示する／隠す"},
+      {CM_SAVE_RANGE_CHART, "射程グラフを保存(&S)...", "射程グラフをPNGまたはSVGの画像ファイルに保存する"},
+  };
+  const HelpFile help = ParseHelpFile(ReadBytes(VK_SOURCE_HELP_FILE));
+  QMenu* menu = OpenListMenu();
+  ASSERT_NE(menu, nullptr);
+  for (const Item& item : items) {
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && a->data().toUInt() == item.id) found = a;
+    ASSERT_NE(found, nullptr) << item.id;
+    EXPECT_EQ(found->text().toStdString(), item.text);
+    menu->setActiveAction(found);
+    EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), item.hint);
+    EXPECT_NE(help.FindContext(item.id), nullptr) << item.id;
+  }
+  // Chosen from the menu, the first adds the weapon on the chosen line.
+  for (QAction* a : menu->actions())
+    if (a->data().toUInt() == CM_COMPARE_ADD) Trigger(a);
+  QApplication::processEvents();
+  EXPECT_EQ(Compared(), (std::vector<int16_t>{1}));
+  ASSERT_NE(c.CompareChild, nullptr);
+  EXPECT_NE(help.Find("comparewindow"), nullptr);
+  EXPECT_NE(help.Find("rangechartwindow"), nullptr);
+  EXPECT_TRUE(help.errors.empty()) << help.errors.front();
 }
 
 TEST_F(ExtrasTest, TheCommandsAreOfferedOnlyWhereTheyWouldDoSomething) {

@@ -100,7 +100,8 @@ TEST(HelpFileTest, GarbageNeverBreaksTheReader) {
   EXPECT_TRUE(ParseHelpFile("").topics.empty());
 }
 
-// The program's own help file: every command of the menu bar has its topic,
+// The program's own help file: every command of the menu bar and the list's
+// context menu has its topic,
 // and every link leads somewhere.
 TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
   QFile source(QStringLiteral(VK_SOURCE_HELP_FILE));
@@ -113,6 +114,7 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
   for (uint32_t id = 200; id <= 217; ++id) ids.push_back(id);
   for (uint32_t id = 300; id <= 316; ++id) ids.push_back(id);
   for (uint32_t id = 411; id <= 416; ++id) ids.push_back(id);
+  for (uint32_t id = 700; id <= 702; ++id) ids.push_back(id);  // the list window's context menu
   for (uint32_t id : ids) {
     const HelpTopic* topic = file.FindContext(id);
     ASSERT_NE(topic, nullptr) << "no topic for command " << id;

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QWidget>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include "text/program_state.h"
 #include "base/profile.h"
 #include "resources/velko_module.h"
+#include "shell/vk_windows.h"
 
 void ShellTest::SetUp() {
   setenv("XDG_CONFIG_HOME", Config.path().c_str(), 1);
@@ -43,7 +47,42 @@ TDecoratedMDIFrame& ShellTest::Frame() const { return *static_cast<TDecoratedMDI
 
 QAction* ShellTest::Action(unsigned id) const {
   Frame().UpdateMenu();
-  return Frame().FindMenuAction(id);
+  if (QAction* action = Frame().FindMenuAction(id)) return action;
+  QMenu* menu = OpenListMenu();
+  if (!menu) return nullptr;
+  for (QAction* action : menu->actions())
+    if (action->data().toUInt() == id) return action;
+  return nullptr;
+}
+
+QMenu* ShellTest::OpenListMenu(MenuOpening how) const {
+  if (QWidget* open = QApplication::activePopupWidget()) open->close();
+  QApplication::processEvents();
+  TVkList* list = Client().ListWnd;
+  auto* view = list ? qobject_cast<QListWidget*>(list->GetHandle()) : nullptr;
+  if (!view) return nullptr;
+  if (how != MenuOpening::RightClick) {
+    const bool shiftF10 = how == MenuOpening::ShiftF10;
+    QKeyEvent press(QEvent::KeyPress, shiftF10 ? Qt::Key_F10 : Qt::Key_Menu,
+                    shiftF10 ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+  } else {
+    const QPoint at = view->count() ? view->visualItemRect(view->item(0)).center() : QPoint(5, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &click);
+  }
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+void ShellTest::Trigger(QAction* action) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu && menu->actions().contains(action)) {
+    menu->setActiveAction(action);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    return;
+  }
+  action->trigger();
 }
 
 void ShellTest::WriteIni(const std::string& text) const {

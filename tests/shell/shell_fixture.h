@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QTimer>
 #include <functional>
@@ -39,7 +40,16 @@ class ShellTest : public ::testing::Test {
   TVelko& Start();
   TDecoratedMDIFrame& Frame() const;
   TVkClient& Client() const { return *App->CatalogClient; }
-  QAction* Action(unsigned id) const;  // with its enable and check state brought up to date
+  // With its enable and check state brought up to date. An id the menu bar
+  // lacks is looked up in the list window's context menu, which it opens.
+  QAction* Action(unsigned id) const;
+  // Opens the list window's context menu as a right click on its first line,
+  // Shift+F10 or the Menu key does; null when no menu opened.
+  enum class MenuOpening { RightClick, ShiftF10, MenuKey };
+  QMenu* OpenListMenu(MenuOpening how = MenuOpening::RightClick) const;
+  // Runs the action as a user does: from its open popup (which closes
+  // first), or from the menu bar.
+  static void Trigger(QAction* action);
 
   void WriteIni(const std::string& text) const;
   std::string ReadIni() const;

@@ -110,7 +110,7 @@ TEST(ComparisonTable, TextLinesUpItsColumnsAndNamesTheRangeAndFormula) {
   for (std::size_t from = 0, at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
     lines.push_back(text.substr(from, at - from));
   ASSERT_GT(lines.size(), 40u);
-  EXPECT_NE(lines[0].find(Sjis("距離3～5、威力×破壊力")), std::string::npos) << DecodeSjis(lines[0]);
+  EXPECT_NE(lines[0].find(Sjis("距離 3-5 威力×破壊力")), std::string::npos) << DecodeSjis(lines[0]);
   // Every value of the second column ends where its number ends.
   const std::size_t edge = lines[1].find("No.002") + 6;
   EXPECT_EQ(lines[2].find(Sjis("ライフル1")) + Sjis("ライフル1").size(), edge);
