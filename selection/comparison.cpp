@@ -58,7 +58,10 @@ TWeaponLookup FindWeapon(std::string_view typed) {
 
 std::string ComparedSetting(int16_t record) {
   if (record < 0 || record >= WeaponCount) return {};
-  return std::to_string(record + 1) + " " + std::string(NameOf(record));
+  const std::string_view name = NameOf(record);
+  // A line break would not fit the file's line; such a weapon is not kept.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; })) return {};
+  return std::to_string(record + 1) + " " + std::string(name);
 }
 
 std::optional<int16_t> ComparedFromSetting(std::string_view value) {

@@ -36,7 +36,8 @@ struct TWeaponLookup {
 };
 TWeaponLookup FindWeapon(std::string_view typed);
 
-// One compared weapon as velko.ini keeps it: "<Number> <name>".
+// One compared weapon as velko.ini keeps it: "<Number> <name>" (empty for a
+// name with a line break in it).
 std::string ComparedSetting(int16_t record);
 // The weapon a kept value names, when the loaded file still has it under
 // that number and name.

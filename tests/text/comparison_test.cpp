@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/sjis.h"
+#include "selection/comparison.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "tests/support/fixtures.h"
@@ -120,6 +121,36 @@ TEST(ComparisonTable, TextLinesUpItsColumnsAndNamesTheRangeAndFormula) {
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   // Nothing to compare: a hint, no table.
   EXPECT_EQ(ComparisonText(BuildComparison({}, kAll)).find("No."), std::string::npos);
+}
+
+TEST(ComparedWeapons, KeptByNumberAndNameAndFoundAgainOnlyWhenBothMatch) {
+  std::vector<WeaponFields> w = PlausibleWeapons(3);
+  w[2].Name = "Bad\nName";
+  ASSERT_TRUE(LoadFixture(w).ok());
+  EXPECT_EQ(ComparedSetting(1), "2 " + Sjis("ライフル1"));
+  EXPECT_EQ(ComparedSetting(2), "");  // would break its line in velko.ini
+  EXPECT_EQ(ComparedFromSetting(ComparedSetting(1)), std::optional<int16_t>(1));
+  for (const std::string& kept : {"1 " + Sjis("ライフル1"), "4 " + Sjis("ライフル1"), std::string("0 x"),
+                                  std::string("2"), std::string(""), "02 " + Sjis("ライフル1") + " "})
+    EXPECT_EQ(ComparedFromSetting(kept), std::nullopt) << kept;
+  // Typed names: "#N" or the exact name the list shows.
+  EXPECT_EQ(FindWeapon("#3").record, std::optional<int16_t>(2));
+  EXPECT_EQ(FindWeapon("#4").record, std::nullopt);
+  EXPECT_EQ(FindWeapon(Sjis("ライフル0")).record, std::optional<int16_t>(0));
+  EXPECT_EQ(FindWeapon(Sjis("ライフル")).record, std::nullopt);
+}
+
+TEST(Comparison, HoldsFourWeaponsInTheOrderAddedAndAFifthPushesOutTheOldest) {
+  ASSERT_TRUE(LoadFixture(PlausibleWeapons(6)).ok());
+  TComparison c;
+  for (int16_t r : {0, 1, 2, 1, 3}) c.Add(r);
+  EXPECT_EQ(c.Weapons(), (std::vector<int16_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(c.Add(5));
+  EXPECT_EQ(c.Weapons(), (std::vector<int16_t>{1, 2, 3, 5}));
+  EXPECT_FALSE(c.Add(6));  // no such weapon
+  EXPECT_TRUE(c.Remove(2));
+  EXPECT_FALSE(c.Remove(2));
+  EXPECT_EQ(c.Weapons(), (std::vector<int16_t>{1, 3, 5}));
 }
 
 TEST(RangeChart, SeriesHoldTheComparedWeaponsAndTheChoiceOnce) {
