@@ -190,16 +190,20 @@ TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width,
   AppendFormatted(title, kTitle.c_str(), FormulaInForce().c_str());
   p.Text(margin, margin + f, title, TChartShape::Align::Left, true);
 
-  // The legend at the right, one weapon a line.
+  // The legend at the right, one weapon a line; above the panels when the
+  // names would take too much of a narrow window's width.
   const std::vector<Look> looks = Looks(series);
   std::size_t longest = 0;
   for (const TChartSeries& s : series) longest = std::max(longest, NameLabel(s).size());
-  const double legendWidth = series.empty() ? 0 : std::min<double>(36 + longest * charWidth + margin, d.width * 0.4);
+  const double wanted = series.empty() ? 0 : 36 + longest * charWidth + margin;
+  const bool onTop = wanted > d.width * 0.3;
+  const double legendWidth = onTop ? d.width - 2 * margin : wanted;
   const double legendLeft = d.width - margin - legendWidth;
-  // Labels too long for a narrow window lose their end, never half a character.
+  const double lineStep = 1.6 * f;
+  // Labels too long for the window lose their end, never half a character.
   const auto fitting = static_cast<std::size_t>(std::max(0.0, (legendWidth - 36 - margin) / charWidth));
   for (std::size_t i = 0; i < series.size(); ++i) {
-    const double y = margin + 3 * f + i * 1.7 * f;
+    const double y = margin + (onTop ? 2.6 : 3) * f + i * lineStep;
     p.Line({{legendLeft, y - f / 3}, {legendLeft + 24, y - f / 3}}, looks[i].colour, 2, looks[i].dashed);
     p.Mark(looks[i].marker, legendLeft + 12, y - f / 3, looks[i].colour);
     p.Text(legendLeft + 30, y, std::string(SjisPrefix(NameLabel(series[i]), fitting)));
@@ -207,8 +211,8 @@ TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width,
 
   // Three panels above each other, one per quantity, over the same distances.
   const double left = margin + 7 * charWidth;
-  const double right = std::max(left + 20, legendLeft - (series.empty() ? 0 : margin * 2));
-  const double top = margin + 2.5 * f;
+  const double right = onTop || series.empty() ? d.width - margin : std::max(left + 20, legendLeft - margin * 2);
+  const double top = margin + 2.5 * f + (onTop ? series.size() * lineStep : 0);
   const double bottom = std::max(top + 60, d.height - margin - 2.5 * f);
   const double gap = 2 * f;
   const double panelHeight = std::max(10.0, (bottom - top - 2 * gap) / 3);
