@@ -190,13 +190,14 @@ TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width,
   AppendFormatted(title, kTitle.c_str(), FormulaInForce().c_str());
   p.Text(margin, margin + f, title, TChartShape::Align::Left, true);
 
-  // The legend at the right, one weapon a line; above the panels when the
-  // names would take too much of a narrow window's width.
+  // The legend at the right, one weapon a line; above the panels in a tall
+  // window, or when the names would take too much of the width. The three
+  // panels share the height, so a short window keeps it for them.
   const std::vector<Look> looks = Looks(series);
   std::size_t longest = 0;
   for (const TChartSeries& s : series) longest = std::max(longest, NameLabel(s).size());
   const double wanted = series.empty() ? 0 : 36 + longest * charWidth + margin;
-  const bool onTop = wanted > d.width * 0.3;
+  const bool onTop = wanted > d.width * 0.45 || (wanted > 0 && d.height > d.width * 0.75);
   const double legendWidth = onTop ? d.width - 2 * margin : wanted;
   const double legendLeft = d.width - margin - legendWidth;
   const double lineStep = 1.6 * f;
