@@ -21,10 +21,12 @@
 #include "bench/app_driver.h"
 #include "data/catalog.h"
 #include "selection/keys.h"
+#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "shell/key_commands.h"
 #include "shell/vk_client.h"
+#include "shell/vk_windows.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 #include "base/sjis.h"
@@ -138,8 +140,8 @@ std::string Soak::Step() {
   }
   const int roll = Pick(1, 100);
   if (roll <= 40) {  // a filter
-    const int kind = Pick(0, 19);
-    if (kind < 16) {
+    const int kind = Pick(0, kNumericKeys + 3);
+    if (kind < kNumericKeys) {
       const TNumericKey& key = NumericKeys[kind];
       std::vector<Answer> answers;
       if (key.needsDistance) answers.push_back(Distances());
@@ -147,15 +149,15 @@ std::string Soak::Step() {
       Drive.Run(FilterCommandOf(key), answers);
       return key.name;
     }
-    if (kind == 16) {
+    if (kind == kNumericKeys) {
       Drive.Run(200, {RangeAnswer(NameStart(), NameStart())});
       return "name-range";
     }
-    if (kind == 17) {
+    if (kind == kNumericKeys + 1) {
       Drive.Run(203, {TextAnswer(NameStart().left(1))});
       return "name-contains";
     }
-    if (kind == 18) {
+    if (kind == kNumericKeys + 2) {
       std::vector<int> boxes;
       for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(521, 526));
       Drive.Run(250, {TickAnswer(boxes)});
@@ -183,6 +185,10 @@ std::string Soak::Step() {
     Drive.Run(281);
     return "back to all";
   }
+  if (roll == 86) {  // the key column beside the lines, which no save may hold
+    Drive.Run(700);
+    return "key column";
+  }
   if (roll <= 91) {
     Drive.Run(Chance(50) ? 400 : 401);
     return "direction";
@@ -197,10 +203,23 @@ std::string Soak::Step() {
   return id == 101 ? "save names" : "save details";
 }
 
+// The key column shows the current slot's key, value for value, or nothing.
+bool KeyColumnAgrees(const TVkClient& client) {
+  const TVkList& list = *client.ListWnd;
+  const TListKey* key = client.ShowKeyColumn ? CurrentListKey() : nullptr;
+  if (!key) return !list.HasColumn();
+  if (!list.HasColumn() || list.GetColumnHeader() != key->header) return false;
+  for (int line = 0; line < list.GetCount(); ++line)
+    if (list.GetColumnCell(line) != std::to_string(key->values[LineRecord[line]])) return false;
+  return true;
+}
+
 bool Soak::CheckList(long step) {
   const std::vector<std::string> shown = Drive.ListLines();
   const std::vector<std::string> engine = CurrentListLines();
-  if (shown == engine && Drive.Caption() == ListCaption(static_cast<int>(engine.size()))) return true;
+  if (shown == engine && Drive.Caption() == ListCaption(static_cast<int>(engine.size())) &&
+      KeyColumnAgrees(Drive.Client()))
+    return true;
   std::fprintf(stderr, "soak: after command %ld the list shows %zu lines, the engine has %zu\n", step, shown.size(),
                engine.size());
   ++Failures;

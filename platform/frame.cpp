@@ -193,7 +193,6 @@ bool TFrameWindow::TrackPopupMenu(unsigned menuId, int screenX, int screenY) {
   }
   auto* root = new QMenu(GetHandle());
   root->setAttribute(Qt::WA_DeleteOnClose);
-  root->setProperty("vk_popup_menu", menuId);
   WatchMenu(root, true);
   // Depth 0 holds the popup's own items.
   std::vector<QMenu*> open{root};

@@ -14,6 +14,7 @@ struct TNotedKey {
   uint32_t version = 0;  // SlotVersion of the slot when noted; 0: never
 };
 
+// The key noted for each slot of the ring.
 TNotedKey noted[3];
 
 // The distance keys go by the menu's words, the others by their dialog labels.
@@ -76,4 +77,8 @@ const TListKey* CurrentListKey() {
   if (slot < 0 || slot >= 3) return nullptr;
   const TNotedKey& n = noted[slot];
   return n.version != 0 && n.version == SelectionRing.SlotVersion[slot] ? &n.key : nullptr;
+}
+
+void ForgetListKeys() {
+  for (TNotedKey& n : noted) n = TNotedKey{};
 }

@@ -26,3 +26,5 @@ std::string ListKeyHeader(const TNumericKey& key);
 void NoteListKey(const TNumericKey& key);
 // The current slot's key, or null when it has none.
 const TListKey* CurrentListKey();
+// No slot has a key any more.
+void ForgetListKeys();

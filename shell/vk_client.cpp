@@ -69,12 +69,12 @@ TVkClient::TVkClient(TModule* module) : TMDIClient(module) {
   ScanNumbers(ReadSetting("Option", "Select", "1 0", 81).c_str(), options, 2);
   RangeTransfer.SortAscending = ascending;
   SetDamageMode(mode);
+  ShowKeyColumn = ReadExtraFlag(kKeyColumnSetting, true);
 
   // Numbers missing from "Size" keep the defaults.
   int16_t height = 0, width = 0, pitch = 1;
   int16_t* const size[] = {&height, &width, &pitch};
   ScanNumbers(ReadSetting("Font", "Size", "0 0 1", 81).c_str(), size, 3);
-  ShowKeyColumn = ReadExtraFlag(kKeyColumnSetting, true);
   const std::string face = ReadSetting("Font", "FaceName", "", 80);
   const std::string_view fitted = SjisPrefix(face, LF_FACESIZE - 1);
   DisplayFont = new TFont(std::string(fitted).c_str(), height, width, 0, 0, FW_NORMAL,

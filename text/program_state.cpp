@@ -6,6 +6,7 @@
 #include "data/record_pool.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
+#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "text/list_text.h"
@@ -20,6 +21,7 @@ void ResetProgramState() {
   std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
 
   SelectionRing = TSelectionRing();
+  ForgetListKeys();
   RangeTransfer = TRangeTransfer{};
   DistanceRangeChosen = false;
   Comparison.Clear();
