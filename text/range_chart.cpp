@@ -110,15 +110,12 @@ class Painter {
         s.points = {{x, y}};
         break;
       case Marker::Square:
-        s.kind = TChartShape::Kind::Polygon;
         s.points = {{x - r, y - r}, {x + r, y - r}, {x + r, y + r}, {x - r, y + r}};
         break;
       case Marker::Triangle:
-        s.kind = TChartShape::Kind::Polygon;
         s.points = {{x, y - r - 1}, {x + r + 1, y + r}, {x - r - 1, y + r}};
         break;
       case Marker::Diamond:
-        s.kind = TChartShape::Kind::Polygon;
         s.points = {{x, y - r - 1}, {x + r + 1, y}, {x, y + r + 1}, {x - r - 1, y}};
         break;
     }
