@@ -179,14 +179,14 @@ void BM_RefillListOnly(benchmark::State& state) {
 // Choosing a line with four weapons compared and the range chart open: the
 // detail text, and the chart painted again at once (640 by 480).
 void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   TVkClient& c = d.Client();
   auto* list = qobject_cast<QListWidget*>(c.ListWnd->GetHandle());
   for (int row : {1, 2, 3, 4}) {
     list->setCurrentRow(row);
-    d.Run(CM_COMPARE_ADD);
+    d.Route(CM_COMPARE_ADD);
   }
-  d.Run(CM_RANGE_CHART);
+  d.Route(CM_RANGE_CHART);
   c.ChartChild->MoveWindow(0, 0, 640, 480);
   QWidget* chart = c.ChartWnd->GetHandle();
   int row = 0;
@@ -198,8 +198,8 @@ void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
   Label(state, d);
   state.counters["chart_px"] = chart->width() * chart->height();
   // The benchmarks after this one run without them.
-  d.Run(CM_COMPARE_CLEAR);
-  d.Run(CM_RANGE_CHART);
+  d.Route(CM_COMPARE_CLEAR);
+  d.Route(CM_RANGE_CHART);
 }
 
 #define VK_COMMAND_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.2)
