@@ -1,14 +1,24 @@
 #include "platform/application.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
 #include <vector>
 
 #include "platform/frame.h"
@@ -18,6 +28,69 @@
 
 namespace {
 TApplication* CurrentApp = nullptr;
+
+// The write end of the pipe a signal handler may use: the only thing it does.
+int SignalPipe = -1;
+
+void OnEndSignal(int signo) {
+  const int saved = errno;
+  const char byte = static_cast<char>(signo);
+  if (SignalPipe >= 0) static_cast<void>(::write(SignalPipe, &byte, 1));
+  errno = saved;
+}
+
+// While the message loop runs: SIGTERM and SIGHUP (a logout, a service
+// manager, a closed terminal), SIGINT when started from a terminal, and the
+// desktop session's end run the close query's writes, as closing the main
+// window would, before the program goes. A second signal of the same kind
+// while that runs ends the program at once.
+class TEndRequests {
+ public:
+  explicit TEndRequests(TApplication& app) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    Read = fds[0];
+    SignalPipe = fds[1];
+    Notifier = new QSocketNotifier(Read, QSocketNotifier::Read);
+    QObject::connect(Notifier, &QSocketNotifier::activated, [this, &app] {
+      char bytes[16];
+      while (::read(Read, bytes, sizeof bytes) > 0) {
+      }
+      app.EndRequested();
+    });
+    SessionEnd = QObject::connect(qApp, &QGuiApplication::commitDataRequest,
+                                  [&app](QSessionManager&) { app.CanClose(); });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      if (kSignals[i] == SIGINT && !::isatty(STDIN_FILENO)) continue;
+      Installed[i] = ::sigaction(kSignals[i], &action, &Old[i]) == 0;
+    }
+  }
+  ~TEndRequests() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      if (Installed[i]) ::sigaction(kSignals[i], &Old[i], nullptr);
+    QObject::disconnect(SessionEnd);
+    delete Notifier;
+    if (Read >= 0) {
+      ::close(SignalPipe);
+      ::close(Read);
+      SignalPipe = -1;
+    }
+  }
+  TEndRequests(const TEndRequests&) = delete;
+  TEndRequests& operator=(const TEndRequests&) = delete;
+
+ private:
+  static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+  int Read = -1;
+  QSocketNotifier* Notifier = nullptr;
+  QMetaObject::Connection SessionEnd;
+  struct sigaction Old[std::size(kSignals)] {};
+  bool Installed[std::size(kSignals)] = {};
+};
 
 int QtArgc = 1;
 char QtArg0[] = "velko";
@@ -34,6 +107,7 @@ constexpr TKeyMap kKeys[] = {
     {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},      {Qt::Key_Home, 0x24},     {Qt::Key_Left, 0x25},
     {Qt::Key_Up, 0x26},        {Qt::Key_Right, 0x27},    {Qt::Key_Down, 0x28},     {Qt::Key_Insert, 0x2D},
     {Qt::Key_Delete, 0x2E},    {Qt::Key_NumLock, 0x90},  {Qt::Key_ScrollLock, 0x91},
+    {Qt::Key_Minus, 0xBD},
 };
 
 
@@ -102,6 +176,7 @@ class TAppEventFilter : public QObject {
       case QEvent::ApplicationDeactivate:
         // Keys released elsewhere never reach us.
         std::fill(std::begin(App->KeyDown), std::end(App->KeyDown), false);
+        App->AltAlone = false;
         return false;
       default:
         return false;
@@ -121,7 +196,16 @@ static void InstallJapaneseQtTexts() {
     QApplication::installTranslator(translator);
 }
 
+// The program keeps its settings in velko.ini alone. Qt's own (the file
+// dialog's history and sidebar) would go to QtProject.conf beside it; they
+// go to a folder that cannot exist instead, so nothing is written.
+static void KeepNoQtSettings() {
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/velko-keeps-no-qt-settings"));
+}
+
 TApplication::TApplication(const char* name, TModule* module) : Name(name ? name : ""), Module(module) {
+  KeepNoQtSettings();
   if (!QApplication::instance()) OwnQApp = new QApplication(QtArgc, QtArgv);
   InstallJapaneseQtTexts();
   CurrentApp = this;
@@ -152,7 +236,10 @@ int TApplication::Run() {
   int status = 1;
   if (MainWindow && MainWindow->GetHandle()) {
     Running = true;
-    status = QApplication::exec();
+    {
+      const TEndRequests ends(*this);
+      status = QApplication::exec();
+    }
     Running = false;
   }
   if (MainWindow) MainWindow->Destroy();
@@ -177,6 +264,13 @@ bool TApplication::ProcessAppMsg(MSG&) { return false; }
 bool TApplication::EvCommand(unsigned) { return false; }
 
 bool TApplication::EvCommandEnable(TCommandEnabler&) { return false; }
+
+void TApplication::EndRequested() {
+  if (Ending) return;
+  Ending = true;
+  CanClose();
+  Quit(0);
+}
 
 void TApplication::Quit(int status) {
   // Outside Run there is no loop to end, and exit() would end the next
@@ -224,17 +318,17 @@ short TApplication::GetKeyState(unsigned vk) const { return IsKeyDown(vk) ? stat
 
 bool TApplication::IsCapsLock() const {
   TLockStates s;
-  return QueryLockStates(s) ? s.Caps : Toggles[0];
+  return QueryLockStates(s) && s.KnowsCaps ? s.Caps : Toggles[0];
 }
 
 bool TApplication::IsNumLock() const {
   TLockStates s;
-  return QueryLockStates(s) ? s.Num : Toggles[1];
+  return QueryLockStates(s) && s.KnowsNum ? s.Num : Toggles[1];
 }
 
 bool TApplication::IsScrollLock() const {
   TLockStates s;
-  return QueryLockStates(s) ? s.Scroll : Toggles[2];
+  return QueryLockStates(s) && s.KnowsScroll ? s.Scroll : Toggles[2];
 }
 
 bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepeat, int modifiers, bool inMenu) {
@@ -243,6 +337,23 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
   // A key event tells the modifiers' state even when their own events went
   // to another program.
   if (vk != VK_SHIFT) KeyDown[VK_SHIFT] = (mods & Qt::ShiftModifier) != 0;
+  // Alt pressed and released with nothing between selects the menu bar, or
+  // lets go of it. Decided once the release has run its course, since Qt's
+  // own handling of Alt sometimes sees it too.
+  if (down && !autoRepeat) {
+    AltAlone = vk == VK_MENU && !(mods & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (AltAlone && MainWindow) AltFoundBarSelected = MainWindow->IsMenuBarSelected();
+  }
+  if (!down && vk == VK_MENU && AltAlone) {
+    AltAlone = false;
+    if (MainWindow && !inMenu && target == MainWindow->GetHandle()) {
+      QPointer<QWidget> frame = target;
+      const bool select = !AltFoundBarSelected;
+      QTimer::singleShot(0, frame, [this, frame, select] {
+        if (frame && MainWindow && MainWindow->GetHandle() == frame) MainWindow->SelectMenuBar(select);
+      });
+    }
+  }
   if (!down) {
     if (MainWindow) MainWindow->EvKeyStateChanged();
     return false;
@@ -262,6 +373,10 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
   if (ProcessAppMsg(msg)) return true;
 
   const bool inMain = MainWindow && target && target == MainWindow->GetHandle();
+  if (inMain && vk == VK_F10 && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    MainWindow->SelectMenuBar(!MainWindow->IsMenuBarSelected());
+    return true;
+  }
   if (vk == VK_INSERT && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
     Overtype = !Overtype;
   }

@@ -258,12 +258,12 @@ void RestoreExtraWindows(TVkClient& client) {
   if ((compare || chart) && client.ListChild) client.ListChild->Activate();
 }
 
-void WriteExtraSettings(const TVkClient& client) {
+void WriteExtraSettings(TSettingsWrites& writes, const TVkClient& client) {
   const std::vector<int16_t>& weapons = Comparison.Weapons();
   for (std::size_t i = 0; i < kMaxCompared; ++i)
-    WriteSetting(kExtrasSection, kComparedKeys[i], i < weapons.size() ? ComparedSetting(weapons[i]) : "");
-  WriteExtraFlag("Compare", client.CompareChild != nullptr);
-  if (client.CompareChild) WritePlacement(*client.CompareChild, "CompareRect", "Compareflags", kExtrasSection);
-  WriteExtraFlag("Chart", ChartShown(client));
-  if (client.ChartChild) WritePlacement(*client.ChartChild, "ChartRect", "Chartflags", kExtrasSection);
+    writes.Write(kExtrasSection, kComparedKeys[i], i < weapons.size() ? ComparedSetting(weapons[i]) : "");
+  writes.Write(kExtrasSection, "Compare", client.CompareChild ? "1" : "0");
+  if (client.CompareChild) WritePlacement(writes, *client.CompareChild, "CompareRect", "Compareflags", kExtrasSection);
+  writes.Write(kExtrasSection, "Chart", ChartShown(client) ? "1" : "0");
+  if (client.ChartChild) WritePlacement(writes, *client.ChartChild, "ChartRect", "Chartflags", kExtrasSection);
 }

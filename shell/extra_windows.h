@@ -40,5 +40,6 @@ void FollowListChoice(TVkClient& client);
 // When the catalog windows have been made: the comparison's weapons and the
 // windows of the last run, from [Extras].
 void RestoreExtraWindows(TVkClient& client);
-// At the close query, after the catalog's own settings.
-void WriteExtraSettings(const TVkClient& client);
+// At the close query, after the catalog's own settings, in its batch.
+class TSettingsWrites;
+void WriteExtraSettings(TSettingsWrites& writes, const TVkClient& client);

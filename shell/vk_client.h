@@ -20,6 +20,7 @@ class TVkEdit;
 class TEdit;
 class TVkChart;
 
+class TSettingsWrites;
 class TVkClient;
 using TVkClientRow = TCommandRow<TVkClient>;
 
@@ -68,7 +69,11 @@ class TVkClient : public TMDIClient {
   std::function<void(const CatalogStep&)> StepMade;
 
   void SetupWindow() override;
+  // The close query makes the settings' writes as one update of velko.ini.
   bool CanClose() override;
+  // Every write of a close, frame and client: the keys an addition keeps
+  // at close go here too, as writes.Write("Extras", KEY, VALUE).
+  void WriteCloseSettings(TSettingsWrites& writes) const;
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
 

@@ -32,8 +32,9 @@ cd "$out/work"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true' EXIT
 start_velko
 
-# Lines 2, 3 and 5 of the list (records 2, 3 and 5: the file's order).
-xdotool key --delay 150 Down Down Insert Down Insert Down Down Insert
+# Lines 2, 3 and 5 of the list (records 2, 3 and 5: the file's order),
+# counted from the first line, wherever the list starts.
+xdotool key --delay 150 Home Down Insert Down Insert Down Down Insert
 # MDI children are no windows of the display: what they show is checked in
 # the files below, and seen in the pictures.
 sleep 0.5

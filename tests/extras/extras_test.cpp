@@ -320,10 +320,23 @@ TEST_F(ExtrasTest, TilingLaysOutBothBesideTheCatalogAndPassesOverAHiddenChart) {
     for (std::size_t k = i + 1; k < all.size(); ++k)
       EXPECT_FALSE(a.intersects(all[k]->GetHandle()->geometry())) << i << k;
   }
-  // Hidden, the chart keeps its place while the other three share the area.
+  // Both are in the window list of ｳｨﾝﾄﾞｳ, after the catalog's two.
+  const auto listed = [&] {
+    QMenu menu;
+    c.UpdateWindowList(menu);
+    std::vector<std::string> titles;
+    for (QAction* a : menu.actions())
+      if (!a->isSeparator()) titles.push_back(ToSjis(a->text()).substr(3));  // after "&N "
+    return titles;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{Sjis("武装データ"), c.ListChild->GetWindowTextString(),
+                                                Sjis("武装比較"), Sjis("射程グラフ")}));
+  // Hidden, the chart keeps its place while the other three share the area,
+  // and is not offered in the list.
   ASSERT_TRUE(Run(CM_RANGE_CHART));
   const QRect chart = c.ChartChild->GetHandle()->geometry();
   ASSERT_TRUE(Run(CM_CASCADECHILDREN));
   EXPECT_EQ(c.ChartChild->GetHandle()->geometry(), chart);
   EXPECT_FALSE(c.ChartChild->IsWindowVisible());
+  EXPECT_EQ(listed().size(), 3u);
 }
