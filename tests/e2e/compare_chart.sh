@@ -18,16 +18,6 @@ printf '[Window]\r\nRect=0 0 1260 780\r\nEdRect=0 0 620 300\r\nLsRect=0 300 620 
 
 source "$(dirname "$0")/e2e_lib.sh"
 
-window_named() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
 cd "$out/work"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true' EXIT
 start_velko
@@ -48,7 +38,7 @@ import -window root "$out/windows.png"
 xdotool key --delay 150 shift+F10
 sleep 0.5
 xdotool key s
-save=$(window_named "射程グラフの保存") || fail "the Save As dialog for the chart did not open"
+window_named "射程グラフの保存" >/dev/null || fail "the Save As dialog for the chart did not open"
 sleep 0.7
 xdotool key ctrl+a
 xdotool type --delay 60 "chart.svg"
@@ -66,14 +56,7 @@ for name in sys.argv[2:]:
     assert name in texts, name
 PY
 
-xdotool windowfocus --sync "$wid"
-xdotool key alt+F4
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the program"
-wait "$pid" || fail "velko exited with $?"
+end_velko
 ini=$(iconv -f CP932 -t UTF-8 "$out/config/velko.ini" | tr -d '\r')
 for kept in "Compare1=2 $(names 2)" "Compare2=3 $(names 3)" "Compare3=5 $(names 5)" "Compare=1" "Chart=1"; do
   grep -qxF "$kept" <<<"$ini" || fail "velko.ini does not hold $kept"

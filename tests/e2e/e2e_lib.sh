@@ -23,5 +23,28 @@ start_velko() {
   xdotool windowfocus --sync "$wid"
 }
 
+# Waits for a window whose name is exactly $1; prints its id.
+window_named() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Alt+F4 to the frame, which must end the program, and well.
+end_velko() {
+  xdotool windowfocus --sync "$wid"
+  xdotool key alt+F4
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the program"
+  wait "$pid" || fail "velko exited with $?"
+}
+
 pid=
 wid=

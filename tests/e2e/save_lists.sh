@@ -16,17 +16,6 @@ unset QT_QPA_PLATFORM
 
 source "$(dirname "$0")/e2e_lib.sh"
 
-# Waits for a window whose name is exactly $1; prints its id.
-window_named() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # With no window manager on the display, nothing gives the frame the focus
 # back when a dialog closes; a person would click it.
 focus_frame() {
@@ -109,12 +98,5 @@ if xdotool search --name "^範囲入力ダイアログ\$" >/dev/null 2>&1; then
   fail "the command ran instead of showing its help"
 fi
 
-focus_frame
-xdotool key alt+F4
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the program"
-wait "$pid" || fail "velko exited with $?"
+end_velko
 echo "e2e: ok ($(wc -l <vk_name.txt) weapons saved)"
