@@ -7,16 +7,11 @@
 # Usage: compare_chart.sh VELKO VKCAT WEPON_DAT OUT_DIR   (under an X display)
 set -euo pipefail
 velko=$1 vkcat=$2 data=$3 out=$4
-rm -rf "$out"
-mkdir -p "$out/work" "$out/config" "$out/runtime"
-chmod 700 "$out/runtime"
-cp "$data" "$out/work/wepon.dat"
-export XDG_CONFIG_HOME=$out/config XDG_RUNTIME_DIR=$out/runtime
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/e2e_lib.sh"
+fresh_folders
 # Placed as after an earlier run, so the list has a size to take keys in.
 printf '[Window]\r\nRect=0 0 1260 780\r\nEdRect=0 0 620 300\r\nLsRect=0 300 620 420\r\n' >"$out/config/velko.ini"
 
-source "$(dirname "$0")/e2e_lib.sh"
 
 cd "$out/work"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true' EXIT

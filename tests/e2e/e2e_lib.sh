@@ -1,4 +1,4 @@
-# What both end-to-end scripts share. Source it after setting $velko and
+# What the end-to-end scripts share. Source it after setting $velko, $data and
 # $out; it leaves $pid and $wid for the script.
 
 # A failure says why and keeps a picture of the screen beside the logs.
@@ -6,6 +6,17 @@ fail() {
   echo "e2e: $*" >&2
   import -window root "$out/failure.png" 2>/dev/null || true
   exit 1
+}
+
+# A fresh $out with the sample catalog as wepon.dat in $out/work, and the
+# settings and runtime folders of this run only.
+fresh_folders() {
+  rm -rf "$out"
+  mkdir -p "$out/work" "$out/config" "$out/runtime"
+  chmod 700 "$out/runtime"
+  cp "$data" "$out/work/wepon.dat"
+  export XDG_CONFIG_HOME=$out/config XDG_RUNTIME_DIR=$out/runtime
+  unset QT_QPA_PLATFORM
 }
 
 # Starts the program in the current folder and gives its frame the focus.

@@ -7,14 +7,8 @@
 # Usage: save_lists.sh VELKO VKCAT WEPON_DAT OUT_DIR   (under an X display)
 set -euo pipefail
 velko=$1 vkcat=$2 data=$3 out=$4
-rm -rf "$out"
-mkdir -p "$out/work" "$out/config" "$out/runtime"
-chmod 700 "$out/runtime"
-cp "$data" "$out/work/wepon.dat"
-export XDG_CONFIG_HOME=$out/config XDG_RUNTIME_DIR=$out/runtime
-unset QT_QPA_PLATFORM
-
 source "$(dirname "$0")/e2e_lib.sh"
+fresh_folders
 
 # With no window manager on the display, nothing gives the frame the focus
 # back when a dialog closes; a person would click it.
