@@ -2,13 +2,16 @@
 // centring and colours.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QGroupBox>
 
 #include "dialog_harness.h"
 #include "dialogs/place_dlg.h"
 #include "dialogs/range_dlg.h"
 #include "platform/dialog_units.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -41,8 +44,11 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
     EXPECT_GT(base.CharWidth, 0);
     EXPECT_EQ(base.CharHeight, QFontMetrics(open->font()).height());
     EXPECT_EQ(open->windowTitle().toStdString(), "範囲入力ダイアログ");
-    // The dialog font is the application's, and it has the program's characters.
-    EXPECT_EQ(open->font(), QApplication::font());
+    // One Japanese face for Latin and Japanese text alike, with the system
+    // font's 8 by 16 cell, and it has the program's characters.
+    EXPECT_EQ(QFontInfo(open->font()).family().toStdString(), "IPAGothic");
+    EXPECT_EQ(base.CharWidth, 8);
+    EXPECT_EQ(base.CharHeight, 16);
     for (const QChar ch : QString::fromUtf8("範囲入力ダイアログ片手／両手兼用ｷｬﾝｾﾙ"))
       EXPECT_TRUE(QFontMetrics(open->font()).inFont(ch)) << QString(ch).toStdString();
     EXPECT_EQ(open->size(), QSize(DialogXToPixels(155, base), DialogYToPixels(63, base)));
@@ -63,7 +69,7 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
       do w = w->nextInFocusChain();
       while (!(w->focusPolicy() & Qt::TabFocus));
     }
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 504, 505, 1}));
+    EXPECT_EQ(order, (std::vector<int>{IDOK, IDCANCEL, IDC_RANGE_LOWER, IDC_RANGE_UPPER, IDOK}));
     EXPECT_TRUE(Control<QPushButton>(open, 1)->isDefault());
     EXPECT_FALSE(Control<QPushButton>(open, 2)->isDefault());
     Click(open, 2);
@@ -73,11 +79,11 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
   {
     TRangeDlg dialog(nullptr);
-    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, 504), Qt::Key_Return); }), IDOK);
+    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, IDC_RANGE_LOWER), Qt::Key_Return); }), IDOK);
   }
   {
     TRangeDlg dialog(nullptr);
-    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, 505), Qt::Key_Escape); }),
+    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, IDC_RANGE_UPPER), Qt::Key_Escape); }),
               IDCANCEL);
   }
   {
@@ -90,7 +96,7 @@ TEST_F(DialogTest, FocusStartsInTheFirstBoxOrOnTheFirstTabStop) {
   {
     TRangeDlg dialog(nullptr);
     RunDialog(dialog, [](QWidget* open) {
-      EXPECT_EQ(open->focusWidget(), Control(open, 504));
+      EXPECT_EQ(open->focusWidget(), Control(open, IDC_RANGE_LOWER));
       Click(open, 2);
     });
   }
@@ -101,11 +107,39 @@ TEST_F(DialogTest, FocusStartsInTheFirstBoxOrOnTheFirstTabStop) {
     QTest::keyClick(Control(open, 1), Qt::Key_Down);
     EXPECT_EQ(open->focusWidget(), Control(open, 2));
     QTest::keyClick(Control(open, 2), Qt::Key_Down);
-    EXPECT_EQ(open->focusWidget(), Control(open, 521));
-    QTest::keyClick(Control(open, 521), Qt::Key_Up);
+    EXPECT_EQ(open->focusWidget(), Control(open, IDC_PLACE_HAND));
+    QTest::keyClick(Control(open, IDC_PLACE_HAND), Qt::Key_Up);
     QTest::keyClick(Control(open, 2), Qt::Key_Up);
     QTest::keyClick(Control(open, 1), Qt::Key_Up);
-    EXPECT_EQ(open->focusWidget(), Control(open, 523));
+    EXPECT_EQ(open->focusWidget(), Control(open, IDC_PLACE_SHOULDER));
+    Click(open, 2);
+  });
+}
+
+// The first row of a widget's picture that holds ink, in the dialog's
+// coordinates: where its text starts on screen.
+int FirstInkRow(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 96) return w->y() + y;
+  return -1;
+}
+
+TEST_F(DialogTest, ACaptionReadsOnTheLineOfTheBoxBesideIt) {
+  TRangeDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    for (auto [caption, box] : {std::pair{502, 504}, std::pair{503, 505}}) {
+      Control<QLabel>(open, caption)->setText(QStringLiteral("下限の価格8"));
+      auto* edit = Control<QLineEdit>(open, box);
+      edit->setText(QStringLiteral("8"));
+      edit->setFrame(false);  // leave only the text to find
+      const int captionTop = FirstInkRow(Control(open, caption));
+      const int boxTop = FirstInkRow(edit);
+      ASSERT_GE(captionTop, 0);
+      ASSERT_GE(boxTop, 0);
+      EXPECT_NEAR(captionTop, boxTop, 1) << caption;
+    }
     Click(open, 2);
   });
 }
@@ -113,7 +147,7 @@ TEST_F(DialogTest, FocusStartsInTheFirstBoxOrOnTheFirstTabStop) {
 TEST_F(DialogTest, GroupBoxesLieUnderTheBoxesTheyFrame) {
   TPlaceDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
-    QWidget* box = Control(open, 522);
+    QWidget* box = Control(open, IDC_PLACE_ARM);
     EXPECT_EQ(open->childAt(box->geometry().center()), box);
     Click(open, 2);
   });
@@ -166,9 +200,9 @@ TEST_F(ButtonFaceTest, RangeDialogPaintsItselfAndItsCaptionsButNotItsBoxes) {
   TRangeDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
     EXPECT_TRUE(PaintedInFace(open));
-    EXPECT_TRUE(PaintedInFace(Control(open, 502)));
-    EXPECT_TRUE(PaintedInFace(Control(open, 503)));
-    EXPECT_FALSE(PaintedInFace(Control(open, 504)));
+    EXPECT_TRUE(PaintedInFace(Control(open, IDC_RANGE_LOWER_LABEL)));
+    EXPECT_TRUE(PaintedInFace(Control(open, IDC_RANGE_UPPER_LABEL)));
+    EXPECT_FALSE(PaintedInFace(Control(open, IDC_RANGE_LOWER)));
     EXPECT_FALSE(PaintedInFace(Control(open, 1)));
     Click(open, 2);
   });
@@ -178,7 +212,7 @@ TEST_F(ButtonFaceTest, PlaceDialogPaintsItsBoxesToo) {
   TPlaceDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
     EXPECT_TRUE(PaintedInFace(open));
-    EXPECT_TRUE(PaintedInFace(Control(open, 521)));
+    EXPECT_TRUE(PaintedInFace(Control(open, IDC_PLACE_HAND)));
     EXPECT_TRUE(PaintedInFace(Control(open, 1)));
     Click(open, 2);
   });

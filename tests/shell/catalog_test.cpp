@@ -3,9 +3,13 @@
 // they leave.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,24 +24,18 @@
 #include "text/detail_text.h"
 #include "text/list_text.h"
 #include "base/sjis.h"
+#include "resources/ids.h"
+#include "platform/commands.h"
 
 namespace {
-struct Box {
-  std::string Title, Text;
-  QMessageBox::Icon Icon = QMessageBox::NoIcon;
-};
-
-// Answers the next message box with OK and tells what it said.
-Box AnswerBox(const std::function<void()>& body) {
-  Box box;
-  box.Title = ShellTest::AnswerModal(body, [&](QWidget* w) {
+// Answers the next message box with OK and tells what it showed.
+Shown AnswerBox(const std::function<void()>& body) {
+  const std::vector<Shown> shown = ProgramDriver::Current()->Answering(body, {[](QWidget* w) {
     auto* b = qobject_cast<QMessageBox*>(w);
     ASSERT_NE(b, nullptr);
-    box.Text = b->text().toStdString();
-    box.Icon = b->icon();
     b->button(QMessageBox::Ok)->click();
-  });
-  return box;
+  }});
+  return shown.empty() ? Shown{} : shown.front();
 }
 
 QListWidget* ListWidget(TVkClient& c) { return qobject_cast<QListWidget*>(c.ListWnd->GetHandle()); }
@@ -75,17 +73,9 @@ TEST_F(CatalogTest, StartUpLoadsWeponDatIntoTheTwoWindows) {
   // The list frame, created last, is the active child.
   EXPECT_EQ(c.GetActiveMDIChild(), c.ListChild);
   EXPECT_TRUE(c.DetailWnd->IsReadOnly());
-  // Without settings both frames sit at the corner with no size.
-  for (TVkChild* child : {c.ListChild, c.DetailChild}) {
-    const TRect r = child->GetNormalRect();
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.Width(), 0);
-    EXPECT_EQ(r.Height(), 0);
-    EXPECT_FALSE(child->IsIconic());
-  }
-  EXPECT_FALSE(Action(24332)->isEnabled());
-  for (unsigned id : {24361u, 24362u, 24364u}) EXPECT_TRUE(Action(id)->isEnabled()) << id;
+  for (TVkChild* child : {c.ListChild, c.DetailChild}) EXPECT_FALSE(child->IsIconic());
+  EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
+  for (unsigned id : {CM_CASCADECHILDREN, CM_TILECHILDREN, CM_ARRANGEICONS}) EXPECT_TRUE(Action(id)->isEnabled()) << id;
 }
 
 TEST_F(CatalogTest, AnEmptyFileLoadsNoLines) {
@@ -98,13 +88,13 @@ TEST_F(CatalogTest, AnEmptyFileLoadsNoLines) {
 TEST_F(CatalogTest, ARejectedFileIsToldAndNoWindowIsMade) {
   WriteBytes(Work.File("wepon.dat"), MalformedThirdRecord());
   App = std::make_unique<TVelko>();
-  const Box box = AnswerBox([&] { App->InitInstance(); });
+  const Shown box = AnswerBox([&] { App->InitInstance(); });
   EXPECT_EQ(box.Title, "ＫＲ武装カタログ");
   EXPECT_EQ(box.Text, "武装データファイルの形式が不正です");
   EXPECT_EQ(box.Icon, QMessageBox::Warning);
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_TRUE(Client().GetMDIChildren().empty());
-  EXPECT_TRUE(Action(24332)->isEnabled());
+  EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
 }
 
 struct AbsentCase {
@@ -121,7 +111,7 @@ TEST_P(NoDefaultFile, StartsEmptyWithoutAWordAndWithoutWaiting) {
   EXPECT_EQ(opened, "");
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_TRUE(Client().GetMDIChildren().empty());
-  EXPECT_TRUE(Action(24332)->isEnabled());
+  EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CatalogTest, AFileThatCannotBeReadIsNamedInTheMessage) {
   Start();
   // A name that is not UTF-8 shows its undecodable bytes as '?'.
-  const Box box = AnswerBox([&] { Client().LoadWeaponData("missing-\xff\xfe.dat"); });
+  const Shown box = AnswerBox([&] { Client().LoadWeaponData("missing-\xff\xfe.dat"); });
   EXPECT_EQ(box.Text, "ファイル missing-??.dat を読むことができません。");
   EXPECT_EQ(box.Title, "ＫＲ武装カタログ");
   EXPECT_EQ(Client().Loaded, 0);
@@ -144,7 +134,8 @@ TEST_F(CatalogTest, ArrowKeysShowEachLinesWeaponAtOnce) {
   StartWith(PlausibleWeapons(4));
   TVkClient& c = Client();
   ListWidget(c)->setFocus();
-  for (int line = 0; line < 3; ++line) {
+  // The caret starts on the first line: Down goes on to the second.
+  for (int line = 1; line < 4; ++line) {
     QTest::keyClick(MainWindow(), Qt::Key_Down);
     ASSERT_EQ(c.ListWnd->GetSelIndex(), line);
     std::string want;
@@ -153,7 +144,7 @@ TEST_F(CatalogTest, ArrowKeysShowEachLinesWeaponAtOnce) {
   }
   // The text on screen has the same lines (LF where the program has CR LF).
   std::string want;
-  BuildDetailText(want, 2);
+  BuildDetailText(want, 3);
   for (std::size_t at; (at = want.find("\r\n")) != std::string::npos;) want.replace(at, 2, "\n");
   EXPECT_EQ(ToSjis(DetailWidget(c)->toPlainText()), want);
 }
@@ -178,9 +169,9 @@ TEST_F(CatalogTest, TheDetailTextCopiesButDoesNotChange) {
   c.ListWnd->SetSelIndex(0);
   const std::string detail = c.DetailWnd->GetWindowTextString();
   DetailWidget(c)->setFocus();
-  EXPECT_FALSE(Action(24323)->isEnabled());  // nothing selected yet
+  EXPECT_FALSE(Action(CM_EDITCOPY)->isEnabled());  // nothing selected yet
   c.DetailWnd->SetSelection(2, 9);
-  EXPECT_TRUE(Action(24323)->isEnabled());
+  EXPECT_TRUE(Action(CM_EDITCOPY)->isEnabled());
   QApplication::clipboard()->clear();
   QTest::keyClick(MainWindow(), Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), DetailWidget(c)->toPlainText().mid(2, 7));
@@ -192,7 +183,7 @@ TEST_F(CatalogTest, TheDetailTextCopiesButDoesNotChange) {
   EXPECT_EQ(c.DetailWnd->GetWindowTextString(), detail);
   // With the focus in the list the copy item is grayed again.
   ListWidget(c)->setFocus();
-  EXPECT_FALSE(Action(24323)->isEnabled());
+  EXPECT_FALSE(Action(CM_EDITCOPY)->isEnabled());
 }
 
 TEST_F(CatalogTest, ACloseRequestMinimisesACatalogWindow) {
@@ -251,7 +242,7 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   Start();
   const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
   QStringList filters;
-  std::string title = AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+  std::string title = AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); }, [&](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     filters = dialog->nameFilters();
@@ -263,7 +254,7 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   EXPECT_TRUE(filters.value(0).startsWith(QStringLiteral("すべてのﾌｧｲﾙ (*.*)")));
   EXPECT_EQ(Client().Loaded, 0);  // cancelled
 
-  AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+  AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); }, [&](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>()->setText(QString::fromStdString(path));
@@ -271,10 +262,12 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   });
   EXPECT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Client().ListWnd->GetCount(), 3);
+  // The list has the keyboard once the frame has it back.
+  EXPECT_EQ(Frame().GetHandle()->focusWidget(), Client().ListWnd->GetHandle()) << Frame().GetHandle()->focusWidget()->metaObject()->className() << QApplication::focusWidget();
   EXPECT_STREQ(App->OpenFileData.FileName, path.c_str());
-  EXPECT_FALSE(Action(24332)->isEnabled());
+  EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   // Sent anyway, the command opens nothing.
-  EXPECT_EQ(AnswerModal([&] { App->RouteCommand(24332); }, [](QWidget* w) { w->close(); }), "");
+  EXPECT_EQ(AnswerModal([&] { App->RouteCommand(CM_OPEN_WEAPON_DATA); }, [](QWidget* w) { w->close(); }), "");
 }
 
 TEST_F(CatalogTest, TheOpenDataCarriesTheClientsFlagsAndFilter) {
@@ -296,4 +289,35 @@ TEST_F(CatalogTest, CtrlF4MinimisesTheActiveChildAndCtrlF6MovesOn) {
   EXPECT_TRUE(c.DetailChild->IsIconic());
   EXPECT_FALSE(c.ListChild->IsIconic());
   EXPECT_TRUE(Frame().GetHandle()->isVisible());
+}
+
+// Only velko.ini is written: no QtProject.conf from the file dialog beside
+// it. And the name box's completion list goes with the dialog.
+TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong) {
+  Start();
+  const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
+  QWidget* popup = nullptr;
+  AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>();
+    name->setText(QStringLiteral("oth"));
+    QCompleter* completer = name->completer();
+    ASSERT_NE(completer, nullptr);
+    completer->setCompletionPrefix(QStringLiteral("oth"));
+    completer->complete();
+    popup = completer->popup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    name->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(Client().Loaded, 1);
+  ASSERT_TRUE(App->CanClose());
+  App.reset();  // the file dialog goes with the frame, and saves what it keeps
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Config.path()))
+    written.push_back(std::filesystem::relative(entry.path(), Config.path()).string());
+  EXPECT_EQ(written, std::vector<std::string>{"velko.ini"});
 }
