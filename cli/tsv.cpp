@@ -292,73 +292,80 @@ TsvParseResult ParseWeaponTsv(std::string_view text) {
   return result;
 }
 
-DumpResult DumpWeaponFile(std::string_view file_bytes) {
-  DumpResult result;
-  const auto& columns = Columns();
+std::string DumpHeader() {
+  std::string header;
   const auto& names = WeaponTsvColumns();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) result.tsv += '\t';
-    result.tsv += names[i];
+    if (i > 0) header += '\t';
+    header += names[i];
   }
-  result.tsv += '\n';
+  header += '\n';
+  return header;
+}
 
-  const std::size_t count = file_bytes.size() / kRecordSize;
-  for (std::size_t r = 0; r < count; ++r) {
-    const std::string_view record = file_bytes.substr(r * kRecordSize, kRecordSize);
-    const std::string which = "record " + std::to_string(r + 1);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const Column& c = columns[i];
-      if (i > 0) result.tsv += '\t';
-      std::string cell;
-      switch (c.kind) {
-        case Kind::Number:
-          cell = std::to_string(ReadInt16(record, c.offset));
-          break;
-        case Kind::HandKind:
-          cell = std::to_string(static_cast<unsigned char>(record[c.offset]));
-          if (record[c.offset + 1] != '\0') {
-            result.notes.push_back(which + ": byte 57 is " +
-                                   std::to_string(static_cast<unsigned char>(record[c.offset + 1])) +
-                                   "; build writes 0 there");
-          }
-          break;
-        case Kind::Text:
-          if (!DecodeForTsv(TrimBlankPadding(record.substr(c.offset, c.width)), cell)) {
-            result.notes.push_back(which + ", " + c.name +
-                                   ": not plain Shift-JIS text (shown with U+FFFD or as a different code); "
-                                   "build will not give back the same bytes");
-          }
-          break;
-        case Kind::Place: {
-          const std::string_view bytes = record.substr(c.offset, 2);
-          bool known = false;
-          for (const PlaceName& p : kPlaces) {
-            const auto code = PlaceBytes(p.place);
-            if (static_cast<unsigned char>(bytes[0]) == code[0] && static_cast<unsigned char>(bytes[1]) == code[1]) {
-              cell = p.utf8;
-              known = true;
-            }
-          }
-          if (!known) {
-            DecodeForTsv(bytes, cell);
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%02X %02X", static_cast<unsigned char>(bytes[0]),
-                          static_cast<unsigned char>(bytes[1]));
-            result.notes.push_back(which + ": place " + Quoted(cell) + " (bytes " + hex +
-                                   ") is not 手, 腕 or 肩; the program refuses this file and build refuses "
-                                   "the line");
-          }
-          break;
+void DumpRecord(std::string_view record, std::size_t number, std::string& tsv, std::vector<std::string>& notes) {
+  const auto& columns = Columns();
+  const std::string which = "record " + std::to_string(number);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Column& c = columns[i];
+    if (i > 0) tsv += '\t';
+    std::string cell;
+    switch (c.kind) {
+      case Kind::Number:
+        cell = std::to_string(ReadInt16(record, c.offset));
+        break;
+      case Kind::HandKind:
+        cell = std::to_string(static_cast<unsigned char>(record[c.offset]));
+        if (record[c.offset + 1] != '\0') {
+          notes.push_back(which + ": byte 57 is " + std::to_string(static_cast<unsigned char>(record[c.offset + 1])) +
+                          "; build writes 0 there");
         }
+        break;
+      case Kind::Text:
+        if (!DecodeForTsv(TrimBlankPadding(record.substr(c.offset, c.width)), cell)) {
+          notes.push_back(which + ", " + c.name +
+                          ": not plain Shift-JIS text (shown with U+FFFD or as a different code); "
+                          "build will not give back the same bytes");
+        }
+        break;
+      case Kind::Place: {
+        const std::string_view bytes = record.substr(c.offset, 2);
+        bool known = false;
+        for (const PlaceName& p : kPlaces) {
+          const auto code = PlaceBytes(p.place);
+          if (static_cast<unsigned char>(bytes[0]) == code[0] && static_cast<unsigned char>(bytes[1]) == code[1]) {
+            cell = p.utf8;
+            known = true;
+          }
+        }
+        if (!known) {
+          DecodeForTsv(bytes, cell);
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "%02X %02X", static_cast<unsigned char>(bytes[0]),
+                        static_cast<unsigned char>(bytes[1]));
+          notes.push_back(which + ": place " + Quoted(cell) + " (bytes " + hex +
+                          ") is not 手, 腕 or 肩; the program refuses this file and build refuses the line");
+        }
+        break;
       }
-      result.tsv += cell;
     }
-    result.tsv += '\n';
+    tsv += cell;
   }
-  const std::size_t rest = file_bytes.size() % kRecordSize;
-  if (rest > 0) {
-    result.notes.push_back("the last " + std::to_string(rest) + " bytes after record " + std::to_string(count) +
-                           " are shorter than a record (180 bytes) and not shown");
-  }
+  tsv += '\n';
+}
+
+std::string TrailingPieceNote(std::size_t rest, std::size_t count) {
+  return "the last " + std::to_string(rest) + " bytes after record " + std::to_string(count) +
+         " are shorter than a record (180 bytes) and not shown";
+}
+
+DumpResult DumpWeaponFile(std::string_view file_bytes) {
+  DumpResult result;
+  result.tsv = DumpHeader();
+  const std::size_t count = file_bytes.size() / kRecordSize;
+  for (std::size_t r = 0; r < count; ++r)
+    DumpRecord(file_bytes.substr(r * kRecordSize, kRecordSize), r + 1, result.tsv, result.notes);
+  if (const std::size_t rest = file_bytes.size() % kRecordSize; rest > 0)
+    result.notes.push_back(TrailingPieceNote(rest, count));
   return result;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/terminal_text.h"
 #include "cli/tsv.h"
 #include "text/program_state.h"
 #include "data/reader.h"
@@ -90,13 +91,45 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::ostream& 
   return bytes;
 }
 
+// Streams, so a file of any size, a device or a FIFO dumps in constant
+// memory, as cat would read it.
 int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1) return WrongCall(err);
-  const auto bytes = ReadWholeFile(args[0], err);
-  if (!bytes) return kFailed;
-  const DumpResult dump = DumpWeaponFile(*bytes);
-  for (const std::string& note : dump.notes) err << "vkcat dump: " << args[0] << ": " << note << "\n";
-  out << dump.tsv;
+  const std::string& path = args[0];
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    return kFailed;
+  }
+  out << DumpHeader();
+  std::string buffer(kRecordSize * 1024, '\0');
+  std::size_t held = 0;  // bytes of a record not yet whole, at the buffer's start
+  std::size_t number = 0;
+  std::string tsv;
+  std::vector<std::string> notes;
+  for (;;) {
+    const ssize_t n = read(fd, buffer.data() + held, buffer.size() - held);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
+      close(fd);
+      return kFailed;
+    }
+    held += static_cast<std::size_t>(n);
+    const std::size_t whole = held / kRecordSize * kRecordSize;
+    for (std::size_t at = 0; at < whole; at += kRecordSize)
+      DumpRecord(std::string_view(buffer).substr(at, kRecordSize), ++number, tsv, notes);
+    std::memmove(buffer.data(), buffer.data() + whole, held - whole);
+    held -= whole;
+    for (const std::string& note : notes) err << "vkcat dump: " << path << ": " << note << "\n";
+    notes.clear();
+    out << tsv;
+    tsv.clear();
+    if (!out) break;  // the caller sees the failed stream
+  }
+  close(fd);
+  if (held > 0) err << "vkcat dump: " << path << ": " << TrailingPieceNote(held, number) << "\n";
   return kDone;
 }
 
@@ -124,7 +157,7 @@ int Build(const std::vector<std::string>& args, std::ostream&, std::ostream& err
   return kDone;
 }
 
-// Shift-JIS with CR LF to UTF-8 with LF.
+// Shift-JIS with CR LF to UTF-8 with LF, control characters shown.
 std::string ForTerminal(std::string_view sjis) {
   const std::string utf8 = DecodeSjis(sjis);
   std::string out;
@@ -133,7 +166,7 @@ std::string ForTerminal(std::string_view sjis) {
     if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
     out += utf8[i];
   }
-  return out;
+  return VisibleText(out);
 }
 
 enum class Listing { Names, Details };
@@ -216,7 +249,11 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostream& terminal_err) {
+  // Messages quote file names, TSV cells and weapon names: what is in them
+  // must not reach the terminal as commands.
+  TVisibleStreamBuf visible(terminal_err);
+  std::ostream err(&visible);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
     return kDone;

@@ -10,6 +10,7 @@
 #include "platform/cursor.h"
 #include "platform/open_save_dialog.h"
 
+class TSettingsWrites;
 class TVkClient;
 struct TPoolPlatform;
 
@@ -24,8 +25,8 @@ class TVelko : public TApplication {
   TOpenSaveDialog::TData OpenFileData;
   TVkClient* CatalogClient = nullptr;
 
-  // Writes "Window"/"Rect" and "Window"/"flags" from the main window.
-  void WriteFrameSettings();
+  // Adds "Window"/"Rect" and "Window"/"flags" from the main window.
+  void WriteFrameSettings(TSettingsWrites& writes);
 
   bool EvCommand(unsigned id) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;

@@ -92,18 +92,24 @@ void TVkClient::SetupWindow() {
 }
 
 bool TVkClient::CanClose() {
-  if (TVelko* app = VelkoApp()) app->WriteFrameSettings();
-  WriteSetting("Option", "Select", Numbers({RangeTransfer.SortAscending, RangeTransfer.DamageMode}));
+  TSettingsWrites writes;
+  WriteCloseSettings(writes);
+  writes.Commit();
+  return TMDIClient::CanClose();
+}
+
+void TVkClient::WriteCloseSettings(TSettingsWrites& writes) const {
+  if (TVelko* app = VelkoApp()) app->WriteFrameSettings(writes);
+  writes.Write("Option", "Select", Numbers({RangeTransfer.SortAscending, RangeTransfer.DamageMode}));
   if (Loaded) {
-    if (DetailChild) WritePlacement(*DetailChild, "EdRect", "Edflags");
-    if (ListChild) WritePlacement(*ListChild, "LsRect", "Lsflags");
+    if (DetailChild) WritePlacement(writes, *DetailChild, "EdRect", "Edflags");
+    if (ListChild) WritePlacement(writes, *ListChild, "LsRect", "Lsflags");
     const LOGFONT& lf = FontData.LogFont;
     if (lf.lfFaceName[0]) {
-      WriteSetting("Font", "FaceName", std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
-      WriteSetting("Font", "Size", Numbers({lf.lfHeight, lf.lfWidth, lf.lfPitchAndFamily}));
+      writes.Write("Font", "FaceName", std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
+      writes.Write("Font", "Size", Numbers({lf.lfHeight, lf.lfWidth, lf.lfPitchAndFamily}));
     }
   }
-  return TMDIClient::CanClose();
 }
 
 bool TVkClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {

@@ -17,6 +17,7 @@ class TVkList;
 class TVkChild;
 class TVkEdit;
 
+class TSettingsWrites;
 class TVkClient;
 using TVkClientRow = TCommandRow<TVkClient>;
 
@@ -57,7 +58,11 @@ class TVkClient : public TMDIClient {
   std::function<void(const CatalogStep&)> StepMade;
 
   void SetupWindow() override;
+  // The close query makes the settings' writes as one update of velko.ini.
   bool CanClose() override;
+  // Every write of a close, frame and client: the keys an addition keeps
+  // at close go here too, as writes.Write("Extras", KEY, VALUE).
+  void WriteCloseSettings(TSettingsWrites& writes) const;
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
 
