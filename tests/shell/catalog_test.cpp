@@ -306,10 +306,13 @@ TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong)
     QCompleter* completer = name->completer();
     ASSERT_NE(completer, nullptr);
     completer->setCompletionPrefix(QStringLiteral("oth"));
-    completer->complete();
     popup = completer->popup();
+    // The folder is listed in another thread; ask again until it has been.
     // Not an ASSERT: the dialog must be answered either way.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      if (!popup->isVisible()) completer->complete();
+      return popup->isVisible();
+    }, 20000));
     name->setText(QString::fromStdString(path));
     QMetaObject::invokeMethod(dialog, "accept");
   });
