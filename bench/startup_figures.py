@@ -15,15 +15,24 @@ has the added windows and the key column open as a closing session left them.
 """
 import os, statistics, subprocess, sys, tempfile, time
 
-SESSIONS = {
-    # Without placements the catalog windows would be made with no size, and
-    # no list would ever be painted.
-    "fresh": "[Window]\nRect=0 0 600 400\nflags=0\nEdRect=300 0 290 320\nEdflags=0\n"
-             "LsRect=0 0 300 320\nLsflags=0\n",
-}
-SESSIONS["extras"] = SESSIONS["fresh"] + (
-    "[Extras]\nKeyColumn=1\nCompare=1\nChart=1\nCompareRect=0 200 300 150\nCompareflags=0\n"
-    "ChartRect=300 200 290 150\nChartflags=0\n")
+PLACEMENTS = ("[Window]\nRect=0 0 600 400\nflags=0\nEdRect=300 0 290 320\nEdflags=0\n"
+              "LsRect=0 0 300 320\nLsflags=0\n")
+
+
+def session_file(name, build):
+    """The bytes of velko.ini for the session called name."""
+    if name == "fresh":
+        # Without placements the catalog windows would be made with no size,
+        # and no list would ever be painted.
+        return PLACEMENTS.encode()
+    # The first two weapons of the sample under comparison, kept as the
+    # program keeps them: number and Shift-JIS name.
+    with open(os.path.join(build, "bench", "sample_lines.txt"), encoding="utf-8") as lines:
+        names = [line.encode("shift_jis")[:30].rstrip(b" ") for line in lines.readlines()[:2]]
+    compared = b"".join(b"Compare%d=%d %s\n" % (i + 1, i + 1, n) for i, n in enumerate(names))
+    return (PLACEMENTS + "[Extras]\nKeyColumn=1\nCompare=1\nChart=1\nCompareRect=0 200 300 150\n"
+            "Compareflags=0\nChartRect=300 200 290 150\nChartflags=0\n").encode() + compared
+
 
 # (ratio to, measure, goal) for the catalog.
 GOALS = [("job", "wall", 1.10), ("job", "cpu", 1.10), ("job", "peak", 1.10),
@@ -63,8 +72,8 @@ def main():
     }
     print(f"load average before: {os.getloadavg()[0]:.1f} {os.getloadavg()[1]:.1f} {os.getloadavg()[2]:.1f}")
     for session in sessions:
-        with open(os.path.join(config.name, "velko.ini"), "w") as ini:
-            ini.write(SESSIONS[session])
+        with open(os.path.join(config.name, "velko.ini"), "wb") as ini:
+            ini.write(session_file(session, build))
         for _ in range(3):  # warm the caches; not counted
             for cmd, cwd in programs.values():
                 run_once(cmd, cwd, env)
