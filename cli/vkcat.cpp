@@ -15,9 +15,11 @@
 #include "selection/damage.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
+#include "selection/step_chain.h"
 #include "selection/step_words.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
+#include "text/selection_table.h"
 #include "base/sjis.h"
 #include "base/atomic_file.h"
 
@@ -28,7 +30,9 @@ constexpr std::string_view kUsage =
     "       vkcat build TSV OUT\n"
     "       vkcat list [--sjis | --show-key] FILE [STEP]...\n"
     "       vkcat details [--sjis] FILE [STEP]...\n"
+    "       vkcat table FILE [STEP]... [--format tsv|csv|json]\n"
     "       vkcat --help\n"
+    "       vkcat --version\n"
     "\n"
     "dump   prints the raw values of a weapon data file as TSV: one header\n"
     "       row, one weapon per line, texts decoded from Shift-JIS to UTF-8.\n"
@@ -42,6 +46,11 @@ constexpr std::string_view kUsage =
     "       and the value the list was last sorted or numerically filtered by,\n"
     "       as the viewer's key column shows it (UTF-8; no value after a name\n"
     "       sort, a name, place or attribute filter, --reset, or in file order).\n"
+    "table  loads FILE and runs the steps the same way, then prints the listed\n"
+    "       weapons in list order: every column of dump, then Record,\n"
+    "       DefenceRate, HitTakenRate, InductionAsLoaded and the key of a\n"
+    "       numeric filter or sort that made the list; as TSV (the default),\n"
+    "       CSV (RFC 4180, CR LF) or a JSON array of objects.\n"
     "\n"
     "steps: --filter KEY=LOW..HIGH     KEY: price weight armour attacks rounds\n"
     "                                  defence hit-taken destruction attack-down\n"
@@ -57,7 +66,9 @@ constexpr std::string_view kUsage =
     "       --sort KEY                name, or a KEY as above\n"
     "       --ascending, --descending direction of the sorts after it\n"
     "       --damage-mode N           0..5, the damage formulas of the options menu\n"
-    "       --undo, --reset           one step back; all weapons again\n";
+    "       --undo, --reset           one step back; all weapons again\n"
+    "       --steps CHAINFILE         every weapon again, then the steps of a saved\n"
+    "                                 chain file (one step per line, # comments)\n";
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -169,6 +180,77 @@ std::string ForTerminal(std::string_view sjis) {
   return VisibleText(out);
 }
 
+// The steps of a call in the order given: runs of step words, and chain
+// files, each of which starts again from every weapon.
+struct StepSegment {
+  StepParse parsed;
+  bool from_all = false;  // a chain file
+};
+
+// Reads and checks every step before anything is loaded. On failure the
+// exit status, with the reason told.
+std::optional<int> ReadSteps(std::string_view command, const std::vector<std::string>& words,
+                             std::vector<StepSegment>& segments, std::ostream& err) {
+  std::vector<std::string> run;
+  auto flush = [&]() -> bool {
+    StepSegment segment{ParseStepWords(run)};
+    run.clear();
+    if (segment.parsed.error) {
+      err << "vkcat " << command << ": " << *segment.parsed.error << "\n";
+      return false;
+    }
+    if (!segment.parsed.steps.empty()) segments.push_back(std::move(segment));
+    return true;
+  };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != "--steps") {
+      run.push_back(words[i]);
+      continue;
+    }
+    if (!flush()) return kWrongCall;
+    if (i + 1 == words.size()) {
+      err << "vkcat " << command << ": --steps needs a chain file\n";
+      return kWrongCall;
+    }
+    const std::string& chain_path = words[++i];
+    const auto text = ReadWholeFile(chain_path, err);
+    if (!text) return kFailed;
+    StepSegment segment{ReadStepLines(*text), true};
+    if (segment.parsed.error) {
+      err << "vkcat " << command << ": " << chain_path << ": " << *segment.parsed.error << "\n";
+      return kFailed;
+    }
+    segments.push_back(std::move(segment));
+  }
+  if (!flush()) return kWrongCall;
+  return std::nullopt;
+}
+
+// Loads `path` as the viewer does and runs the steps as menu commands.
+std::optional<int> LoadAndRun(std::string_view command, const std::string& path, const std::vector<std::string>& words,
+                              std::ostream& err) {
+  std::vector<StepSegment> segments;
+  if (auto status = ReadSteps(command, words, segments, err)) return status;
+
+  ResetProgramState();
+  const LoadOutcome load = ReadWeaponFile(path);
+  if (!load.ok()) {
+    err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
+    return kFailed;
+  }
+  if (!load.notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.notice) << "\n";
+  // As the viewer starts without a settings file: ascending, damage mode 0.
+  RangeTransfer.SortAscending = 1;
+  SetDamageMode(0);
+  for (const StepSegment& segment : segments) {
+    if (auto error = segment.from_all ? RunChainFromAll(segment.parsed) : RunParsedSteps(segment.parsed)) {
+      err << "vkcat " << command << ": " << *error << "\n";
+      return segment.from_all ? kFailed : kWrongCall;
+    }
+  }
+  return std::nullopt;
+}
+
 enum class Listing { Names, Details };
 
 int PrintListing(Listing listing, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -187,27 +269,8 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, std::ost
   // The key is no part of a saved file: it goes with the UTF-8 names only.
   if ((show_key && (sjis || listing != Listing::Names)) || rest.empty() || rest[0].starts_with("--"))
     return WrongCall(err);
-  const std::string& path = rest[0];
-  const StepParse parsed = ParseStepWords(std::vector<std::string>(rest.begin() + 1, rest.end()));
-  if (parsed.error) {
-    err << "vkcat " << command << ": " << *parsed.error << "\n";
-    return kWrongCall;
-  }
-
-  ResetProgramState();
-  const LoadOutcome load = ReadWeaponFile(path);
-  if (!load.ok()) {
-    err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
-    return kFailed;
-  }
-  if (!load.notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.notice) << "\n";
-  // As the viewer starts without a settings file: ascending, damage mode 0.
-  RangeTransfer.SortAscending = 1;
-  SetDamageMode(0);
-  if (auto error = RunParsedSteps(parsed)) {
-    err << "vkcat " << command << ": " << *error << "\n";
-    return kWrongCall;
-  }
+  if (auto status = LoadAndRun(command, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
+    return *status;
 
   const std::vector<std::string> lines = CurrentListLines();
   if (show_key) {
@@ -233,6 +296,29 @@ int Details(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return PrintListing(Listing::Details, args, out, err);
 }
 
+int Table(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TableFormat format = TableFormat::Tsv;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--format") {
+      rest.push_back(args[i]);
+      continue;
+    }
+    const auto named = i + 1 < args.size() ? TableFormatNamed(args[i + 1]) : std::nullopt;
+    if (!named) {
+      err << "vkcat table: --format takes tsv, csv or json\n";
+      return kWrongCall;
+    }
+    format = *named;
+    ++i;
+  }
+  if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
+  if (auto status = LoadAndRun("table", rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
+    return *status;
+  out << SelectionTable(format);
+  return kDone;
+}
+
 using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 
 struct Command {
@@ -245,6 +331,7 @@ constexpr Command kCommands[] = {
     {"build", Build},
     {"list", List},
     {"details", Details},
+    {"table", Table},
 };
 
 }  // namespace
@@ -256,6 +343,10 @@ int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostre
   std::ostream err(&visible);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
+    return kDone;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << "vkcat " << VK_VERSION << "\n";
     return kDone;
   }
   if (args.empty()) return WrongCall(err);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QKeyEvent>
@@ -225,6 +226,10 @@ TApplication::~TApplication() {
 }
 
 TApplication* TApplication::Current() { return CurrentApp; }
+
+void TApplication::SetDesktopFileName(const char* name) {
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(name ? name : ""));
+}
 
 TModule* TApplication::GetModule() const { return Module ? Module : TModule::Program(); }
 

@@ -95,6 +95,10 @@ class TApplication {
 
   static TApplication* Current();
 
+  // The desktop entry's name without ".desktop", by which a desktop
+  // (Wayland's app id among them) matches the program's windows to it.
+  static void SetDesktopFileName(const char* name);
+
  private:
   friend class TAppEventFilter;
   bool FilterKey(HWND target, unsigned vk, bool down, bool autoRepeat, int modifiers, bool inMenu);

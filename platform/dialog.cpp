@@ -243,6 +243,7 @@ void TDialog::BuildControls(QWidget* dialog) {
     HookNotifications(w);
     Controls.push_back({w, &c});
   }
+  NameEditsByCaptions();
   // A group box only frames: it lies under the controls it holds, so that
   // they get the clicks.
   for (const TControl& c : Controls)
@@ -267,6 +268,33 @@ void TDialog::AlignCaptionsWithEdits() {
       if (drop > 0) label->setContentsMargins(0, drop, 0, 0);
       break;
     }
+  }
+}
+
+// An edit box's caption is the static text that ends nearest to its left on
+// the same line, or failing that the nearest one just above it.
+void TDialog::NameEditsByCaptions() {
+  auto overlaps = [](int a, int aLength, int b, int bLength) { return a < b + bLength && b < a + aLength; };
+  for (const TControl& edit : Controls) {
+    if (edit.Source->Kind != TControlKind::Edit) continue;
+    const TControlTemplate& e = *edit.Source;
+    const TControl* best = nullptr;
+    int bestGap = 0;
+    bool bestBeside = false;
+    for (const TControl& c : Controls) {
+      if (c.Source->Kind != TControlKind::Static) continue;
+      const TControlTemplate& s = *c.Source;
+      const bool beside = overlaps(s.Y, s.H, e.Y, e.H) && s.X + s.W <= e.X;
+      const bool above = overlaps(s.X, s.W, e.X, e.W) && s.Y + s.H <= e.Y;
+      if (!beside && !above) continue;
+      const int gap = beside ? e.X - (s.X + s.W) : e.Y - (s.Y + s.H);
+      if (!best || (beside && !bestBeside) || (beside == bestBeside && gap < bestGap)) {
+        best = &c;
+        bestGap = gap;
+        bestBeside = beside;
+      }
+    }
+    if (best) CaptionControl(static_cast<QLabel*>(best->Widget), edit.Widget);
   }
 }
 

@@ -94,6 +94,7 @@ class TDialog : public TWindow {
  private:
   friend class TDialogWidget;
   void BuildControls(QWidget* dialog);
+  void NameEditsByCaptions();
   void AlignCaptionsWithEdits();
   void ApplyCtlColors();
   void SetInitialFocus();

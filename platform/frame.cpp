@@ -2,6 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -48,6 +54,55 @@ void CollectActions(const QList<QAction*>& actions, std::vector<QAction*>& out) 
     if (QMenu* menu = action->menu()) CollectActions(menu->actions(), out);
   }
 }
+
+// The local files a drag carries; none when anything else rides along.
+std::vector<std::string> DraggedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+// Takes a frame's drags and drops for it, wherever over the frame they are.
+class TDropTarget : public QObject {
+ public:
+  TDropTarget(TFrameWindow* frame, QWidget* widget) : QObject(widget), Frame(frame) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (Frame->CanDropFiles(DraggedFiles(drag->mimeData()).size())) drag->acceptProposedAction();
+        else drag->ignore();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::vector<std::string> paths = DraggedFiles(drop->mimeData());
+        if (!Frame->CanDropFiles(paths.size())) {
+          drop->ignore();
+          return true;
+        }
+        drop->acceptProposedAction();
+        // After the drag has ended: a message box inside the drop would
+        // hold the dragging program waiting for its answer.
+        QPointer<QObject> alive = this;
+        QMetaObject::invokeMethod(
+            this, [this, alive, paths] { if (alive) Frame->EvDropFiles(paths); }, Qt::QueuedConnection);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  TFrameWindow* Frame;
+};
 
 QString MenuText(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
 
@@ -117,7 +172,15 @@ TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* clientWn
 QWidget* TFrameWindow::CreateWidget(QWidget* parentWidget) {
   auto* window = new QMainWindow(parentWidget);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
+  window->setAcceptDrops(true);
+  window->installEventFilter(new TDropTarget(this, window));
   return window;
+}
+
+bool TFrameWindow::CanDropFiles(std::size_t count) const { return ClientWnd && ClientWnd->CanDropFiles(count); }
+
+void TFrameWindow::EvDropFiles(const std::vector<std::string>& paths) {
+  if (ClientWnd) ClientWnd->EvDropFiles(paths);
 }
 
 void TFrameWindow::PlaceWidget() {
@@ -357,6 +420,8 @@ QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
   Message->setFrameShape(Border == Recessed ? QFrame::Panel : QFrame::NoFrame);
   Message->setFrameShadow(QFrame::Sunken);
   Message->setMinimumWidth(1);
+  // Screen readers read a field by its name and its current text.
+  Message->setAccessibleName(QStringLiteral("メッセージ"));
   bar->addWidget(Message, 1);
   // Labels and blanks come as "|"-separated lists, one entry per mode.
   auto split = [this](unsigned id, std::string* out) {
@@ -379,6 +444,7 @@ QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
     label->setAlignment(Qt::AlignCenter);
     const QString on = FromSjis(OnText[i]);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(on) + 12);
+    label->setAccessibleName(on.trimmed());
     bar->addPermanentWidget(label);
     Indicators[i] = label;
   }
@@ -392,7 +458,9 @@ QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
 void TStatusBar::PlaceWidget() { UpdateIndicators(); }
 
 void TStatusBar::SetText(const char* sjis) {
-  if (Message) Message->setText(FromSjisZ(sjis));
+  if (!Message) return;
+  Message->setText(FromSjisZ(sjis));
+  Message->setAccessibleDescription(Message->text());
 }
 
 std::string TStatusBar::GetText() const { return Message ? ToSjis(Message->text()) : std::string(); }
@@ -419,6 +487,8 @@ void TStatusBar::UpdateIndicators() {
     }
     const QString text = FromSjis(on ? OnText[i] : OffText[i]);
     if (Indicators[i]->text() != text) Indicators[i]->setText(text);
+    const QString state = on ? QStringLiteral("オン") : QStringLiteral("オフ");
+    if (Indicators[i]->accessibleDescription() != state) Indicators[i]->setAccessibleDescription(state);
   }
 }
 
@@ -446,8 +516,14 @@ void TDecoratedMDIFrame::SetupWindow() {
 
 void TDecoratedMDIFrame::MenuItemHighlighted(unsigned id) {
   if (!TrackMenuSelection || !StatusBar) return;
-  const std::string hint = id && GetModule() ? GetModule()->LoadString(id) : std::string();
+  const std::string hint = id && GetModule() ? GetModule()->LoadString(id) : RestingText;
   StatusBar->SetText(hint.c_str());
+}
+
+void TDecoratedMDIFrame::SetRestingText(const char* sjis) {
+  RestingText = sjis ? sjis : "";
+  // An open menu shows its hints; any other popup (a completer) leaves the bar free.
+  if (StatusBar && !qobject_cast<QMenu*>(QApplication::activePopupWidget())) StatusBar->SetText(RestingText.c_str());
 }
 
 void TDecoratedMDIFrame::EvKeyStateChanged() {

@@ -39,6 +39,8 @@ class TFrameWindow : public TWindow {
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
   bool EvClose() override;
+  bool CanDropFiles(std::size_t count) const override;
+  void EvDropFiles(const std::vector<std::string>& paths) override;
 
   // Tests and the status bar reach the menu through these.
   QMenuBar* GetMenuBar() const;
@@ -125,6 +127,8 @@ class TDecoratedMDIFrame : public TFrameWindow {
   enum TLocation { Top, Bottom };
   void Insert(TStatusBar& bar, TLocation location = Bottom);
   TStatusBar* GetStatusBar() const { return StatusBar; }
+  // What the message area shows while no menu item's hint does (Shift-JIS).
+  void SetRestingText(const char* sjis);
 
  protected:
   void SetupWindow() override;
@@ -134,4 +138,5 @@ class TDecoratedMDIFrame : public TFrameWindow {
  private:
   TStatusBar* StatusBar = nullptr;
   bool TrackMenuSelection;
+  std::string RestingText;
 };

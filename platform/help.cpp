@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
@@ -18,12 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/module.h"
 #include "platform/qt_text.h"
-
-#ifndef VK_HELP_DATADIR
-#define VK_HELP_DATADIR "/usr/local/share/velko"
-#endif
 
 namespace {
 
@@ -41,8 +38,11 @@ bool IsPrivateFolder(const std::string& path) {
          (st.st_mode & 077) == 0;
 }
 
-QString ViewerPath() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/vkhelp");
+QString ViewerPath() { return QString::fromStdString(ProgramFolder() + "/vkhelp"); }
+
+bool ReadableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
 }  // namespace
@@ -153,20 +153,34 @@ bool WinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t data) {
 
 void SetHelpEngineForTests(HelpEngine engine) { TestEngine() = std::move(engine); }
 
+std::string ProgramFolder() {
+  char file[4096];
+  if (GetModuleFileName(nullptr, file, sizeof file) == 0) return ".";
+  const std::string path = file;
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Relative to the program, so an installed tree works under any prefix and
+// a build tree works as it lies.
 std::string FindHelpFile(const char* helpFile) {
   if (!helpFile || !*helpFile) return {};
-  const QString name = FromSjisZ(helpFile);
-  QStringList candidates;
-  if (name.contains(QLatin1Char('/'))) {
-    candidates << name;
+  const std::string name = helpFile;
+  std::vector<std::string> candidates;
+  if (name.find('/') != std::string::npos) {
+    candidates.push_back(name);
   } else {
-    if (QCoreApplication::instance())
-      candidates << QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-    candidates << QStringLiteral(VK_HELP_DATADIR "/") + name;
+    const std::string folder = ProgramFolder();
+    candidates.push_back(folder + "/../share/velko/" + name);
+    candidates.push_back(folder + "/" + name);
   }
-  for (const QString& candidate : candidates) {
-    const QFileInfo info(candidate);
-    if (info.isFile() && info.isReadable()) return info.absoluteFilePath().toStdString();
+  for (const std::string& candidate : candidates) {
+    if (!ReadableFile(candidate)) continue;
+    char* resolved = realpath(candidate.c_str(), nullptr);
+    if (!resolved) continue;
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
   }
   return {};
 }

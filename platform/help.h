@@ -18,8 +18,8 @@ constexpr uint16_t HELP_QUIT = 2;
 constexpr uint16_t HELP_CONTENTS = 3;
 constexpr uint16_t HELP_HELPONHELP = 4;
 
-// Shows help from `helpFile` (a bare name is looked for next to the
-// executable, then in the installed data folder). A help file that cannot be
+// Shows help from `helpFile` (a bare name is looked for in the installed
+// data folder beside the program's bin/, then next to the program). A help file that cannot be
 // found is reported in a message box owned by `main`, and the call fails.
 // Returns true when the viewer took the request (or, for HELP_QUIT, when no
 // viewer is left running).
@@ -31,8 +31,12 @@ using HelpEngine = std::function<bool(HWND main, const char* helpFile, uint16_t 
                                       uint32_t data)>;
 void SetHelpEngineForTests(HelpEngine engine);
 
-// Where a help file of that name is, or empty when it is nowhere.
+// Where a help file of that name is, or empty when it is nowhere: a bare
+// name in ../share/velko/ from the program's folder, then in that folder.
 std::string FindHelpFile(const char* helpFile);
+
+// The folder of the running program's file.
+std::string ProgramFolder();
 
 // --- shared with vkhelp ---------------------------------------------------
 

@@ -177,8 +177,13 @@ int TOpenSaveDialog::Execute() {
   if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
   Data.SetFileName(path.constData());
-  const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-  if (chosen >= 0) Data.FilterIndex = chosen + 1;
+  // With the patterns hidden the dialog may answer with the label alone.
+  const QString selected = dialog.selectedNameFilter();
+  for (int i = 0; i < filters.size(); ++i)
+    if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) {
+      Data.FilterIndex = i + 1;
+      break;
+    }
   return IDOK;
 }
 

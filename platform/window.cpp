@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,15 @@ class TWindowHook : public QObject {
   explicit TWindowHook(TWindow* window) : Window(window) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == Window->Widget && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+      // A popup, or another program's window, takes the keyboard only for a while.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::PopupFocusReason) return false;
+      if (reason == Qt::ActiveWindowFocusReason && event->type() == QEvent::FocusOut) return false;
+      if (event->type() == QEvent::FocusIn) Window->EvSetFocus();
+      else Window->EvKillFocus();
+      return false;
+    }
     if (watched == Window->Widget && event->type() == QEvent::Close) {
       if (Window->EvClose()) {
         event->accept();
@@ -166,6 +176,21 @@ void TWindow::SetupWindow() {
 
 void TWindow::CleanupWindow() {}
 
+namespace {
+constexpr char kCaptionedControl[] = "vk_captions";
+}  // namespace
+
+void CaptionControl(QLabel* caption, QWidget* control) {
+  caption->setProperty(kCaptionedControl, QVariant::fromValue<QObject*>(control));
+  NameCaptionedControl(caption);
+}
+
+void NameCaptionedControl(QLabel* caption) {
+  auto* control = qobject_cast<QWidget*>(caption->property(kCaptionedControl).value<QObject*>());
+  if (!control) return;
+  control->setAccessibleName(caption->text().trimmed());
+}
+
 void TWindow::SetWindowText(const char* sjis) {
   Title = sjis ? sjis : "";
   QWidget* w = Widget;
@@ -179,6 +204,7 @@ void TWindow::SetWindowText(const char* sjis) {
     button->setText(text);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(text);
+    NameCaptionedControl(label);
   } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
     group->setTitle(text);
   } else {

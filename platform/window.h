@@ -167,12 +167,25 @@ class TWindow {
   // was shown; the base passes the request to the parent.
   virtual bool EvContextMenu(int screenX, int screenY);
 
+  // The keyboard focus came to this window or left it within the program's
+  // windows; a popup menu opening and closing, or the program's window
+  // losing and regaining activation, is neither.
+  virtual void EvSetFocus() {}
+  virtual void EvKillFocus() {}
+
   // Close request (the window's close box, system menu, Ctrl+F4, Alt+F4):
   // the base asks CanClose and lets the window close when it agrees.
   // Return true to let the window close.
   virtual bool EvClose();
   // Close query; the base asks every child.
   virtual bool CanClose();
+
+  // Files dropped from a file manager (local files only, as the file
+  // system names them). Asked as a drag enters: a window that says no gets
+  // the refusing cursor. The drop arrives once the drag has ended. Frames
+  // pass both to their client window.
+  virtual bool CanDropFiles(std::size_t count) const { return (void)count, false; }
+  virtual void EvDropFiles(const std::vector<std::string>& paths) { (void)paths; }
 
   // The window object behind a widget, or behind its nearest ancestor that
   // has one.
@@ -212,3 +225,9 @@ class TWindow {
   TWindowHook* Hook = nullptr;
   bool OwnsWidget = false;
 };
+
+class QLabel;
+// A control without text of its own (an edit box) is named for screen
+// readers by its caption, now and whenever the caption's text is set.
+void CaptionControl(QLabel* caption, QWidget* control);
+void NameCaptionedControl(QLabel* caption);

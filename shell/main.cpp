@@ -1,9 +1,19 @@
 // velko: the weapon catalog viewer.
+#include <iostream>
+
 #include "resources/velko_module.h"
+#include "shell/command_line.h"
 #include "shell/velko.h"
 
-int main() {
+int main(int argc, char** argv) {
   TModule::SetProgram(&VelkoModule());
+  const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.Action != TCommandLine::Run) {
+    const int status = AnswerCommandLine(line, &VelkoModule(), std::cout, std::cerr);
+    std::cout.flush();
+    return std::cout.good() ? status : 1;
+  }
   TVelko app;
+  app.StartFile = line.File;
   return app.Run();
 }

@@ -49,7 +49,7 @@ const TCommandTable<TVelko>& TVelko::Commands() {
 
 TVelko* VelkoApp() { return dynamic_cast<TVelko*>(TApplication::Current()); }
 
-TVelko::TVelko() : TApplication(kAppName.c_str()) {}
+TVelko::TVelko() : TApplication(kAppName.c_str()) { SetDesktopFileName("velko"); }
 
 HWND TVelko::MainHandle() const { return GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr; }
 
@@ -87,7 +87,8 @@ void TVelko::InitInstance() {
     MessageBox(MainHandle(), kNoPool.c_str(), GetName(), MB_ICONEXCLAMATION | MB_OK);
     return;
   }
-  if (DefaultFileReadable("wepon.dat")) CatalogClient->LoadWeaponData("wepon.dat");
+  if (StartFile) CatalogClient->LoadWeaponData(StartFile->c_str());
+  else if (DefaultFileReadable("wepon.dat")) CatalogClient->LoadWeaponData("wepon.dat");
 }
 
 int TVelko::TermInstance(int status) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/application.h"
 #include "platform/command_table.h"
@@ -24,6 +26,9 @@ class TVelko : public TApplication {
   HCURSOR HelpModeCursor = nullptr;
   TOpenSaveDialog::TData OpenFileData;
   TVkClient* CatalogClient = nullptr;
+  // The data file named on the command line, loaded at start in place of
+  // "wepon.dat" (and told about when it cannot be read).
+  std::optional<std::string> StartFile;
 
   // Adds "Window"/"Rect" and "Window"/"flags" from the main window.
   void WriteFrameSettings(TSettingsWrites& writes);

@@ -14,6 +14,7 @@
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_chain.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
 #include "shell/settings.h"
@@ -29,6 +30,7 @@ constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERW
 
 const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
 const SjisText kDetailCaption("武装データ");
+const SjisText kChainLabel("手順：");
 
 void Open(TVkClient& c, unsigned) { c.CmOpen(); }
 void Font(TVkClient& c, unsigned) { c.CmFont(); }
@@ -57,7 +59,7 @@ void DamageFormula(TVkClient&, TCommandEnabler& ce) {
 }
 
 const TCommandTable<TVkClient>& TVkClient::Commands() {
-  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ListExtraRows()};
+  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ListExtraRows(), ChainRows()};
   return table;
 }
 
@@ -145,6 +147,22 @@ void TVkClient::CmOpen() {
   if (dialog.Execute() == IDOK) LoadWeaponData();
 }
 
+namespace {
+bool OpenOffered() {
+  TVelko* app = VelkoApp();
+  if (!app) return false;
+  TCommandEnabler ce(CM_OPEN_WEAPON_DATA);
+  app->RouteCommandEnable(ce);
+  return ce.IsEnabled();
+}
+}  // namespace
+
+bool TVkClient::CanDropFiles(std::size_t count) const { return count == 1 && !Loaded && OpenOffered(); }
+
+void TVkClient::EvDropFiles(const std::vector<std::string>& paths) {
+  if (CanDropFiles(paths.size())) LoadWeaponData(paths.front().c_str());
+}
+
 int16_t TVkClient::ReadWeaponFile() {
   TVelko* app = VelkoApp();
   const std::string path = app && app->OpenFileData.FileName ? app->OpenFileData.FileName : "";
@@ -212,6 +230,7 @@ void TVkClient::FillList() {
   for (const std::string& line : lines) ListWnd->AddString(line.c_str());
   ShowKeyColumnOfSlot();
   ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
+  ShowChain();
   ListWnd->EnableWindow(true);
   if (focused) ListWnd->SetFocus();
 }
@@ -228,6 +247,15 @@ void TVkClient::ShowKeyColumnOfSlot() {
   cells.reserve(static_cast<std::size_t>(count));
   for (int line = 0; line < count; ++line) cells.push_back(std::to_string(key->values[LineRecord[line]]));
   ListWnd->SetColumn(key->header.c_str(), cells);
+}
+
+void TVkClient::ShowChain() {
+  if (!ListWnd || !ListChild) return;
+  const std::string text = kChainLabel.str() + ChainCaption(CurrentChain());
+  ListChild->SetCaptionTip(text.c_str());
+  TVelko* app = VelkoApp();
+  if (auto* frame = app ? dynamic_cast<TDecoratedMDIFrame*>(app->GetMainWindow()) : nullptr)
+    frame->SetRestingText(ListWnd->HoldsFocus ? text.c_str() : "");
 }
 
 void TVkClient::ShowDetail() {

@@ -50,6 +50,9 @@ class TVkClient : public TMDIClient {
   void FillList();
   // The current slot's key beside the lines, or none; FillList calls it.
   void ShowKeyColumnOfSlot();
+  // The chain so far as the list caption's tooltip, and in the status bar
+  // while the list has the focus; FillList and the list's focus call it.
+  void ShowChain();
   void ShowDetail();
   // Applies a step the user asked for and refills the list when it changed
   // the selection. A refused step changes nothing and says nothing.
@@ -65,6 +68,10 @@ class TVkClient : public TMDIClient {
   void WriteCloseSettings(TSettingsWrites& writes) const;
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
+  // A data file dropped on the frame loads as the open command's OK would,
+  // while that command is offered; otherwise the drop is refused.
+  bool CanDropFiles(std::size_t count) const override;
+  void EvDropFiles(const std::vector<std::string>& paths) override;
 
   static const TCommandTable<TVkClient>& Commands();
 

@@ -33,6 +33,7 @@ const TLayer kLayers[] = {
     {"dialogs", {"base", "data", "selection", "text", "platform", "resources"}, false},
     {"shell", {"base", "data", "selection", "text", "platform", "resources", "dialogs"}, false},
     {"help", {"base", "platform"}, true},
+    {"packaging", {"base", "platform", "resources"}, true},
 };
 
 // The one include that goes up: a load starts the selection ring afresh.

@@ -1,0 +1,286 @@
+// The program as a desktop sees it: its command line, files dropped on the
+// frame, and what a screen reader hears of its windows.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QUrl>
+#include <QWindow>
+#include <sstream>
+
+#include "resources/velko_module.h"
+#include "shell/command_line.h"
+#include "shell/vk_windows.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+// --- command line
+
+struct LineCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  TCommandLine::TAction Action;
+  std::optional<std::string> File;
+};
+
+class CommandLineCases : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineCases, ParseAsTheUsageSays) {
+  const TCommandLine line = ParseCommandLine(GetParam().Args);
+  EXPECT_EQ(line.Action, GetParam().Action);
+  EXPECT_EQ(line.File, GetParam().File);
+  EXPECT_EQ(line.Error.empty(), GetParam().Action != TCommandLine::Wrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CommandLineCases,
+    ::testing::Values(LineCase{"Nothing", {}, TCommandLine::Run, std::nullopt},
+                      LineCase{"AFile", {"arms.dat"}, TCommandLine::Run, "arms.dat"},
+                      LineCase{"ALoneDashIsAFile", {"-"}, TCommandLine::Run, "-"},
+                      LineCase{"AfterTheEndOfOptions", {"--", "-odd.dat"}, TCommandLine::Run, "-odd.dat"},
+                      LineCase{"Help", {"--help"}, TCommandLine::Help, std::nullopt},
+                      LineCase{"ShortHelp", {"-h"}, TCommandLine::Help, std::nullopt},
+                      LineCase{"Version", {"--version"}, TCommandLine::Version, std::nullopt},
+                      LineCase{"UnknownOption", {"--geometry"}, TCommandLine::Wrong, std::nullopt},
+                      LineCase{"UnknownOptionAfterAFile", {"a.dat", "-x"}, TCommandLine::Wrong, std::nullopt},
+                      LineCase{"TwoFiles", {"a.dat", "b.dat"}, TCommandLine::Wrong, std::nullopt},
+                      LineCase{"HelpWithAFile", {"--help", "a.dat"}, TCommandLine::Wrong, std::nullopt},
+                      LineCase{"VersionWithHelp", {"--version", "--help"}, TCommandLine::Wrong, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct Answer {
+  int Status;
+  std::string Out, Err;
+};
+
+Answer AnswerTo(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = AnswerCommandLine(ParseCommandLine(args), &VelkoModule(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(CommandLineAnswers, HelpAndVersionGoToStandardOutputAWrongCallToStandardError) {
+  const Answer help = AnswerTo({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Out, kVelkoUsage);
+  EXPECT_EQ(help.Err, "");
+
+  // The test program carries the program's version resource, as velko does.
+  const Answer version = AnswerTo({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_TRUE(version.Out.starts_with("velko Version 1.0\nCopyright (C) 2026 KR Catalog Team\nhelp file: "))
+      << version.Out;
+  EXPECT_EQ(version.Err, "");
+
+  const Answer wrong = AnswerTo({"--frobnicate"});
+  EXPECT_EQ(wrong.Status, 2);
+  EXPECT_EQ(wrong.Out, "");
+  EXPECT_EQ(wrong.Err, std::string("velko: unknown option --frobnicate\n") + kVelkoUsage);
+}
+
+// --- the file to start with, and drops
+
+struct Box {
+  std::string Text;
+};
+
+class DesktopTest : public ShellTest {
+ protected:
+  // Starts the program as `velko FILE` would.
+  std::vector<Box> StartWith(const std::optional<std::string>& file) {
+    App = std::make_unique<TVelko>();
+    App->StartFile = file;
+    return Boxes([&] { App->InitInstance(); });
+  }
+
+  // Runs `body`; every message box it shows is read and closed with OK.
+  std::vector<Box> Boxes(const std::function<void()>& body) {
+    std::vector<Box> shown;
+    for (const Shown& window : Answering(body)) shown.push_back({window.Text});
+    return shown;
+  }
+
+  int Listed() const { return Client().ListWnd ? Client().ListWnd->GetCount() : -1; }
+
+  static QMimeData* Files(const std::vector<QUrl>& urls) {
+    auto* data = new QMimeData;
+    data->setUrls(QList<QUrl>(urls.begin(), urls.end()));
+    return data;
+  }
+
+  // A drag over the middle of the frame; true when the frame takes it.
+  bool DragEnters(const QMimeData& data) const {
+    QWidget* frame = Frame().GetHandle();
+    QDragEnterEvent enter(frame->rect().center(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &enter);
+    return enter.isAccepted();
+  }
+
+  // Drags in and drops, as a file manager does, and lets the program act on
+  // it; true when the drop was taken.
+  std::pair<bool, std::vector<Box>> Drop(const QMimeData& data) {
+    DragEnters(data);
+    QWidget* frame = Frame().GetHandle();
+    QDropEvent drop(QPointF(frame->rect().center()), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &drop);
+    const bool taken = drop.isAccepted();
+    return {taken, Boxes([] {
+              for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            })};
+  }
+};
+
+TEST_F(DesktopTest, AFileNamedAtStartIsLoadedInPlaceOfWeponDat) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
+  const std::string named = WriteDataFile(Work.File("named.dat"), PlausibleWeapons(5));
+  EXPECT_TRUE(StartWith(named).empty());
+  EXPECT_EQ(Client().Loaded, 1);
+  EXPECT_EQ(Listed(), 5);
+  EXPECT_STREQ(App->OpenFileData.FileName, named.c_str());
+  EXPECT_FALSE(Action(24332)->isEnabled());
+}
+
+TEST_F(DesktopTest, ANamedFileThatCannotBeReadIsToldAndNothingElseLoads) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
+  const std::string missing = Work.File("missing.dat");
+  const std::vector<Box> shown = StartWith(missing);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, "ファイル " + missing + " を読むことができません。");
+  EXPECT_EQ(Client().Loaded, 0);
+  EXPECT_TRUE(Client().GetMDIChildren().empty());
+  EXPECT_TRUE(Action(24332)->isEnabled());
+}
+
+TEST_F(DesktopTest, WithoutAFileTheStartIsAsEver) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  EXPECT_TRUE(StartWith(std::nullopt).empty());
+  EXPECT_EQ(Listed(), 3);
+  EXPECT_STREQ(App->OpenFileData.FileName, "wepon.dat");
+}
+
+// Wayland's app id, by which the desktop finds velko.desktop for the windows.
+TEST_F(DesktopTest, TheWindowsCarryTheDesktopEntrysName) {
+  QGuiApplication::setDesktopFileName(QString());
+  Start();
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("velko"));
+}
+
+TEST_F(DesktopTest, AFileDroppedWhileOpenIsOfferedLoadsThenFurtherDropsAreRefused) {
+  Start();
+  const std::string first = WriteDataFile(Work.File("first.dat"), PlausibleWeapons(4));
+  const std::string second = WriteDataFile(Work.File("second.dat"), PlausibleWeapons(7));
+  std::unique_ptr<QMimeData> one(Files({QUrl::fromLocalFile(QString::fromStdString(first))}));
+  EXPECT_TRUE(DragEnters(*one));
+  const auto [taken, shown] = Drop(*one);
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(Listed(), 4);
+  EXPECT_STREQ(App->OpenFileData.FileName, first.c_str());
+
+  // A catalog is loaded: the drag is refused and a drop changes nothing.
+  std::unique_ptr<QMimeData> other(Files({QUrl::fromLocalFile(QString::fromStdString(second))}));
+  EXPECT_FALSE(DragEnters(*other));
+  EXPECT_FALSE(Drop(*other).first);
+  EXPECT_EQ(Listed(), 4);
+  EXPECT_STREQ(App->OpenFileData.FileName, first.c_str());
+}
+
+TEST_F(DesktopTest, ADroppedFileTheReaderRejectsIsToldAndOpenStaysOffered) {
+  Start();
+  const std::string bad = WriteBytes(Work.File("bad.dat"), std::string(180, '\x01'));
+  std::unique_ptr<QMimeData> data(Files({QUrl::fromLocalFile(QString::fromStdString(bad))}));
+  const auto [taken, shown] = Drop(*data);
+  EXPECT_TRUE(taken);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, "武装データファイルの形式が不正です");
+  EXPECT_EQ(Client().Loaded, 0);
+  EXPECT_TRUE(Action(24332)->isEnabled());
+  // And the next drop loads.
+  const std::string good = WriteDataFile(Work.File("good.dat"), PlausibleWeapons(2));
+  std::unique_ptr<QMimeData> next(Files({QUrl::fromLocalFile(QString::fromStdString(good))}));
+  EXPECT_TRUE(Drop(*next).first);
+  EXPECT_EQ(Listed(), 2);
+}
+
+TEST_F(DesktopTest, DragsThatAreNotOneLocalFileAreRefused) {
+  Start();
+  const QUrl a = QUrl::fromLocalFile(QString::fromStdString(WriteDataFile(Work.File("a.dat"), PlausibleWeapons(1))));
+  const QUrl b = QUrl::fromLocalFile(QString::fromStdString(WriteDataFile(Work.File("b.dat"), PlausibleWeapons(1))));
+  std::unique_ptr<QMimeData> two(Files({a, b}));
+  std::unique_ptr<QMimeData> remote(Files({QUrl(QStringLiteral("https://example.org/wepon.dat"))}));
+  std::unique_ptr<QMimeData> text(new QMimeData);
+  text->setText(QStringLiteral("wepon.dat"));
+  for (const QMimeData* data : {two.get(), remote.get(), text.get()}) {
+    EXPECT_FALSE(DragEnters(*data));
+    EXPECT_FALSE(Drop(*data).first);
+  }
+  EXPECT_EQ(Client().Loaded, 0);
+}
+
+// --- accessible names and roles
+
+struct Heard {
+  QAccessible::Role Role = QAccessible::NoRole;
+  QString Name, Description;
+  bool ReadOnly = false;
+};
+
+Heard Hear(QWidget* widget) {
+  QAccessibleInterface* face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+  if (!face) return {};
+  return {face->role(), face->text(QAccessible::Name), face->text(QAccessible::Description), face->state().readOnly};
+}
+
+TEST_F(DesktopTest, TheCatalogWindowsAreNamedByTheirCaptions) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  Start();
+  const Heard list = Hear(Client().ListWnd->GetHandle());
+  EXPECT_EQ(list.Role, QAccessible::List);
+  EXPECT_EQ(list.Name, QStringLiteral("武装数： 3  (名前/属性/価格/重量)"));
+  const Heard detail = Hear(Client().DetailWnd->GetHandle());
+  EXPECT_EQ(detail.Role, QAccessible::EditableText);
+  EXPECT_EQ(detail.Name, QStringLiteral("武装データ"));
+  EXPECT_TRUE(detail.ReadOnly);
+
+  // A new caption renames the list.
+  Client().ListChild->SetWindowText(Sjis("武装数： 1  (名前/属性/価格/重量)").c_str());
+  EXPECT_EQ(Hear(Client().ListWnd->GetHandle()).Name, QStringLiteral("武装数： 1  (名前/属性/価格/重量)"));
+}
+
+TEST_F(DesktopTest, TheStatusBarFieldsHaveNamesAndTheirStates) {
+  Start();
+  auto* bar = static_cast<QStatusBar*>(Frame().GetStatusBar()->GetHandle());
+  QList<QLabel*> fields = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  std::vector<Heard> heard;
+  for (QLabel* field : fields) heard.push_back(Hear(field));
+  ASSERT_EQ(heard.size(), 5u);
+  const QString names[] = {QStringLiteral("メッセージ"), QStringLiteral("CAPS"), QStringLiteral("NUM"),
+                           QStringLiteral("SCRL"), QStringLiteral("上書")};
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i].Role, QAccessible::StaticText) << i;
+    EXPECT_EQ(heard[i].Name, names[i]) << i;
+  }
+  EXPECT_EQ(Hear(bar).Role, QAccessible::StatusBar);
+
+  // The message area tells the hint shown; overtype tells its state.
+  Frame().GetStatusBar()->SetText(Sjis("ヒント").c_str());
+  EXPECT_EQ(Hear(fields[0]).Description, QStringLiteral("ヒント"));
+  EXPECT_EQ(Hear(fields[4]).Description, QStringLiteral("オフ"));
+  QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+  QApplication::sendEvent(Frame().GetHandle()->windowHandle(), &insert);
+  ASSERT_TRUE(App->IsOvertype());
+  EXPECT_EQ(Hear(fields[4]).Description, QStringLiteral("オン"));
+}
+
+}  // namespace
