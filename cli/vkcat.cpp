@@ -212,7 +212,7 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
     StepSegment segment{ParseStepWords(run)};
     run.clear();
     if (segment.parsed.error) {
-      err << "vkcat " << command << ": " << *segment.parsed.error << "\n";
+      err << "vkcat " << command << ": " << EnglishText(*segment.parsed.error) << "\n";
       return false;
     }
     if (!segment.parsed.steps.empty()) segments.push_back(std::move(segment));
@@ -233,7 +233,7 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
     if (!text) return kFailed;
     StepSegment segment{ReadStepLines(*text), true};
     if (segment.parsed.error) {
-      err << "vkcat " << command << ": " << chain_path << ": " << *segment.parsed.error << "\n";
+      err << "vkcat " << command << ": " << chain_path << ": " << EnglishText(*segment.parsed.error) << "\n";
       return kFailed;
     }
     segments.push_back(std::move(segment));
@@ -266,7 +266,7 @@ std::optional<int> LoadAndRun(std::string_view command, const std::string& path,
   if (!LoadCatalog(command, path, err)) return kFailed;
   for (const StepSegment& segment : segments) {
     if (auto error = segment.from_all ? RunChainFromAll(segment.parsed) : RunParsedSteps(segment.parsed)) {
-      err << "vkcat " << command << ": " << *error << "\n";
+      err << "vkcat " << command << ": " << EnglishText(*error) << "\n";
       return segment.from_all ? kFailed : kWrongCall;
     }
   }

@@ -146,22 +146,22 @@ StepRefusal Applied(const CatalogStep& step) {
 
 }  // namespace
 
-std::string RefusalMessage(StepRefusal refusal, const CatalogStep& step) {
+StepError RefusalError(StepRefusal refusal, const CatalogStep& step) {
+  using Fault = StepError::Kind;
   switch (refusal) {
     case StepRefusal::None:
-      return {};
     case StepRefusal::NothingToUndo:
-      return "there is no earlier step";
+      return {.kind = Fault::NothingToUndo};
     case StepRefusal::DistancesNotARange:
-      return "the distances are not a range in 1..9";
+      return {.kind = Fault::DistancesNotARange};
     case StepRefusal::BoundsReversed:
-      return "the lower bound is above the upper";
+      return {.kind = Fault::BoundsReversed};
     case StepRefusal::NameRangeReversed:
-      return "the first character comes after the last in code order";
+      return {.kind = Fault::NameRangeReversed};
     case StepRefusal::AttributeNotInFile:
-      return "attribute \"" + DecodeSjis(MatchAttributes(step.text).missing) + "\" does not occur in the file";
+      return {.kind = Fault::AttributeNotInFile, .value = DecodeSjis(MatchAttributes(step.text).missing)};
   }
-  return {};
+  return {.kind = Fault::NothingToUndo};
 }
 
 std::string AttributeCharacters(const uint8_t (&flags)[kMaxAttrChars]) {

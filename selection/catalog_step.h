@@ -11,6 +11,7 @@
 #include "data/catalog.h"
 #include "data/record.h"
 #include "selection/keys.h"
+#include "selection/step_error.h"
 
 struct CatalogStep {
   enum class Kind {
@@ -68,8 +69,8 @@ StepRefusal ApplyCatalogStep(const CatalogStep& step);
 // only undo's and back-to-all's history is left to the moment they run.
 StepRefusal RefusalOf(const CatalogStep& step);
 
-// The refusal in words, naming what was wrong where it can.
-std::string RefusalMessage(StepRefusal refusal, const CatalogStep& step);
+// The refusal as an error not yet placed, naming what was wrong where it can.
+StepError RefusalError(StepRefusal refusal, const CatalogStep& step);
 
 // The characters of the loaded file's attribute alphabet whose flags are
 // set: what the attribute dialog's ticks stand for.

@@ -173,11 +173,11 @@ std::string ChainFileText(const TStepChain& chain, std::string_view data_file) {
   return "# ＫＲ武装カタログ: steps on " + name + "\n" + StepLines(ReplaySteps(chain));
 }
 
-std::optional<std::string> RunChainFromAll(const StepParse& parsed) {
+std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
   for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
     const StepRefusal refusal = RefusalOf(parsed.steps[i]);
     if (refusal == StepRefusal::None) continue;
-    return StepWhere(parsed, i) + ": " + RefusalMessage(refusal, parsed.steps[i]);
+    return RefusedAt(parsed, i, refusal);
   }
   SelectionRing.ResetToAll();
   NoteChainStep({.kind = Kind::Reset}, {});

@@ -45,8 +45,7 @@ std::string ChainCaption(const TStepChain& chain);
 std::string ChainFileText(const TStepChain& chain, std::string_view data_file);
 
 // Runs a chain file's steps from every weapon, as one command: every step is
-// checked first, and a step the loaded file refuses ("line 3 (--filter
-// attr=光): attribute ... does not occur in the file") leaves the ring, the
-// options and the chain as they were. An undo with no earlier step of the
+// checked first, and a step the loaded file refuses (an attribute the file
+// does not have) leaves the ring, the options and the chain as they were. An undo with no earlier step of the
 // run passes, as its grayed menu item does: it never undoes the start.
-std::optional<std::string> RunChainFromAll(const StepParse& parsed);
+std::optional<StepError> RunChainFromAll(const StepParse& parsed);

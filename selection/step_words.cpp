@@ -17,7 +17,12 @@ constexpr std::size_t kContainsLimit = 59;
 // Place names in place-code order.
 constexpr std::string_view kPlaceNames[kPlaceCodes] = {"one-hand", "one-or-both", "both-hands", "arm", "shoulder"};
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using Fault = std::optional<StepError>;
+using FaultKind = StepError::Kind;
+
+StepError FaultOf(FaultKind kind, std::string_view value = {}, std::string_view other = {}) {
+  return {.kind = kind, .value = std::string(value), .other = std::string(other)};
+}
 
 // "LOW..HIGH" split at its first "..".
 bool SplitRange(std::string_view text, std::string& low, std::string& high) {
@@ -29,52 +34,52 @@ bool SplitRange(std::string_view text, std::string& low, std::string& high) {
 }
 
 // A step's text must convert exactly: a '?' in its place would match other names.
-std::optional<std::string> EncodeOrRefuse(std::string_view utf8, std::string& sjis) {
+Fault EncodeOrRefuse(std::string_view utf8, std::string& sjis) {
   const SjisEncoding encoded = EncodeSjis(utf8);
-  if (!encoded.ok) return Quoted(utf8) + " holds a character that Shift-JIS (CP932) cannot hold";
+  if (!encoded.ok) return FaultOf(FaultKind::NotShiftJis, utf8);
   sjis = encoded.bytes;
   return std::nullopt;
 }
 
 // A bound in its written form: empty stays empty (0 below, 32767 above).
-std::optional<std::string> ReadBound(std::string& text, long empty_value, long& value) {
+Fault ReadBound(std::string& text, long empty_value, long& value) {
   if (text.empty()) {
     value = empty_value;
     return std::nullopt;
   }
   const auto number = ReadWholeNumber(text, INT16_MIN, INT16_MAX);
-  if (!number) return "bound " + Quoted(text) + " is not a whole number in -32768..32767";
+  if (!number) return FaultOf(FaultKind::BoundNotWhole, text);
   value = *number;
   text = std::to_string(value);
   return std::nullopt;
 }
 
 // "damage@FROM..TO" or "hit-rate@FROM..TO"; a plain key has no distances.
-std::optional<std::string> ReadKeyName(std::string_view typed_key, std::string& name, CatalogStep& step) {
+Fault ReadKeyName(std::string_view typed_key, std::string& name, CatalogStep& step) {
   const std::size_t at = typed_key.find('@');
   name = typed_key.substr(0, at);
   if (at == std::string_view::npos) return std::nullopt;
   const std::string_view range = typed_key.substr(at + 1);
-  if (!SplitRange(range, step.from, step.to)) return "distances " + Quoted(range) + " are not FROM..TO";
+  if (!SplitRange(range, step.from, step.to)) return FaultOf(FaultKind::DistancesNotFromTo, range);
   const auto from = ReadWholeNumber(step.from, 1, kDistances);
   const auto to = ReadWholeNumber(step.to, 1, kDistances);
-  if (!from || !to) return "distances " + Quoted(range) + " are not both in 1..9";
-  if (*from > *to) return "the first distance " + step.from + " is above the last " + step.to;
+  if (!from || !to) return FaultOf(FaultKind::DistancesOutOfRange, range);
+  if (*from > *to) return FaultOf(FaultKind::DistancesReversed, step.from, step.to);
   step.from = std::to_string(*from);
   step.to = std::to_string(*to);
   return std::nullopt;
 }
 
-std::optional<std::string> CheckDistances(const CatalogStep& step, bool needs_distance, const std::string& name) {
+Fault CheckDistances(const CatalogStep& step, bool needs_distance, const std::string& name) {
   const bool has_distance = !step.from.empty();
-  if (needs_distance && !has_distance) return name + " needs distances: " + name + "@FROM..TO";
-  if (!needs_distance && has_distance) return name + " takes no distances";
+  if (needs_distance && !has_distance) return FaultOf(FaultKind::NeedsDistances, name);
+  if (!needs_distance && has_distance) return FaultOf(FaultKind::TakesNoDistances, name);
   return std::nullopt;
 }
 
-std::optional<std::string> ParseFilter(std::string_view arg, CatalogStep& step) {
+Fault ParseFilter(std::string_view arg, CatalogStep& step) {
   const std::size_t equals = arg.find('=');
-  if (equals == std::string_view::npos) return "expected KEY=VALUE";
+  if (equals == std::string_view::npos) return FaultOf(FaultKind::NotKeyValue);
   const std::string_view value = arg.substr(equals + 1);
   std::string name;
   if (auto error = ReadKeyName(arg.substr(0, equals), name, step)) return error;
@@ -85,7 +90,7 @@ std::optional<std::string> ParseFilter(std::string_view arg, CatalogStep& step) 
   if (name == "name-range") {
     step.kind = Kind::NameRange;
     std::string first, last;
-    if (!SplitRange(value, first, last)) return Quoted(value) + " is not FIRST..LAST";
+    if (!SplitRange(value, first, last)) return FaultOf(FaultKind::NotFirstLast, value);
     if (auto error = EncodeOrRefuse(first, step.low)) return error;
     return EncodeOrRefuse(last, step.high);
   }
@@ -93,8 +98,7 @@ std::optional<std::string> ParseFilter(std::string_view arg, CatalogStep& step) 
     step.kind = Kind::NameContains;
     if (auto error = EncodeOrRefuse(value, step.text)) return error;
     if (step.text.size() > kContainsLimit) {
-      return "the text is " + std::to_string(step.text.size()) + " bytes in Shift-JIS; at most " +
-             std::to_string(kContainsLimit) + " fit";
+      return FaultOf(FaultKind::TextTooLong, std::to_string(step.text.size()), std::to_string(kContainsLimit));
     }
     return std::nullopt;
   }
@@ -111,10 +115,10 @@ std::optional<std::string> ParseFilter(std::string_view arg, CatalogStep& step) 
           known = true;
         }
       }
-      if (!known) return "place " + Quoted(place) + " is not one of one-hand, one-or-both, both-hands, arm, shoulder";
+      if (!known) return FaultOf(FaultKind::UnknownPlace, place);
       if (comma == std::string_view::npos) break;
       rest = rest.substr(comma + 1);
-      if (rest.empty()) return "a place name is missing after the last comma";
+      if (rest.empty()) return FaultOf(FaultKind::PlaceMissing);
     }
     return std::nullopt;
   }
@@ -125,34 +129,34 @@ std::optional<std::string> ParseFilter(std::string_view arg, CatalogStep& step) 
 
   step.kind = Kind::KeyRange;
   step.key = NumericKeyNamed(name);
-  if (step.key == nullptr) return "unknown filter key " + Quoted(name);
+  if (step.key == nullptr) return FaultOf(FaultKind::UnknownFilterKey, name);
   if (auto error = CheckDistances(step, step.key->needsDistance, name)) return error;
-  if (!SplitRange(value, step.low, step.high)) return Quoted(value) + " is not LOW..HIGH";
+  if (!SplitRange(value, step.low, step.high)) return FaultOf(FaultKind::NotLowHigh, value);
   long low = 0, high = 0;
   if (auto error = ReadBound(step.low, 0, low)) return error;
   if (auto error = ReadBound(step.high, INT16_MAX, high)) return error;
-  if (low > high) return "the lower bound " + std::to_string(low) + " is above the upper " + std::to_string(high);
+  if (low > high) return FaultOf(FaultKind::BoundsInOrder, std::to_string(low), std::to_string(high));
   return std::nullopt;
 }
 
-std::optional<std::string> ParseSort(std::string_view arg, CatalogStep& step) {
+Fault ParseSort(std::string_view arg, CatalogStep& step) {
   step.kind = Kind::Sort;
   std::string name;
   if (auto error = ReadKeyName(arg, name, step)) return error;
   step.sort = SortKeyNamed(name);
-  if (step.sort == nullptr) return "unknown sort key " + Quoted(name);
+  if (step.sort == nullptr) return FaultOf(FaultKind::UnknownSortKey, name);
   return CheckDistances(step, NeedsDistance(*step.sort), name);
 }
 
-std::optional<std::string> ParseDamageMode(std::string_view arg, CatalogStep& step) {
+Fault ParseDamageMode(std::string_view arg, CatalogStep& step) {
   step.kind = Kind::DamageMode;
   const auto mode = ReadWholeNumber(arg, 0, kDamageModes - 1);
-  if (!mode) return "damage mode " + Quoted(arg) + " is not one of 0..5";
+  if (!mode) return FaultOf(FaultKind::DamageModeUnknown, arg);
   step.mode = static_cast<int16_t>(*mode);
   return std::nullopt;
 }
 
-using ArgumentParser = std::optional<std::string> (*)(std::string_view, CatalogStep&);
+using ArgumentParser = Fault (*)(std::string_view, CatalogStep&);
 
 struct StepWord {
   std::string_view word;
@@ -184,15 +188,20 @@ std::string WordOf(Kind kind) {
   return {};
 }
 
-std::string StepName(std::size_t number, const std::string& typed) {
-  return "step " + std::to_string(number) + " (" + typed + ")";
+// The fault placed at its step: the step's number and its line in the text
+// form (0 for words), as given.
+StepError Placed(StepError fault, std::size_t step, std::size_t line, const std::string& typed) {
+  fault.step = step;
+  fault.line = line;
+  fault.typed = typed;
+  return fault;
 }
 
 // One step from its word and, when it takes one, its argument.
-std::optional<std::string> ParseOne(const StepWord& word, const std::string* argument, CatalogStep& step) {
+Fault ParseOne(const StepWord& word, const std::string* argument, CatalogStep& step) {
   step.kind = word.kind;
   if (word.parse == nullptr) return std::nullopt;
-  if (argument == nullptr) return "its argument is missing";
+  if (argument == nullptr) return FaultOf(FaultKind::ArgumentMissing, word.word);
   return word.parse(*argument, step);
 }
 
@@ -219,7 +228,7 @@ StepParse ParseStepWords(const std::vector<std::string>& words) {
     const std::size_t number = result.steps.size() + 1;
     const StepWord* found = FindWord(word);
     if (found == nullptr) {
-      result.error = StepName(number, word) + ": unknown step";
+      result.error = Placed(FaultOf(FaultKind::UnknownStep, word), number, 0, word);
       return result;
     }
     ++i;
@@ -228,7 +237,7 @@ StepParse ParseStepWords(const std::vector<std::string>& words) {
     if (argument) ++i;
     CatalogStep step;
     if (auto error = ParseOne(*found, argument, step)) {
-      result.error = StepName(number, typed) + ": " + *error;
+      result.error = Placed(*error, number, 0, typed);
       return result;
     }
     result.steps.push_back(std::move(step));
@@ -251,19 +260,18 @@ StepParse ReadStepLines(std::string_view text) {
     const std::size_t blank = line.find(' ');
     const std::string word = line.substr(0, blank);
     const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-    const std::string where = "line " + std::to_string(line_number) + " (" + line + "): ";
     const StepWord* found = FindWord(word);
     if (found == nullptr) {
-      result.error = where + "unknown step";
+      result.error = Placed(FaultOf(FaultKind::UnknownStep, word), result.steps.size() + 1, line_number, line);
       return result;
     }
     if (found->parse == nullptr && blank != std::string::npos) {
-      result.error = where + "takes no argument";
+      result.error = Placed(FaultOf(FaultKind::TakesNoArgument, word), result.steps.size() + 1, line_number, line);
       return result;
     }
     CatalogStep step;
     if (auto error = ParseOne(*found, blank == std::string::npos ? nullptr : &argument, step)) {
-      result.error = where + *error;
+      result.error = Placed(*error, result.steps.size() + 1, line_number, line);
       return result;
     }
     result.steps.push_back(std::move(step));
@@ -312,17 +320,16 @@ std::string StepLines(const std::vector<CatalogStep>& steps) {
   return text;
 }
 
-std::optional<std::string> RunParsedSteps(const StepParse& parsed) {
+std::optional<StepError> RunParsedSteps(const StepParse& parsed) {
   for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
     const StepRefusal refusal = ApplyCatalogStep(parsed.steps[i]);
     if (refusal == StepRefusal::None || refusal == StepRefusal::NothingToUndo) continue;
-    return StepWhere(parsed, i) + ": " + RefusalMessage(refusal, parsed.steps[i]);
+    return RefusedAt(parsed, i, refusal);
   }
   return std::nullopt;
 }
 
-std::string StepWhere(const StepParse& parsed, std::size_t index) {
-  if (index < parsed.lines.size())
-    return "line " + std::to_string(parsed.lines[index]) + " (" + parsed.typed[index] + ")";
-  return StepName(index + 1, parsed.typed[index]);
+StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal) {
+  const std::size_t line = index < parsed.lines.size() ? parsed.lines[index] : 0;
+  return Placed(RefusalError(refusal, parsed.steps[index]), index + 1, line, parsed.typed[index]);
 }

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "selection/catalog_step.h"
+#include "selection/step_error.h"
 
 struct StepParse {
   std::vector<CatalogStep> steps;
   std::vector<std::string> typed;    // each step's words as given, for messages
   std::vector<std::size_t> lines;    // each step's line, when read from the text form
-  std::optional<std::string> error;  // names the step; then `steps` holds those before it
+  std::optional<StepError> error;  // then `steps` holds those before it
 };
 
 // Checks each step as far as it can be without the data file. Bounds and
@@ -31,14 +32,14 @@ StepParse ParseStepWords(const std::vector<std::string>& words);
 
 // The text form, one line per step; empty lines, comment lines (starting
 // with '#'), a UTF-8 byte order mark and a CR before the line end are passed
-// over. Errors name the line.
+// over. Errors carry the line.
 StepParse ReadStepLines(std::string_view text);
 std::string StepLine(const CatalogStep& step);  // without its line end
 std::string StepLines(const std::vector<CatalogStep>& steps);  // each with "\n"
 
 // Applies the steps in order, as `vkcat` does: undo and back-to-all with
 // nothing to undo pass as the grayed menu items do; any other refusal stops
-// the run with "step N (typed): reason".
-std::optional<std::string> RunParsedSteps(const StepParse& parsed);
-// How messages name step `index`: "line 3 (--undo)" or "step 2 (--undo)".
-std::string StepWhere(const StepParse& parsed, std::size_t index);
+// the run there.
+std::optional<StepError> RunParsedSteps(const StepParse& parsed);
+// The refusal of step `index`, placed at its line or its number.
+StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal);

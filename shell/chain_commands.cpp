@@ -75,8 +75,8 @@ void RunSteps(TVkClient& client, unsigned) {
   const SmallFile file = ReadSmallFile(path, kChainFileLimit);
   if (!file.ok) return TellNotRun(client, path, file.error);
   const StepParse parsed = ReadStepLines(file.bytes);
-  if (parsed.error) return TellNotRun(client, path, *parsed.error);
-  if (auto refused = RunChainFromAll(parsed)) return TellNotRun(client, path, *refused);
+  if (parsed.error) return TellNotRun(client, path, JapaneseText(*parsed.error));
+  if (auto refused = RunChainFromAll(parsed)) return TellNotRun(client, path, JapaneseText(*refused));
   client.FillList();
 }
 

@@ -304,9 +304,15 @@ TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
     const char* text;
     std::string says;
   };
+  // The viewer tells the same files in Japanese; the English here stays as it was.
   const Case cases[] = {
-      {"--filter price=..\n--sort colour\n", "chain.txt: line 2 (--sort colour): unknown sort key"},
-      {"--filter price=1..2\n--filter attr=実Ｘ\n", "line 2 (--filter attr=実Ｘ): attribute \"Ｘ\" does not occur"},
+      {"# mine\n\n--foo\n", "line 3 (--foo): unknown step"},
+      {"--filter price=..\n--sort colour\n", "line 2 (--sort colour): unknown sort key \"colour\""},
+      {"# mine\n--filter price=abc..5\n",
+       "line 2 (--filter price=abc..5): bound \"abc\" is not a whole number in -32768..32767"},
+      {"--filter price=9..2\n", "line 1 (--filter price=9..2): the lower bound 9 is above the upper 2"},
+      {"--filter damage=1..2\n", "line 1 (--filter damage=1..2): damage needs distances: damage@FROM..TO"},
+      {"--filter price=1..2\n--filter attr=実Ｘ\n", "line 2 (--filter attr=実Ｘ): attribute \"Ｘ\" does not occur in the file"},
       {"--undo now\n", "line 1 (--undo now): takes no argument"},
   };
   for (const Case& c : cases) {
@@ -314,7 +320,7 @@ TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
     const Outcome run = Vkcat({"details", path_, "--steps", dir_.File("chain.txt")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "vkcat details: " + dir_.File("chain.txt") + ": " + c.says + "\n");
   }
   const Outcome missing = Vkcat({"list", path_, "--steps", dir_.File("none.txt")});
   EXPECT_EQ(missing.status, 1);

@@ -27,7 +27,7 @@ std::vector<WeaponFields> Catalog() {
 
 CatalogStep Parsed(const std::vector<std::string>& words) {
   const StepParse parse = ParseStepWords(words);
-  EXPECT_FALSE(parse.error) << *parse.error;
+  EXPECT_FALSE(parse.error) << EnglishText(*parse.error);
   return parse.steps.empty() ? CatalogStep{} : parse.steps[0];
 }
 
@@ -66,7 +66,7 @@ TEST(StepText, EveryKindReadsBackToTheSameStepAndLine) {
     const std::string line = StepLine(step);
     EXPECT_EQ(line, words.size() == 1 ? words[0] : words[0] + " " + words[1]);
     const StepParse back = ReadStepLines(line + "\n");
-    ASSERT_FALSE(back.error) << *back.error;
+    ASSERT_FALSE(back.error) << EnglishText(*back.error);
     ASSERT_EQ(back.steps.size(), 1u) << line;
     EXPECT_TRUE(back.steps[0] == step) << line;
   }
@@ -91,7 +91,7 @@ TEST_F(CatalogStepTest, ATypedStepWritesTheStepItMade) {
   const Indices byTyped = Listed();
   SelectionRing.Undo();
   const StepParse back = ReadStepLines(line);
-  ASSERT_FALSE(back.error) << *back.error;
+  ASSERT_FALSE(back.error) << EnglishText(*back.error);
   ASSERT_EQ(ApplyCatalogStep(back.steps[0]), StepRefusal::None);
   EXPECT_EQ(Listed(), byTyped);
   EXPECT_EQ(byTyped, (Indices{1, 2, 3, 4, 5}));  // 10·i + 5 at distances 2 and 3
@@ -99,7 +99,7 @@ TEST_F(CatalogStepTest, ATypedStepWritesTheStepItMade) {
 
 TEST(StepText, LinesSkipBlanksTakeCrLfAndNameTheLineAtFault) {
   const StepParse good = ReadStepLines("--sort price\r\n\n--descending\n--filter place=arm");
-  ASSERT_FALSE(good.error) << *good.error;
+  ASSERT_FALSE(good.error) << EnglishText(*good.error);
   ASSERT_EQ(good.steps.size(), 3u);
   EXPECT_EQ(StepLines(good.steps), "--sort price\n--descending\n--filter place=arm\n");
 
@@ -115,7 +115,7 @@ TEST(StepText, LinesSkipBlanksTakeCrLfAndNameTheLineAtFault) {
   for (const Bad& b : bad) {
     const StepParse parse = ReadStepLines(b.text);
     ASSERT_TRUE(parse.error) << b.text;
-    EXPECT_EQ(*parse.error, b.says);
+    EXPECT_EQ(EnglishText(*parse.error), b.says);
   }
 }
 
@@ -174,7 +174,7 @@ TEST_F(CatalogStepTest, ARefusedStepChangesNothingAndSaysWhy) {
   const TSelectionRing before = SelectionRing;
   for (const Case& c : cases) {
     EXPECT_EQ(ApplyCatalogStep(c.step), c.refusal) << c.what;
-    EXPECT_NE(RefusalMessage(c.refusal, c.step).find(c.says), std::string::npos) << c.what;
+    EXPECT_NE(EnglishText(RefusalError(c.refusal, c.step)).find(c.says), std::string::npos) << c.what;
     EXPECT_EQ(SelectionRing.Current, before.Current) << c.what;
     EXPECT_FALSE(SelectionRing.CanUndo()) << c.what;
     EXPECT_EQ(Listed(), (Indices{0, 1, 2, 3, 4, 5})) << c.what;

@@ -36,7 +36,7 @@ std::vector<WeaponFields> Catalog() {
 
 StepParse Words(const std::vector<std::string>& words) {
   StepParse parse = ParseStepWords(words);
-  EXPECT_FALSE(parse.error) << *parse.error;
+  EXPECT_FALSE(parse.error) << EnglishText(*parse.error);
   return parse;
 }
 
@@ -156,8 +156,8 @@ TEST_F(StepChainTest, ABadLineIsNamedAndChangesNothing) {
   const Snapshot before = Take();
   for (const Case& c : cases) {
     StepParse parsed = ReadStepLines(c.file);
-    const std::optional<std::string> error = parsed.error ? parsed.error : RunChainFromAll(parsed);
-    EXPECT_EQ(error.value_or("<ran>"), c.error);
+    const std::optional<StepError> error = parsed.error ? parsed.error : RunChainFromAll(parsed);
+    EXPECT_EQ(error ? EnglishText(*error) : "<ran>", c.error);
     EXPECT_EQ(Take(), before) << c.file;
   }
 }
@@ -166,7 +166,7 @@ TEST_F(StepChainTest, RunningAFileStartsFromEveryWeaponAndIsOneUndoAway) {
   Apply({"--filter", "place=arm", "--sort", "price"});
   const Indices filtered = Listed();
   const StepParse parsed = ReadStepLines("\xEF\xBB\xBF# a comment\n--undo\n--filter weight=10..11\n--sort weight\n");
-  ASSERT_FALSE(parsed.error) << *parsed.error;
+  ASSERT_FALSE(parsed.error) << EnglishText(*parsed.error);
   ASSERT_FALSE(RunChainFromAll(parsed));
 
   Indices expected;
@@ -212,7 +212,7 @@ TEST_F(StepChainTest, RandomChainsReplayToTheSameSelection) {
     const Indices made = Listed();
     const std::string file = ChainFileText(CurrentChain(), "wepon.dat");
     const StepParse parsed = ReadStepLines(file);
-    ASSERT_FALSE(parsed.error) << *parsed.error << "\n" << file;
+    ASSERT_FALSE(parsed.error) << EnglishText(*parsed.error) << "\n" << file;
     for (int replay = 0; replay < 2; ++replay) {
       // Options set elsewhere before the run must not matter.
       RangeTransfer.SortAscending = static_cast<int16_t>(replay);

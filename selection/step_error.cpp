@@ -1,0 +1,81 @@
+#include "selection/step_error.h"
+
+#include <string_view>
+
+namespace {
+
+using Kind = StepError::Kind;
+
+// {v} stands for the value at fault, {o} for the second value.
+struct Wording {
+  Kind kind;
+  std::string_view english, japanese;
+};
+
+constexpr Wording kWordings[] = {
+    {Kind::UnknownStep, "unknown step", "知らない手順です（{v}）"},
+    {Kind::TakesNoArgument, "takes no argument", "{v} は引数を取りません"},
+    {Kind::ArgumentMissing, "its argument is missing", "{v} の引数がありません"},
+    {Kind::NotShiftJis, "\"{v}\" holds a character that Shift-JIS (CP932) cannot hold",
+     "「{v}」には Shift-JIS で表せない文字があります"},
+    {Kind::BoundNotWhole, "bound \"{v}\" is not a whole number in -32768..32767",
+     "範囲「{v}」が -32768..32767 の整数ではありません"},
+    {Kind::DistancesNotFromTo, "distances \"{v}\" are not FROM..TO", "距離「{v}」が「始め..終わり」の形ではありません"},
+    {Kind::DistancesOutOfRange, "distances \"{v}\" are not both in 1..9", "距離「{v}」が 1..9 に収まっていません"},
+    {Kind::DistancesReversed, "the first distance {v} is above the last {o}",
+     "始めの距離 {v} が終わりの距離 {o} より大きくなっています"},
+    {Kind::NeedsDistances, "{v} needs distances: {v}@FROM..TO", "{v} には距離が要ります（{v}@始め..終わり）"},
+    {Kind::TakesNoDistances, "{v} takes no distances", "{v} は距離を取りません"},
+    {Kind::NotKeyValue, "expected KEY=VALUE", "「キー=値」の形ではありません"},
+    {Kind::NotFirstLast, "\"{v}\" is not FIRST..LAST", "「{v}」が「最初..最後」の形ではありません"},
+    {Kind::TextTooLong, "the text is {v} bytes in Shift-JIS; at most {o} fit",
+     "文字列が Shift-JIS で {v} バイトあります（入るのは {o} バイトまで）"},
+    {Kind::UnknownPlace, "place \"{v}\" is not one of one-hand, one-or-both, both-hands, arm, shoulder",
+     "知らない装備場所です（{v}）"},
+    {Kind::PlaceMissing, "a place name is missing after the last comma", "最後のコンマの後に装備場所がありません"},
+    {Kind::UnknownFilterKey, "unknown filter key \"{v}\"", "知らない絞り込みのキーです（{v}）"},
+    {Kind::NotLowHigh, "\"{v}\" is not LOW..HIGH", "「{v}」が「下限..上限」の形ではありません"},
+    {Kind::BoundsInOrder, "the lower bound {v} is above the upper {o}", "下限 {v} が上限 {o} より大きくなっています"},
+    {Kind::UnknownSortKey, "unknown sort key \"{v}\"", "知らない並べ替えのキーです（{v}）"},
+    {Kind::DamageModeUnknown, "damage mode \"{v}\" is not one of 0..5", "ダメージ計算式「{v}」は 0..5 のどれでもありません"},
+    {Kind::NothingToUndo, "there is no earlier step", "戻す手順がありません"},
+    {Kind::DistancesNotARange, "the distances are not a range in 1..9", "距離が 1..9 の範囲になっていません"},
+    {Kind::BoundsReversed, "the lower bound is above the upper", "下限が上限より大きくなっています"},
+    {Kind::NameRangeReversed, "the first character comes after the last in code order",
+     "最初の文字が文字コードの順で最後の文字より後ろにあります"},
+    {Kind::AttributeNotInFile, "attribute \"{v}\" does not occur in the file", "属性「{v}」はこのファイルにありません"},
+};
+
+const Wording& WordingOf(Kind kind) {
+  for (const Wording& w : kWordings) {
+    if (w.kind == kind) return w;
+  }
+  return kWordings[0];
+}
+
+std::string Filled(std::string_view pattern, const StepError& error) {
+  std::string text;
+  std::size_t i = 0;
+  while (i < pattern.size()) {
+    if (pattern.substr(i, 3) == "{v}" || pattern.substr(i, 3) == "{o}") {
+      text += pattern[i + 1] == 'v' ? error.value : error.other;
+      i += 3;
+    } else {
+      text += pattern[i++];
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string EnglishText(const StepError& error) {
+  const std::string where = error.line != 0 ? "line " + std::to_string(error.line) : "step " + std::to_string(error.step);
+  return where + " (" + error.typed + "): " + Filled(WordingOf(error.kind).english, error);
+}
+
+std::string JapaneseText(const StepError& error) {
+  const std::string where =
+      error.line != 0 ? std::to_string(error.line) + "行目" : std::to_string(error.step) + "番目の手順";
+  return where + ": " + Filled(WordingOf(error.kind).japanese, error);
+}
