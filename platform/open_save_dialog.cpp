@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <cstring>
@@ -80,6 +81,16 @@ QFileDialog& SharedDialog(QWidget* owner) {
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
   }
   return *dialog;
+}
+// The name a request proposes, and nothing of the last one: selectFile
+// with an empty name leaves the name box and the view's selection as the
+// previous opening left them.
+void ProposeName(QFileDialog& dialog, const QString& name) {
+  // Emptying the box selects what it held no longer; the selection goes after.
+  if (auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) box->clear();
+  for (const char* view : {"listView", "treeView"})
+    if (auto* items = dialog.findChild<QAbstractItemView*>(QLatin1String(view))) items->clearSelection();
+  if (!name.isEmpty()) dialog.selectFile(name);
 }
 }  // namespace
 
@@ -167,7 +178,7 @@ int TOpenSaveDialog::Execute() {
   // What a request leaves unset must not come from the one before: the
   // dialog is reused. Set while it is hidden, so the name box takes it.
   dialog.setDefaultSuffix(Data.DefExt ? QFile::decodeName(Data.DefExt) : QString());
-  dialog.selectFile(Data.FileName ? QFile::decodeName(Data.FileName) : QString());
+  ProposeName(dialog, Data.FileName ? QFile::decodeName(Data.FileName) : QString());
 
   const int answer = RunModal(dialog);
   // The name box's completion list is a window of its own: it goes with the

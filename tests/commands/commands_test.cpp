@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -518,6 +519,7 @@ Answer PickFile(const std::string& path, QFileDialog::AcceptMode mode, const cha
       for (const QString& filter : dialog->nameFilters())
         if (filter.startsWith(QString::fromUtf8(type))) dialog->selectNameFilter(filter);
     }
+    QApplication::processEvents();  // typed once the dialog has settled, as FileAnswer does
     dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
   };
@@ -532,23 +534,50 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
   Choose(CM_SORT_DESCENDING);
   const std::vector<std::string> before = Listed();
   const std::string caption = Client().ListChild->GetCaptionTip();
+  // The reason in Japanese, on its own line between the file and the last.
   const std::pair<const char*, const char*> cases[] = {
-      {"--filter price=..\n--sort colour\n", "line 2 (--sort colour): unknown sort key \"colour\""},
-      {"# mine\n--filter price=abc..5\n", "line 2 (--filter price=abc..5): bound \"abc\" is not a whole number"},
-      {"--filter price=1..2\n\n--filter attr=盾Ｘ\n", "line 3 (--filter attr=盾Ｘ): attribute \"Ｘ\" does not occur"},
+      {"# mine\n\n--foo\n", "3行目: 知らない手順です（--foo）"},
+      {"--filter price=..\n--sort colour\n", "2行目: 知らない並べ替えのキーです（colour）"},
+      {"# mine\n--filter price=abc..5\n", "2行目: 範囲「abc」が -32768..32767 の整数ではありません"},
+      {"--filter price=1..2\n\n--filter price=9..2\n", "3行目: 下限 9 が上限 2 より大きくなっています"},
+      {"--undo now\n", "1行目: --undo は引数を取りません"},
+      {"--filter damage=1..2\n", "1行目: damage には距離が要ります（damage@始め..終わり）"},
+      {"--filter price=1..2\n\n--filter attr=盾光\n", "3行目: 属性「光」はこのファイルにありません"},
   };
   for (const auto& [file, says] : cases) {
     WriteBytes(Work.File("bad.txt"), file);
     const std::vector<Shown> shown = Choose(CM_RUN_STEPS, {RunSteps(Work.File("bad.txt"))});
     ASSERT_EQ(shown.size(), 2u);
-    const std::string& told = shown[1].Text;
     EXPECT_EQ(shown[1].Icon, QMessageBox::Warning);
-    EXPECT_NE(told.find(says), std::string::npos) << told;
-    EXPECT_NE(told.find("一覧はそのままです。"), std::string::npos) << told;
+    EXPECT_EQ(shown[1].Text, "手順を実行できませんでした。\n" + Work.File("bad.txt") + "\n" + says + "\n一覧はそのままです。");
     EXPECT_EQ(Listed(), before);
     EXPECT_EQ(Client().ListChild->GetCaptionTip(), caption);
     EXPECT_EQ(RangeTransfer.SortAscending, 0);
   }
+}
+
+// The dialog is reused from one opening to the next; what it shows must be
+// what the request proposes, not what the last opening was left with.
+TEST_F(CommandsTest, TheFileDialogShowsOnlyTheNameTheRequestProposes) {
+  Load(VariedWeapons());
+  WriteBytes(Work.File("bad.txt"), "--foo\n");
+  ASSERT_EQ(Choose(CM_RUN_STEPS, {RunSteps(Work.File("bad.txt"))}).size(), 2u);
+  std::vector<std::pair<std::string, qsizetype>> seen;  // the name box, and how many lines the view selects
+  const Answer look = [&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();  // what a person sees once it has settled
+    seen.emplace_back(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString(),
+                      view->selectionModel()->selectedIndexes().size());
+    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+  };
+  Choose(CM_RUN_STEPS, {look});
+  Choose(CM_SAVE_STEPS, {look});
+  Choose(CM_RUN_STEPS, {look});
+  const std::vector<std::pair<std::string, qsizetype>> expected = {{"", 0}, {"vk_steps.txt", 0}, {"", 0}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(CommandsTest, TheChainShowsInTheStatusBarWhileTheListHasTheFocus) {
