@@ -11,13 +11,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "bench/app_driver.h"
 #include "data/record_writer.h"
 #include "selection/selection_ring.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/program_driver.h"
 #include "text/saved_lists.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -44,114 +45,119 @@ std::string FourHundredFile() {
 
 // One program at a time: the catalog is program-wide. Ended before the
 // QApplication is.
-std::unique_ptr<AppDriver> driver;
+std::unique_ptr<ProgramDriver> driver;
 
-AppDriver& Driver(int file) {
+ProgramDriver& Driver(int file) {
   static int loaded = -1;
   if (loaded != file) {
     driver.reset();
-    driver = std::make_unique<AppDriver>(file == 0 ? std::string(VK_SAMPLE_DAT) : FourHundredFile());
+    driver = std::make_unique<ProgramDriver>();
+    // Answers a command does not ask for drop.
+    driver->OnProblem = nullptr;
+    driver->StartOn(file == 0 ? std::string(VK_SAMPLE_DAT) : FourHundredFile());
     loaded = file;
   }
   return *driver;
 }
 
-void Label(benchmark::State& state, AppDriver& d) {
+void Label(benchmark::State& state, ProgramDriver& d) {
   state.SetLabel((state.range(0) == 0 ? "sample, " : "400 weapons, ") + std::to_string(d.ListLines().size()) +
                  " listed");
 }
 
 // A command that makes a step, timed; then back to all, untimed.
 void Step(benchmark::State& state, unsigned id, const std::vector<Answer>& answers) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    d.Run(id, answers);
+    d.Route(id, answers);
     state.PauseTiming();
     Label(state, d);
-    if (SelectionRing.CanUndo()) d.Run(281);
+    if (SelectionRing.CanUndo()) d.Route(CM_BACK_TO_ALL);
     state.ResumeTiming();
   }
 }
 
 void Repeat(benchmark::State& state, unsigned id, const std::vector<Answer>& answers = {}) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
-  for (auto _ : state) d.Run(id, answers);
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  for (auto _ : state) d.Route(id, answers);
   Label(state, d);
 }
 
-void BM_FilterNumeric(benchmark::State& s) { Step(s, 201, {RangeAnswer("", "")}); }
+void BM_FilterNumeric(benchmark::State& s) { Step(s, CM_FILTER_PRICE, {PastedRangeAnswer("", "")}); }
 void BM_FilterDistance(benchmark::State& s) {
-  Step(s, 216, {RangeAnswer("1", "9"), RangeAnswer("-32768", "32767")});
+  Step(s, CM_FILTER_DAMAGE, {PastedRangeAnswer("1", "9"), PastedRangeAnswer("-32768", "32767")});
 }
-void BM_FilterNameRange(benchmark::State& s) { Step(s, 200, {RangeAnswer("", "")}); }
-void BM_FilterNameContains(benchmark::State& s) { Step(s, 203, {TextAnswer("")}); }
-void BM_FilterPlace(benchmark::State& s) { Step(s, 250, {TickAnswer({521, 522, 523})}); }
-void BM_FilterAttribute(benchmark::State& s) { Step(s, 251, {TickAnswer({601, 602, 603, 604})}); }
+void BM_FilterNameRange(benchmark::State& s) { Step(s, CM_FILTER_NAME_RANGE, {PastedRangeAnswer("", "")}); }
+void BM_FilterNameContains(benchmark::State& s) { Step(s, CM_FILTER_NAME_CONTAINS, {TextAnswer("")}); }
+void BM_FilterPlace(benchmark::State& s) { Step(s, CM_FILTER_PLACE, {TickAnswer({IDC_PLACE_HAND, IDC_PLACE_ARM, IDC_PLACE_SHOULDER})}); }
+void BM_FilterAttribute(benchmark::State& s) { Step(s, CM_FILTER_ATTRIBUTE, {TickAnswer({IDC_ATTR_FIRST, IDC_ATTR_FIRST + 1, IDC_ATTR_FIRST + 2, IDC_ATTR_FIRST + 3})}); }
 
 void BM_Undo(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    d.Run(201, {RangeAnswer("-32768", "32767")});
+    d.Route(CM_FILTER_PRICE, {PastedRangeAnswer("-32768", "32767")});
     state.ResumeTiming();
-    d.Run(280);
+    d.Route(CM_UNDO_FILTER);
   }
   Label(state, d);
 }
 
 void BM_BackToAll(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    d.Run(201, {RangeAnswer("-32768", "32767")});
+    d.Route(CM_FILTER_PRICE, {PastedRangeAnswer("-32768", "32767")});
     state.ResumeTiming();
-    d.Run(281);
+    d.Route(CM_BACK_TO_ALL);
   }
   Label(state, d);
 }
 
-void BM_SortName(benchmark::State& s) { Repeat(s, 300); }
-void BM_SortNumeric(benchmark::State& s) { Repeat(s, 301); }
-void BM_SortDamage(benchmark::State& s) { Repeat(s, 315, {RangeAnswer("1", "9")}); }
+void BM_SortName(benchmark::State& s) { Repeat(s, CM_SORT_NAME); }
+void BM_SortNumeric(benchmark::State& s) { Repeat(s, CM_SORT_PRICE); }
+void BM_SortDamage(benchmark::State& s) { Repeat(s, CM_SORT_DAMAGE, {PastedRangeAnswer("1", "9")}); }
 // The key column beside the lines (second argument 1) or not (0).
 void SortWithKeyColumn(benchmark::State& s, unsigned id, const std::vector<Answer>& answers = {}) {
   Driver(static_cast<int>(s.range(0))).Client().ShowKeyColumn = s.range(1) != 0;
   Repeat(s, id, answers);
   Driver(static_cast<int>(s.range(0))).Client().ShowKeyColumn = true;
 }
-void BM_SortNumericKeyColumn(benchmark::State& s) { SortWithKeyColumn(s, 301); }
-void BM_SortExpectedKeyColumn(benchmark::State& s) { SortWithKeyColumn(s, 702, {RangeAnswer("1", "9")}); }
-void BM_Direction(benchmark::State& s) { Repeat(s, 401); }
-void BM_DamageFormula(benchmark::State& s) { Repeat(s, 414); }
+void BM_SortNumericKeyColumn(benchmark::State& s) { SortWithKeyColumn(s, CM_SORT_PRICE); }
+void BM_SortExpectedKeyColumn(benchmark::State& s) {
+  SortWithKeyColumn(s, CM_SORT_EXPECTED_DAMAGE, {PastedRangeAnswer("1", "9")});
+}
+void BM_Direction(benchmark::State& s) { Repeat(s, CM_SORT_DESCENDING); }
+void BM_DamageFormula(benchmark::State& s) { Repeat(s, CM_DAMAGE_ATTACKS_DESTRUCTION); }
 
 void Save(benchmark::State& state, unsigned id) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   int n = 0;
   for (auto _ : state) {
-    const std::string path = d.Folder() + "/bench-" + std::to_string(n++) + ".txt";
-    d.Run(id, {FileAnswer(QString::fromStdString(path))});
+    const std::string path = d.Work.path() + "/bench-" + std::to_string(n++) + ".txt";
+    d.Route(id, {FileAnswer(QString::fromStdString(path))});
     state.PauseTiming();
     std::filesystem::remove(path);
     state.ResumeTiming();
   }
   Label(state, d);
 }
-void BM_SaveNames(benchmark::State& s) { Save(s, 101); }
-void BM_SaveDetails(benchmark::State& s) { Save(s, 102); }
+void BM_SaveNames(benchmark::State& s) { Save(s, CM_SAVE_NAME_LIST); }
+void BM_SaveDetails(benchmark::State& s) { Save(s, CM_SAVE_DETAIL_LIST); }
 
 // The saves without their dialog: the program's own part, the text made and
 // written through the atomic writer (with its fsync).
 void BM_SaveDetailsWriteOnly(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   const int count = d.Client().ListWnd->GetCount();
-  const std::string path = d.Folder() + "/bench-details.txt";
+  const std::string path = d.Work.path() + "/bench-details.txt";
   for (auto _ : state) benchmark::DoNotOptimize(SaveDetailList(path, count).ok);
   Label(state, d);
 }
 
 // Choosing a line: the detail text of its weapon.
 void BM_ChooseLine(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   auto* list = qobject_cast<QListWidget*>(d.Client().ListWnd->GetHandle());
   int row = 0;
   for (auto _ : state) {
@@ -163,7 +169,7 @@ void BM_ChooseLine(benchmark::State& state) {
 
 // The parts of a command after its dialog, for finding where the time goes.
 void BM_RefillListOnly(benchmark::State& state) {
-  AppDriver& d = Driver(static_cast<int>(state.range(0)));
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) d.Client().FillList();
   Label(state, d);
 }

@@ -6,6 +6,11 @@
 // it was after the first hundred commands.
 //
 //   vk_soak [DATAFILE] [COMMANDS] [SEED]
+//
+// With VK_SOAK_STEPS=FILE the catalog steps the commands made are written
+// there in their text form, one per line, and with VK_SOAK_LIST=FILE the
+// name list the run ended on: `vkcat list --sjis DATAFILE` given those
+// steps prints the same bytes, so a failing run replays without the GUI.
 #include <malloc.h>
 
 #include <QApplication>
@@ -17,19 +22,22 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
 
-#include "bench/app_driver.h"
 #include "data/catalog.h"
 #include "selection/keys.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_words.h"
 #include "shell/key_commands.h"
 #include "shell/vk_client.h"
+#include "tests/support/program_driver.h"
 #include "shell/vk_windows.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 #include "base/sjis.h"
+#include "resources/ids.h"
 
 #ifndef VK_SAMPLE_DAT
 #define VK_SAMPLE_DAT "samples/wepon.dat"
@@ -69,13 +77,14 @@ Memory MeasureMemory() {
 
 class Soak {
  public:
-  Soak(AppDriver& driver, unsigned seed) : Drive(driver), Random(seed) {}
+  Soak(ProgramDriver& driver, unsigned seed) : Drive(driver), Random(seed) {}
 
   // One command chosen at random; returns a short name for the log.
   std::string Step();
   bool CheckList(long step);
   int Failures = 0;
   bool WithSaves = true;
+  std::vector<std::string> Messages;  // since the last command's check
 
  private:
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(Random); }
@@ -88,7 +97,10 @@ class Soak {
   QString NameStart();
   void Save(unsigned id);
 
-  AppDriver& Drive;
+  // The command routed with its answers; what a message box said is kept.
+  void Run(unsigned id, std::vector<Answer> answers = {});
+
+  ProgramDriver& Drive;
   std::mt19937 Random;
   int Saves = 0;
 };
@@ -110,7 +122,7 @@ Answer Soak::Distances() {
   if (Chance(5)) return CancelAnswer();
   int from = Pick(1, 9), to = Pick(1, 9);
   if (!Chance(10) && from > to) std::swap(from, to);  // now and then in the wrong order
-  return RangeAnswer(QString::number(from), QString::number(to));
+  return PastedRangeAnswer(QString::number(from), QString::number(to));
 }
 
 QString Soak::NameStart() {
@@ -120,10 +132,10 @@ QString Soak::NameStart() {
 }
 
 void Soak::Save(unsigned id) {
-  const std::string path = Drive.Folder() + "/save-" + std::to_string(Saves++) + ".txt";
-  Drive.Run(id, {FileAnswer(QString::fromStdString(path))});
+  const std::string path = Drive.Work.path() + "/save-" + std::to_string(Saves++) + ".txt";
+  Run(id, {FileAnswer(QString::fromStdString(path))});
   const std::vector<std::string> lines = Drive.ListLines();
-  const std::string expected = id == 101 ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
+  const std::string expected = id == CM_SAVE_NAME_LIST ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
   if (FileBytes(path) != expected) {
     std::fprintf(stderr, "soak: save %u to %s does not hold the listed weapons\n", id, path.c_str());
     ++Failures;
@@ -131,11 +143,16 @@ void Soak::Save(unsigned id) {
   std::filesystem::remove(path);
 }
 
+void Soak::Run(unsigned id, std::vector<Answer> answers) {
+  for (const Shown& shown : Drive.Route(id, std::move(answers)))
+    if (!shown.Text.empty()) Messages.push_back(shown.Text);
+}
+
 std::string Soak::Step() {
   // Filters soon leave little to list; a user then starts again.
   const int listed = SelectionRing.SlotCount[SelectionRing.Current];
   if (listed < 5 && SelectionRing.CanUndo() && Chance(50)) {
-    Drive.Run(281);
+    Run(CM_BACK_TO_ALL);
     return "back to all";
   }
   const int roll = Pick(1, 100);
@@ -145,62 +162,62 @@ std::string Soak::Step() {
       const TNumericKey& key = NumericKeys[kind];
       std::vector<Answer> answers;
       if (key.needsDistance) answers.push_back(Distances());
-      answers.push_back(Chance(5) ? CancelAnswer() : RangeAnswer(Bound(key), Bound(key)));
-      Drive.Run(FilterCommandOf(key), answers);
+      answers.push_back(Chance(5) ? CancelAnswer() : PastedRangeAnswer(Bound(key), Bound(key)));
+      Run(FilterCommandOf(key), answers);
       return key.name;
     }
     if (kind == kNumericKeys) {
-      Drive.Run(200, {RangeAnswer(NameStart(), NameStart())});
+      Run(CM_FILTER_NAME_RANGE, {PastedRangeAnswer(NameStart(), NameStart())});
       return "name-range";
     }
     if (kind == kNumericKeys + 1) {
-      Drive.Run(203, {TextAnswer(NameStart().left(1))});
+      Run(CM_FILTER_NAME_CONTAINS, {TextAnswer(NameStart().left(1))});
       return "name-contains";
     }
     if (kind == kNumericKeys + 2) {
       std::vector<int> boxes;
-      for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(521, 526));
-      Drive.Run(250, {TickAnswer(boxes)});
+      for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(IDC_PLACE_HAND, IDC_PLACE_BOTH_HANDS));
+      Run(CM_FILTER_PLACE, {TickAnswer(boxes)});
       return "place";
     }
     std::vector<int> boxes;
-    for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(601, 664));
-    Drive.Run(251, {TickAnswer(boxes)});
+    for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(IDC_ATTR_FIRST, IDC_ATTR_FIRST + IDC_ATTR_BOXES - 1));
+    Run(CM_FILTER_ATTRIBUTE, {TickAnswer(boxes)});
     return "attribute";
   }
   if (roll <= 65) {  // a sort
     const TSortKey& sort = SortKeys[Pick(0, kSortKeys - 1)];
     std::vector<Answer> answers;
     if (NeedsDistance(sort)) answers.push_back(Distances());
-    Drive.Run(SortCommandOf(sort), answers);
+    Run(SortCommandOf(sort), answers);
     return std::string("sort ") + sort.name;
   }
   if (roll <= 80) {  // undo, as the enabler allows it
     if (!SelectionRing.CanUndo()) return "undo (grayed)";
-    Drive.Run(280);
+    Run(CM_UNDO_FILTER);
     return "undo";
   }
   if (roll <= 85) {
     if (!SelectionRing.CanUndo()) return "back to all (grayed)";
-    Drive.Run(281);
+    Run(CM_BACK_TO_ALL);
     return "back to all";
   }
   if (roll == 86) {  // the key column beside the lines, which no save may hold
-    Drive.Run(700);
+    Run(CM_SHOW_KEY_COLUMN);
     return "key column";
   }
   if (roll <= 91) {
-    Drive.Run(Chance(50) ? 400 : 401);
+    Run(Chance(50) ? CM_SORT_ASCENDING : CM_SORT_DESCENDING);
     return "direction";
   }
   if (roll <= 97) {
-    Drive.Run(static_cast<unsigned>(411 + Pick(0, 5)));
+    Run(CM_DAMAGE_POWER + static_cast<unsigned>(Pick(0, 5)));
     return "damage formula";
   }
   if (!WithSaves) return "save (left out)";
-  const unsigned id = Chance(50) ? 101 : 102;
+  const unsigned id = Chance(50) ? CM_SAVE_NAME_LIST : CM_SAVE_DETAIL_LIST;
   Save(id);
-  return id == 101 ? "save names" : "save details";
+  return id == CM_SAVE_NAME_LIST ? "save names" : "save details";
 }
 
 // The key column shows the current slot's key, value for value, or nothing.
@@ -236,12 +253,17 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
 
-  AppDriver driver(data);
+  ProgramDriver driver;
+  // Answers a command does not ask for (a cancelled distance dialog) drop.
+  driver.OnProblem = nullptr;
+  driver.StartOn(data);
   if (driver.Client().Loaded != 1) {
     std::fprintf(stderr, "soak: %s did not load\n", data.c_str());
     return 2;
   }
   Soak soak(driver, seed);
+  std::vector<CatalogStep> steps;
+  driver.Client().StepMade = [&steps](const CatalogStep& step) { steps.push_back(step); };
   const bool trace = std::getenv("VK_SOAK_TRACE") != nullptr;
   // Without the saves no file dialog opens: the memory figures are then the
   // program's own, free of what Qt's file dialog keeps.
@@ -255,7 +277,7 @@ int main(int argc, char** argv) {
     const std::string what = soak.Step();
     if (!soak.CheckList(step)) std::fprintf(stderr, "soak: command %ld was %s\n", step, what.c_str());
     if (trace) std::fprintf(stderr, "%ld %s: %zu listed\n", step, what.c_str(), driver.ListLines().size());
-    for (const std::string& message : driver.TakeMessages()) {
+    for (const std::string& message : std::exchange(soak.Messages, {})) {
       std::fprintf(stderr, "soak: command %ld (%s) showed: %s\n", step, what.c_str(), message.c_str());
       ++soak.Failures;
     }
@@ -265,6 +287,10 @@ int main(int argc, char** argv) {
     if (soak.Failures > 20) break;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (const char* path = std::getenv("VK_SOAK_STEPS")) std::ofstream(path, std::ios::binary) << StepLines(steps);
+  if (const char* path = std::getenv("VK_SOAK_LIST"))
+    std::ofstream(path, std::ios::binary) << NameListBytes(driver.ListLines());
+  driver.Client().StepMade = nullptr;
   const Memory atEnd = MeasureMemory();
   std::printf("soak: %ld commands, seed %u, %.1f s, %d failures\n", commands, seed, seconds, soak.Failures);
   const auto report = [&](const char* what, long hundred, long end) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "selection/whole_number.h"
 #include "base/sjis.h"
+#include "selection/whole_number.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/file_messages.h"
 #include "data/catalog.h"
 #include "data/record_pool.h"
 #include "selection/selection_ring.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const SjisText kCannotRead("ファイル %s を読むことができません。");
+const SjisText kCannotRead(kCannotReadFileText);
 const SjisText kMalformed("武装データファイルの形式が不正です");
 const SjisText kTooMany("武装データが400件を超えています。最初の400件だけを読み込みました。");
 const SjisText kNoMemory("武装データを読み込むためのメモリが足りません。");

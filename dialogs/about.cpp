@@ -9,7 +9,7 @@ namespace {
 constexpr unsigned kTextLength = 255;
 }
 
-TAbout::TAbout(TWindow* parent, int resourceId, TModule* module) : TDialog(parent, resourceId, module) {}
+TAbout::TAbout(TWindow* parent, int resourceId, TModule* module) : TVkDialog(parent, resourceId, module) {}
 
 TAbout::~TAbout() = default;
 
@@ -17,9 +17,10 @@ void TAbout::SetupWindow() {
   Version = new TStatic(this, IDC_ABOUT_VERSION, kTextLength);
   Copyright = new TStatic(this, IDC_ABOUT_COPYRIGHT, kTextLength);
   SpecialBuild = new TStatic(this, IDC_ABOUT_SPECIAL_BUILD, kTextLength);
-  Face.Make();
-  TDialog::SetupWindow();
+  TVkDialog::SetupWindow();
+}
 
+void TAbout::SetupControls() {
   const ProjectRCVersion version(GetModule());
   const char* name = nullptr;
   const char* number = nullptr;
@@ -33,15 +34,4 @@ void TAbout::SetupWindow() {
   const char* text = nullptr;
   if (version.QueryLegalCopyright(text)) Copyright->SetWindowText(text);
   if (version.QuerySpecialBuild(text)) SpecialBuild->SetWindowText(text);
-  CentreOnScreen();
-}
-
-HBRUSH TAbout::EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) {
-  if (HBRUSH brush = Face.ForKind(dc, ctlColor, true, false)) return brush;
-  return TDialog::EvCtlColor(dc, child, ctlColor);
-}
-
-void TAbout::CleanupWindow() {
-  TDialog::CleanupWindow();
-  Face.Destroy();
 }

@@ -7,15 +7,14 @@
 #include "platform/controls.h"
 #include "selection/range_transfer.h"
 
-TAttrDlg::TAttrDlg(TWindow* parent, int resourceId, TModule* module) : TDialog(parent, resourceId, module) {
+TAttrDlg::TAttrDlg(TWindow* parent, int resourceId, TModule* module) : TVkDialog(parent, resourceId, module) {
+  PaintsButtons = true;
   for (int i = 0; i < kAttrBoxes; ++i) Box[i] = new TCheckBox(this, IDC_ATTR_FIRST + i);
 }
 
 TAttrDlg::~TAttrDlg() = default;
 
-void TAttrDlg::SetupWindow() {
-  Face.Make();
-  TDialog::SetupWindow();
+void TAttrDlg::SetupControls() {
   // A last single byte makes no character; there are never more than the
   // 64 boxes can offer.
   const std::size_t bytes = strnlen(AttrAlphabet, sizeof AttrAlphabet);
@@ -25,20 +24,9 @@ void TAttrDlg::SetupWindow() {
     Box[i]->SetWindowText(character);
   }
   for (int i = n; i < kAttrBoxes; ++i) Box[i]->EnableWindow(false);
-  CentreOnScreen();
 }
 
 void TAttrDlg::CmOk() {
   for (int i = 0; i < kAttrBoxes; ++i) RangeTransfer.AttrFlags[i] = static_cast<uint8_t>(Box[i]->GetCheck());
   TDialog::CmOk();
-}
-
-HBRUSH TAttrDlg::EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) {
-  if (HBRUSH brush = Face.ForKind(dc, ctlColor, true, true)) return brush;
-  return TDialog::EvCtlColor(dc, child, ctlColor);
-}
-
-void TAttrDlg::CleanupWindow() {
-  TDialog::CleanupWindow();
-  Face.Destroy();
 }

@@ -2,21 +2,13 @@
 // dialog on the button face, centred.
 #pragma once
 
-#include "dialogs/button_face.h"
+#include "dialogs/vk_dialog.h"
 #include "platform/input_dialog.h"
 
-class TInputDlg : public TInputDialog {
+class TInputDlg : public TVkDialog<TInputDialog> {
  public:
   TInputDlg(TWindow* parent, const char* title, const char* prompt, char* buffer, int bufferSize,
             TModule* module = nullptr, TValidator* validator = nullptr);
   ~TInputDlg() override;
 
-  HBRUSH EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) override;
-
- protected:
-  void SetupWindow() override;
-  void CleanupWindow() override;
-
- private:
-  TButtonFace Face;
 };

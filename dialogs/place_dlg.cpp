@@ -4,21 +4,20 @@
 #include "selection/range_transfer.h"
 
 TPlaceDlg::TPlaceDlg(TWindow* parent, int resourceId, TModule* module)
-    : TDialog(parent, resourceId, module),
+    : TVkDialog(parent, resourceId, module),
       Hand(new TCheckBox(this, IDC_PLACE_HAND)),
       Arm(new TCheckBox(this, IDC_PLACE_ARM)),
       Shoulder(new TCheckBox(this, IDC_PLACE_SHOULDER)),
       HandKind{new TCheckBox(this, IDC_PLACE_ONE_HAND), new TCheckBox(this, IDC_PLACE_ONE_OR_BOTH),
-               new TCheckBox(this, IDC_PLACE_BOTH_HANDS)} {}
+               new TCheckBox(this, IDC_PLACE_BOTH_HANDS)} {
+  PaintsButtons = true;
+}
 
 TPlaceDlg::~TPlaceDlg() = default;
 
-void TPlaceDlg::SetupWindow() {
-  Face.Make();
-  TDialog::SetupWindow();
+void TPlaceDlg::SetupControls() {
   for (TCheckBox* kind : HandKind) kind->Check();
   for (TCheckBox* kind : HandKind) kind->EnableWindow(false);
-  CentreOnScreen();
 }
 
 bool TPlaceDlg::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
@@ -44,14 +43,4 @@ void TPlaceDlg::CmOk() {
     for (int code = 2; code >= 0; --code) RangeTransfer.PlaceFlags[code] = 0;
   }
   TDialog::CmOk();
-}
-
-HBRUSH TPlaceDlg::EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) {
-  if (HBRUSH brush = Face.ForKind(dc, ctlColor, true, true)) return brush;
-  return TDialog::EvCtlColor(dc, child, ctlColor);
-}
-
-void TPlaceDlg::CleanupWindow() {
-  TDialog::CleanupWindow();
-  Face.Destroy();
 }

@@ -12,7 +12,7 @@ std::string FieldText(const char (&field)[kTransferText]) { return std::string(f
 }  // namespace
 
 TRangeDlg::TRangeDlg(TWindow* parent, int resourceId, TModule* module)
-    : TDialog(parent, resourceId, module),
+    : TVkDialog(parent, resourceId, module),
       UpperEdit(new TEdit(this, IDC_RANGE_UPPER, kTransferText)),
       LowerEdit(new TEdit(this, IDC_RANGE_LOWER, kTransferText)),
       UpperCaption(new TStatic(this, IDC_RANGE_UPPER_LABEL, kTransferText)),
@@ -20,28 +20,15 @@ TRangeDlg::TRangeDlg(TWindow* parent, int resourceId, TModule* module)
 
 TRangeDlg::~TRangeDlg() = default;
 
-void TRangeDlg::SetupWindow() {
-  Face.Make();
-  TDialog::SetupWindow();
+void TRangeDlg::SetupControls() {
   UpperEdit->SetWindowText("");
   LowerEdit->SetWindowText("");
   UpperCaption->SetWindowText(FieldText(RangeTransfer.UpperLabel).c_str());
   LowerCaption->SetWindowText(FieldText(RangeTransfer.LowerLabel).c_str());
-  CentreOnScreen();
 }
 
 void TRangeDlg::CmOk() {
   UpperEdit->GetWindowText(RangeTransfer.UpperText, kTransferText);
   LowerEdit->GetWindowText(RangeTransfer.LowerText, kTransferText);
   TDialog::CmOk();
-}
-
-HBRUSH TRangeDlg::EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) {
-  if (HBRUSH brush = Face.ForKind(dc, ctlColor, true, false)) return brush;
-  return TDialog::EvCtlColor(dc, child, ctlColor);
-}
-
-void TRangeDlg::CleanupWindow() {
-  TDialog::CleanupWindow();
-  Face.Destroy();
 }

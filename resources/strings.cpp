@@ -1,6 +1,7 @@
 // The string table: menu hints (string id = command id), the edit and
 // system-menu hints, the status bar's indicator texts and the reader's
 // message.
+#include "base/file_messages.h"
 #include "resources/velko_module.h"
 
 namespace {
@@ -75,7 +76,7 @@ constexpr TStringEntry kStrings[] = {
     {24364, "下端のアイコン化されたウィンドウを整列する"},
     {32530, "拡張|CAPS|NUM|SCRL|上書|記録"},
     {32531, "    |    |   |    |    |    "},
-    {32551, "ファイル %s を読むことができません。"},
+    {32551, kCannotReadFileText},
     {61440, "ウィンドウのサイズの変更"},
     {61456, "ウィンドウを別の位置に移動"},
     {61472, "ウィンドウをアイコン化する"},

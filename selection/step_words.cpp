@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "selection/damage.h"
+#include "base/sjis.h"
 #include "selection/typed_number.h"
 #include "selection/whole_number.h"
-#include "base/sjis.h"
 
 namespace {
 

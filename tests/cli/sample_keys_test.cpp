@@ -125,7 +125,9 @@ TEST_F(SampleCatalog, ShowKeyPrintsTheExactValueAfterEachLine) {
     ASSERT_EQ(keyed.size(), static_cast<std::size_t>(SelectionRing.SlotCount[SelectionRing.Current]));
     int kept = 0;
     for (int r = 0; r < WeaponCount; ++r) kept += ExactDamage(*WeaponTable[r], c.mode, c.from, c.to) >= 20000;
-    if (!c.sorted) EXPECT_EQ(static_cast<int>(keyed.size()), kept) << "exact damages from 20000 up";
+    if (!c.sorted) {
+      EXPECT_EQ(static_cast<int>(keyed.size()), kept) << "exact damages from 20000 up";
+    }
     int64_t previous = 0;
     for (std::size_t k = 0; k < keyed.size(); ++k) {
       const std::size_t tab = keyed[k].rfind('\t');
@@ -135,7 +137,9 @@ TEST_F(SampleCatalog, ShowKeyPrintsTheExactValueAfterEachLine) {
       const int64_t exact = c.expected ? ExactExpected(w, c.mode, c.from, c.to) : ExactDamage(w, c.mode, c.from, c.to);
       const int64_t value = std::stoll(keyed[k].substr(tab + 1));
       EXPECT_EQ(value, exact) << keyed[k];
-      if (c.sorted && k > 0) EXPECT_TRUE(c.descending ? value <= previous : value >= previous) << keyed[k];
+      if (c.sorted && k > 0) {
+        EXPECT_TRUE(c.descending ? value <= previous : value >= previous) << keyed[k];
+      }
       previous = value;
     }
   }

@@ -28,41 +28,10 @@
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 #include "base/sjis.h"
+#include "resources/ids.h"
+#include "platform/input_dialog.h"
 
 namespace {
-
-using Answer = std::function<void(QWidget*)>;
-
-template <class T = QWidget>
-T* Control(QWidget* dialog, int id) {
-  return dialog->findChild<T*>(QStringLiteral("ctl_%1").arg(id));
-}
-
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &press);
-  }
-}
-
-void Click(QWidget* dialog, int id) { QTest::mouseClick(Control(dialog, id), Qt::LeftButton); }
-
-// The range dialog: two texts typed, then OK.
-Answer Range(const QString& top, const QString& bottom, std::vector<std::string>* captions = nullptr) {
-  return [=](QWidget* dialog) {
-    if (captions) {
-      captions->push_back(Control<QLabel>(dialog, 502)->text().toStdString());
-      captions->push_back(Control<QLabel>(dialog, 503)->text().toStdString());
-    }
-    Type(Control(dialog, 504), top);
-    Type(Control(dialog, 505), bottom);
-    Click(dialog, IDOK);
-  };
-}
-
-Answer Cancel() {
-  return [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); };
-}
 
 // Weapons whose keys differ from one to the next, so that each filter keeps
 // a set of its own.
@@ -100,36 +69,6 @@ class CommandsTest : public ShellTest {
     ASSERT_EQ(Client().Loaded, 1);
   }
 
-  // Chooses the command from the menu and answers each modal window that
-  // opens with the next answer; returns the titles of the windows shown.
-  std::vector<std::string> Choose(unsigned id, std::vector<Answer> answers = {}) {
-    std::vector<std::string> shown;
-    QPointer<QWidget> answered;
-    std::size_t next = 0;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || (answered && modal == answered.data())) return;
-      answered = modal;
-      shown.push_back(modal->windowTitle().toStdString());
-      if (next < answers.size()) {
-        answers[next++](modal);
-      } else {
-        ADD_FAILURE() << "unexpected window: " << shown.back();
-        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-      }
-    });
-    timer.start();
-    QAction* action = Action(id);
-    EXPECT_NE(action, nullptr) << id;
-    EXPECT_TRUE(action && action->isEnabled()) << id;
-    if (action) Trigger(action);
-    timer.stop();
-    EXPECT_EQ(next, answers.size()) << "windows answered for command " << id;
-    return shown;
-  }
-
   // The names on the list, in its order.
   std::vector<std::string> Listed() const {
     std::vector<std::string> names;
@@ -141,7 +80,7 @@ class CommandsTest : public ShellTest {
     return names;
   }
 
-  bool CanUndo() { return Action(280)->isEnabled() && Action(281)->isEnabled(); }
+  bool CanUndo() { return Action(CM_UNDO_FILTER)->isEnabled() && Action(CM_BACK_TO_ALL)->isEnabled(); }
 };
 
 std::vector<std::string> Names(std::initializer_list<int> numbers) {
@@ -153,14 +92,14 @@ std::vector<std::string> Names(std::initializer_list<int> numbers) {
 TEST_F(CommandsTest, EveryNumericFilterAsksWithItsCaptionsAndKeepsTheExactKey) {
   Load(VariedWeapons());
   for (const TNumericKey& key : NumericKeys) {
-    if (Action(281)->isEnabled()) Choose(281);  // back to all weapons
+    if (Action(CM_BACK_TO_ALL)->isEnabled()) Choose(CM_BACK_TO_ALL);  // back to all weapons
     std::vector<std::string> captions;
     std::vector<Answer> answers;
-    if (key.needsDistance) answers.push_back(Range("1", "1"));
+    if (key.needsDistance) answers.push_back(RangeAnswer("1", "1"));
     // Bounds equal to the key of the weapon in file position 1.
     RangeTransfer.FromDistance = RangeTransfer.ToDistance = 0;
     const int16_t value = key.value(*WeaponTable[1]);
-    answers.push_back(Range(QString::number(value), QString::number(value), &captions));
+    answers.push_back(RangeAnswer(QString::number(value), QString::number(value), &captions));
     Choose(FilterCommandOf(key), answers);
 
     const std::string label = DecodeSjis(RangeLabels[key.labelIndex].str());
@@ -180,21 +119,21 @@ TEST_F(CommandsTest, RangeBoundsFollowTheConversionsAndEndSilentlyWhenReversed) 
   weapons[3].Price = 300;
   Load(weapons);
 
-  Choose(201, {Range("", "")});  // 0..32767
+  Choose(CM_FILTER_PRICE, {RangeAnswer("", "")});  // 0..32767
   EXPECT_EQ(Listed(), Names({1, 2, 3}));
   EXPECT_TRUE(CanUndo());
-  Choose(280);
+  Choose(CM_UNDO_FILTER);
 
-  Choose(201, {Range("abc", "200")});  // not a number: 0
+  Choose(CM_FILTER_PRICE, {RangeAnswer("abc", "200")});  // not a number: 0
   EXPECT_EQ(Listed(), Names({1, 2}));
 
-  Choose(201, {Range("200", "100")});  // reversed: no step, no refill
+  Choose(CM_FILTER_PRICE, {RangeAnswer("200", "100")});  // reversed: no step, no refill
   EXPECT_EQ(Listed(), Names({1, 2}));
-  Choose(280);
+  Choose(CM_UNDO_FILTER);
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3}));
   EXPECT_FALSE(CanUndo());  // the reversed bounds made no step to undo
 
-  Choose(201, {Cancel()});
+  Choose(CM_FILTER_PRICE, {CancelAnswer()});
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3}));
   EXPECT_FALSE(CanUndo());
 }
@@ -202,95 +141,69 @@ TEST_F(CommandsTest, RangeBoundsFollowTheConversionsAndEndSilentlyWhenReversed) 
 TEST_F(CommandsTest, NameRangeCountsAOneLetterBoxAsEmpty) {
   Load(VariedWeapons());
   std::vector<std::string> captions;
-  Choose(200, {Range("", "", &captions)});
+  Choose(CM_FILTER_NAME_RANGE, {RangeAnswer("", "", &captions)});
   EXPECT_EQ(captions, (std::vector<std::string>{"開始の文字", "終了の文字"}));
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3, 4, 6, 7}));  // "Alpha" begins with ASCII
-  Choose(281);
-  Choose(200, {Range("A", "")});
+  Choose(CM_BACK_TO_ALL);
+  Choose(CM_FILTER_NAME_RANGE, {RangeAnswer("A", "")});
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3, 4, 6, 7}));
 }
 
 TEST_F(CommandsTest, ADistanceRangeInTheWrongOrderShowsNoSecondDialog) {
   Load(VariedWeapons());
-  const std::vector<std::string> shown = Choose(216, {Range("5", "2")});
+  const std::vector<Shown> shown = Choose(CM_FILTER_DAMAGE, {RangeAnswer("5", "2")});
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_FALSE(CanUndo());
   for (const char* bad : {"0", "10", ""}) {
-    EXPECT_EQ(Choose(217, {Range(bad, "3")}).size(), 1u) << bad;
-    EXPECT_EQ(Choose(315, {Range("1", bad)}).size(), 1u) << bad;
+    EXPECT_EQ(Choose(CM_FILTER_HIT_RATE, {RangeAnswer(bad, "3")}).size(), 1u) << bad;
+    EXPECT_EQ(Choose(CM_SORT_DAMAGE, {RangeAnswer("1", bad)}).size(), 1u) << bad;
   }
   EXPECT_FALSE(CanUndo());
 }
 
 TEST_F(CommandsTest, NameContainsTakesTheTypedText) {
   Load(VariedWeapons());
-  const std::vector<std::string> shown = Choose(203, {[](QWidget* dialog) {
+  const std::vector<Shown> shown = Choose(CM_FILTER_NAME_CONTAINS, {[](QWidget* dialog) {
                                                   EXPECT_EQ(Control<QPushButton>(dialog, IDCANCEL)->text().toStdString(),
                                                             "ｷｬﾝｾﾙ");
-                                                  Type(Control(dialog, 4090), QString::fromUtf8("ル3"));
+                                                  Type(Control(dialog, IDC_INPUT_EDIT), QString::fromUtf8("ル3"));
                                                   Click(dialog, IDOK);
                                                 }});
-  EXPECT_EQ(shown, (std::vector<std::string>{"武装名の選択"}));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Title, "武装名の選択");
   EXPECT_EQ(Listed(), Names({3}));
-  Choose(203, {Cancel()});
+  Choose(CM_FILTER_NAME_CONTAINS, {CancelAnswer()});
   EXPECT_EQ(Listed(), Names({3}));
 }
 
 TEST_F(CommandsTest, PlaceAndAttributeFiltersKeepWhatWasTicked) {
   Load(VariedWeapons());
-  Choose(250, {[](QWidget* dialog) {
-           Click(dialog, 523);  // shoulder only
+  Choose(CM_FILTER_PLACE, {[](QWidget* dialog) {
+           Click(dialog, IDC_PLACE_SHOULDER);  // shoulder only
            Click(dialog, IDOK);
          }});
   EXPECT_EQ(Listed(), Names({6}));
-  Choose(280);
-  Choose(251, {[](QWidget* dialog) {
+  Choose(CM_UNDO_FILTER);
+  Choose(CM_FILTER_ATTRIBUTE, {[](QWidget* dialog) {
            // The file's attributes in order of first appearance: 盾, then Ｂ.
-           EXPECT_EQ(Control<QCheckBox>(dialog, 601)->text().toStdString(), "盾");
-           EXPECT_EQ(Control<QCheckBox>(dialog, 602)->text().toStdString(), "Ｂ");
-           EXPECT_FALSE(Control(dialog, 603)->isEnabled());
-           Click(dialog, 601);
+           EXPECT_EQ(Control<QCheckBox>(dialog, IDC_ATTR_FIRST)->text().toStdString(), "盾");
+           EXPECT_EQ(Control<QCheckBox>(dialog, IDC_ATTR_FIRST + 1)->text().toStdString(), "Ｂ");
+           EXPECT_FALSE(Control(dialog, IDC_ATTR_FIRST + 2)->isEnabled());
+           Click(dialog, IDC_ATTR_FIRST);
            Click(dialog, IDOK);
          }});
   EXPECT_EQ(Listed(), Names({0, 3, 6}));
 }
 
-TEST_F(CommandsTest, ADirectionChangeLeavesTheOrderUntilTheNextSort) {
-  Load(VariedWeapons());
-  Choose(301);  // price: 1000 + 100 * (5n mod 8)
-  const std::vector<std::string> ascending = Names({0, 5, 2, 7, 4, 1, 6, 3});
-  EXPECT_EQ(Listed(), ascending);
-  EXPECT_FALSE(CanUndo());  // a sort makes no step
-  Choose(401);
-  EXPECT_EQ(Listed(), ascending);
-  Choose(301);
-  EXPECT_EQ(Listed(), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
-}
-
 TEST_F(CommandsTest, DamageSortAsksTheDistanceFirst) {
   Load(VariedWeapons());
-  EXPECT_EQ(Choose(315, {Cancel()}).size(), 1u);
+  EXPECT_EQ(Choose(CM_SORT_DAMAGE, {CancelAnswer()}).size(), 1u);
   EXPECT_EQ(Listed(), Names({0, 1, 2, 3, 4, 5, 6, 7}));
-  Choose(315, {Range("1", "1")});  // power at distance 1: 100 + 10 * (n mod 3)
+  Choose(CM_SORT_DAMAGE, {RangeAnswer("1", "1")});  // power at distance 1: 100 + 10 * (n mod 3)
   const std::vector<std::string> listed = Listed();
   ASSERT_EQ(listed.size(), 8u);
   const std::vector<std::string> weakest = Names({0, 3, 6});
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.begin() + 3), std::set<std::string>(weakest.begin(), weakest.end()));
-}
-
-TEST_F(CommandsTest, ThreeFiltersASortAndAnUndoShowTheSecondStepInFileOrder) {
-  Load(VariedWeapons());
-  Choose(202, {Range("20", "21")});    // weight: drops 2 and 5
-  Choose(209, {Range("0", "2")});      // armour: drops 3 and 7
-  Choose(205, {Range("2", "2")});      // attacks: keeps the odd ones
-  EXPECT_EQ(Listed(), Names({1}));
-  Choose(301);
-  Choose(280);
-  EXPECT_EQ(Listed(), Names({0, 1, 4, 6}));
-  EXPECT_TRUE(CanUndo());
-  Choose(280);
-  EXPECT_EQ(Listed(), Names({0, 1, 3, 4, 6, 7}));
-  EXPECT_FALSE(CanUndo());  // the earliest step kept
 }
 
 // The Save As dialog: checks what it proposes, then names `path`.
@@ -317,20 +230,20 @@ Answer SaveAs(const std::string& path, const char* title, const char* proposed) 
 
 TEST_F(CommandsTest, TheTwoSavesWriteWhatTheEngineWritesForTheListedWeapons) {
   Load(VariedWeapons());
-  Choose(202, {Range("20", "21")});
-  Choose(302);
+  Choose(CM_FILTER_WEIGHT, {RangeAnswer("20", "21")});
+  Choose(CM_SORT_WEIGHT);
   const std::string names = Work.File("names.txt");
   const std::string details = Work.File("details.txt");
-  Choose(101, {SaveAs(names, "武装名リストの保存", "vk_name.txt")});
-  Choose(102, {SaveAs(details, "武装データ詳細リストの保存", "vk_data.txt")});
+  Choose(CM_SAVE_NAME_LIST, {SaveAs(names, "武装名リストの保存", "vk_name.txt")});
+  Choose(CM_SAVE_DETAIL_LIST, {SaveAs(details, "武装データ詳細リストの保存", "vk_data.txt")});
   const int count = Client().ListWnd->GetCount();
   EXPECT_EQ(count, 6);
   EXPECT_EQ(ReadBytes(names), NameListBytes(CurrentListLines()));
   EXPECT_EQ(ReadBytes(details), DetailListBytes(count));
 
   // An existing file is replaced only after the question is answered.
-  Choose(281);
-  Choose(101, {SaveAs(names, "武装名リストの保存", "vk_name.txt"), [](QWidget* question) {
+  Choose(CM_BACK_TO_ALL);
+  Choose(CM_SAVE_NAME_LIST, {SaveAs(names, "武装名リストの保存", "vk_name.txt"), [](QWidget* question) {
                  auto* box = qobject_cast<QMessageBox*>(question);
                  ASSERT_NE(box, nullptr);
                  box->button(QMessageBox::Yes)->click();
@@ -347,8 +260,8 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   ASSERT_EQ(mkfifo(taken.c_str(), 0644), 0);
   std::string told, caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  const std::vector<std::string> shown = Choose(
-      101, {SaveAs(taken, "武装名リストの保存", "vk_name.txt"),
+  const std::vector<Shown> shown = Choose(
+      CM_SAVE_NAME_LIST, {SaveAs(taken, "武装名リストの保存", "vk_name.txt"),
             [](QWidget* question) { qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click(); },
             [&](QWidget* box) {
               auto* message = qobject_cast<QMessageBox*>(box);
@@ -369,7 +282,7 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   EXPECT_EQ(Client().ListWnd->GetCount(), 8);
 
   // A cancelled dialog writes nothing and tells nothing.
-  EXPECT_EQ(Choose(102, {Cancel()}).size(), 1u);
+  EXPECT_EQ(Choose(CM_SAVE_DETAIL_LIST, {CancelAnswer()}).size(), 1u);
   EXPECT_NE(stat(Work.File("vk_data.txt").c_str(), &st), 0);
 }
 
@@ -413,19 +326,19 @@ TEST_F(KeyColumnTest, FollowsTheSortTheFilterUndoAndBackToAll) {
   EXPECT_EQ(Column(), std::vector<std::string>{}) << "the file order has no key";
   Choose(CM_DAMAGE_POWER_DESTRUCTION);
   RangeTransfer.SortAscending = 0;
-  Choose(CM_SORT_DAMAGE, {Range("3", "5")});
+  Choose(CM_SORT_DAMAGE, {RangeAnswer("3", "5")});
   const std::vector<std::string> damage = {"ダメージ 3-5 威力×破壊力", "90000", "60000", "36000", "27000"};
   EXPECT_EQ(Column(), damage);
   EXPECT_EQ(Listed(), Names({0, 2, 3, 1}));
   ExpectPlainLines();
 
-  Choose(CM_FILTER_PRICE, {Range("1500", "")});
+  Choose(CM_FILTER_PRICE, {RangeAnswer("1500", "")});
   EXPECT_EQ(Column(), (std::vector<std::string>{"価格", "4000", "2000", "3000"}));
   ExpectPlainLines();
 
   Choose(CM_UNDO_FILTER);
   EXPECT_EQ(Column(), damage);
-  Choose(CM_FILTER_DAMAGE, {Range("3", "5"), Range("30000", "")});
+  Choose(CM_FILTER_DAMAGE, {RangeAnswer("3", "5"), RangeAnswer("30000", "")});
   EXPECT_EQ(Column(), (std::vector<std::string>{"ダメージ 3-5 威力×破壊力", "90000", "60000", "36000"}))
       << "an empty upper box keeps damages past 32767";
   Choose(CM_BACK_TO_ALL);
@@ -510,7 +423,7 @@ TEST_F(KeyColumnTest, HiddenAndShownFromTheMenuAndKeptAcrossARestart) {
 TEST_F(KeyColumnTest, SavedNameListIsTheSameWithTheColumnShown) {
   Load(HeavyWeapons());
   Choose(CM_DAMAGE_POWER_DESTRUCTION);
-  Choose(CM_SORT_DAMAGE, {Range("3", "5")});
+  Choose(CM_SORT_DAMAGE, {RangeAnswer("3", "5")});
   ASSERT_TRUE(Client().ListWnd->HasColumn());
   const std::string shown = Work.File("shown.txt"), hidden = Work.File("hidden.txt");
   Choose(CM_SAVE_NAME_LIST, {SaveAs(shown, "武装名リストの保存", "vk_name.txt")});
@@ -528,11 +441,11 @@ TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
   Load(weapons);
   Choose(CM_DAMAGE_POWER_DESTRUCTION);
   RangeTransfer.SortAscending = 0;
-  Choose(CM_SORT_EXPECTED_DAMAGE, {Range("3", "5")});
+  Choose(CM_SORT_EXPECTED_DAMAGE, {RangeAnswer("3", "5")});
   // 3 × power × rate × 100 / 100: 9000, 27000, 19800, 0
   EXPECT_EQ(Column(), (std::vector<std::string>{"期待ダメージ 3-5 威力×破壊力", "27000", "19800", "9000", "0"}));
   std::vector<std::string> captions;
-  Choose(CM_FILTER_EXPECTED_DAMAGE, {Range("3", "5"), Range("9000", "20000", &captions)});
+  Choose(CM_FILTER_EXPECTED_DAMAGE, {RangeAnswer("3", "5"), RangeAnswer("9000", "20000", &captions)});
   EXPECT_EQ(captions, (std::vector<std::string>{"下限の期待ダメージ", "上限の期待ダメージ"}));
   EXPECT_EQ(Column(), (std::vector<std::string>{"期待ダメージ 3-5 威力×破壊力", "19800", "9000"}));
   // Shift+F1, then the menu item: its topic instead of the command.

@@ -8,6 +8,7 @@
 #include "dialogs/project_rc_version.h"
 #include "base/file_version_info.h"
 #include "tests/support/fixtures.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ class AboutTest : public ::testing::Test {
       EXPECT_EQ(open->windowTitle().toStdString(), "このプログラムについて");
       for (QLabel* label : open->findChildren<QLabel*>())
         if (TWindow::GetControlId(label) == -1 && !label->text().isEmpty()) shown.title = label->text().toStdString();
-      shown.version = LabelUtf8(open, 22001);
-      shown.copyright = LabelUtf8(open, 22002);
-      shown.special = LabelUtf8(open, 22003);
+      shown.version = LabelUtf8(open, IDC_ABOUT_VERSION);
+      shown.copyright = LabelUtf8(open, IDC_ABOUT_COPYRIGHT);
+      shown.special = LabelUtf8(open, IDC_ABOUT_SPECIAL_BUILD);
       Click(open, IDOK);
     });
     return shown;

@@ -11,6 +11,7 @@
 #include "selection/range_transfer.h"
 #include "tests/support/fixtures.h"
 #include "base/sjis.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(AttrDlgTest, OneEnabledBoxPerCharacterAndOkWritesAll64Flags) {
     TAttrDlg dialog(nullptr);
     const int result = RunDialog(dialog, [&](QWidget* open) {
       for (int i = 0; i < 64; ++i) {
-        auto* box = Control<QCheckBox>(open, 601 + i);
+        auto* box = Control<QCheckBox>(open, IDC_ATTR_FIRST + i);
         ASSERT_NE(box, nullptr);
         EXPECT_FALSE(box->isChecked());
         EXPECT_EQ(box->isEnabled(), i < c.captioned) << i;
@@ -57,7 +58,7 @@ TEST_F(AttrDlgTest, OneEnabledBoxPerCharacterAndOkWritesAll64Flags) {
         EXPECT_EQ(box->text().toStdString(), expected) << i;
       }
       // Grayed boxes cannot be ticked; the first one can.
-      for (int i : std::set<int>{0, std::min(c.captioned, 63), 63}) Click(open, 601 + i);
+      for (int i : std::set<int>{0, std::min(c.captioned, 63), 63}) Click(open, IDC_ATTR_FIRST + i);
       Click(open, IDOK);
     });
     EXPECT_EQ(result, IDOK);
@@ -72,12 +73,12 @@ TEST_F(AttrDlgTest, TheGridIsFilledRowByRow) {
   SetAlphabet(Alphabet(64));
   TAttrDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
-    const QRect first = Control(open, 601)->geometry();
-    EXPECT_EQ(Control(open, 602)->geometry().top(), first.top());
-    EXPECT_GT(Control(open, 602)->geometry().left(), first.left());
-    EXPECT_EQ(Control(open, 609)->geometry().left(), first.left());
-    EXPECT_GT(Control(open, 609)->geometry().top(), first.top());
-    EXPECT_GT(Control(open, 664)->geometry().left(), Control(open, 657)->geometry().left());
+    const QRect first = Control(open, IDC_ATTR_FIRST)->geometry();
+    EXPECT_EQ(Control(open, IDC_ATTR_FIRST + 1)->geometry().top(), first.top());
+    EXPECT_GT(Control(open, IDC_ATTR_FIRST + 1)->geometry().left(), first.left());
+    EXPECT_EQ(Control(open, IDC_ATTR_FIRST + 8)->geometry().left(), first.left());
+    EXPECT_GT(Control(open, IDC_ATTR_FIRST + 8)->geometry().top(), first.top());
+    EXPECT_GT(Control(open, IDC_ATTR_FIRST + 63)->geometry().left(), Control(open, IDC_ATTR_FIRST + 56)->geometry().left());
     Click(open, IDCANCEL);
   });
 }
@@ -86,7 +87,7 @@ TEST_F(AttrDlgTest, OnlyTheTickedBoxIsSetAndTheNextRunOpensUnticked) {
   SetAlphabet(Alphabet(5));
   TAttrDlg first(nullptr);
   RunDialog(first, [](QWidget* open) {
-    Click(open, 602);
+    Click(open, IDC_ATTR_FIRST + 1);
     Click(open, IDOK);
   });
   std::vector<uint8_t> expected(64, 0);
@@ -96,8 +97,8 @@ TEST_F(AttrDlgTest, OnlyTheTickedBoxIsSetAndTheNextRunOpensUnticked) {
   TAttrDlg second(nullptr);
   EXPECT_EQ(RunDialog(second,
                       [](QWidget* open) {
-                        EXPECT_FALSE(Control<QCheckBox>(open, 602)->isChecked());
-                        Click(open, 601);
+                        EXPECT_FALSE(Control<QCheckBox>(open, IDC_ATTR_FIRST + 1)->isChecked());
+                        Click(open, IDC_ATTR_FIRST);
                         Click(open, IDCANCEL);
                       }),
             IDCANCEL);

@@ -9,6 +9,7 @@
 #include "dialogs/place_dlg.h"
 #include "dialogs/range_dlg.h"
 #include "platform/dialog_units.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
       do w = w->nextInFocusChain();
       while (!(w->focusPolicy() & Qt::TabFocus));
     }
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 504, 505, 1}));
+    EXPECT_EQ(order, (std::vector<int>{IDOK, IDCANCEL, IDC_RANGE_LOWER, IDC_RANGE_UPPER, IDOK}));
     EXPECT_TRUE(Control<QPushButton>(open, 1)->isDefault());
     EXPECT_FALSE(Control<QPushButton>(open, 2)->isDefault());
     Click(open, 2);
@@ -73,11 +74,11 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
   {
     TRangeDlg dialog(nullptr);
-    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, 504), Qt::Key_Return); }), IDOK);
+    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, IDC_RANGE_LOWER), Qt::Key_Return); }), IDOK);
   }
   {
     TRangeDlg dialog(nullptr);
-    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, 505), Qt::Key_Escape); }),
+    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, IDC_RANGE_UPPER), Qt::Key_Escape); }),
               IDCANCEL);
   }
   {
@@ -90,7 +91,7 @@ TEST_F(DialogTest, FocusStartsInTheFirstBoxOrOnTheFirstTabStop) {
   {
     TRangeDlg dialog(nullptr);
     RunDialog(dialog, [](QWidget* open) {
-      EXPECT_EQ(open->focusWidget(), Control(open, 504));
+      EXPECT_EQ(open->focusWidget(), Control(open, IDC_RANGE_LOWER));
       Click(open, 2);
     });
   }
@@ -101,11 +102,11 @@ TEST_F(DialogTest, FocusStartsInTheFirstBoxOrOnTheFirstTabStop) {
     QTest::keyClick(Control(open, 1), Qt::Key_Down);
     EXPECT_EQ(open->focusWidget(), Control(open, 2));
     QTest::keyClick(Control(open, 2), Qt::Key_Down);
-    EXPECT_EQ(open->focusWidget(), Control(open, 521));
-    QTest::keyClick(Control(open, 521), Qt::Key_Up);
+    EXPECT_EQ(open->focusWidget(), Control(open, IDC_PLACE_HAND));
+    QTest::keyClick(Control(open, IDC_PLACE_HAND), Qt::Key_Up);
     QTest::keyClick(Control(open, 2), Qt::Key_Up);
     QTest::keyClick(Control(open, 1), Qt::Key_Up);
-    EXPECT_EQ(open->focusWidget(), Control(open, 523));
+    EXPECT_EQ(open->focusWidget(), Control(open, IDC_PLACE_SHOULDER));
     Click(open, 2);
   });
 }
@@ -113,7 +114,7 @@ TEST_F(DialogTest, FocusStartsInTheFirstBoxOrOnTheFirstTabStop) {
 TEST_F(DialogTest, GroupBoxesLieUnderTheBoxesTheyFrame) {
   TPlaceDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
-    QWidget* box = Control(open, 522);
+    QWidget* box = Control(open, IDC_PLACE_ARM);
     EXPECT_EQ(open->childAt(box->geometry().center()), box);
     Click(open, 2);
   });
@@ -166,9 +167,9 @@ TEST_F(ButtonFaceTest, RangeDialogPaintsItselfAndItsCaptionsButNotItsBoxes) {
   TRangeDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
     EXPECT_TRUE(PaintedInFace(open));
-    EXPECT_TRUE(PaintedInFace(Control(open, 502)));
-    EXPECT_TRUE(PaintedInFace(Control(open, 503)));
-    EXPECT_FALSE(PaintedInFace(Control(open, 504)));
+    EXPECT_TRUE(PaintedInFace(Control(open, IDC_RANGE_LOWER_LABEL)));
+    EXPECT_TRUE(PaintedInFace(Control(open, IDC_RANGE_UPPER_LABEL)));
+    EXPECT_FALSE(PaintedInFace(Control(open, IDC_RANGE_LOWER)));
     EXPECT_FALSE(PaintedInFace(Control(open, 1)));
     Click(open, 2);
   });
@@ -178,7 +179,7 @@ TEST_F(ButtonFaceTest, PlaceDialogPaintsItsBoxesToo) {
   TPlaceDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
     EXPECT_TRUE(PaintedInFace(open));
-    EXPECT_TRUE(PaintedInFace(Control(open, 521)));
+    EXPECT_TRUE(PaintedInFace(Control(open, IDC_PLACE_HAND)));
     EXPECT_TRUE(PaintedInFace(Control(open, 1)));
     Click(open, 2);
   });

@@ -5,6 +5,8 @@
 #include "dialog_harness.h"
 #include "dialogs/input_dlg.h"
 #include "tests/support/fixtures.h"
+#include "resources/ids.h"
+#include "platform/input_dialog.h"
 
 namespace {
 
@@ -17,10 +19,10 @@ class InputDlgTest : public ::testing::Test {
     TInputDlg dialog(nullptr, title.c_str(), prompt.c_str(), buffer, sizeof buffer);
     return RunDialog(dialog, [&](QWidget* open) {
       caption = open->windowTitle().toStdString();
-      shown_prompt = LabelUtf8(open, 4091);
+      shown_prompt = LabelUtf8(open, IDC_INPUT_PROMPT);
       cancel_text = Control<QPushButton>(open, IDCANCEL)->text().toStdString();
-      focus_in_box = open->focusWidget() == Control(open, 4090);
-      Type(Control(open, 4090), typed);
+      focus_in_box = open->focusWidget() == Control(open, IDC_INPUT_EDIT);
+      Type(Control(open, IDC_INPUT_EDIT), typed);
       Click(open, button);
     });
   }

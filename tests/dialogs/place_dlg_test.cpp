@@ -6,6 +6,7 @@
 #include "dialog_harness.h"
 #include "dialogs/place_dlg.h"
 #include "selection/range_transfer.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ struct PlaceCase {
   const char* name;
   std::vector<int> clicks;        // boxes clicked in order, then OK
   std::array<int16_t, 5> flags;   // PlaceFlags after OK
-  bool kindsEnabled;              // boxes 524..526 when OK is pressed
+  bool kindsEnabled;              // the hand-kind boxes when OK is pressed
   std::array<bool, 3> kindsTicked;
 };
 
@@ -33,9 +34,9 @@ TEST_P(PlaceDlgTest, OkWritesTheFlagsOfTheTickedPlaces) {
   const int result = RunDialog(dialog, [&](QWidget* open) {
     for (int id : c.clicks) Click(open, id);
     for (int i = 0; i < 3; ++i) {
-      auto* kind = Control<QCheckBox>(open, 524 + i);
-      EXPECT_EQ(kind->isEnabled(), c.kindsEnabled) << 524 + i;
-      EXPECT_EQ(kind->isChecked(), c.kindsTicked[i]) << 524 + i;
+      auto* kind = Control<QCheckBox>(open, IDC_PLACE_ONE_HAND + i);
+      EXPECT_EQ(kind->isEnabled(), c.kindsEnabled) << IDC_PLACE_ONE_HAND + i;
+      EXPECT_EQ(kind->isChecked(), c.kindsTicked[i]) << IDC_PLACE_ONE_HAND + i;
     }
     Click(open, IDOK);
   });
@@ -46,18 +47,18 @@ TEST_P(PlaceDlgTest, OkWritesTheFlagsOfTheTickedPlaces) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlaceDlgTest,
     ::testing::Values(PlaceCase{"Untouched", {}, {0, 0, 0, 0, 0}, false, {true, true, true}},
-                      PlaceCase{"HandOnly", {521}, {1, 1, 1, 0, 0}, true, {true, true, true}},
-                      PlaceCase{"HandWithoutEither", {521, 525}, {1, 0, 1, 0, 0}, true, {true, false, true}},
-                      PlaceCase{"HandWithNoKind", {521, 524, 525, 526}, {0, 0, 0, 0, 0}, true, {false, false, false}},
-                      PlaceCase{"HandUntickedAgain", {521, 526, 521}, {0, 0, 0, 0, 0}, false, {true, true, false}},
-                      PlaceCase{"ArmAndShoulder", {522, 523}, {0, 0, 0, 1, 1}, false, {true, true, true}}),
+                      PlaceCase{"HandOnly", {IDC_PLACE_HAND}, {1, 1, 1, 0, 0}, true, {true, true, true}},
+                      PlaceCase{"HandWithoutEither", {IDC_PLACE_HAND, IDC_PLACE_ONE_OR_BOTH}, {1, 0, 1, 0, 0}, true, {true, false, true}},
+                      PlaceCase{"HandWithNoKind", {IDC_PLACE_HAND, IDC_PLACE_ONE_HAND, IDC_PLACE_ONE_OR_BOTH, IDC_PLACE_BOTH_HANDS}, {0, 0, 0, 0, 0}, true, {false, false, false}},
+                      PlaceCase{"HandUntickedAgain", {IDC_PLACE_HAND, IDC_PLACE_BOTH_HANDS, IDC_PLACE_HAND}, {0, 0, 0, 0, 0}, false, {true, true, false}},
+                      PlaceCase{"ArmAndShoulder", {IDC_PLACE_ARM, IDC_PLACE_SHOULDER}, {0, 0, 0, 1, 1}, false, {true, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaceDlgTest, CancelKeepsTheFlagsAndTheNextRunOpensAsTheFirst) {
   TPlaceDlg first(nullptr);
   EXPECT_EQ(RunDialog(first,
                       [](QWidget* open) {
-                        for (int id : {521, 524, 522}) Click(open, id);
+                        for (int id : {IDC_PLACE_HAND, IDC_PLACE_ONE_HAND, IDC_PLACE_ARM}) Click(open, id);
                         Click(open, IDCANCEL);
                       }),
             IDCANCEL);
@@ -66,13 +67,13 @@ TEST_F(PlaceDlgTest, CancelKeepsTheFlagsAndTheNextRunOpensAsTheFirst) {
   TPlaceDlg second(nullptr);
   RunDialog(second, [](QWidget* open) {
     EXPECT_EQ(open->windowTitle().toStdString(), "装備個所の選択");
-    for (int id : {521, 522, 523}) EXPECT_FALSE(Control<QCheckBox>(open, id)->isChecked()) << id;
-    for (int id : {524, 525, 526}) {
+    for (int id : {IDC_PLACE_HAND, IDC_PLACE_ARM, IDC_PLACE_SHOULDER}) EXPECT_FALSE(Control<QCheckBox>(open, id)->isChecked()) << id;
+    for (int id : {IDC_PLACE_ONE_HAND, IDC_PLACE_ONE_OR_BOTH, IDC_PLACE_BOTH_HANDS}) {
       EXPECT_TRUE(Control<QCheckBox>(open, id)->isChecked()) << id;
       EXPECT_FALSE(Control<QCheckBox>(open, id)->isEnabled()) << id;
     }
-    EXPECT_EQ(Control<QCheckBox>(open, 525)->text().toStdString(), "片手／両手兼用");
-    EXPECT_EQ(Control<QGroupBox>(open, 528)->title().toStdString(), "手の装備種別");
+    EXPECT_EQ(Control<QCheckBox>(open, IDC_PLACE_ONE_OR_BOTH)->text().toStdString(), "片手／両手兼用");
+    EXPECT_EQ(Control<QGroupBox>(open, IDC_PLACE_HAND_KIND_GROUP)->title().toStdString(), "手の装備種別");
     Click(open, IDCANCEL);
   });
 }
@@ -80,10 +81,10 @@ TEST_F(PlaceDlgTest, CancelKeepsTheFlagsAndTheNextRunOpensAsTheFirst) {
 TEST_F(PlaceDlgTest, TheSpaceBarTicksHandAsAClickDoes) {
   TPlaceDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
-    QWidget* hand = Control(open, 521);
+    QWidget* hand = Control(open, IDC_PLACE_HAND);
     hand->setFocus();
     QTest::keyClick(hand, Qt::Key_Space);
-    EXPECT_TRUE(Control(open, 524)->isEnabled());
+    EXPECT_TRUE(Control(open, IDC_PLACE_ONE_HAND)->isEnabled());
     Click(open, IDOK);
   });
   EXPECT_EQ(std::to_array(RangeTransfer.PlaceFlags), (std::array<int16_t, 5>{1, 1, 1, 0, 0}));

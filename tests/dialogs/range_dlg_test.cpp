@@ -7,6 +7,7 @@
 #include "dialogs/range_dlg.h"
 #include "selection/range_transfer.h"
 #include "tests/support/fixtures.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ class RangeDlgTest : public ::testing::Test {
   int Run(const QString& top, const QString& bottom, int button) {
     TRangeDlg dialog(nullptr);
     return RunDialog(dialog, [&](QWidget* open) {
-      opened_top = Control<QLineEdit>(open, 504)->text();
-      opened_bottom = Control<QLineEdit>(open, 505)->text();
-      Type(Control(open, 504), top);
-      Type(Control(open, 505), bottom);
+      opened_top = Control<QLineEdit>(open, IDC_RANGE_LOWER)->text();
+      opened_bottom = Control<QLineEdit>(open, IDC_RANGE_UPPER)->text();
+      Type(Control(open, IDC_RANGE_LOWER), top);
+      Type(Control(open, IDC_RANGE_UPPER), bottom);
       Click(open, button);
     });
   }
@@ -63,15 +64,15 @@ TEST_F(RangeDlgTest, CaptionsShowWhatTheCallerWrote) {
   std::strcpy(RangeTransfer.UpperLabel, Sjis("上限の価格").c_str());
   TRangeDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
-    EXPECT_EQ(LabelUtf8(open, 502), "下限の価格");
-    EXPECT_EQ(LabelUtf8(open, 503), "上限の価格");
+    EXPECT_EQ(LabelUtf8(open, IDC_RANGE_LOWER_LABEL), "下限の価格");
+    EXPECT_EQ(LabelUtf8(open, IDC_RANGE_UPPER_LABEL), "上限の価格");
     Click(open, IDCANCEL);
   });
   // A caption filled to the last byte of its field is read no further.
   std::memset(RangeTransfer.LowerLabel, 'x', sizeof RangeTransfer.LowerLabel);
   TRangeDlg again(nullptr);
   RunDialog(again, [](QWidget* open) {
-    EXPECT_EQ(LabelUtf8(open, 502), std::string(126, 'x'));
+    EXPECT_EQ(LabelUtf8(open, IDC_RANGE_LOWER_LABEL), std::string(126, 'x'));
     Click(open, IDCANCEL);
   });
 }
@@ -89,8 +90,8 @@ TEST_F(RangeDlgTest, TextsAreCutTo126BytesNeverInsideACharacter) {
   TRangeDlg dialog(nullptr);
   RunDialog(dialog, [](QWidget* open) {
     // Set as the program would, past what the box lets one type.
-    Control<QLineEdit>(open, 504)->setText(QString(130, 'a'));
-    Control<QLineEdit>(open, 505)->setText("a" + QString(64, QChar(0x3042)));
+    Control<QLineEdit>(open, IDC_RANGE_LOWER)->setText(QString(130, 'a'));
+    Control<QLineEdit>(open, IDC_RANGE_UPPER)->setText("a" + QString(64, QChar(0x3042)));
     Click(open, IDOK);
   });
   EXPECT_EQ(std::strlen(RangeTransfer.LowerText), 126u);

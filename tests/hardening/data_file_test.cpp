@@ -14,10 +14,11 @@
 #include "data/record.h"
 #include "tests/hardening/hardening_fixture.h"
 #include "base/sjis.h"
+#include "resources/ids.h"
 
 namespace {
 
-constexpr unsigned kOpen = 24332;
+constexpr unsigned kOpen = CM_OPEN_WEAPON_DATA;
 
 std::string WithPlaceBytes(const WeaponFields& w, unsigned char first, unsigned char second) {
   std::string bytes = DataFileBytes({w});
@@ -99,7 +100,7 @@ TEST_P(DataFileAtStart, ShowsWhatTheLoadFoundAndMakesWindowsOnlyOnSuccess) {
   EXPECT_EQ(ScreenLines().size(), static_cast<std::size_t>(c.Lines));
   // The open command is offered again exactly when nothing was loaded.
   EXPECT_EQ(Action(kOpen)->isEnabled(), !c.Loaded);
-  EXPECT_EQ(Action(201)->isEnabled(), c.Loaded);
+  EXPECT_EQ(Action(CM_FILTER_PRICE)->isEnabled(), c.Loaded);
   if (c.Loaded) {
     EXPECT_EQ(DecodeSjis(Client().ListChild->GetWindowTextString()),
               "武装数： " + std::to_string(c.Lines) + "  (名前/属性/価格/重量)");
@@ -113,13 +114,13 @@ TEST_F(HardeningTest, TheAttributeDialogOffersTheFirst64OfSixtyFiveCharacters) {
   WriteBytes(Work.File("wepon.dat"), DataFileBytes(SixtyFiveAttributes()));
   Start();
   ASSERT_EQ(Client().Loaded, 1);
-  Choose(251, {[](QWidget* dialog) {
-           auto* last = Control<QCheckBox>(dialog, 664);
+  Choose(CM_FILTER_ATTRIBUTE, {[](QWidget* dialog) {
+           auto* last = Control<QCheckBox>(dialog, IDC_ATTR_FIRST + 63);
            ASSERT_NE(last, nullptr);
            EXPECT_TRUE(last->isEnabled());
            EXPECT_EQ(last->text().toStdString(), DecodeSjis(std::string{'\x83', static_cast<char>(0x40 + 63)}));
-           EXPECT_EQ(Control(dialog, 665), nullptr);
-           Click(dialog, 664);
+           EXPECT_EQ(Control(dialog, IDC_ATTR_FIRST + IDC_ATTR_BOXES), nullptr);
+           Click(dialog, IDC_ATTR_FIRST + 63);
            Click(dialog, IDOK);
          }});
   // Only the weapon holding the 64th character passes; the 65th is offered nowhere.
@@ -229,13 +230,13 @@ TEST_F(HardeningTest, AFailedOpenThenAGoodOneOf400Weapons) {
                                                               WithPlaceBytes(PlausibleWeapon(), ' ', ' '));
   const std::string good = WriteDataFile(Work.File("good.dat"), PlausibleWeapons(400));
   Start();
-  std::vector<Shown> shown = Choose(kOpen, {ChooseFile(QString::fromStdString(bad))});
+  std::vector<Shown> shown = Choose(kOpen, {FileAnswer(QString::fromStdString(bad))});
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].Text, kMalformed);
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_EQ(Client().ListWnd, nullptr);
 
-  shown = Choose(kOpen, {ChooseFile(QString::fromStdString(good))});
+  shown = Choose(kOpen, {FileAnswer(QString::fromStdString(good))});
   EXPECT_EQ(shown.size(), 1u) << shown.back().Text;  // the dialog alone
   ASSERT_EQ(Client().Loaded, 1);
   const std::vector<std::string> lines = ScreenLines();

@@ -17,6 +17,7 @@
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 #include "base/sjis.h"
+#include "resources/ids.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +87,7 @@ TEST_P(BadSettings, TheProgramStartsWithDefaultsLoadsAndCloses) {
   ASSERT_EQ(Client().Loaded, 1);
   EXPECT_EQ(ScreenLines().size(), 3u);
   EXPECT_GE(RangeTransfer.DamageMode, 0);  // an unknown formula counts as the first
-  Choose(201, {Range("1000", "1010")});
+  Choose(CM_FILTER_PRICE, {PastedRangeAnswer("1000", "1010")});
   EXPECT_EQ(ScreenLines().size(), 2u);
   EXPECT_TRUE(App->CanClose());
   if (GetParam().Written) {
@@ -127,11 +128,11 @@ TEST_F(HardeningTest, NumbersOutOfRangeInTheSettingsEndTheirKeyAndLeaveDefaults)
   EXPECT_EQ(r.Height(), smallest.Height());
   EXPECT_TRUE(Frame().IsIconic());  // "1x" begins with 1
   // -7 is not 0: ascending. Formula 9 checks none of the six and adds no factor.
-  EXPECT_TRUE(Action(400)->isChecked());
-  for (unsigned id = 411; id <= 416; ++id) EXPECT_FALSE(Action(id)->isChecked()) << id;
+  EXPECT_TRUE(Action(CM_SORT_ASCENDING)->isChecked());
+  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id) EXPECT_FALSE(Action(id)->isChecked()) << id;
   EXPECT_EQ(RangeTransfer.DamageMultiplier, 0);
   EXPECT_EQ(RangeTransfer.DamageByDestructive, 0);
-  Choose(315, {Range("1", "9")});
+  Choose(CM_SORT_DAMAGE, {PastedRangeAnswer("1", "9")});
   EXPECT_EQ(ScreenLines().size(), 3u);
 }
 
@@ -171,12 +172,12 @@ TEST_P(TypedBounds, ReadAsTheConversionsSayAndNeverWrap) {
   WriteDataFile(Work.File("wepon.dat"), weapons);
   Start();
   ASSERT_EQ(Client().Loaded, 1);
-  EXPECT_EQ(Choose(201, {Range(GetParam().Lower, GetParam().Upper)}).size(), 1u);  // no message
+  EXPECT_EQ(Choose(CM_FILTER_PRICE, {PastedRangeAnswer(GetParam().Lower, GetParam().Upper)}).size(), 1u);  // no message
   std::vector<int16_t> kept;
   const int count = Client().ListWnd->GetCount();
   for (int line = 0; line < count; ++line) kept.push_back(WeaponTable[LineRecord[line]]->Price);
   EXPECT_EQ(kept, GetParam().Kept);
-  EXPECT_EQ(Action(280)->isEnabled(), GetParam().Step);
+  EXPECT_EQ(Action(CM_UNDO_FILTER)->isEnabled(), GetParam().Step);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedBounds, ::testing::ValuesIn(kBoundsCases),
@@ -215,7 +216,7 @@ class FailedSave : public HardeningTest {
   void ExpectBothSavesTold(const std::string& path, bool exists) {
     const std::vector<std::string> before = ScreenLines();
     for (unsigned id : {101u, 102u}) {
-      std::vector<Answer> answers = {ChooseFile(QString::fromStdString(path))};
+      std::vector<Answer> answers = {FileAnswer(QString::fromStdString(path))};
       if (exists) answers.push_back([](QWidget* question) {
         qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
       });
@@ -275,7 +276,7 @@ TEST_F(HardeningTest, AMissingHelpFileIsToldAndTheProgramGoesOn) {
   ASSERT_EQ(FindHelpFile("velko.hlp"), "") << "a help file lies beside the test program";
   WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
   Start();
-  const std::vector<Shown> shown = Choose(2002);
+  const std::vector<Shown> shown = Choose(CM_HELP_CONTENTS);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "ヘルプファイル velko.hlp が見つかりません。");
   EXPECT_EQ(App->HelpOpened, 0);

@@ -165,7 +165,7 @@ TEST(Controls, MultiLineTextsKeepTheirLineEnds) {
   EXPECT_EQ(edit.GetWindowTextString(), "one\r\ntwo\r\n");
   edit.SetReadOnly(true);
   edit.SetSelection(0, 3);
-  TCommandEnabler copy(24323), cut(24322), paste(24324);
+  TCommandEnabler copy(CM_EDITCOPY), cut(CM_EDITCUT), paste(CM_EDITPASTE);
   EXPECT_TRUE(edit.EvCommandEnable(copy));
   edit.EvCommandEnable(cut);
   edit.EvCommandEnable(paste);
@@ -217,7 +217,7 @@ TEST(Controls, AWritableBoxRunsEachEditCommandWhenItCan) {
   edit.EvCommand(CM_EDITUNDO, nullptr, 0);
   EXPECT_EQ(edit.GetWindowTextString(), "abcdef");
   // Other ids are not the box's to answer.
-  TCommandEnabler other(201);
+  TCommandEnabler other(CM_EXIT);
   EXPECT_FALSE(edit.EvCommandEnable(other));
 }
 

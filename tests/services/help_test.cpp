@@ -20,7 +20,9 @@
 
 #include "help/help_file.h"
 #include "help/help_viewer.h"
+#include "resources/velko_module.h"
 #include "platform/help.h"
+#include "resources/ids.h"
 
 namespace fs = std::filesystem;
 
@@ -101,20 +103,20 @@ TEST(HelpFileTest, GarbageNeverBreaksTheReader) {
 }
 
 // The program's own help file: every command of the menu bar and the list's
-// context menu has its topic,
-// and every link leads somewhere.
+// context menu has its topic, and every link leads somewhere.
 TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
   QFile source(QStringLiteral(VK_SOURCE_HELP_FILE));
   ASSERT_TRUE(source.open(QIODevice::ReadOnly));
   const QByteArray bytes = source.readAll();
   const HelpFile file = ParseHelpFile(std::string_view(bytes.constData(), bytes.size()));
   EXPECT_TRUE(file.errors.empty()) << file.errors.front();
-  std::vector<uint32_t> ids = {24332, 24310, 24323, 101, 102, 250, 251, 280, 281, 24361, 24362,
-                               24364, 400, 401, 420, 2001, 2002, 2009};
-  for (uint32_t id = 200; id <= 217; ++id) ids.push_back(id);
-  for (uint32_t id = 300; id <= 316; ++id) ids.push_back(id);
-  for (uint32_t id = 411; id <= 416; ++id) ids.push_back(id);
-  for (uint32_t id = 700; id <= 702; ++id) ids.push_back(id);  // the list window's context menu
+  // Every command of menu 100 and of the list window's context menu, as the
+  // program's menu resources hold them.
+  std::vector<uint32_t> ids;
+  for (const TMenuResource& menu : VelkoMenus())
+    for (const TMenuEntry& entry : menu.Entries)
+      if (entry.Id != 0) ids.push_back(entry.Id);
+  ASSERT_GE(ids.size(), 59u);  // menu 100 alone has 59
   for (uint32_t id : ids) {
     const HelpTopic* topic = file.FindContext(id);
     ASSERT_NE(topic, nullptr) << "no topic for command " << id;
@@ -143,7 +145,7 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
 // ---- the request format ---------------------------------------------------
 
 TEST(HelpRequestTest, EncodesAndAcceptsOnlyTheFourRequests) {
-  for (const HelpRequest r : {HelpRequest{HELP_CONTEXT, 420}, HelpRequest{HELP_CONTEXT, 0xFFFFFFFFu},
+  for (const HelpRequest r : {HelpRequest{HELP_CONTEXT, CM_FONT}, HelpRequest{HELP_CONTEXT, 0xFFFFFFFFu},
                               HelpRequest{HELP_QUIT, 0}, HelpRequest{HELP_CONTENTS, 0},
                               HelpRequest{HELP_HELPONHELP, 0}}) {
     const auto bytes = EncodeHelpRequest(r);
@@ -155,7 +157,7 @@ TEST(HelpRequestTest, EncodesAndAcceptsOnlyTheFourRequests) {
   auto rejected = [](std::array<uint8_t, kHelpRequestSize> bytes, std::size_t size = kHelpRequestSize) {
     return !DecodeHelpRequest(bytes.data(), size).has_value();
   };
-  const auto good = EncodeHelpRequest({HELP_CONTEXT, 201});
+  const auto good = EncodeHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE});
   EXPECT_TRUE(rejected(good, 15));
   EXPECT_TRUE(rejected(EncodeHelpRequest({5, 0})));
   EXPECT_TRUE(rejected(EncodeHelpRequest({0, 0})));
@@ -175,7 +177,7 @@ HelpFile SampleFile() { return ParseHelpFile(kSample); }
 
 TEST(HelpViewerTest, HandlesTheFourRequests) {
   HelpViewer viewer(SampleFile());
-  viewer.Handle({HELP_CONTEXT, 201});
+  viewer.Handle({HELP_CONTEXT, CM_FILTER_PRICE});
   EXPECT_EQ(viewer.CurrentPage(), "201");
   EXPECT_TRUE(viewer.isVisible());
   EXPECT_TRUE(viewer.CurrentHtml().contains(QStringLiteral("価格で絞り込みます")));
@@ -214,7 +216,7 @@ TEST(HelpViewerTest, UnreadableFileShowsWhyInsteadOfCrashing) {
   HelpFile file = LoadHelpFile(QStringLiteral("/nonexistent/velko.hlp"), &error);
   EXPECT_FALSE(error.isEmpty());
   HelpViewer viewer(std::move(file), error);
-  viewer.Handle({HELP_CONTEXT, 201});
+  viewer.Handle({HELP_CONTEXT, CM_FILTER_PRICE});
   EXPECT_TRUE(viewer.CurrentHtml().contains(QStringLiteral("読み込めません")));
 }
 
@@ -285,7 +287,7 @@ TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
     std::string bytes;
     bool accepted;
   };
-  const auto good = EncodeHelpRequest({HELP_CONTEXT, 420});
+  const auto good = EncodeHelpRequest({HELP_CONTEXT, CM_FONT});
   const std::string good_bytes(good.begin(), good.end());
   const Exchange exchanges[] = {
       {good_bytes, true},
@@ -343,7 +345,7 @@ TEST(WinHelpTest, TestEngineReplacesTheViewer) {
     calls.push_back({file, command, data});
     return command != HELP_QUIT;
   });
-  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_CONTEXT, 420));
+  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_CONTEXT, CM_FONT));
   EXPECT_FALSE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
   SetHelpEngineForTests({});
   ASSERT_EQ(calls.size(), 2u);
@@ -380,7 +382,7 @@ TEST_F(HelpSocketTest, RealViewerStartsTakesRequestsAndQuits) {
   process.start();
   ASSERT_TRUE(process.waitForStarted(5000));
   EXPECT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}));
   EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 77777}));  // no topic: a page says so
   EXPECT_EQ(process.state(), QProcess::Running);
   EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));

@@ -20,24 +20,18 @@
 #include "text/detail_text.h"
 #include "text/list_text.h"
 #include "base/sjis.h"
+#include "resources/ids.h"
+#include "platform/commands.h"
 
 namespace {
-struct Box {
-  std::string Title, Text;
-  QMessageBox::Icon Icon = QMessageBox::NoIcon;
-};
-
-// Answers the next message box with OK and tells what it said.
-Box AnswerBox(const std::function<void()>& body) {
-  Box box;
-  box.Title = ShellTest::AnswerModal(body, [&](QWidget* w) {
+// Answers the next message box with OK and tells what it showed.
+Shown AnswerBox(const std::function<void()>& body) {
+  const std::vector<Shown> shown = ProgramDriver::Current()->Answering(body, {[](QWidget* w) {
     auto* b = qobject_cast<QMessageBox*>(w);
     ASSERT_NE(b, nullptr);
-    box.Text = b->text().toStdString();
-    box.Icon = b->icon();
     b->button(QMessageBox::Ok)->click();
-  });
-  return box;
+  }});
+  return shown.empty() ? Shown{} : shown.front();
 }
 
 QListWidget* ListWidget(TVkClient& c) { return qobject_cast<QListWidget*>(c.ListWnd->GetHandle()); }
@@ -84,7 +78,7 @@ TEST_F(CatalogTest, StartUpLoadsWeponDatIntoTheTwoWindows) {
     EXPECT_EQ(r.Height(), 0);
     EXPECT_FALSE(child->IsIconic());
   }
-  EXPECT_FALSE(Action(24332)->isEnabled());
+  EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   for (unsigned id : {24361u, 24362u, 24364u}) EXPECT_TRUE(Action(id)->isEnabled()) << id;
 }
 
@@ -98,13 +92,13 @@ TEST_F(CatalogTest, AnEmptyFileLoadsNoLines) {
 TEST_F(CatalogTest, ARejectedFileIsToldAndNoWindowIsMade) {
   WriteBytes(Work.File("wepon.dat"), MalformedThirdRecord());
   App = std::make_unique<TVelko>();
-  const Box box = AnswerBox([&] { App->InitInstance(); });
+  const Shown box = AnswerBox([&] { App->InitInstance(); });
   EXPECT_EQ(box.Title, "ＫＲ武装カタログ");
   EXPECT_EQ(box.Text, "武装データファイルの形式が不正です");
   EXPECT_EQ(box.Icon, QMessageBox::Warning);
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_TRUE(Client().GetMDIChildren().empty());
-  EXPECT_TRUE(Action(24332)->isEnabled());
+  EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
 }
 
 struct AbsentCase {
@@ -121,7 +115,7 @@ TEST_P(NoDefaultFile, StartsEmptyWithoutAWordAndWithoutWaiting) {
   EXPECT_EQ(opened, "");
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_TRUE(Client().GetMDIChildren().empty());
-  EXPECT_TRUE(Action(24332)->isEnabled());
+  EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CatalogTest, AFileThatCannotBeReadIsNamedInTheMessage) {
   Start();
   // A name that is not UTF-8 shows its undecodable bytes as '?'.
-  const Box box = AnswerBox([&] { Client().LoadWeaponData("missing-\xff\xfe.dat"); });
+  const Shown box = AnswerBox([&] { Client().LoadWeaponData("missing-\xff\xfe.dat"); });
   EXPECT_EQ(box.Text, "ファイル missing-??.dat を読むことができません。");
   EXPECT_EQ(box.Title, "ＫＲ武装カタログ");
   EXPECT_EQ(Client().Loaded, 0);
@@ -178,9 +172,9 @@ TEST_F(CatalogTest, TheDetailTextCopiesButDoesNotChange) {
   c.ListWnd->SetSelIndex(0);
   const std::string detail = c.DetailWnd->GetWindowTextString();
   DetailWidget(c)->setFocus();
-  EXPECT_FALSE(Action(24323)->isEnabled());  // nothing selected yet
+  EXPECT_FALSE(Action(CM_EDITCOPY)->isEnabled());  // nothing selected yet
   c.DetailWnd->SetSelection(2, 9);
-  EXPECT_TRUE(Action(24323)->isEnabled());
+  EXPECT_TRUE(Action(CM_EDITCOPY)->isEnabled());
   QApplication::clipboard()->clear();
   QTest::keyClick(MainWindow(), Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), DetailWidget(c)->toPlainText().mid(2, 7));
@@ -192,7 +186,7 @@ TEST_F(CatalogTest, TheDetailTextCopiesButDoesNotChange) {
   EXPECT_EQ(c.DetailWnd->GetWindowTextString(), detail);
   // With the focus in the list the copy item is grayed again.
   ListWidget(c)->setFocus();
-  EXPECT_FALSE(Action(24323)->isEnabled());
+  EXPECT_FALSE(Action(CM_EDITCOPY)->isEnabled());
 }
 
 TEST_F(CatalogTest, ACloseRequestMinimisesACatalogWindow) {
@@ -251,7 +245,7 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   Start();
   const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
   QStringList filters;
-  std::string title = AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+  std::string title = AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); }, [&](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     filters = dialog->nameFilters();
@@ -263,7 +257,7 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   EXPECT_TRUE(filters.value(0).startsWith(QStringLiteral("すべてのﾌｧｲﾙ (*.*)")));
   EXPECT_EQ(Client().Loaded, 0);  // cancelled
 
-  AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+  AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); }, [&](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>()->setText(QString::fromStdString(path));
@@ -272,9 +266,9 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   EXPECT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Client().ListWnd->GetCount(), 3);
   EXPECT_STREQ(App->OpenFileData.FileName, path.c_str());
-  EXPECT_FALSE(Action(24332)->isEnabled());
+  EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   // Sent anyway, the command opens nothing.
-  EXPECT_EQ(AnswerModal([&] { App->RouteCommand(24332); }, [](QWidget* w) { w->close(); }), "");
+  EXPECT_EQ(AnswerModal([&] { App->RouteCommand(CM_OPEN_WEAPON_DATA); }, [](QWidget* w) { w->close(); }), "");
 }
 
 TEST_F(CatalogTest, TheOpenDataCarriesTheClientsFlagsAndFilter) {

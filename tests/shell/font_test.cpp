@@ -6,11 +6,12 @@
 #include "platform/choose_font_dialog.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
+#include "resources/ids.h"
 
 namespace {
 // Runs the font command and answers its dialog; returns whether it opened.
 bool ChooseFont(TVelko& app, bool ok) {
-  const std::string title = ShellTest::AnswerModal([&] { app.RouteCommand(420); }, [ok](QWidget* w) {
+  const std::string title = ShellTest::AnswerModal([&] { app.RouteCommand(CM_FONT); }, [ok](QWidget* w) {
     auto* dialog = qobject_cast<QDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     if (ok) dialog->accept();

@@ -9,6 +9,8 @@
 #include "platform/cursor.h"
 #include "selection/range_transfer.h"
 #include "tests/shell/shell_fixture.h"
+#include "resources/ids.h"
+#include "platform/commands.h"
 
 namespace {
 constexpr HelpCall Contents{3, 0};
@@ -34,13 +36,13 @@ TEST_F(HelpTest, ShiftF1ThenACommandShowsItsTopicInsteadOfRunningIt) {
   Key(Qt::Key_F1, Qt::ShiftModifier);
   EXPECT_EQ(App->HelpMode, 1);
   EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // the help cursor
-  const std::string opened = ModalOpenedBy([&] { Action(420)->trigger(); });
+  const std::string opened = ModalOpenedBy([&] { Action(CM_FONT)->trigger(); });
   EXPECT_EQ(opened, "");  // no font dialog
-  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(420)});
+  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(CM_FONT)});
   EXPECT_EQ(App->HelpMode, 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   // The next command runs again.
-  App->RouteCommand(401);
+  App->RouteCommand(CM_SORT_DESCENDING);
   EXPECT_EQ(RangeTransfer.SortAscending, 0);
 }
 
@@ -53,7 +55,7 @@ TEST_F(HelpTest, ShiftF1ThenEscapeLeavesHelpModeAndOpensNothing) {
   EXPECT_EQ(App->HelpModeCursor, nullptr);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(HelpCalls.empty());
-  App->RouteCommand(401);
+  App->RouteCommand(CM_SORT_DESCENDING);
   EXPECT_TRUE(HelpCalls.empty());
   EXPECT_EQ(RangeTransfer.SortAscending, 0);
 }
@@ -70,11 +72,11 @@ TEST_F(HelpTest, ACommandWhileF1IsHeldShowsItsTopic) {
   Start();
   QTest::keyPress(MainWindow(), Qt::Key_F1);
   HelpCalls.clear();
-  App->RouteCommand(24361);
+  App->RouteCommand(CM_CASCADECHILDREN);
   QTest::keyRelease(MainWindow(), Qt::Key_F1);
-  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(24361)});
+  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(CM_CASCADECHILDREN)});
   HelpCalls.clear();
-  App->RouteCommand(401);  // F1 is up again: the command runs
+  App->RouteCommand(CM_SORT_DESCENDING);  // F1 is up again: the command runs
   EXPECT_TRUE(HelpCalls.empty());
   EXPECT_EQ(RangeTransfer.SortAscending, 0);
 }
@@ -84,13 +86,13 @@ TEST_F(HelpTest, F1InAnOpenMenuExplainsTheHighlightedItem) {
   QMenu* options = TopMenu(Frame(), 5);
   options->popup(QPoint(0, 0));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
-  options->setActiveAction(Action(420));
+  options->setActiveAction(Action(CM_FONT));
   const std::string opened = ModalOpenedBy([&] {
     QTest::keyClick(options->windowHandle(), Qt::Key_F1);
     QTest::qWait(50);
   });
   EXPECT_EQ(opened, "");
-  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(420)});
+  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(CM_FONT)});
   EXPECT_EQ(App->HelpMode, 0);
 }
 
@@ -101,19 +103,19 @@ TEST_F(HelpTest, HelpFromTheMenuIsClosedAtExitAndContextHelpIsNot) {
   EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Contents});  // no quit
 
   HelpCalls.clear();
-  Action(2002)->trigger();
+  Action(CM_HELP_CONTENTS)->trigger();
   EXPECT_EQ(App->HelpOpened, 1);
-  Action(2001)->trigger();
+  Action(CM_HELP_USING)->trigger();
   ASSERT_TRUE(App->CanClose());
   EXPECT_EQ(HelpCalls, (std::vector<HelpCall>{Contents, {4, 0}, Quit}));
 }
 
 TEST_F(HelpTest, AFailedHelpMenuCallClearsHelpOpened) {
   Start();
-  Action(2002)->trigger();
+  Action(CM_HELP_CONTENTS)->trigger();
   ASSERT_EQ(App->HelpOpened, 1);
   HelpResult = false;
-  Action(2001)->trigger();
+  Action(CM_HELP_USING)->trigger();
   EXPECT_EQ(App->HelpOpened, 0);
   HelpCalls.clear();
   ASSERT_TRUE(App->CanClose());

@@ -7,19 +7,19 @@
 #include "base/sjis.h"
 
 namespace {
-std::string Shown(TDecoratedMDIFrame& f, TStatusBar::TModeIndicator m) {
+std::string IndicatorText(TDecoratedMDIFrame& f, TStatusBar::TModeIndicator m) {
   return DecodeSjis(f.GetStatusBar()->GetIndicatorText(m));
 }
 }  // namespace
 
 TEST_F(ShellTest, StatusBarShowsFourIndicatorsBlankWhileOff) {
   Start();
-  EXPECT_EQ(Shown(Frame(), TStatusBar::CapsLock), "    ");
-  EXPECT_EQ(Shown(Frame(), TStatusBar::NumLock), "   ");
-  EXPECT_EQ(Shown(Frame(), TStatusBar::ScrollLock), "    ");
-  EXPECT_EQ(Shown(Frame(), TStatusBar::Overtype), "    ");
-  EXPECT_EQ(Shown(Frame(), TStatusBar::ExtendSelection), "");  // not on this bar
-  EXPECT_EQ(Shown(Frame(), TStatusBar::RecordingMacro), "");
+  EXPECT_EQ(IndicatorText(Frame(), TStatusBar::CapsLock), "    ");
+  EXPECT_EQ(IndicatorText(Frame(), TStatusBar::NumLock), "   ");
+  EXPECT_EQ(IndicatorText(Frame(), TStatusBar::ScrollLock), "    ");
+  EXPECT_EQ(IndicatorText(Frame(), TStatusBar::Overtype), "    ");
+  EXPECT_EQ(IndicatorText(Frame(), TStatusBar::ExtendSelection), "");  // not on this bar
+  EXPECT_EQ(IndicatorText(Frame(), TStatusBar::RecordingMacro), "");
 }
 
 TEST_F(ShellTest, LockKeysAndInsertSwitchTheirIndicators) {
@@ -34,15 +34,15 @@ TEST_F(ShellTest, LockKeysAndInsertSwitchTheirIndicators) {
                {Qt::Key_ScrollLock, TStatusBar::ScrollLock, "SCRL"},
                {Qt::Key_Insert, TStatusBar::Overtype, "上書"}};
   for (const auto& c : cases) {
-    const std::string off = Shown(Frame(), c.Mode);
+    const std::string off = IndicatorText(Frame(), c.Mode);
     QTest::keyClick(w, c.Key);
-    EXPECT_EQ(Shown(Frame(), c.Mode), c.Label) << c.Label;
+    EXPECT_EQ(IndicatorText(Frame(), c.Mode), c.Label) << c.Label;
     QTest::keyClick(w, c.Key);
-    EXPECT_EQ(Shown(Frame(), c.Mode), off) << c.Label;
+    EXPECT_EQ(IndicatorText(Frame(), c.Mode), off) << c.Label;
   }
   // Ctrl+Insert is the copy key, not the overtype switch.
   QTest::keyClick(w, Qt::Key_Insert, Qt::ControlModifier);
-  EXPECT_EQ(Shown(Frame(), TStatusBar::Overtype), "    ");
+  EXPECT_EQ(IndicatorText(Frame(), TStatusBar::Overtype), "    ");
 }
 
 TEST_F(ShellTest, AltF4ClosesTheFrameThroughTheCloseQuery) {

@@ -4,9 +4,14 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QWindow>
+#include <set>
 
+#include "platform/commands.h"
 #include "platform/module.h"
+#include "resources/ids.h"
 #include "resources/velko_module.h"
+#include "selection/keys.h"
+#include "shell/key_commands.h"
 #include "tests/shell/shell_fixture.h"
 #include "base/sjis.h"
 
@@ -168,11 +173,11 @@ TEST(Resources, EveryTextOfTheModuleConvertsToShiftJis) {
       if (e.Text) {
         EXPECT_TRUE(EncodeSjis(e.Text).ok) << e.Text;
       }
-  EXPECT_EQ(m.LoadString(32551), Sjis("ファイル %s を読むことができません。"));
-  EXPECT_EQ(m.LoadString(2008), Sjis("プログラムについての情報"));
-  EXPECT_NE(m.FindIcon(1001), nullptr);
-  EXPECT_NE(m.FindIcon(1002), nullptr);
-  EXPECT_NE(m.FindCursor(24000), nullptr);
+  EXPECT_EQ(m.LoadString(IDS_CANNOT_READ_FILE), Sjis("ファイル %s を読むことができません。"));
+  EXPECT_EQ(m.LoadString(IDS_ABOUT_PROGRAM), Sjis("プログラムについての情報"));
+  EXPECT_NE(m.FindIcon(IDI_FRAME), nullptr);
+  EXPECT_NE(m.FindIcon(IDI_CATALOG), nullptr);
+  EXPECT_NE(m.FindCursor(IDCUR_CONTEXT_HELP), nullptr);
 }
 
 TEST(Resources, AcceleratorTableHundred) {
@@ -184,7 +189,7 @@ TEST(Resources, AcceleratorTableHundred) {
   const Want want[] = {{0, VK_DELETE, 24325},       {FSHIFT, VK_DELETE, 24322}, {FCONTROL, VK_INSERT, 24323},
                        {FSHIFT, VK_INSERT, 24324},  {FCONTROL, VK_DELETE, 24326}, {FALT, VK_BACK, 24321},
                        {0, VK_F3, 24353}};
-  const TAccelResource* table = VelkoModule().FindAccelerators(100);
+  const TAccelResource* table = VelkoModule().FindAccelerators(IDA_MAIN);
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->Entries.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
@@ -201,11 +206,76 @@ TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
   QTest::keyClick(file->windowHandle(), Qt::Key_Down);
   QTest::keyClick(file->windowHandle(), Qt::Key_Down);
-  ASSERT_EQ(file->activeAction(), Frame().FindMenuAction(24310));
+  ASSERT_EQ(file->activeAction(), Frame().FindMenuAction(CM_EXIT));
   EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "このプログラムを終了する");
   QTest::keyClick(file->windowHandle(), Qt::Key_Escape);
 }
 
-TEST(ClientCommands, EveryIdHasAtMostOneHandler) {
-  EXPECT_TRUE(TVkClient::Commands().DuplicateHandlers().empty());
+// Each command of menu 100 and of the list window's context menu is carried
+// out by exactly one row of the program's tables (the client's, then the
+// application's), or by the window library; each row's rule answers for its
+// ids.
+TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
+  Start();
+  const std::set<unsigned> library = {CM_EXIT, CM_EDITCOPY, CM_CASCADECHILDREN, CM_TILECHILDREN, CM_ARRANGEICONS};
+  std::set<unsigned> inMenu;
+  for (unsigned menuId : {IDM_MAIN, IDM_LIST_CONTEXT}) {
+    const TMenuResource* menu = VelkoModule().FindMenu(menuId);
+    ASSERT_NE(menu, nullptr) << menuId;
+    for (const TMenuEntry& entry : menu->Entries) {
+      if (entry.Id == 0) continue;
+      inMenu.insert(entry.Id);
+      const int rows = TVkClient::Commands().RowsFor(entry.Id) + TVelko::Commands().RowsFor(entry.Id);
+      EXPECT_EQ(rows, library.count(entry.Id) ? 0 : 1) << entry.Id;
+    }
+  }
+  const auto checkRules = [&](const auto& table, auto& owner) {
+    for (unsigned id : table.Ids()) {
+      EXPECT_TRUE(inMenu.count(id)) << id << " has a row but no menu item";
+      TCommandEnabler ce(id);
+      ASSERT_TRUE(table.Enable(owner, ce)) << id;
+      EXPECT_TRUE(ce.GetHandled()) << id << ": its rule said nothing";
+    }
+  };
+  checkRules(TVkClient::Commands(), Client());
+  checkRules(TVelko::Commands(), *App);
+}
+
+// The shell's map from menu ids to the engine's keys: each filter and sort
+// command reaches the key its menu text names.
+TEST(KeyCommands, EachFilterAndSortCommandReachesItsKey) {
+  struct Row {
+    unsigned Filter, Sort;
+    const char* Label;  // the range dialog's caption of the key
+  };
+  const Row rows[] = {
+      {CM_FILTER_PRICE, CM_SORT_PRICE, "価格"},
+      {CM_FILTER_WEIGHT, CM_SORT_WEIGHT, "重量"},
+      {CM_FILTER_DESTRUCTION, CM_SORT_DESTRUCTION, "破壊力"},
+      {CM_FILTER_ATTACKS, CM_SORT_ATTACKS, "攻撃回数"},
+      {CM_FILTER_ROUNDS, CM_SORT_ROUNDS, "総弾数"},
+      {CM_FILTER_DEFENCE, CM_SORT_DEFENCE, "防御率"},
+      {CM_FILTER_HIT_TAKEN, CM_SORT_HIT_TAKEN, "被弾率"},
+      {CM_FILTER_ARMOUR, CM_SORT_ARMOUR, "装甲値"},
+      {CM_FILTER_INDUCTION, CM_SORT_INDUCTION, "誘爆率"},
+      {CM_FILTER_ATTACK_DOWN, CM_SORT_ATTACK_DOWN, "攻撃低下率"},
+      {CM_FILTER_EVASION_DOWN, CM_SORT_EVASION_DOWN, "回避低下率"},
+      {CM_FILTER_MOVE_DOWN, CM_SORT_MOVE_DOWN, "移動低下率"},
+      {CM_FILTER_COMPUTER_DOWN, CM_SORT_COMPUTER_DOWN, "ｺﾝﾋﾟｭｰﾀ低下率"},
+      {CM_FILTER_SENSOR_DOWN, CM_SORT_SENSOR_DOWN, "ｾﾝｻｰ低下率"},
+      {CM_FILTER_DAMAGE, CM_SORT_DAMAGE, "威力の合計値"},
+      {CM_FILTER_HIT_RATE, CM_SORT_HIT_RATE, "命中率の合計値"},
+  };
+  for (const Row& row : rows) {
+    const TNumericKey* key = FilterKeyOf(row.Filter);
+    ASSERT_NE(key, nullptr) << row.Label;
+    EXPECT_EQ(DecodeSjis(RangeLabels[key->labelIndex].str()), row.Label);
+    ASSERT_NE(SortKeyOf(row.Sort), nullptr) << row.Label;
+    EXPECT_EQ(SortKeyOf(row.Sort)->key, key) << row.Label;
+    EXPECT_EQ(FilterCommandOf(*key), row.Filter);
+    EXPECT_EQ(SortCommandOf(*SortKeyOf(row.Sort)), row.Sort);
+  }
+  EXPECT_EQ(SortKeyOf(CM_SORT_NAME)->key, nullptr);
+  EXPECT_EQ(FilterKeyOf(CM_FILTER_NAME_CONTAINS), nullptr);
+  EXPECT_EQ(FilterKeyOf(CM_SORT_PRICE), nullptr);
 }

@@ -1,6 +1,6 @@
-// Runs the program's application object on the offscreen platform, with a
-// settings folder and a current directory of its own and a help engine that
-// records its calls.
+// The program on the offscreen platform through the test driver, with a
+// help engine that records its calls; a window nobody answered, or an
+// answer left over, fails the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QApplication>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "shell/velko.h"
 #include "shell/vk_client.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/program_driver.h"
 
 struct HelpCall {
   uint16_t Command;
@@ -28,9 +28,12 @@ struct HelpCall {
 
 class ShellTest : public ::testing::Test {
  public:
-  // Runs `act` on the next modal window that opens while `body` runs.
-  // Returns the window's title, or empty if none opened.
-  static std::string AnswerModal(const std::function<void()>& body, const std::function<void(QWidget*)>& act);
+  // Runs `act` on the first modal window that opens while `body` runs;
+  // returns its title, or empty if none opened.
+  static std::string AnswerModal(const std::function<void()>& body, const Answer& act) {
+    const std::vector<Shown> shown = ProgramDriver::Current()->Answering(body, {act}, true);
+    return shown.empty() ? std::string() : shown.front().Title;
+  }
 
  protected:
   void SetUp() override;
@@ -38,28 +41,34 @@ class ShellTest : public ::testing::Test {
 
   // Starts the program as its run does, up to the message loop.
   TVelko& Start();
-  TDecoratedMDIFrame& Frame() const;
-  TVkClient& Client() const { return *App->CatalogClient; }
-  // With its enable and check state brought up to date. An id the menu bar
-  // lacks is looked up in the list window's context menu, which it opens.
-  QAction* Action(unsigned id) const;
-  // Opens the list window's context menu as a right click on its first line,
-  // Shift+F10 or the Menu key does; null when no menu opened.
-  enum class MenuOpening { RightClick, ShiftF10, MenuKey };
-  QMenu* OpenListMenu(MenuOpening how = MenuOpening::RightClick) const;
-  // Runs the action as a user does: from its open popup (which closes
-  // first), or from the menu bar.
-  static void Trigger(QAction* action);
+  TDecoratedMDIFrame& Frame() const { return Drive->Frame(); }
+  TVkClient& Client() const { return Drive->Client(); }
+  // With its enable and check state brought up to date, from the menu bar
+  // or else the list window's context menu, which it opens.
+  QAction* Action(unsigned id) const { return Drive->Action(id); }
+  using MenuOpening = ProgramDriver::MenuOpening;
+  QMenu* OpenListMenu(MenuOpening how = MenuOpening::RightClick) const { return Drive->OpenListMenu(how); }
+  static void Trigger(QAction* action) { ProgramDriver::Trigger(action); }
 
+  // The windows shown while `body` runs, each answered in turn.
+  std::vector<Shown> Answering(const std::function<void()>& body, std::vector<Answer> answers = {}) {
+    return Drive->Answering(body, std::move(answers));
+  }
+  std::vector<Shown> StartAnswering(std::vector<Answer> answers = {}) {
+    return Answering([&] { Start(); }, std::move(answers));
+  }
+  // The command chosen from the menu (it must be enabled).
+  std::vector<Shown> Choose(unsigned id, std::vector<Answer> answers = {}) {
+    return Drive->Choose(id, std::move(answers));
+  }
   void WriteIni(const std::string& text) const;
   std::string ReadIni() const;
   std::string Setting(const char* section, const char* key) const;  // "<none>" when missing
 
-  TempDir Config, Work;
-  std::unique_ptr<TVelko> App;
+  std::unique_ptr<ProgramDriver> Drive = std::make_unique<ProgramDriver>();
+  TempDir& Config = Drive->Config;
+  TempDir& Work = Drive->Work;
+  std::unique_ptr<TVelko>& App = Drive->Program;
   std::vector<HelpCall> HelpCalls;
   bool HelpResult = true;
-
- private:
-  std::string OldDir;
 };

@@ -9,6 +9,8 @@
 #include "base/sjis.h"
 #include "platform/mdi.h"
 #include "tests/shell/shell_fixture.h"
+#include "resources/ids.h"
+#include "platform/commands.h"
 
 namespace {
 bool Enabled(QAction* a) { return a && a->isEnabled(); }
@@ -26,17 +28,18 @@ TEST_F(ShellTest, WithoutSettingsTheFrameIsAtTopLeftAndTheDefaultsHold) {
   EXPECT_FALSE(Frame().IsIconic());
   EXPECT_EQ(QString::fromStdString(DecodeSjis(Frame().GetWindowTextString())), QStringLiteral("ＫＲ武装カタログ"));
 
-  EXPECT_TRUE(Checked(Action(400)));
-  EXPECT_FALSE(Checked(Action(401)));
-  for (unsigned id = 411; id <= 416; ++id) EXPECT_EQ(Checked(Action(id)), id == 411) << id;
+  EXPECT_TRUE(Checked(Action(CM_SORT_ASCENDING)));
+  EXPECT_FALSE(Checked(Action(CM_SORT_DESCENDING)));
+  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id) EXPECT_EQ(Checked(Action(id)), id == CM_DAMAGE_POWER) << id;
 
-  EXPECT_TRUE(Enabled(Action(24332)));
-  EXPECT_TRUE(Enabled(Action(420)));
-  EXPECT_TRUE(Enabled(Action(24310)));
+  EXPECT_TRUE(Enabled(Action(CM_OPEN_WEAPON_DATA)));
+  EXPECT_TRUE(Enabled(Action(CM_FONT)));
+  EXPECT_TRUE(Enabled(Action(CM_EXIT)));
   // Filters, sorts, undo and the saves are grayed before a load.
-  std::vector<unsigned> grayed = {101, 102, 250, 251, 280, 281};
-  for (unsigned id = 200; id <= 217; ++id) grayed.push_back(id);
-  for (unsigned id = 300; id <= 316; ++id) grayed.push_back(id);
+  std::vector<unsigned> grayed = {CM_SAVE_NAME_LIST, CM_SAVE_DETAIL_LIST, CM_FILTER_PLACE,
+                                  CM_FILTER_ATTRIBUTE, CM_UNDO_FILTER, CM_BACK_TO_ALL};
+  for (unsigned id = CM_FILTER_NAME_RANGE; id <= CM_FILTER_HIT_RATE; ++id) grayed.push_back(id);
+  for (unsigned id = CM_SORT_NAME; id <= CM_SORT_HIT_RATE; ++id) grayed.push_back(id);
   for (unsigned id : grayed) {
     ASSERT_NE(Action(id), nullptr) << id;
     EXPECT_FALSE(Enabled(Action(id))) << id;
@@ -69,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Values, StartFlags,
 
 struct SelectCase {
   const char* Value;
-  unsigned Direction;  // the checked one of 400, 401
-  unsigned Formula;    // the checked one of 411..416
+  unsigned Direction;  // the checked one of the two directions
+  unsigned Formula;    // the checked one of the six formulas
 };
 
 class StartSelect : public ShellTest, public ::testing::WithParamInterface<SelectCase> {};
@@ -79,22 +82,25 @@ TEST_P(StartSelect, OptionSelectSetsDirectionAndFormula) {
   WriteIni(std::string("[Option]\nSelect=") + GetParam().Value + "\n");
   Start();
   for (unsigned id : {400u, 401u}) EXPECT_EQ(Checked(Action(id)), id == GetParam().Direction) << id;
-  for (unsigned id = 411; id <= 416; ++id) EXPECT_EQ(Checked(Action(id)), id == GetParam().Formula) << id;
-  EXPECT_EQ(RangeTransfer.DamageMode, static_cast<int16_t>(GetParam().Formula - 411));
+  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id)
+    EXPECT_EQ(Checked(Action(id)), id == GetParam().Formula) << id;
+  EXPECT_EQ(RangeTransfer.DamageMode, static_cast<int16_t>(GetParam().Formula - CM_DAMAGE_POWER));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StartSelect,
-                         ::testing::Values(SelectCase{"0 3", 401, 414}, SelectCase{"", 401, 411},
-                                           SelectCase{"x", 401, 411}, SelectCase{"1 5", 400, 416},
-                                           SelectCase{"1", 400, 411}));
+                         ::testing::Values(SelectCase{"0 3", CM_SORT_DESCENDING, CM_DAMAGE_ATTACKS_DESTRUCTION},
+                                           SelectCase{"", CM_SORT_DESCENDING, CM_DAMAGE_POWER},
+                                           SelectCase{"x", CM_SORT_DESCENDING, CM_DAMAGE_POWER},
+                                           SelectCase{"1 5", CM_SORT_ASCENDING, CM_DAMAGE_AUTO_DESTRUCTION},
+                                           SelectCase{"1", CM_SORT_ASCENDING, CM_DAMAGE_POWER}));
 
 TEST_F(ShellTest, OptionCommandsMoveTheirCheckMarks) {
   Start();
-  App->RouteCommand(401);
-  EXPECT_TRUE(Checked(Action(401)));
-  EXPECT_FALSE(Checked(Action(400)));
-  App->RouteCommand(415);
-  for (unsigned id = 411; id <= 416; ++id) EXPECT_EQ(Checked(Action(id)), id == 415) << id;
+  App->RouteCommand(CM_SORT_DESCENDING);
+  EXPECT_TRUE(Checked(Action(CM_SORT_DESCENDING)));
+  EXPECT_FALSE(Checked(Action(CM_SORT_ASCENDING)));
+  App->RouteCommand(CM_DAMAGE_AUTO);
+  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id) EXPECT_EQ(Checked(Action(id)), id == CM_DAMAGE_AUTO) << id;
   EXPECT_EQ(RangeTransfer.DamageMode, 4);
 }
 
@@ -104,8 +110,8 @@ TEST_F(ShellTest, CloseQueryBeforeALoadWritesOnlyFrameAndOptions) {
       "[Option]\nSelect=0 2\n[Font]\nSize=-14 0 49\nFaceName=IPAGothic\n[Other]\nkey=value\n";
   WriteIni(before);
   Start();
-  App->RouteCommand(400);
-  App->RouteCommand(413);
+  App->RouteCommand(CM_SORT_ASCENDING);
+  App->RouteCommand(CM_DAMAGE_ATTACKS);
   EXPECT_TRUE(App->CanClose());
   // The three keys change in place; every other line stays as it was.
   std::string expected = before;
@@ -135,7 +141,7 @@ TEST_F(ShellTest, AMinimisedFrameSavesItsNormalPlacement) {
 
 TEST_F(ShellTest, ExitClosesTheFrameThroughTheCloseQuery) {
   Start();
-  Action(24310)->trigger();
+  Action(CM_EXIT)->trigger();
   QApplication::processEvents();
   EXPECT_FALSE(Frame().GetHandle()->isVisible());
   EXPECT_EQ(Setting("Window", "Rect"), "0 0 600 400");
