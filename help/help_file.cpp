@@ -1,5 +1,6 @@
 #include "help/help_file.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -31,6 +32,24 @@ std::optional<uint32_t> ContextNumber(std::string_view key) {
 }
 
 bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+constexpr std::string_view kEllipsis = "…";
+
+// `s` cut to at most `limit` bytes, never inside a UTF-8 character.
+std::string_view CutAt(std::string_view s, std::size_t limit) {
+  if (s.size() <= limit) return s;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
+}
+
+// A block's text within the limit; what is cut is marked.
+std::string CappedText(std::string_view s) {
+  if (s.size() <= kMaxHelpBlockBytes) return std::string(s);
+  std::string out(CutAt(s, kMaxHelpBlockBytes - kEllipsis.size()));
+  out += kEllipsis;
+  return out;
+}
 
 // Inline text with [[key]] and [[key|text]] links.
 std::vector<HelpSpan> ParseSpans(std::string_view text) {
@@ -99,15 +118,20 @@ std::string RenderSpans(const HelpFile& file, const std::vector<HelpSpan>& spans
 }  // namespace
 
 const HelpTopic* HelpFile::Find(std::string_view key) const {
-  for (const HelpTopic& topic : topics)
-    if (topic.key == key) return &topic;
-  return nullptr;
+  const auto found = by_key_.find(std::string(key));
+  return found == by_key_.end() ? nullptr : &topics[found->second];
 }
 
 const HelpTopic* HelpFile::FindContext(uint32_t context) const {
-  for (const HelpTopic& topic : topics)
-    if (topic.context == context) return &topic;
-  return nullptr;
+  const auto found = by_context_.find(context);
+  return found == by_context_.end() ? nullptr : &topics[found->second];
+}
+
+bool HelpFile::Add(HelpTopic topic) {
+  if (!by_key_.emplace(topic.key, topics.size()).second) return false;
+  if (topic.context) by_context_.emplace(*topic.context, topics.size());
+  topics.push_back(std::move(topic));
+  return true;
 }
 
 HelpFile ParseHelpFile(std::string_view text) {
@@ -117,15 +141,36 @@ HelpFile ParseHelpFile(std::string_view text) {
   HelpTopic* topic = nullptr;
   bool skipping = false;     // inside a topic that was rejected
   std::string paragraph;     // lines of the paragraph being gathered
+  bool paragraph_cut = false;  // it reached the limit; the rest is dropped
   std::size_t line_number = 0;
+  std::size_t untold_errors = 0;
 
-  auto error = [&file, &line_number](const std::string& what) {
-    file.errors.push_back("line " + std::to_string(line_number) + ": " + what);
+  auto error = [&](const std::string& what) {
+    if (file.errors.size() < kMaxHelpErrors)
+      file.errors.push_back("line " + std::to_string(line_number) + ": " + what);
+    else
+      ++untold_errors;
+  };
+  // Past a topic's limits its further blocks are dropped; a last … says so.
+  std::size_t topic_bytes = 0;
+  bool topic_full = false;
+  auto add_block = [&](HelpBlock::Kind kind, std::string_view body) {
+    if (topic_full) return;
+    if (topic->blocks.size() + 1 >= kMaxHelpTopicBlocks || topic_bytes + body.size() > kMaxHelpTopicBytes) {
+      topic->blocks.push_back({HelpBlock::Kind::Paragraph, {{std::string(kEllipsis), {}}}});
+      topic_full = true;
+      return;
+    }
+    topic_bytes += body.size();
+    topic->blocks.push_back({kind, ParseSpans(body)});
   };
   auto flush = [&]() {
-    if (topic && !paragraph.empty())
-      topic->blocks.push_back({HelpBlock::Kind::Paragraph, ParseSpans(paragraph)});
+    if (topic && !paragraph.empty()) {
+      if (paragraph_cut) paragraph += kEllipsis;
+      add_block(HelpBlock::Kind::Paragraph, paragraph);
+    }
     paragraph.clear();
+    paragraph_cut = false;
   };
 
   while (!text.empty()) {
@@ -146,18 +191,24 @@ HelpFile ParseHelpFile(std::string_view text) {
           blank == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(blank));
       topic = nullptr;
       skipping = true;
+      if (file.topics.size() >= kMaxHelpTopics) {
+        error("more than " + std::to_string(kMaxHelpTopics) + " topics; the rest of the file is ignored");
+        break;
+      }
       if (!IsValidKey(key)) {
         error("a topic needs a key of letters, digits, '_' or '-'");
-      } else if (file.Find(key)) {
+      } else if (!file.Add({std::string(key), ContextNumber(key),
+                            std::string(CutAt(title, kMaxHelpTitleBytes)), {}})) {
         error("topic " + std::string(key) + " appears twice; the first one is kept");
       } else {
-        file.topics.push_back({std::string(key), ContextNumber(key), std::string(title), {}});
         topic = &file.topics.back();
         skipping = false;
+        topic_bytes = 0;
+        topic_full = false;
       }
       continue;
     }
-    if (skipping) continue;
+    if (skipping || topic_full) continue;
     if (!topic) {
       if (!line.empty()) error("text before the first topic is ignored");
       continue;
@@ -166,17 +217,43 @@ HelpFile ParseHelpFile(std::string_view text) {
       flush();
     } else if (line.substr(0, 2) == "##") {
       flush();
-      topic->blocks.push_back({HelpBlock::Kind::Heading, ParseSpans(TrimBlanks(line.substr(2)))});
+      add_block(HelpBlock::Kind::Heading, CappedText(TrimBlanks(line.substr(2))));
+    } else if (line.substr(0, 2) == "@ ") {
+      // Keywords, separated by ';' or '、', within the topic's room.
+      const std::string_view list = TrimBlanks(line.substr(2));
+      auto keep = [&](std::string_view word) {
+        word = TrimBlanks(word);
+        if (word.empty() || topic_bytes + word.size() > kMaxHelpTopicBytes) return;
+        topic->keywords.emplace_back(CutAt(word, kMaxHelpTitleBytes));
+        topic_bytes += word.size();
+      };
+      std::size_t start = 0;
+      for (std::size_t i = 0; i < list.size();) {
+        const std::size_t separator = list[i] == ';' ? 1 : list.substr(i, 3) == "、" ? 3 : 0;
+        if (!separator) {
+          ++i;
+          continue;
+        }
+        keep(list.substr(start, i - start));
+        i += separator;
+        start = i;
+      }
+      keep(list.substr(start));
     } else if (line.substr(0, 2) == "- ") {
       flush();
-      topic->blocks.push_back({HelpBlock::Kind::Bullet, ParseSpans(TrimBlanks(line.substr(2)))});
-    } else {
+      add_block(HelpBlock::Kind::Bullet, CappedText(TrimBlanks(line.substr(2))));
+    } else if (!paragraph_cut) {
       // Japanese runs on without a blank; Latin words need one.
       if (!paragraph.empty() && IsAscii(paragraph.back()) && IsAscii(line.front())) paragraph += ' ';
-      paragraph += line;
+      const std::size_t room = kMaxHelpBlockBytes - kEllipsis.size() - paragraph.size();
+      const std::string_view kept = CutAt(line, room);
+      paragraph += kept;
+      paragraph_cut = kept.size() < line.size();
     }
   }
   flush();
+  if (untold_errors)
+    file.errors.push_back("and " + std::to_string(untold_errors) + " more problems");
   return file;
 }
 
@@ -205,4 +282,64 @@ std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context) {
   if (file.Find(kContentsKey))
     out += "<p><a href=\"topic:" + std::string(kContentsKey) + "\">目次</a>から探してください。</p>\n";
   return out;
+}
+
+namespace {
+std::string FoldLatin(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// What a search looks through: title, keywords and the text as shown.
+std::string SearchableText(const HelpFile& file, const HelpTopic& topic) {
+  std::string all = topic.title;
+  for (const std::string& k : topic.keywords) all += "\n" + k;
+  for (const HelpBlock& block : topic.blocks) {
+    all += '\n';
+    for (const HelpSpan& span : block.spans) {
+      const HelpTopic* target = span.link.empty() ? nullptr : file.Find(span.link);
+      all += !span.text.empty() ? span.text : target ? target->title : span.link;
+    }
+  }
+  return FoldLatin(all);
+}
+}  // namespace
+
+std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file) {
+  std::vector<HelpIndexEntry> index;
+  for (const HelpTopic& topic : file.topics) {
+    if (!topic.title.empty()) index.push_back({topic.title, topic.key});
+    for (const std::string& k : topic.keywords) index.push_back({k, topic.key});
+  }
+  std::stable_sort(index.begin(), index.end(),
+                   [](const HelpIndexEntry& a, const HelpIndexEntry& b) { return a.text < b.text; });
+  index.erase(std::unique(index.begin(), index.end()), index.end());
+  return index;
+}
+
+std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query) {
+  std::vector<std::string> words;
+  const std::string folded = FoldLatin(query);
+  std::string_view rest = folded;
+  while (!rest.empty()) {
+    const std::size_t start = rest.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) break;
+    rest.remove_prefix(start);
+    // A full-width blank separates words too.
+    std::size_t end = rest.find_first_of(" \t\r\n");
+    const std::size_t wide = rest.find("\xE3\x80\x80");
+    if (wide < end) end = wide;
+    if (end > 0) words.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + (end == wide ? 3 : 0));
+  }
+  std::vector<const HelpTopic*> found;
+  if (words.empty()) return found;
+  for (const HelpTopic& topic : file.topics) {
+    const std::string text = SearchableText(file, topic);
+    if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return text.find(w) != std::string::npos; }))
+      found.push_back(&topic);
+  }
+  return found;
 }

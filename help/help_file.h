@@ -3,11 +3,24 @@
 // without a window system. The format is described in help/README.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// Limits of what the reader takes (help/README.md lists them). Reading is
+// linear in the file's size, so the limits keep memory and the viewer's
+// layout small, not the reader's time.
+inline constexpr std::size_t kMaxHelpFileBytes = 8u << 20;  // larger: not a help file
+inline constexpr std::size_t kMaxHelpErrors = 100;          // then one line counts the rest
+inline constexpr std::size_t kMaxHelpTopics = 65536;         // the rest of the file is ignored
+inline constexpr std::size_t kMaxHelpBlockBytes = 16u << 10;  // longer text is cut, marked with …
+inline constexpr std::size_t kMaxHelpTitleBytes = 256;        // longer titles are cut
+inline constexpr std::size_t kMaxHelpTopicBlocks = 1000;      // a topic's further blocks are dropped,
+inline constexpr std::size_t kMaxHelpTopicBytes = 128u << 10;  // and those past this much text; … marks it
 
 // A run of text inside a block; a link names the key of another topic.
 struct HelpSpan {
@@ -26,14 +39,22 @@ struct HelpTopic {
   std::optional<uint32_t> context;  // set when the key is a context number
   std::string title;
   std::vector<HelpBlock> blocks;
+  std::vector<std::string> keywords;  // the words the index lists it under
 };
 
 struct HelpFile {
   std::vector<HelpTopic> topics;
   std::vector<std::string> errors;  // problems found while reading, one line each
 
+  // Constant time; the first topic of a key or number wins.
   const HelpTopic* Find(std::string_view key) const;
   const HelpTopic* FindContext(uint32_t context) const;
+  // Appends a topic unless its key is taken; false when it is.
+  bool Add(HelpTopic topic);
+
+ private:
+  std::unordered_map<std::string, std::size_t> by_key_;
+  std::unordered_map<uint32_t, std::size_t> by_context_;
 };
 
 // The keys of the two topics the help engine asks for by name.
@@ -51,3 +72,19 @@ std::string RenderTopicHtml(const HelpFile& file, const HelpTopic& topic);
 
 // The page shown for a context number that has no topic.
 std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context);
+
+// One line of the keyword index: a topic's title or one of its keywords.
+struct HelpIndexEntry {
+  std::string text;
+  std::string key;  // the topic it opens
+  bool operator==(const HelpIndexEntry&) const = default;
+};
+
+// Every topic's title and keywords, in the order of their text (a text
+// that leads to several topics is listed once for each).
+std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file);
+
+// The topics whose title, keywords or text hold every word of `query`
+// (words split at blanks; Latin letters match in either case), in file
+// order. An empty query finds nothing.
+std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query);

@@ -1,22 +1,22 @@
 #include "help/help_viewer.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QFile>
-#include <QLocalSocket>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-#include <memory>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
 const char kWindowTitle[] = "ＫＲ武装カタログ ヘルプ";
-
-// A help file is small text; a huge one is not ours.
-constexpr qint64 kMaxHelpFileBytes = 8 << 20;
-
-// A client that connects and then says nothing is cut off after this long.
-constexpr int kRequestTimeoutMs = 2000;
 
 std::string MissingPage(uint32_t context) { return "?" + std::to_string(context); }
 
@@ -38,17 +38,25 @@ HelpViewer::HelpViewer(HelpFile file, QString loadError, QWidget* parent)
   QToolBar* bar = addToolBar(QStringLiteral("ヘルプ"));
   bar->setMovable(false);
   QAction* contents = bar->addAction(QStringLiteral("目次(&C)"));
+  QAction* search = bar->addAction(QStringLiteral("検索(&S)"));
   back_ = bar->addAction(QStringLiteral("戻る(&B)"));
   forward_ = bar->addAction(QStringLiteral("進む(&F)"));
+  QAction* history = bar->addAction(QStringLiteral("履歴(&T)"));
   QAction* howTo = bar->addAction(QStringLiteral("ヘルプの使い方(&U)"));
   connect(contents, &QAction::triggered, this, [this] { ShowKey(std::string(kContentsKey)); });
+  connect(search, &QAction::triggered, this, [this] { ShowSearch(); });
+  connect(history, &QAction::triggered, this, [this] { ShowHistory(); });
   connect(back_, &QAction::triggered, this, [this] { Back(); });
   connect(forward_, &QAction::triggered, this, [this] { Forward(); });
   connect(howTo, &QAction::triggered, this, [this] { ShowKey(std::string(kHelpOnHelpKey)); });
-  back_->setShortcut(QKeySequence::Back);
-  forward_->setShortcut(QKeySequence::Forward);
+  // A tool button shows no mnemonic of its own: Alt and the letter is the
+  // action's key; 戻る and 進む also answer the usual Alt+Left and Alt+Right.
+  for (QAction* a : bar->actions()) a->setShortcut(QKeySequence::mnemonic(a->text()));
+  back_->setShortcuts({QKeySequence::mnemonic(back_->text()), QKeySequence(QKeySequence::Back)});
+  forward_->setShortcuts({QKeySequence::mnemonic(forward_->text()), QKeySequence(QKeySequence::Forward)});
 
   resize(640, 520);
+  index_ = KeywordIndex(file_);
   Render();
 }
 
@@ -115,6 +123,158 @@ void HelpViewer::Render() {
                                      QString::fromStdString(title));
   back_->setEnabled(position_ > 0);
   forward_->setEnabled(position_ + 1 < history_.size());
+  // Shown once each in 履歴, the latest first.
+  visited_.erase(std::remove(visited_.begin(), visited_.end(), page), visited_.end());
+  visited_.insert(visited_.begin(), page);
+}
+
+QString HelpViewer::PageTitle(const std::string& page) const {
+  if (const HelpTopic* topic = file_.Find(page)) return QString::fromStdString(topic->title);
+  return QStringLiteral("トピックが見つかりません");
+}
+
+namespace {
+// Enter in the box chooses the list's current line.
+class EnterChooses : public QObject {
+ public:
+  EnterChooses(QObject* parent, std::function<void()> choose) : QObject(parent), choose_(std::move(choose)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    choose_();
+    return true;
+  }
+
+ private:
+  std::function<void()> choose_;
+};
+
+// A box above a list: typing narrows the list, the arrow keys walk it from
+// the box, and Enter in either opens the current line.
+QWidget* BoxOverList(const QString& label, QLineEdit*& box, QListWidget*& list, std::function<void()> choose) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* caption = new QLabel(label, page);
+  box = new QLineEdit(page);
+  caption->setBuddy(box);
+  list = new QListWidget(page);
+  layout->addWidget(caption);
+  layout->addWidget(box);
+  layout->addWidget(list);
+  QListWidget* walked = list;
+  box->installEventFilter(new EnterChooses(box, choose));
+  list->installEventFilter(new EnterChooses(list, choose));
+  QObject::connect(list, &QListWidget::itemActivated, list, [choose] { choose(); });
+  // Up and Down in the box move through the list.
+  struct Walk : QObject {
+    QListWidget* List;
+    explicit Walk(QListWidget* l, QObject* parent) : QObject(parent), List(l) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::KeyPress) return false;
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+      const int row = std::clamp(List->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0, List->count() - 1);
+      if (List->count()) List->setCurrentRow(row);
+      return true;
+    }
+  };
+  box->installEventFilter(new Walk(walked, box));
+  return page;
+}
+}  // namespace
+
+void HelpViewer::BuildSearch() {
+  search_ = new QDialog(this);
+  search_->setObjectName(QStringLiteral("vk_help_search"));
+  search_->setWindowTitle(QStringLiteral("検索"));
+  auto* tabs = new QTabWidget(search_);
+  tabs->addTab(BoxOverList(QStringLiteral("キーワード(&K):"), keyword_, index_list_,
+                           [this] { OpenFromList(index_list_, search_); }),
+               QStringLiteral("キーワード"));
+  tabs->addTab(BoxOverList(QStringLiteral("検索する語句(&W):"), words_, results_,
+                           [this] { OpenFromList(results_, search_); }),
+               QStringLiteral("全文検索"));
+  auto* layout = new QVBoxLayout(search_);
+  layout->addWidget(tabs);
+  keyword_->setObjectName(QStringLiteral("vk_help_keyword"));
+  index_list_->setObjectName(QStringLiteral("vk_help_index"));
+  words_->setObjectName(QStringLiteral("vk_help_words"));
+  results_->setObjectName(QStringLiteral("vk_help_results"));
+  connect(keyword_, &QLineEdit::textChanged, this, [this](const QString& t) { FillIndex(t); });
+  connect(words_, &QLineEdit::textChanged, this, [this](const QString& t) { FillResults(t); });
+  connect(tabs, &QTabWidget::currentChanged, this, [this](int tab) { (tab ? words_ : keyword_)->setFocus(); });
+  search_->resize(420, 440);
+  FillIndex({});
+}
+
+void HelpViewer::FillIndex(const QString& typed) {
+  index_list_->clear();
+  const QString wanted = typed.trimmed();
+  for (const HelpIndexEntry& entry : index_) {
+    const QString text = QString::fromStdString(entry.text);
+    if (!wanted.isEmpty() && !text.contains(wanted, Qt::CaseInsensitive)) continue;
+    auto* item = new QListWidgetItem(text, index_list_);
+    item->setData(Qt::UserRole, QString::fromStdString(entry.key));
+    // Where two topics share a word, each says which it is.
+    if (entry.text != file_.Find(entry.key)->title)
+      item->setText(text + QStringLiteral(" － ") + QString::fromStdString(file_.Find(entry.key)->title));
+  }
+  index_list_->setCurrentRow(0);
+}
+
+void HelpViewer::FillResults(const QString& words) {
+  results_->clear();
+  for (const HelpTopic* topic : SearchTopics(file_, words.toStdString())) {
+    auto* item = new QListWidgetItem(QString::fromStdString(topic->title), results_);
+    item->setData(Qt::UserRole, QString::fromStdString(topic->key));
+  }
+  results_->setCurrentRow(0);
+}
+
+void HelpViewer::OpenFromList(QListWidget* list, QDialog* window) {
+  const QListWidgetItem* item = list->currentItem();
+  if (!item) return;
+  const std::string page = item->data(Qt::UserRole).toString().toStdString();
+  window->hide();
+  Go(page);
+  BringToFront();
+}
+
+void HelpViewer::ShowSearch() {
+  if (!search_) BuildSearch();
+  search_->show();
+  search_->raise();
+  search_->activateWindow();
+  keyword_->setFocus();
+  keyword_->selectAll();
+}
+
+void HelpViewer::ShowHistory() {
+  if (!history_window_) {
+    history_window_ = new QDialog(this);
+    history_window_->setObjectName(QStringLiteral("vk_help_history"));
+    history_window_->setWindowTitle(QStringLiteral("履歴"));
+    history_list_ = new QListWidget(history_window_);
+    auto* layout = new QVBoxLayout(history_window_);
+    layout->addWidget(history_list_);
+    history_list_->installEventFilter(
+        new EnterChooses(history_list_, [this] { OpenFromList(history_list_, history_window_); }));
+    connect(history_list_, &QListWidget::itemActivated, this,
+            [this] { OpenFromList(history_list_, history_window_); });
+    history_window_->resize(360, 300);
+  }
+  history_list_->clear();
+  for (const std::string& page : visited_) {
+    auto* item = new QListWidgetItem(PageTitle(page), history_list_);
+    item->setData(Qt::UserRole, QString::fromStdString(page));
+  }
+  // The topic shown now heads the list; the one before it is the likely choice.
+  history_list_->setCurrentRow(history_list_->count() > 1 ? 1 : 0);
+  history_window_->show();
+  history_window_->raise();
+  history_window_->activateWindow();
+  history_list_->setFocus();
 }
 
 void HelpViewer::Follow(const QUrl& url) {
@@ -131,68 +291,17 @@ void HelpViewer::BringToFront() {
   activateWindow();
 }
 
-HelpServer::HelpServer(std::function<void(const HelpRequest&)> handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)) {
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  connect(&server_, &QLocalServer::newConnection, this, [this] { Accept(); });
-}
-
-HelpServer::Start HelpServer::Listen(const std::string& socketPath) {
-  if (socketPath.empty()) return Start::Failed;
-  const QString path = QString::fromStdString(socketPath);
-  // A viewer that answers owns the socket; a socket file nobody answers on
-  // was left behind by a viewer that was killed.
-  QLocalSocket probe;
-  probe.connectToServer(path);
-  if (probe.waitForConnected(500)) return Start::OtherViewerRunning;
-  QLocalServer::removeServer(path);
-  return server_.listen(path) ? Start::Listening : Start::Failed;
-}
-
-void HelpServer::Accept() {
-  while (QLocalSocket* socket = server_.nextPendingConnection()) {
-    if (!PeerIsCurrentUser(static_cast<int>(socket->socketDescriptor()))) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    auto buffer = std::make_shared<QByteArray>();
-    auto timer = new QTimer(socket);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer, timer] {
-      *buffer += socket->read(static_cast<qint64>(kHelpRequestSize) + 1 - buffer->size());
-      if (static_cast<std::size_t>(buffer->size()) < kHelpRequestSize) return;
-      timer->stop();
-      const auto request =
-          buffer->size() == static_cast<qsizetype>(kHelpRequestSize) && socket->bytesAvailable() == 0
-              ? DecodeHelpRequest(reinterpret_cast<const uint8_t*>(buffer->constData()),
-                                  static_cast<std::size_t>(buffer->size()))
-              : std::nullopt;
-      if (!request) {
-        socket->abort();
-        return;
-      }
-      socket->write(&kHelpAck, 1);
-      socket->flush();
-      socket->disconnectFromServer();
-      handler_(*request);
-    });
-    timer->start(kRequestTimeoutMs);
-  }
-}
-
 HelpFile LoadHelpFile(const QString& path, QString* error) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("%1 を開けません。").arg(path.isEmpty() ? "velko.hlp" : path);
     return {};
   }
-  if (file.size() > kMaxHelpFileBytes) {
+  // A help file is small text; a huge one is not ours.
+  if (file.size() > static_cast<qint64>(kMaxHelpFileBytes)) {
     if (error) *error = QStringLiteral("%1 はヘルプファイルではありません。").arg(path);
     return {};
   }
-  const QByteArray bytes = file.read(kMaxHelpFileBytes);
+  const QByteArray bytes = file.read(static_cast<qint64>(kMaxHelpFileBytes));
   return ParseHelpFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

@@ -2,10 +2,8 @@
 // for topics.
 #pragma once
 
-#include <QLocalServer>
 #include <QMainWindow>
 #include <QTextBrowser>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,9 @@
 #include "platform/help.h"
 
 class QAction;
+class QDialog;
+class QLineEdit;
+class QListWidget;
 
 // Shows only what the help file holds: no images, no other files, no web.
 class HelpBrowser : public QTextBrowser {
@@ -34,6 +35,14 @@ class HelpViewer : public QMainWindow {
   void ShowContext(uint32_t context);
   void Back();
   void Forward();
+  // 検索: the keyword index (titles and keywords, narrowed as one types)
+  // and a full-text search; Enter on a line opens its topic.
+  void ShowSearch();
+  // 履歴: the topics shown in this run, the latest first; Enter opens one.
+  void ShowHistory();
+  QDialog* SearchWindow() const { return search_; }
+  QDialog* HistoryWindow() const { return history_window_; }
+  const std::vector<std::string>& Visited() const { return visited_; }
 
   // What is shown: a topic's key, or "?N" for the page of a context number
   // that has no topic.
@@ -46,6 +55,11 @@ class HelpViewer : public QMainWindow {
   void Render();
   void Follow(const QUrl& url);
   void BringToFront();
+  void BuildSearch();
+  void FillIndex(const QString& typed);
+  void FillResults(const QString& words);
+  void OpenFromList(QListWidget* list, QDialog* window);
+  QString PageTitle(const std::string& page) const;
 
   HelpFile file_;
   QString load_error_;
@@ -54,23 +68,15 @@ class HelpViewer : public QMainWindow {
   QAction* forward_;
   std::vector<std::string> history_{std::string(kContentsKey)};
   std::size_t position_ = 0;
-};
-
-// Accepts the program's requests on the viewer's socket: one fixed-size
-// request per connection, from the current user only; anything else is
-// dropped without an answer.
-class HelpServer : public QObject {
- public:
-  enum class Start { Listening, OtherViewerRunning, Failed };
-
-  explicit HelpServer(std::function<void(const HelpRequest&)> handler, QObject* parent = nullptr);
-  Start Listen(const std::string& socketPath);
-
- private:
-  void Accept();
-
-  std::function<void(const HelpRequest&)> handler_;
-  QLocalServer server_;
+  std::vector<std::string> visited_;
+  std::vector<HelpIndexEntry> index_;
+  QDialog* search_ = nullptr;
+  QLineEdit* keyword_ = nullptr;
+  QListWidget* index_list_ = nullptr;
+  QLineEdit* words_ = nullptr;
+  QListWidget* results_ = nullptr;
+  QDialog* history_window_ = nullptr;
+  QListWidget* history_list_ = nullptr;
 };
 
 // The help file at `path`, or the reason it cannot be read.

@@ -1,10 +1,14 @@
 // vkhelp: the help viewer of ＫＲ武装カタログ. The program starts it through
-// its help engine:  vkhelp --file PATH [--request COMMAND DATA]
+// its help engine:  vkhelp --file PATH [--request COMMAND DATA] [--client PID]
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
+#include <optional>
 
+#include "help/help_server.h"
 #include "help/help_viewer.h"
 #include "platform/help.h"
 
@@ -13,6 +17,7 @@ namespace {
 struct Arguments {
   QString file;
   HelpRequest request{HELP_CONTENTS, 0};
+  pid_t client = 0;  // the program that started the viewer
 };
 
 Arguments ParseArguments(const QStringList& args) {
@@ -27,39 +32,63 @@ Arguments ParseArguments(const QStringList& args) {
       i += 2;
       if (commandOk && dataOk && command >= HELP_CONTEXT && command <= HELP_HELPONHELP)
         parsed.request = {static_cast<uint16_t>(command), command == HELP_CONTEXT ? data : 0};
+    } else if (args[i] == QStringLiteral("--client") && i + 1 < args.size()) {
+      parsed.client = static_cast<pid_t>(args[++i].toInt());
     }
   }
-  if (parsed.file.isEmpty())
-    parsed.file = QString::fromStdString(FindHelpFile("velko.hlp"));
   return parsed;
+}
+
+// Either this process becomes the one viewer, or the request goes to the one
+// that is (nothing returned then). The winner may not listen yet, or may be
+// closing: try a while.
+std::optional<HelpListener> ElectOrForward(const HelpRequest& request, const ProcessHandle& client) {
+  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  HelpListener listener;
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    listener = ElectHelpViewer(endpoint);
+    if (listener.outcome != HelpListener::Outcome::OtherViewer) return listener;
+    if (SendHelpRequest(request, client.Fd())) return std::nullopt;
+    usleep(50000);
+  }
+  return listener;  // still useful on its own, just not remote-controlled
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  QStringList raw;
+  for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  Arguments args = ParseArguments(raw);
+
+  if (args.request.command == HELP_QUIT) return SendHelpRequest(args.request) ? 0 : 1;
+
+  // Elected before the window system starts, so that viewers started
+  // together settle at once.
+  ProcessHandle client = ProcessHandle::Open(args.client);
+  const std::optional<HelpListener> listener = ElectOrForward(args.request, client);
+  if (!listener) return 0;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vkhelp"));
-  QApplication::setApplicationDisplayName(QStringLiteral("ＫＲ武装カタログ ヘルプ"));
-  const Arguments args = ParseArguments(QCoreApplication::arguments());
-
-  if (args.request.command == HELP_QUIT) {
-    SendHelpRequest(args.request);
-    return 0;
-  }
+  // No display name: the window system would add it to titles that
+  // already carry it.
+  if (args.file.isEmpty()) args.file = QString::fromStdString(FindHelpFile("velko.hlp"));
 
   QString error;
   HelpFile file = LoadHelpFile(args.file, &error);
   HelpViewer viewer(std::move(file), error);
-  HelpServer server([&viewer](const HelpRequest& request) { viewer.Handle(request); });
-  switch (server.Listen(HelpSocketPath())) {
-    case HelpServer::Start::OtherViewerRunning:
-      // Started twice in a hurry: the first viewer shows the topic.
-      if (SendHelpRequest(args.request)) return 0;
-      break;
-    case HelpServer::Start::Listening:
-    case HelpServer::Start::Failed:  // still useful, just not remote-controlled
-      break;
-  }
+  HelpUsers users;
+  users.Join(std::move(client));
+  HelpServer server(*listener, [&viewer, &users](const HelpRequest& request, ProcessHandle from) {
+    // A quit closes help only when no other running program uses it.
+    if (request.command == HELP_QUIT) {
+      if (users.Leave(from.Pid())) viewer.Handle(request);
+      return;
+    }
+    users.Join(std::move(from));
+    viewer.Handle(request);
+  });
   viewer.Handle(args.request);
   return app.exec();
 }

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 #include <algorithm>
@@ -35,6 +37,7 @@ constexpr TKeyMap kKeys[] = {
     {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},      {Qt::Key_Home, 0x24},     {Qt::Key_Left, 0x25},
     {Qt::Key_Up, 0x26},        {Qt::Key_Right, 0x27},    {Qt::Key_Down, 0x28},     {Qt::Key_Insert, 0x2D},
     {Qt::Key_Delete, 0x2E},    {Qt::Key_NumLock, 0x90},  {Qt::Key_ScrollLock, 0x91},
+    {Qt::Key_Minus, 0xBD},
 };
 
 unsigned VirtualKey(int key) {
@@ -102,6 +105,7 @@ class TAppEventFilter : public QObject {
       case QEvent::ApplicationDeactivate:
         // Keys released elsewhere never reach us.
         std::fill(std::begin(App->KeyDown), std::end(App->KeyDown), false);
+        App->AltAlone = false;
         return false;
       default:
         return false;
@@ -121,7 +125,16 @@ static void InstallJapaneseQtTexts() {
     QApplication::installTranslator(translator);
 }
 
+// The program keeps its settings in velko.ini alone. Qt's own (the file
+// dialog's history and sidebar) would go to QtProject.conf beside it; they
+// go to a folder that cannot exist instead, so nothing is written.
+static void KeepNoQtSettings() {
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/velko-keeps-no-qt-settings"));
+}
+
 TApplication::TApplication(const char* name, TModule* module) : Name(name ? name : ""), Module(module) {
+  KeepNoQtSettings();
   if (!QApplication::instance()) OwnQApp = new QApplication(QtArgc, QtArgv);
   InstallJapaneseQtTexts();
   CurrentApp = this;
@@ -228,17 +241,17 @@ short TApplication::GetKeyState(unsigned vk) const { return IsKeyDown(vk) ? stat
 
 bool TApplication::IsCapsLock() const {
   TLockStates s;
-  return QueryLockStates(s) ? s.Caps : Toggles[0];
+  return QueryLockStates(s) && s.KnowsCaps ? s.Caps : Toggles[0];
 }
 
 bool TApplication::IsNumLock() const {
   TLockStates s;
-  return QueryLockStates(s) ? s.Num : Toggles[1];
+  return QueryLockStates(s) && s.KnowsNum ? s.Num : Toggles[1];
 }
 
 bool TApplication::IsScrollLock() const {
   TLockStates s;
-  return QueryLockStates(s) ? s.Scroll : Toggles[2];
+  return QueryLockStates(s) && s.KnowsScroll ? s.Scroll : Toggles[2];
 }
 
 bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepeat, int modifiers, bool inMenu) {
@@ -247,6 +260,23 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
   // A key event tells the modifiers' state even when their own events went
   // to another program.
   if (vk != VK_SHIFT) KeyDown[VK_SHIFT] = (mods & Qt::ShiftModifier) != 0;
+  // Alt pressed and released with nothing between selects the menu bar, or
+  // lets go of it. Decided once the release has run its course, since Qt's
+  // own handling of Alt sometimes sees it too.
+  if (down && !autoRepeat) {
+    AltAlone = vk == VK_MENU && !(mods & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (AltAlone && MainWindow) AltFoundBarSelected = MainWindow->IsMenuBarSelected();
+  }
+  if (!down && vk == VK_MENU && AltAlone) {
+    AltAlone = false;
+    if (MainWindow && !inMenu && target == MainWindow->GetHandle()) {
+      QPointer<QWidget> frame = target;
+      const bool select = !AltFoundBarSelected;
+      QTimer::singleShot(0, frame, [this, frame, select] {
+        if (frame && MainWindow && MainWindow->GetHandle() == frame) MainWindow->SelectMenuBar(select);
+      });
+    }
+  }
   if (!down) {
     if (MainWindow) MainWindow->EvKeyStateChanged();
     return false;
@@ -266,6 +296,10 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
   if (ProcessAppMsg(msg)) return true;
 
   const bool inMain = MainWindow && target && target == MainWindow->GetHandle();
+  if (inMain && vk == VK_F10 && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    MainWindow->SelectMenuBar(!MainWindow->IsMenuBarSelected());
+    return true;
+  }
   if (vk == VK_INSERT && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
     Overtype = !Overtype;
   }

@@ -110,6 +110,8 @@ class TApplication {
   bool Overtype = false;
   bool Running = false;
   bool Toggles[3] = {};  // caps, num, scroll as last seen from key presses
+  bool AltAlone = false;  // Alt is down, and no other key has been since
+  bool AltFoundBarSelected = false;
 };
 
 // Posts a message to a window's queue: WM_KEYDOWN (to the open menu, or the

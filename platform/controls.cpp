@@ -21,16 +21,15 @@
 
 #include "platform/command_table.h"
 #include "platform/commands.h"
+#include "platform/edit_limit.h"
 #include "platform/qt_text.h"
 
 namespace {
 // Keeps a line edit's text within a number of Shift-JIS bytes.
-class TByteLimit : public QValidator {
+class TByteLimit : public TEditLimit {
  public:
-  TByteLimit(unsigned maxBytes, QObject* parent) : QValidator(parent), MaxBytes(maxBytes) {}
-  State validate(QString& input, int&) const override {
-    return ToSjis(input).size() <= MaxBytes ? Acceptable : Invalid;
-  }
+  TByteLimit(unsigned maxBytes, QObject* parent) : TEditLimit(parent), MaxBytes(maxBytes) {}
+  bool Fits(const QString& text) const override { return ToSjis(text).size() <= MaxBytes; }
   unsigned MaxBytes;
 };
 
@@ -328,6 +327,14 @@ TListBox::TListBox(TWindow* parent, int resourceId, TModule* module) : TWindow(p
 }
 
 namespace {
+// A list box with no selection keeps its caret on the first line: gaining
+// the focus selects nothing, and the first Down chooses the second line (Up
+// the first), as the platform's list boxes do.
+void CaretOnFirstLine(QListWidget* list) {
+  if (list->count() && list->selectedItems().isEmpty() && list->selectionModel())
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
 // The list of a list box, with the column beside its lines: the cells are
 // painted by the delegate and the header by a strip above the lines, so the
 // items' texts stay what the program added.
@@ -345,12 +352,9 @@ class TListWidget : public QListWidget {
   QString HeaderLabel() const { return QStringLiteral("(") + HeaderText + QStringLiteral(")"); }
 
  protected:
-  // Gaining the focus selects nothing and makes no line current, so the
-  // first arrow key chooses the first line, as a list box does.
   void focusInEvent(QFocusEvent* event) override {
     QListWidget::focusInEvent(event);
-    if (selectedItems().isEmpty() && selectionModel())
-      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    CaretOnFirstLine(this);
   }
   void contextMenuEvent(QContextMenuEvent* event) override {
     event->accept();
@@ -523,6 +527,7 @@ int TListBox::AddString(const char* sjis) {
   auto* item = new QListWidgetItem(FromSjisZ(sjis));
   item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
   list->addItem(item);
+  if (list->count() == 1) CaretOnFirstLine(list);
   return list->row(item);
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,37 +20,44 @@
 #include <QValidator>
 #include <cstdlib>
 
+#include "platform/edit_limit.h"
 #include "platform/module.h"
 
 namespace {
 
-// An edit box without horizontal auto-scroll takes no more than it can show:
-// an edit that would make the text wider than the box is refused. Any limit
-// the box already had (its byte count) is asked first.
-class TFitWidth : public QValidator {
- public:
-  TFitWidth(QLineEdit* edit, const QValidator* inner) : QValidator(edit), Edit(edit), Inner(inner) {}
+// Where a line edit lays its text out: its contents less the text margins.
+QRect LineEditContents(const QLineEdit* edit) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->contentsRect();
+  option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+}
 
-  State validate(QString& input, int& pos) const override {
-    if (Inner) {
-      const State state = Inner->validate(input, pos);
-      if (state == Invalid) return Invalid;
-    }
-    return QFontMetrics(Edit->font()).horizontalAdvance(input) <= TextWidth() ? Acceptable : Invalid;
+// The top of a line edit's text, centred in its contents as QLineEdit draws it.
+int LineEditTextTop(const QLineEdit* edit) {
+  const QRect r = LineEditContents(edit);
+  return r.y() + (r.height() - edit->fontMetrics().height() + 1) / 2;
+}
+
+// An edit box without horizontal auto-scroll takes no more than it can show:
+// an edit that would make the text wider than the box is cut to what fits.
+// Any limit the box already had (its byte count) holds too.
+class TFitWidth : public TEditLimit {
+ public:
+  TFitWidth(QLineEdit* edit, const QValidator* inner) : TEditLimit(edit), Edit(edit), Inner(inner) {}
+
+  bool Fits(const QString& text) const override {
+    if (const auto* limit = dynamic_cast<const TEditLimit*>(Inner); limit && !limit->Fits(text)) return false;
+    return QFontMetrics(Edit->font()).horizontalAdvance(text) <= TextWidth();
   }
 
   // The width the line edit draws its text in, less a pixel for the caret.
   int TextWidth() const {
-    QStyleOptionFrame option;
-    option.initFrom(Edit);
-    option.rect = Edit->contentsRect();
-    option.lineWidth = Edit->hasFrame() ? Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, Edit) : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    QRect r = Edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, Edit);
-    r = r.marginsRemoved(Edit->textMargins());
     constexpr int kHorizontalMargin = 2;  // what QLineEdit keeps on each side
-    return r.width() - 2 * kHorizontalMargin - 1;
+    return LineEditContents(Edit).width() - 2 * kHorizontalMargin - 1;
   }
 
  private:
@@ -73,6 +81,24 @@ unsigned CtlColorOf(TControlKind kind) {
 }
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// The templates name no font, so dialogs use the system font: a Japanese
+// face with a fixed 8 by 16 cell on the system they were laid out on.
+// IPAGothic is the nearest here; it is sized so that its line is that cell's
+// height, and Latin and Japanese text come from the one face.
+const QFont& DialogFont() {
+  static const QFont font = [] {
+    QFont f(QStringLiteral("IPAGothic"));
+    if (QFontInfo(f).family() != f.family()) return QApplication::font();
+    constexpr int kCellHeight = 16;
+    for (int pixels = kCellHeight; pixels > 6; --pixels) {
+      f.setPixelSize(pixels);
+      if (QFontMetrics(f).height() <= kCellHeight) break;
+    }
+    return f;
+  }();
+  return font;
+}
 
 // The average width of the letters, rounded, as dialog units have always
 // been measured, and the height of a line.
@@ -130,7 +156,7 @@ TDialog::TDialog(TWindow* parent, int resourceId, TModule* module)
 TDialog::~TDialog() = default;
 
 TDialogBaseUnits TDialog::GetBaseUnits() const {
-  return BaseUnitsOf(DialogWidget ? DialogWidget->font() : QApplication::font());
+  return BaseUnitsOf(DialogWidget ? DialogWidget->font() : DialogFont());
 }
 
 HWND TDialog::GetDlgItem(int id) const {
@@ -144,7 +170,7 @@ QWidget* TDialog::CreateWidget(QWidget* parentWidget) {
   if (!Template) return nullptr;
   DialogWidget = new TDialogWidget(this, parentWidget);
   DialogWidget->setModal(true);
-  DialogWidget->setFont(QApplication::font());
+  DialogWidget->setFont(DialogFont());
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (Template->Style & dlgstyle::SysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   DialogWidget->setWindowFlags(flags);
@@ -222,6 +248,27 @@ void TDialog::BuildControls(QWidget* dialog) {
   // they get the clicks.
   for (const TControl& c : Controls)
     if (c.Source->Kind == TControlKind::GroupBox) c.Widget->lower();
+  AlignCaptionsWithEdits();
+}
+
+void TDialog::AlignCaptionsWithEdits() {
+  // A caption left of an edit box, on its row, reads on the line the box's
+  // text is typed on: QLineEdit centres its text where a label starts at
+  // the top.
+  for (const TControl& caption : Controls) {
+    auto* label = qobject_cast<QLabel*>(caption.Widget);
+    if (!label || caption.Source->Kind != TControlKind::Static) continue;
+    const QRect at = label->geometry();
+    for (const TControl& box : Controls) {
+      auto* edit = qobject_cast<QLineEdit*>(box.Widget);
+      if (!edit) continue;
+      const QRect e = edit->geometry();
+      if (at.right() >= e.left() || at.bottom() < e.top() || at.top() > e.bottom()) continue;
+      const int drop = e.top() + LineEditTextTop(edit) - at.top();
+      if (drop > 0) label->setContentsMargins(0, drop, 0, 0);
+      break;
+    }
+  }
 }
 
 // An edit box's caption is the static text that ends nearest to its left on

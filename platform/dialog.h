@@ -1,6 +1,6 @@
 // TDialog: a modal dialog built from a template of the module's resources.
-// The template's dialog units become pixels through the dialog font (the
-// application's default font): x * average width / 4, y * height / 8.
+// The template's dialog units become pixels through the dialog font: x *
+// average width / 4, y * height / 8, rounded to the nearest pixel.
 // Controls are made in template order, which is the tab order; control
 // objects that the dialog's class holds are bound to them by id when the
 // dialog sets its window up, before SetupWindow of the class goes on.
@@ -95,6 +95,7 @@ class TDialog : public TWindow {
   friend class TDialogWidget;
   void BuildControls(QWidget* dialog);
   void NameEditsByCaptions();
+  void AlignCaptionsWithEdits();
   void ApplyCtlColors();
   void SetInitialFocus();
   bool MoveFocusInGroup(QWidget* from, bool forward);

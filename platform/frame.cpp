@@ -1,6 +1,7 @@
 #include "platform/frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -9,14 +10,18 @@
 #include <QUrl>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "platform/application.h"
@@ -101,6 +106,35 @@ class TDropTarget : public QObject {
 
 QString MenuText(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
 
+// Two items of one menu with the same mnemonic: the letter moves the
+// highlight between them, and Enter chooses; neither opens by the letter.
+// A letter that only one item has is Qt's to handle.
+class TSharedMnemonics : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier) || key->text().isEmpty()) return false;
+    const int letter = QKeySequence::mnemonic(QStringLiteral("&") + key->text())[0].key();
+    QList<QAction*> sharing;
+    for (QAction* a : menu->actions())
+      if (a->isVisible() && !a->isSeparator() && QKeySequence::mnemonic(a->text())[0].key() == letter)
+        sharing.push_back(a);
+    if (sharing.size() < 2) return false;
+    const qsizetype at = sharing.indexOf(menu->activeAction());
+    QAction* next = sharing[(at + 1) % sharing.size()];
+    // Walked to as the arrow keys walk, so that a popup item stays closed.
+    for (qsizetype step = 0; step < menu->actions().size() && menu->activeAction() != next; ++step) {
+      QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+      QApplication::sendEvent(menu, &down);
+    }
+    return true;
+  }
+};
+
 // Grayed items can be highlighted (and show their hints), as menus do for
 // the keyboard and the mouse on the program's home system.
 class TMenuStyle : public QProxyStyle {
@@ -109,6 +143,19 @@ class TMenuStyle : public QProxyStyle {
                 QStyleHintReturn* returnData) const override {
     if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+  // A title the keyboard has selected shows highlighted, open or not.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && (option->state & State_Selected) && !(option->state & State_Sunken)) {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem selected(*item);
+        selected.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &selected, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
   }
 };
 }  // namespace
@@ -189,6 +236,7 @@ void TFrameWindow::BuildMenu() {
   if (!MenuStyle) {
     MenuStyle = new TMenuStyle;
     MenuStyle->setParent(bar);
+    bar->setStyle(MenuStyle);
   }
   if (!bar->property("vk_hints").toBool()) {
     bar->setProperty("vk_hints", true);
@@ -216,6 +264,8 @@ void TFrameWindow::BuildMenu() {
 
 void TFrameWindow::WatchMenu(QMenu* menu, bool top) {
   menu->setStyle(MenuStyle);
+  if (!Mnemonics) Mnemonics = new TSharedMnemonics(GetHandle());
+  menu->installEventFilter(Mnemonics);
   QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, this, top] {
     if (top) {
       if (TApplication* app = TApplication::Current()) {
@@ -224,6 +274,12 @@ void TFrameWindow::WatchMenu(QMenu* menu, bool top) {
       }
     }
     UpdateActions(menu->actions());
+    // The popup with the arrangements is the window menu: it lists the children.
+    if (auto* client = dynamic_cast<TMDIClient*>(ClientWnd); client && top) {
+      const QList<QAction*> items = menu->actions();
+      if (std::any_of(items.begin(), items.end(), [](QAction* a) { return CommandOf(a) == CM_CASCADECHILDREN; }))
+        client->UpdateWindowList(*menu);
+    }
   });
   QObject::connect(menu, &QMenu::hovered, menu, [this](QAction* a) { MenuItemHighlighted(CommandOf(a)); });
   if (top) QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { MenuItemHighlighted(0); });
@@ -272,6 +328,24 @@ bool TFrameWindow::TrackPopupMenu(unsigned menuId, int screenX, int screenY) {
   }
   root->popup(QPoint(screenX, screenY));
   return true;
+}
+
+bool TFrameWindow::IsMenuBarSelected() const {
+  QMenuBar* bar = GetMenuBar();
+  return bar && bar->activeAction() && !QApplication::activePopupWidget();
+}
+
+void TFrameWindow::SelectMenuBar(bool select) {
+  QMenuBar* bar = GetMenuBar();
+  if (!bar || !bar->isVisible() || bar->actions().isEmpty() || IsMenuBarSelected() == select) return;
+  // The bar's own keyboard mode, entered as its handling of Alt enters it:
+  // Alt pressed alone, then released. (The modifiers of an Alt key event
+  // are those before it, which QKeyEvent turns into Alt.)
+  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QObject* filter = bar;
+  filter->eventFilter(GetHandle(), &press);
+  filter->eventFilter(GetHandle(), &release);
 }
 
 QAction* TFrameWindow::FindMenuAction(unsigned id) const {

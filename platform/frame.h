@@ -47,8 +47,18 @@ class TFrameWindow : public TWindow {
   QAction* FindMenuAction(unsigned id) const;
   // Brings the menu's items up to date with their enablers.
   void UpdateMenu() const;
+  // F10 or a lone Alt: the menu bar takes the keyboard with its first title
+  // highlighted and no menu open, or lets go of it.
+  void SelectMenuBar(bool select);
+  bool IsMenuBarSelected() const;
   // A key went down or up somewhere in the program.
   virtual void EvKeyStateChanged() {}
+  // A menu item elsewhere (a child's system menu) is highlighted: its hint
+  // shows as the menu bar's do (0: none).
+  void ShowMenuHint(unsigned id) { MenuItemHighlighted(id); }
+  // The look of the frame's menus (grayed items can be highlighted), for
+  // other menus to share.
+  QStyle* GetMenuStyle() const { return MenuStyle; }
 
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
@@ -65,6 +75,7 @@ class TFrameWindow : public TWindow {
   unsigned MenuId = 0;
   QIcon IconImage;
   QStyle* MenuStyle = nullptr;
+  QObject* Mnemonics = nullptr;
 
  private:
   void BuildMenu();

@@ -1,6 +1,8 @@
 #include "platform/help.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +13,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -43,20 +47,61 @@ bool ReadableFile(const std::string& path) {
 
 }  // namespace
 
-// A plain Unix socket, as the viewer's local server listens on its path:
-// the program itself needs no network library for four small requests.
-bool SendHelpRequest(const HelpRequest& request) {
-  const std::string path = HelpSocketPath();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+namespace {
+
+// The socket address of an endpoint and its length: an abstract name counts
+// its bytes exactly, a path its terminating zero too.
+bool MakeAddress(const std::string& socketName, sockaddr_un* address, socklen_t* length) {
+  *address = {};
+  address->sun_family = AF_UNIX;
+  if (socketName.empty() || socketName.size() >= sizeof address->sun_path) return false;
+  std::memcpy(address->sun_path, socketName.data(), socketName.size());
+  const bool abstract = socketName[0] == '\0';
+  *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketName.size() + (abstract ? 0 : 1));
+  return true;
+}
+
+// Sends the request's 16 bytes, with the pidfd of the program it is made for
+// when a forwarding viewer passes one on.
+bool SendRequestBytes(int fd, const HelpRequest& request, int onBehalfOf) {
+  auto bytes = EncodeHelpRequest(request);
+  iovec data{bytes.data(), bytes.size()};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  if (onBehalfOf >= 0) {
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &onBehalfOf, sizeof(int));
+  }
+  return sendmsg(fd, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+}  // namespace
+
+// A plain Unix socket: the program itself needs no network library for four
+// small requests.
+bool SendHelpRequest(const HelpRequest& request, int onBehalfOf) {
+  sockaddr_un address;
+  socklen_t length;
+  if (!MakeAddress(HelpSocketEndpoint().socket, &address, &length)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  const auto bytes = EncodeHelpRequest(request);
+  // A full backlog (a viewer busy with a flood) answers EAGAIN; wait a little.
+  int connected = -1;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+    if (connected == 0 || errno != EAGAIN) break;
+    usleep(20000);
+  }
   bool answered = false;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-      send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+  // The viewer must be ours: an abstract name can be taken by anyone.
+  if (connected == 0 && PeerIsCurrentUser(fd) && SendRequestBytes(fd, request, onBehalfOf)) {
     pollfd wait{fd, POLLIN, 0};
     char ack = 0;
     answered = poll(&wait, 1, 3000) == 1 && read(fd, &ack, 1) == 1 && ack == kHelpAck;
@@ -89,9 +134,11 @@ bool RealWinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t dat
     return false;
   }
   if (SendHelpRequest(request)) return true;
+  // The viewer counts this program among those using help.
   const QStringList arguments = {QStringLiteral("--file"), QString::fromStdString(path),
                                  QStringLiteral("--request"), QString::number(command),
-                                 QString::number(data)};
+                                 QString::number(data), QStringLiteral("--client"),
+                                 QString::number(getpid())};
   if (QProcess::startDetached(ViewerPath(), arguments)) return true;
   Report(main, QStringLiteral("ヘルプを表示するプログラム %1 を起動できません。").arg(ViewerPath()));
   return false;
@@ -159,20 +206,69 @@ std::optional<HelpRequest> DecodeHelpRequest(const uint8_t* bytes, std::size_t s
   return request;
 }
 
-std::string HelpSocketPath() {
+namespace {
+
+std::string AbstractName(const std::string& folder) {
+  uint64_t hash = 14695981039346656037u;  // FNV-1a: a short, stable name per folder
+  for (unsigned char c : folder) hash = (hash ^ c) * 1099511628211u;
+  char name[64];
+  std::snprintf(name, sizeof name, "velko-help-%u-%016llx", static_cast<unsigned>(getuid()),
+                static_cast<unsigned long long>(hash));
+  return std::string(1, '\0') + name;
+}
+
+}  // namespace
+
+HelpEndpoint HelpSocketEndpoint() {
   std::string folder;
+  bool usable = true;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
       runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
     folder = runtime;
   } else {
-    folder = "/tmp/velko-help-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    if (!IsPrivateFolder(folder)) return {};
+    const char* tmp = std::getenv("TMPDIR");
+    folder = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/velko-help-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) usable = false;
+    usable = usable && IsPrivateFolder(folder);
   }
-  std::string path = folder + "/velko-help.socket";
-  // sockaddr_un holds 108 bytes with the terminating zero.
-  if (path.size() >= 100) return {};
-  return path;
+  HelpEndpoint endpoint{folder + "/velko-help.socket", folder + "/velko-help.lock"};
+  // sockaddr_un holds 107 bytes of path and its terminating zero.
+  if (!usable || endpoint.socket.size() >= sizeof(sockaddr_un::sun_path))
+    endpoint = {AbstractName(folder), {}};
+  return endpoint;
+}
+
+HelpListener ElectHelpViewer(const HelpEndpoint& endpoint) {
+  HelpListener listener;
+  sockaddr_un address;
+  socklen_t length;
+  if (!MakeAddress(endpoint.socket, &address, &length)) return listener;
+  if (!endpoint.Abstract()) {
+    listener.lock = open(endpoint.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (listener.lock < 0) return listener;
+    if (flock(listener.lock, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) listener.outcome = HelpListener::Outcome::OtherViewer;
+      close(listener.lock);
+      listener.lock = -1;
+      return listener;
+    }
+    // The lock is ours, so no viewer listens: a socket file is a dead one's.
+    unlink(endpoint.socket.c_str());
+  }
+  listener.socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  const bool bound = listener.socket >= 0 &&
+                     bind(listener.socket, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  const bool taken = !bound && errno == EADDRINUSE;
+  if (bound && listen(listener.socket, SOMAXCONN) == 0) {
+    listener.outcome = HelpListener::Outcome::Elected;
+    return listener;
+  }
+  if (listener.socket >= 0) close(listener.socket);
+  if (listener.lock >= 0) close(listener.lock);
+  listener.socket = listener.lock = -1;
+  // An abstract name elects by its bind.
+  if (endpoint.Abstract() && taken) listener.outcome = HelpListener::Outcome::OtherViewer;
+  return listener;
 }
 
 bool PeerIsCurrentUser(int socketFd) {

@@ -53,14 +53,37 @@ std::array<uint8_t, kHelpRequestSize> EncodeHelpRequest(const HelpRequest& reque
 // the four commands.
 std::optional<HelpRequest> DecodeHelpRequest(const uint8_t* bytes, std::size_t size);
 
-// Hands one request to a running viewer; false when none answers.
-bool SendHelpRequest(const HelpRequest& request);
+// Where the viewer of this user and runtime folder listens. `socket` is a
+// path, or an abstract name (starting with a NUL byte) where no private
+// folder can hold the path: the runtime folder's path is too long for a
+// socket address, or the shared folder ($TMPDIR or /tmp)/velko-help-UID,
+// used when $XDG_RUNTIME_DIR is not the user's private folder, is not ours. `lock` is the file
+// whose lock elects the one viewer; an abstract name elects by its bind and
+// has none.
+struct HelpEndpoint {
+  std::string socket;
+  std::string lock;
+  bool Abstract() const { return !socket.empty() && socket[0] == '\0'; }
+};
+HelpEndpoint HelpSocketEndpoint();
 
-// The viewer's socket: in $XDG_RUNTIME_DIR when that is the user's own
-// private folder, else in /tmp/velko-help-UID, made 0700. Empty when no safe
-// place exists (a folder of that name owned by someone else, open to others,
-// or a link).
-std::string HelpSocketPath();
+// Hands one request to a running viewer; false when none answers. A viewer
+// that lost the election forwards its program's request with that program's
+// pidfd (`onBehalfOf`), so that the program, not the forwarder, counts as
+// the one using help.
+bool SendHelpRequest(const HelpRequest& request, int onBehalfOf = -1);
+
+// The viewer's listening socket, once elected: exactly one viewer per user
+// and runtime folder. The winner holds the lock for its whole life, so a
+// viewer that dies (even killed) frees it, and a socket file found by the
+// winner is stale and replaced.
+struct HelpListener {
+  enum class Outcome { Elected, OtherViewer, Failed };
+  Outcome outcome = Outcome::Failed;
+  int socket = -1;  // listening, nonblocking; the caller owns it
+  int lock = -1;    // held while the viewer runs; the caller owns it
+};
+HelpListener ElectHelpViewer(const HelpEndpoint& endpoint);
 
 // Whether the process at the other end of a connected local socket runs as
 // the current user.

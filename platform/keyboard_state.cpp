@@ -15,18 +15,20 @@ bool QueryLockStates(TLockStates& states) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->display()) return false;
   Display* display = x11->display();
-  auto named = [display](const char* name, bool& on) {
+  auto named = [display](const char* name, bool& on, bool& known) {
     const Atom atom = XInternAtom(display, name, True);
-    if (atom == 0) return false;
+    if (atom == 0) return;
     int lit = 0;
-    if (!XkbGetNamedIndicator(display, atom, nullptr, &lit, nullptr, nullptr)) return false;
+    XkbIndicatorMapRec map{};
+    if (!XkbGetNamedIndicator(display, atom, nullptr, &lit, &map, nullptr)) return;
+    // A light bound to no real modifier, control or group never follows a key.
+    known = map.mods.mask != 0 || map.ctrls != 0 || map.groups != 0;
     on = lit != 0;
-    return true;
   };
-  bool ok = named("Caps Lock", states.Caps);
-  ok = named("Num Lock", states.Num) && ok;
-  ok = named("Scroll Lock", states.Scroll) && ok;
-  return ok;
+  named("Caps Lock", states.Caps, states.KnowsCaps);
+  named("Num Lock", states.Num, states.KnowsNum);
+  named("Scroll Lock", states.Scroll, states.KnowsScroll);
+  return true;
 #else
   (void)states;
   return false;

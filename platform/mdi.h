@@ -6,21 +6,29 @@
 
 #include "platform/frame.h"
 
+class QMenu;
 class TMDIChild;
 
 class TMDIClient : public TWindow {
  public:
   explicit TMDIClient(TModule* module = nullptr);
 
+  // Cascade and tile lay out the open children above the row of icons, and
+  // line the icons up along the bottom edge as ArrangeIcons does.
   void CascadeChildren();
   void TileChildren();
-  // Lines the minimised children up along the bottom edge.
   void ArrangeIcons();
   TMDIChild* GetActiveMDIChild() const;
   // The MDI keys: Ctrl+F4 asks the active child to close, Ctrl+F6 (with
-  // Shift: backwards) activates the next child. True when the key was one.
+  // Shift: backwards) activates the next child, Ctrl+F5, F7, F8, F9 and F10
+  // restore, move, size, minimise and maximise it, Alt+- opens its system
+  // menu; Enter on an active icon restores it. True when the key was one.
   bool TranslateMDIKey(unsigned vk, bool ctrl, bool shift, bool alt);
   std::vector<TMDIChild*> GetMDIChildren() const;
+  // The window menu ends with a separator and the children, numbered, the
+  // active one checked; choosing one activates and restores it. Called
+  // before the menu shows, it replaces the list it added the last time.
+  void UpdateWindowList(QMenu& windowMenu);
 
   // Cascade, tile and arrange icons, enabled while there are children.
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
@@ -39,7 +47,14 @@ class TMDIChild : public TFrameWindow {
   // Placement in the client area's coordinates, the normal one also while
   // the child is minimised or maximised.
   TRect GetNormalRect() const;
+  // Makes the child the active one, its client window holding the keyboard.
   void Activate();
+  // Carries out a command of the child's system menu (SC_RESTORE, SC_MOVE,
+  // ...) as choosing it there would; false when it is not available now.
+  bool SystemCommand(unsigned id);
+  void OpenSystemMenu();
+  // The system menu: the platform's items with their hint ids as data.
+  QMenu* GetSystemMenu() const;
 
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;

@@ -42,6 +42,8 @@ constexpr uint16_t VK_DELETE = 0x2E;
 constexpr uint16_t VK_F1 = 0x70;
 constexpr uint16_t VK_F3 = 0x72;
 constexpr uint16_t VK_F4 = 0x73;
+constexpr uint16_t VK_F10 = 0x79;
+constexpr uint16_t VK_MENU = 0x12;  // Alt
 
 struct TAccelEntry {
   uint8_t Flags;

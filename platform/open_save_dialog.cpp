@@ -2,6 +2,8 @@
 
 #include "platform/modal.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -138,7 +140,12 @@ int TOpenSaveDialog::Execute() {
   dialog.setDefaultSuffix(Data.DefExt ? QFile::decodeName(Data.DefExt) : QString());
   dialog.selectFile(Data.FileName ? QFile::decodeName(Data.FileName) : QString());
 
-  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
+  const int answer = RunModal(dialog);
+  // The name box's completion list is a window of its own: it goes with the
+  // dialog, or it stays on screen and takes the next key.
+  for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
+  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
   Data.SetFileName(path.constData());
   const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QStyle>
 
 int GetSystemMetrics(int index) {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -10,8 +11,9 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN: return screen->geometry().width();
     case SM_CYSCREEN: return screen->geometry().height();
+    case SM_CYCAPTION: return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     case SM_CXFULLSCREEN: return screen->availableGeometry().width();
-    case SM_CYFULLSCREEN: return screen->availableGeometry().height();
+    case SM_CYFULLSCREEN: return screen->availableGeometry().height() - GetSystemMetrics(SM_CYCAPTION);
     default: return 0;
   }
 }

@@ -5,8 +5,9 @@
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
-constexpr int SM_CXFULLSCREEN = 16;  // client area of a full-screen window:
-constexpr int SM_CYFULLSCREEN = 17;  // the primary screen's available geometry
+constexpr int SM_CYCAPTION = 4;      // the height of a window's caption
+constexpr int SM_CXFULLSCREEN = 16;  // client area of a full-screen window: the
+constexpr int SM_CYFULLSCREEN = 17;  // available geometry less one caption's height
 
 int GetSystemMetrics(int index);
 

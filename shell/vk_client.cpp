@@ -206,6 +206,9 @@ void TVkClient::LoadWeaponData(const char* path) {
   ListChild = listFrame;
 
   FillList();
+  // The list has the keyboard, also when the frame is not yet active again
+  // after the open dialog.
+  ListChild->Activate();
   Loaded = 1;
 }
 

@@ -2,7 +2,9 @@
 // centring and colours.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QGroupBox>
 
 #include "dialog_harness.h"
@@ -42,8 +44,11 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
     EXPECT_GT(base.CharWidth, 0);
     EXPECT_EQ(base.CharHeight, QFontMetrics(open->font()).height());
     EXPECT_EQ(open->windowTitle().toStdString(), "範囲入力ダイアログ");
-    // The dialog font is the application's, and it has the program's characters.
-    EXPECT_EQ(open->font(), QApplication::font());
+    // One Japanese face for Latin and Japanese text alike, with the system
+    // font's 8 by 16 cell, and it has the program's characters.
+    EXPECT_EQ(QFontInfo(open->font()).family().toStdString(), "IPAGothic");
+    EXPECT_EQ(base.CharWidth, 8);
+    EXPECT_EQ(base.CharHeight, 16);
     for (const QChar ch : QString::fromUtf8("範囲入力ダイアログ片手／両手兼用ｷｬﾝｾﾙ"))
       EXPECT_TRUE(QFontMetrics(open->font()).inFont(ch)) << QString(ch).toStdString();
     EXPECT_EQ(open->size(), QSize(DialogXToPixels(155, base), DialogYToPixels(63, base)));
@@ -107,6 +112,34 @@ TEST_F(DialogTest, FocusStartsInTheFirstBoxOrOnTheFirstTabStop) {
     QTest::keyClick(Control(open, 2), Qt::Key_Up);
     QTest::keyClick(Control(open, 1), Qt::Key_Up);
     EXPECT_EQ(open->focusWidget(), Control(open, IDC_PLACE_SHOULDER));
+    Click(open, 2);
+  });
+}
+
+// The first row of a widget's picture that holds ink, in the dialog's
+// coordinates: where its text starts on screen.
+int FirstInkRow(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 96) return w->y() + y;
+  return -1;
+}
+
+TEST_F(DialogTest, ACaptionReadsOnTheLineOfTheBoxBesideIt) {
+  TRangeDlg dialog(nullptr);
+  RunDialog(dialog, [](QWidget* open) {
+    for (auto [caption, box] : {std::pair{502, 504}, std::pair{503, 505}}) {
+      Control<QLabel>(open, caption)->setText(QStringLiteral("下限の価格8"));
+      auto* edit = Control<QLineEdit>(open, box);
+      edit->setText(QStringLiteral("8"));
+      edit->setFrame(false);  // leave only the text to find
+      const int captionTop = FirstInkRow(Control(open, caption));
+      const int boxTop = FirstInkRow(edit);
+      ASSERT_GE(captionTop, 0);
+      ASSERT_GE(boxTop, 0);
+      EXPECT_NEAR(captionTop, boxTop, 1) << caption;
+    }
     Click(open, 2);
   });
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <cstring>
 
 #include "dialog_harness.h"
@@ -61,5 +63,45 @@ TEST_F(InputDlgTest, AtMost59BytesAreTakenAndNoCharacterIsSplit) {
   for (int i = 0; i < 29; ++i) expected += Sjis("あ");
   EXPECT_EQ(std::string(buffer), expected);  // 59 bytes: x and 29 characters
 }
+
+struct PasteCase {
+  const char* what;
+  QString start;
+  int caret;
+  QString pasted;
+  QString kept;  // the box's text afterwards
+  int caretAfter;
+};
+
+class InputDlgPasteTest : public InputDlgTest, public ::testing::WithParamInterface<PasteCase> {};
+
+// A paste takes as much as fits within the 59 bytes, never half a
+// character, where the rest of the text stays.
+TEST_P(InputDlgPasteTest, TakesWhatFitsOfAPaste) {
+  const PasteCase& c = GetParam();
+  const std::string title = Sjis("武装名の選択");
+  TInputDlg dialog(nullptr, title.c_str(), "", buffer, sizeof buffer);
+  RunDialog(dialog, [&](QWidget* open) {
+    auto* box = Control<QLineEdit>(open, 4090);
+    Type(box, c.start);
+    box->setCursorPosition(c.caret);
+    QApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(box->text().toStdString(), c.kept.toStdString()) << c.what;
+    EXPECT_EQ(box->cursorPosition(), c.caretAfter) << c.what;
+    Click(open, IDOK);
+  });
+  EXPECT_EQ(std::string(buffer), Sjis(c.kept.toStdString())) << c.what;
+}
+
+const QString kA(QChar(0x3042));  // あ, two bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputDlgPasteTest,
+    ::testing::Values(PasteCase{"70 bytes into an empty box", "", 0, QString(70, 'x'), QString(59, 'x'), 59},
+                      PasteCase{"never half a character", "x", 1, kA.repeated(40), "x" + kA.repeated(29), 30},
+                      PasteCase{"between kept text", "abcd", 2, QString(60, 'y'), "ab" + QString(55, 'y') + "cd", 57},
+                      PasteCase{"what fits whole", "ab", 1, "xyz", "axyzb", 4},
+                      PasteCase{"a full box takes none", QString(59, 'x'), 3, "y", QString(59, 'x'), 3}));
 
 }  // namespace

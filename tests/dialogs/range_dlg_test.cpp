@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <cstring>
 
 #include "text/program_state.h"
@@ -105,6 +108,11 @@ TEST_F(RangeDlgTest, TheDialogIsCentredOnTheFullScreenArea) {
   TRangeDlg dialog(nullptr);
   RunDialog(dialog, [&](QWidget* open) {
     const TRect r = dialog.GetWindowRect();
+    // The full-screen client: the available area less one caption's height.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GT(GetSystemMetrics(SM_CYCAPTION), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), available.width());
+    EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), available.height() - GetSystemMetrics(SM_CYCAPTION));
     EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXFULLSCREEN) - r.Width()) / 2);
     EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYFULLSCREEN) - r.Height()) / 2);
     Click(open, IDCANCEL);

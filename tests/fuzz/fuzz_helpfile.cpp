@@ -1,5 +1,6 @@
-// The help file reader on arbitrary text: it never fails, and every page it
-// renders links only to topics of the file.
+// The help file reader on arbitrary text up to the size the viewer reads:
+// it never fails, keeps within its limits, and every page it renders links
+// only to topics of the file.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,10 +17,28 @@ void CheckLinks(const std::string& html) {
   }
 }
 
+void CheckLimits(const HelpFile& file) {
+  if (file.topics.size() > kMaxHelpTopics || file.errors.size() > kMaxHelpErrors + 1) std::abort();
+  for (const HelpTopic& topic : file.topics) {
+    if (topic.title.size() > kMaxHelpTitleBytes || topic.blocks.size() > kMaxHelpTopicBlocks) std::abort();
+    std::size_t topicBytes = 0;
+    for (const HelpBlock& block : topic.blocks) {
+      std::size_t bytes = 0;
+      for (const HelpSpan& span : block.spans) bytes += span.text.size();
+      if (bytes > kMaxHelpBlockBytes) std::abort();
+      topicBytes += bytes;
+    }
+    if (topicBytes > kMaxHelpTopicBytes + kMaxHelpBlockBytes) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The viewer refuses a larger file before reading it.
+  if (size > kMaxHelpFileBytes) return 0;
   const HelpFile file = ParseHelpFile(std::string_view(reinterpret_cast<const char*>(data), size));
+  CheckLimits(file);
   for (const HelpTopic& topic : file.topics) CheckLinks(RenderTopicHtml(file, topic));
   CheckLinks(RenderMissingTopicHtml(file, size));
   file.Find(kContentsKey);

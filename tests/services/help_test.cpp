@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
@@ -102,6 +105,75 @@ TEST(HelpFileTest, GarbageNeverBreaksTheReader) {
   EXPECT_TRUE(ParseHelpFile("").topics.empty());
 }
 
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string BlockText(const HelpBlock& block) {
+  std::string text;
+  for (const HelpSpan& span : block.spans) text += span.text;
+  return text;
+}
+
+bool EndsWithEllipsis(const std::string& s) { return s.size() >= 3 && s.compare(s.size() - 3, 3, "…") == 0; }
+
+// What is too big is cut where help/README.md says, never inside a
+// character, and what follows it is read as usual.
+TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
+  const std::string next = "== after 後\nstill read\n";
+  {
+    SCOPED_TRACE("a paragraph, a heading and a title of three-byte characters");
+    const std::string huge = Repeat("あ", 40000);
+    const HelpFile file = ParseHelpFile("== big " + huge + "\n" + huge + "\n" + huge + "\n\n## " + huge + "\n" + next);
+    const HelpTopic& big = *file.Find("big");
+    EXPECT_LE(big.title.size(), kMaxHelpTitleBytes);
+    EXPECT_EQ(big.title.size() % 3, 0u);
+    ASSERT_EQ(big.blocks.size(), 2u);
+    for (const HelpBlock& block : big.blocks) {
+      const std::string text = BlockText(block);
+      EXPECT_LE(text.size(), kMaxHelpBlockBytes);
+      EXPECT_GT(text.size(), kMaxHelpBlockBytes - 8);
+      EXPECT_TRUE(EndsWithEllipsis(text));
+      EXPECT_EQ(text.size() % 3, 0u);  // whole characters only
+    }
+    ASSERT_NE(file.Find("after"), nullptr);
+    EXPECT_EQ(BlockText(file.Find("after")->blocks.at(0)), "still read");
+  }
+  {
+    SCOPED_TRACE("a topic of too many blocks, then one of too much text");
+    const HelpFile file = ParseHelpFile("== many\n" + Repeat("- item\n", 3000) + "== long\n" +
+                                        Repeat(Repeat("x", 10000) + "\n\n", 20) + next);
+    const HelpTopic& many = *file.Find("many");
+    ASSERT_EQ(many.blocks.size(), kMaxHelpTopicBlocks);
+    EXPECT_EQ(many.blocks.back().kind, HelpBlock::Kind::Paragraph);
+    EXPECT_EQ(BlockText(many.blocks.back()), "…");
+    const HelpTopic& longer = *file.Find("long");
+    std::size_t bytes = 0;
+    for (const HelpBlock& block : longer.blocks) bytes += BlockText(block).size();
+    EXPECT_LE(bytes, kMaxHelpTopicBytes + 3);
+    EXPECT_EQ(BlockText(longer.blocks.back()), "…");
+    EXPECT_EQ(longer.blocks.size(), kMaxHelpTopicBytes / 10000 + 1);
+    ASSERT_NE(file.Find("after"), nullptr);
+    EXPECT_EQ(file.Find("after")->blocks.size(), 1u);
+  }
+  {
+    SCOPED_TRACE("more topics than the limit, and many problems");
+    std::string text = Repeat("stray\n", 500);
+    for (std::size_t i = 0; i < kMaxHelpTopics + 10; ++i) text += "== " + std::to_string(i) + " t\n";
+    const HelpFile file = ParseHelpFile(text);
+    EXPECT_EQ(file.topics.size(), kMaxHelpTopics);
+    ASSERT_NE(file.FindContext(kMaxHelpTopics - 1), nullptr);
+    EXPECT_EQ(file.FindContext(kMaxHelpTopics - 1)->key, std::to_string(kMaxHelpTopics - 1));
+    EXPECT_EQ(file.FindContext(kMaxHelpTopics), nullptr);
+    ASSERT_EQ(file.errors.size(), kMaxHelpErrors + 1);
+    // 500 stray lines and the topic limit: the first hundred are told, then a count.
+    EXPECT_EQ(file.errors.back(), "and 401 more problems");
+  }
+}
+
 // The program's own help file: every command of the menu bar and the list's
 // context menu has its topic, and every link leads somewhere.
 TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
@@ -122,6 +194,7 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
     ASSERT_NE(topic, nullptr) << "no topic for command " << id;
     EXPECT_FALSE(topic->title.empty()) << id;
     EXPECT_FALSE(topic->blocks.empty()) << id;
+    EXPECT_FALSE(topic->keywords.empty()) << "no keywords for command " << id;
   }
   const HelpTopic* contents = file.Find(kContentsKey);
   ASSERT_NE(contents, nullptr);
@@ -140,6 +213,41 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
   for (const HelpTopic& topic : file.topics)
     EXPECT_NE(std::find(reached.begin(), reached.end(), topic.key), reached.end())
         << topic.key << " cannot be reached from the contents";
+}
+
+// Keywords come from "@" lines; the index lists titles and keywords in the
+// order of their text; the search wants every word, Latin in either case.
+TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
+  const HelpFile file = ParseHelpFile(
+      "== a Price 価格\n"
+      "@ 値段; cost、お金\n"
+      "@\n"
+      "Filters by Price and [[b]].\n"
+      "== b 重量\n"
+      "@ お金\n"
+      "重さで絞り込みます。\n");
+  ASSERT_EQ(file.topics.size(), 2u);
+  EXPECT_TRUE(file.errors.empty());
+  EXPECT_EQ(file.topics[0].keywords, (std::vector<std::string>{"値段", "cost", "お金"}));
+  EXPECT_EQ(KeywordIndex(file), (std::vector<HelpIndexEntry>{{"Price 価格", "a"},
+                                                              {"cost", "a"},
+                                                              {"お金", "a"},
+                                                              {"お金", "b"},
+                                                              {"値段", "a"},
+                                                              {"重量", "b"}}));
+  auto keys = [&](std::string_view query) {
+    std::vector<std::string> found;
+    for (const HelpTopic* t : SearchTopics(file, query)) found.push_back(t->key);
+    return found;
+  };
+  const std::vector<std::string> none;
+  EXPECT_EQ(keys("PRICE filters"), std::vector<std::string>{"a"});
+  EXPECT_EQ(keys("重量"), (std::vector<std::string>{"a", "b"}));  // a links to b by its title
+  EXPECT_EQ(keys("お金"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(keys("重さ　絞り"), std::vector<std::string>{"b"});  // a full-width blank parts words
+  EXPECT_EQ(keys("重さ price"), none);
+  EXPECT_EQ(keys(""), none);
+  EXPECT_EQ(keys(" \xE3\x80\x80 "), none);
 }
 
 // ---- the request format ---------------------------------------------------
@@ -198,6 +306,55 @@ TEST(HelpViewerTest, HandlesTheFourRequests) {
   EXPECT_FALSE(viewer.isVisible());
 }
 
+TEST(HelpViewerTest, SearchOpensATopicByKeywordOrByItsText) {
+  HelpViewer viewer(SampleFile());
+  viewer.Handle({HELP_CONTENTS, 0});
+  viewer.ShowSearch();
+  QDialog* search = viewer.SearchWindow();
+  ASSERT_NE(search, nullptr);
+  const QList<QLineEdit*> boxes = {search->findChild<QLineEdit*>(QStringLiteral("vk_help_keyword")),
+                                   search->findChild<QLineEdit*>(QStringLiteral("vk_help_words"))};
+  const QList<QListWidget*> lists = {search->findChild<QListWidget*>(QStringLiteral("vk_help_index")),
+                                     search->findChild<QListWidget*>(QStringLiteral("vk_help_results"))};
+  for (QObject* o : {static_cast<QObject*>(boxes[0]), static_cast<QObject*>(boxes[1]),
+                     static_cast<QObject*>(lists[0]), static_cast<QObject*>(lists[1])})
+    ASSERT_NE(o, nullptr);
+  EXPECT_EQ(lists[0]->count(), 4);  // every title of the sample
+  // The index narrows to what is typed; Enter opens the chosen line.
+  boxes[0]->insert(QStringLiteral("重量"));  // as an input method delivers it
+  ASSERT_EQ(lists[0]->count(), 1);
+  EXPECT_EQ(lists[0]->item(0)->text().toStdString(), "武装の重量");
+  QTest::keyClick(boxes[0], Qt::Key_Return);
+  EXPECT_EQ(viewer.CurrentPage(), "202");
+  EXPECT_FALSE(search->isVisible());
+  // The full text: the words anywhere in a topic.
+  viewer.ShowSearch();
+  boxes[1]->insert(QStringLiteral("絞り込みます"));
+  ASSERT_EQ(lists[1]->count(), 1);
+  QTest::keyClick(boxes[1], Qt::Key_Return);
+  EXPECT_EQ(viewer.CurrentPage(), "201");
+  // The title names the topic once, after the viewer's name.
+  EXPECT_EQ(viewer.windowTitle().toStdString(), "ＫＲ武装カタログ ヘルプ - 武装の価格");
+}
+
+TEST(HelpViewerTest, HistoryListsTheTopicsShownLatestFirstOnceEach) {
+  HelpViewer viewer(SampleFile());
+  for (uint32_t id : {201u, 202u, 201u}) viewer.Handle({HELP_CONTEXT, id});
+  EXPECT_EQ(viewer.Visited(), (std::vector<std::string>{"201", "202", "contents"}));
+  viewer.ShowHistory();
+  auto* list = viewer.HistoryWindow()->findChild<QListWidget*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(2)->text().toStdString(), "目次");
+  // The one before the topic shown is chosen to begin with.
+  EXPECT_EQ(list->currentRow(), 1);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(viewer.CurrentPage(), "202");
+  EXPECT_FALSE(viewer.HistoryWindow()->isVisible());
+  viewer.Back();
+  EXPECT_EQ(viewer.CurrentPage(), "201");
+}
+
 TEST(HelpViewerTest, FollowsOnlyTopicLinks) {
   HelpViewer viewer(SampleFile());
   viewer.Handle({HELP_CONTENTS, 0});
@@ -218,118 +375,6 @@ TEST(HelpViewerTest, UnreadableFileShowsWhyInsteadOfCrashing) {
   HelpViewer viewer(std::move(file), error);
   viewer.Handle({HELP_CONTEXT, CM_FILTER_PRICE});
   EXPECT_TRUE(viewer.CurrentHtml().contains(QStringLiteral("読み込めません")));
-}
-
-// A private runtime folder per test, so the socket is ours alone.
-class HelpSocketTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vk_help_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    had_old_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (had_old_) setenv("XDG_RUNTIME_DIR", old_.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
-    fs::remove_all(dir_);
-  }
-  // Runs the event loop until `done` or a few seconds pass.
-  static bool Wait(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-  }
-  // Sends raw bytes from another thread, as another program would, and
-  // returns what came back.
-  static std::string RawExchange(const std::string& path, const std::string& bytes,
-                                 std::atomic<bool>& finished) {
-    std::string reply;
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      if (!bytes.empty()) (void)!write(fd, bytes.data(), bytes.size());
-      char buf[16];
-      ssize_t n;
-      while ((n = read(fd, buf, sizeof buf)) > 0) reply.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    finished = true;
-    return reply;
-  }
-
-  std::string dir_;
-  std::string old_;
-  bool had_old_ = false;
-};
-
-TEST_F(HelpSocketTest, SocketLivesInThePrivateRuntimeFolder) {
-  EXPECT_EQ(HelpSocketPath(), dir_ + "/velko-help.socket");
-  // A runtime folder others can enter is not used.
-  fs::permissions(dir_, fs::perms::others_all, fs::perm_options::add);
-  const std::string fallback = HelpSocketPath();
-  EXPECT_EQ(fallback.rfind("/tmp/velko-help-", 0), 0u);
-  EXPECT_EQ(fs::status(fs::path(fallback).parent_path()).permissions() & fs::perms::all,
-            fs::perms::owner_all);
-}
-
-TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
-  std::vector<HelpRequest> received;
-  HelpServer server([&](const HelpRequest& r) { received.push_back(r); });
-  ASSERT_EQ(server.Listen(HelpSocketPath()), HelpServer::Start::Listening);
-
-  struct Exchange {
-    std::string bytes;
-    bool accepted;
-  };
-  const auto good = EncodeHelpRequest({HELP_CONTEXT, CM_FONT});
-  const std::string good_bytes(good.begin(), good.end());
-  const Exchange exchanges[] = {
-      {good_bytes, true},
-      {good_bytes + "extra", false},
-      {good_bytes.substr(0, 10), false},  // cut short, then the timeout
-      {std::string(16, 'A'), false},
-      {"GET / HTTP/1.0\r\n\r\n", false},
-  };
-  for (const Exchange& e : exchanges) {
-    const std::size_t before = received.size();
-    std::atomic<bool> finished{false};
-    std::string reply;
-    std::thread client([&] { reply = RawExchange(HelpSocketPath(), e.bytes, finished); });
-    EXPECT_TRUE(Wait([&] { return finished.load(); }));
-    client.join();
-    EXPECT_EQ(reply, e.accepted ? std::string(1, kHelpAck) : std::string()) << e.bytes.size();
-    EXPECT_EQ(received.size(), before + (e.accepted ? 1 : 0));
-  }
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].command, HELP_CONTEXT);
-  EXPECT_EQ(received[0].data, 420u);
-
-  // A second viewer sees that the socket is taken.
-  HelpServer second([](const HelpRequest&) {});
-  EXPECT_EQ(second.Listen(HelpSocketPath()), HelpServer::Start::OtherViewerRunning);
-}
-
-TEST_F(HelpSocketTest, StaleSocketFileIsReplaced) {
-  {
-    HelpServer first([](const HelpRequest&) {});
-    ASSERT_EQ(first.Listen(HelpSocketPath()), HelpServer::Start::Listening);
-  }
-  // Leave a socket file that nobody listens on, as a killed viewer does.
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, HelpSocketPath().c_str(), sizeof addr.sun_path - 1);
-  unlink(addr.sun_path);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  close(fd);
-  HelpServer server([](const HelpRequest&) {});
-  EXPECT_EQ(server.Listen(HelpSocketPath()), HelpServer::Start::Listening);
 }
 
 // ---- WinHelp ----------------------------------------------------------------
@@ -367,32 +412,6 @@ TEST(WinHelpTest, MissingHelpFileIsReportedAndFails) {
   EXPECT_TRUE(shown.contains(QStringLiteral("no-such-help.hlp"))) << shown.toStdString();
   EXPECT_EQ(FindHelpFile("no-such-help.hlp"), "");
   EXPECT_FALSE(WinHelp(nullptr, "velko.hlp", 9, 0));  // not one of the four
-}
-
-// The real viewer: started by a request, it takes further ones over the
-// socket, and the quit request ends it.
-TEST_F(HelpSocketTest, RealViewerStartsTakesRequestsAndQuits) {
-  const QString viewer = QStringLiteral(VK_PROGRAM_DIR "/vkhelp");
-  const QString file = QStringLiteral(VK_PROGRAM_DIR "/velko.hlp");
-  ASSERT_TRUE(QFile::exists(viewer));
-  QProcess process;
-  process.setProgram(viewer);
-  process.setArguments({QStringLiteral("--file"), file, QStringLiteral("--request"),
-                        QString::number(HELP_CONTEXT), QStringLiteral("420")});
-  process.start();
-  ASSERT_TRUE(process.waitForStarted(5000));
-  EXPECT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 77777}));  // no topic: a page says so
-  EXPECT_EQ(process.state(), QProcess::Running);
-  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
-  EXPECT_TRUE(process.waitForFinished(5000));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0);
-  EXPECT_FALSE(SendHelpRequest({HELP_CONTENTS, 0}));
-  // With nothing running, quitting still succeeds.
-  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
-  if (process.state() != QProcess::NotRunning) process.kill();
 }
 
 }  // namespace

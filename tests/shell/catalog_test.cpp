@@ -3,9 +3,13 @@
 // they leave.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,17 +73,9 @@ TEST_F(CatalogTest, StartUpLoadsWeponDatIntoTheTwoWindows) {
   // The list frame, created last, is the active child.
   EXPECT_EQ(c.GetActiveMDIChild(), c.ListChild);
   EXPECT_TRUE(c.DetailWnd->IsReadOnly());
-  // Without settings both frames sit at the corner with no size.
-  for (TVkChild* child : {c.ListChild, c.DetailChild}) {
-    const TRect r = child->GetNormalRect();
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.Width(), 0);
-    EXPECT_EQ(r.Height(), 0);
-    EXPECT_FALSE(child->IsIconic());
-  }
+  for (TVkChild* child : {c.ListChild, c.DetailChild}) EXPECT_FALSE(child->IsIconic());
   EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
-  for (unsigned id : {24361u, 24362u, 24364u}) EXPECT_TRUE(Action(id)->isEnabled()) << id;
+  for (unsigned id : {CM_CASCADECHILDREN, CM_TILECHILDREN, CM_ARRANGEICONS}) EXPECT_TRUE(Action(id)->isEnabled()) << id;
 }
 
 TEST_F(CatalogTest, AnEmptyFileLoadsNoLines) {
@@ -138,7 +134,8 @@ TEST_F(CatalogTest, ArrowKeysShowEachLinesWeaponAtOnce) {
   StartWith(PlausibleWeapons(4));
   TVkClient& c = Client();
   ListWidget(c)->setFocus();
-  for (int line = 0; line < 3; ++line) {
+  // The caret starts on the first line: Down goes on to the second.
+  for (int line = 1; line < 4; ++line) {
     QTest::keyClick(MainWindow(), Qt::Key_Down);
     ASSERT_EQ(c.ListWnd->GetSelIndex(), line);
     std::string want;
@@ -147,7 +144,7 @@ TEST_F(CatalogTest, ArrowKeysShowEachLinesWeaponAtOnce) {
   }
   // The text on screen has the same lines (LF where the program has CR LF).
   std::string want;
-  BuildDetailText(want, 2);
+  BuildDetailText(want, 3);
   for (std::size_t at; (at = want.find("\r\n")) != std::string::npos;) want.replace(at, 2, "\n");
   EXPECT_EQ(ToSjis(DetailWidget(c)->toPlainText()), want);
 }
@@ -265,6 +262,8 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   });
   EXPECT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Client().ListWnd->GetCount(), 3);
+  // The list has the keyboard once the frame has it back.
+  EXPECT_EQ(Frame().GetHandle()->focusWidget(), Client().ListWnd->GetHandle()) << Frame().GetHandle()->focusWidget()->metaObject()->className() << QApplication::focusWidget();
   EXPECT_STREQ(App->OpenFileData.FileName, path.c_str());
   EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   // Sent anyway, the command opens nothing.
@@ -290,4 +289,35 @@ TEST_F(CatalogTest, CtrlF4MinimisesTheActiveChildAndCtrlF6MovesOn) {
   EXPECT_TRUE(c.DetailChild->IsIconic());
   EXPECT_FALSE(c.ListChild->IsIconic());
   EXPECT_TRUE(Frame().GetHandle()->isVisible());
+}
+
+// Only velko.ini is written: no QtProject.conf from the file dialog beside
+// it. And the name box's completion list goes with the dialog.
+TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong) {
+  Start();
+  const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
+  QWidget* popup = nullptr;
+  AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>();
+    name->setText(QStringLiteral("oth"));
+    QCompleter* completer = name->completer();
+    ASSERT_NE(completer, nullptr);
+    completer->setCompletionPrefix(QStringLiteral("oth"));
+    completer->complete();
+    popup = completer->popup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    name->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(Client().Loaded, 1);
+  ASSERT_TRUE(App->CanClose());
+  App.reset();  // the file dialog goes with the frame, and saves what it keeps
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Config.path()))
+    written.push_back(std::filesystem::relative(entry.path(), Config.path()).string());
+  EXPECT_EQ(written, std::vector<std::string>{"velko.ini"});
 }

@@ -279,3 +279,53 @@ TEST(KeyCommands, EachFilterAndSortCommandReachesItsKey) {
   EXPECT_EQ(FilterKeyOf(CM_FILTER_NAME_CONTAINS), nullptr);
   EXPECT_EQ(FilterKeyOf(CM_SORT_PRICE), nullptr);
 }
+
+// The menu bar from the keyboard: F10 or Alt alone highlights its first
+// title with no menu open, Escape lets go; a letter two items share moves
+// between them without opening either, and Enter chooses.
+TEST_F(ShellTest, F10AndALoneAltSelectTheMenuBar) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
+  Start();
+  QMenuBar* bar = Frame().GetMenuBar();
+  QWindow* w = Frame().GetHandle()->windowHandle();
+  const auto press = [&](const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>& keys) {
+    for (auto [key, mods] : keys) QTest::keyPress(w, key, mods);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) QTest::keyRelease(w, it->first, it->second);
+    QApplication::processEvents();
+  };
+  for (int way = 0; way < 2; ++way) {
+    if (way == 0) QTest::keyClick(w, Qt::Key_F10);
+    else press({{Qt::Key_Alt, Qt::AltModifier}});
+    EXPECT_EQ(bar->activeAction(), bar->actions()[0]) << way;
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << way;
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr) << way;
+  }
+  // Alt with another key between is no lone Alt.
+  press({{Qt::Key_Alt, Qt::AltModifier}, {Qt::Key_Shift, Qt::AltModifier | Qt::ShiftModifier}});
+  EXPECT_EQ(bar->activeAction(), nullptr);
+}
+
+TEST_F(ShellTest, ALetterTwoItemsShareMovesBetweenThemAndEnterChooses) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
+  Start();
+  QMenu* filters = Frame().GetMenuBar()->actions()[2]->menu();
+  Frame().GetMenuBar()->setActiveAction(Frame().GetMenuBar()->actions()[2]);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(filters));
+  QAction* lowering = nullptr;
+  for (QAction* a : filters->actions())
+    if (a->menu() && a->text().endsWith(QStringLiteral("(&L)"))) lowering = a;
+  ASSERT_NE(lowering, nullptr);
+  QTest::keyClick(filters->windowHandle(), Qt::Key_L);
+  EXPECT_EQ(filters->activeAction(), lowering);
+  EXPECT_FALSE(lowering->menu()->isVisible());
+  QTest::keyClick(filters->windowHandle(), Qt::Key_L);
+  EXPECT_EQ(filters->activeAction(), Frame().FindMenuAction(250));
+  QTest::keyClick(filters->windowHandle(), Qt::Key_L);
+  EXPECT_EQ(filters->activeAction(), lowering);
+  QTest::keyClick(filters->windowHandle(), Qt::Key_L);
+  // Enter chooses: the place dialog opens.
+  const std::string title = AnswerModal([&] { QTest::keyClick(filters->windowHandle(), Qt::Key_Return); },
+                                        [](QWidget* dialog) { dialog->close(); });
+  EXPECT_EQ(title, "装備個所の選択");
+}

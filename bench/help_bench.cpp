@@ -1,0 +1,241 @@
+// The help engine under load, timed: opening help files of 8 MB in the
+// shapes that once made reading quadratic, a flood of silent connections
+// then a request, 10,000 requests in a row, and viewers started together.
+//
+//   vk_help_bench [files|flood|requests|together]...   (default: all)
+//
+// Runs offscreen in a private runtime folder; the viewer is the vkhelp next
+// to this program's build (VK_PROGRAM_DIR).
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "help/help_file.h"
+#include "help/help_viewer.h"
+#include "platform/help.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Seconds(const std::function<void()>& body) {
+  const auto start = std::chrono::steady_clock::now();
+  body();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Repeats `piece` after `head` up to just under the size limit.
+std::string Fill(const std::string& head, const std::function<std::string(std::size_t)>& piece) {
+  std::string text = head;
+  for (std::size_t i = 0;; ++i) {
+    const std::string next = piece(i);
+    if (text.size() + next.size() > kMaxHelpFileBytes) break;
+    text += next;
+  }
+  return text;
+}
+
+void Files(const fs::path& folder) {
+  struct Shape {
+    const char* name;
+    std::string text;
+  };
+  const std::string contents = "== contents 目次\n";
+  const Shape shapes[] = {
+      {"topics (== tN title / one line of text)",
+       Fill(contents, [](std::size_t i) { return "== t" + std::to_string(i) + " 題\n本文\n"; })},
+      {"one paragraph on one line", Fill(contents, [](std::size_t) { return std::string("word 語 "); })},
+      {"one paragraph of short lines", Fill(contents, [](std::size_t) { return std::string("ab\n"); })},
+      {"list items in the contents", Fill(contents, [](std::size_t) { return std::string("- a\n"); })},
+      {"links in one paragraph", Fill(contents, [](std::size_t) { return std::string("[[contents]] "); })},
+      {"unclosed links", Fill(contents, [](std::size_t) { return std::string("[["); })},
+      {"one key again and again", Fill(contents, [](std::size_t) { return std::string("== contents x\n"); })},
+      {"text before the first topic", Fill("", [](std::size_t) { return std::string("a\n"); })},
+  };
+  std::printf("%-44s %10s %9s %9s\n", "8 MB help file of ...", "topics", "read s", "open s");
+  for (const Shape& shape : shapes) {
+    const fs::path path = folder / "shape.hlp";
+    QFile out(QString::fromStdString(path.string()));
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(shape.text.data(), static_cast<qint64>(shape.text.size()));
+    out.close();
+    std::printf("%-44s", shape.name);
+    std::fflush(stdout);
+    std::size_t topics = 0;
+    const double read = Seconds([&] { topics = ParseHelpFile(shape.text).topics.size(); });
+    // Opening as the viewer does: read the file, show the contents, lay it out.
+    const double open = Seconds([&] {
+      QString error;
+      HelpViewer viewer(LoadHelpFile(QString::fromStdString(path.string()), &error), error);
+      viewer.Handle({HELP_CONTENTS, 0});
+      QCoreApplication::processEvents();
+      viewer.Browser()->document()->size();  // forces the layout
+    });
+    std::printf(" %10zu %9.3f %9.3f\n", topics, read, open);
+    std::fflush(stdout);
+  }
+}
+
+int Connect(const std::string& socketName) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketName.c_str(), socketName.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+QProcess* StartViewer(const QStringList& request) {
+  auto* viewer = new QProcess;
+  // Nobody reads the viewer's chatter here; a full pipe would stop it.
+  viewer->setStandardOutputFile(QProcess::nullDevice());
+  viewer->setStandardErrorFile(QProcess::nullDevice());
+  viewer->start(QStringLiteral(VK_PROGRAM_DIR "/vkhelp"),
+                QStringList{QStringLiteral("--file"), QStringLiteral(VK_PROGRAM_DIR "/velko.hlp"),
+                            QStringLiteral("--request")}
+                    << request << QStringLiteral("--client") << QString::number(getpid()));
+  viewer->waitForStarted(5000);
+  return viewer;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
+// Viewer processes started by this harness, counted from /proc (other
+// programs' viewers on the machine do not count).
+int OtherViewers() {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    QFile stat(QString::fromStdString((entry.path() / "stat").string()));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (line.contains("(vkhelp)") && fields.size() > 1 && fields[1].toInt() == getpid()) ++count;
+  }
+  return count;
+}
+
+void Flood() {
+  QProcess* viewer = StartViewer({QString::number(HELP_CONTENTS), QStringLiteral("0")});
+  WaitFor([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000);
+  const std::string socketName = HelpSocketEndpoint().socket;
+  for (int count : {1100, 5000}) {
+    std::vector<int> silent;
+    const double connectTime = Seconds([&] {
+      for (int i = 0; i < count; ++i) silent.push_back(Connect(socketName));
+    });
+    bool served = false;
+    const double requestTime = Seconds([&] { served = SendHelpRequest({HELP_CONTEXT, 201}); });
+    const long refused = std::count(silent.begin(), silent.end(), -1);
+    for (int fd : silent)
+      if (fd >= 0) close(fd);
+    std::printf("%d silent connections (%ld refused, %.3f s), then a request: %s in %.3f s; viewer %s, "
+                "%d viewer process(es)\n",
+                count, refused, connectTime, served ? "served" : "NOT served", requestTime,
+                viewer->state() == QProcess::Running ? "the same" : "GONE", OtherViewers());
+  }
+  SendHelpRequest({HELP_QUIT, 0});
+  viewer->waitForFinished(5000);
+  delete viewer;
+}
+
+void Requests() {
+  QProcess* viewer = StartViewer({QString::number(HELP_CONTENTS), QStringLiteral("0")});
+  WaitFor([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000);
+  int answered = 0;
+  const int total = 10000;
+  const double time = Seconds([&] {
+    for (int i = 0; i < total; ++i)
+      answered += SendHelpRequest({HELP_CONTEXT, static_cast<uint32_t>(200 + i % 18)});
+  });
+  std::printf("%d requests in a row: %d answered in %.2f s (%.0f/s); viewer %s, %d viewer process(es)\n",
+              total, answered, time, total / time,
+              viewer->state() == QProcess::Running ? "the same" : "GONE", OtherViewers());
+  SendHelpRequest({HELP_QUIT, 0});
+  viewer->waitForFinished(5000);
+  delete viewer;
+}
+
+void Together() {
+  const int rounds = 40;
+  const int perRound = 3;
+  int orphans = 0;
+  int unserved = 0;
+  double settle = 0;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<QProcess*> viewers;
+    for (int i = 0; i < perRound; ++i)
+      viewers.push_back(StartViewer({QString::number(HELP_CONTENTS), QStringLiteral("0")}));
+    auto running = [&] {
+      int n = 0;
+      for (QProcess* v : viewers) n += !v->waitForFinished(0) && v->state() == QProcess::Running;
+      return n;
+    };
+    settle += Seconds([&] { WaitFor([&] { return running() <= 1; }, 10000); });
+    WaitFor([] { return false; }, 200);  // a late second one would show now
+    orphans += std::max(0, running() - 1);
+    unserved += !SendHelpRequest({HELP_CONTEXT, 201});
+    SendHelpRequest({HELP_QUIT, 0});
+    for (QProcess* v : viewers) {
+      // waitForFinished is false for one that already ended, too.
+      if (v->state() != QProcess::NotRunning && !v->waitForFinished(5000)) {
+        ++orphans;
+        v->kill();
+        v->waitForFinished(1000);
+      }
+      delete v;
+    }
+  }
+  std::printf("%d viewers started together, %d rounds: %d orphan(s), %d round(s) with no viewer "
+              "answering; settled in %.3f s on average\n",
+              perRound, rounds, orphans, unserved, settle / rounds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  char pattern[] = "/tmp/vk_help_bench_XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  setenv("XDG_RUNTIME_DIR", pattern, 1);
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  std::vector<std::string> parts(argv + 1, argv + argc);
+  if (parts.empty()) parts = {"files", "flood", "requests", "together"};
+  for (const std::string& part : parts) {
+    std::printf("== %s\n", part.c_str());
+    if (part == "files") Files(pattern);
+    if (part == "flood") Flood();
+    if (part == "requests") Requests();
+    if (part == "together") Together();
+    std::fflush(stdout);
+  }
+  fs::remove_all(pattern);
+  return 0;
+}

@@ -1,0 +1,99 @@
+// The viewer's side of the help socket: the server that takes the program's
+// requests, and the record of which programs use the viewer, so that a quit
+// closes help only when no other program still uses it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/help.h"
+
+// A process, held by a pidfd so that a new process given the same number
+// is never taken for it.
+class ProcessHandle {
+ public:
+  ProcessHandle() = default;
+  // Takes `pidfd`; -1 gives an empty handle.
+  explicit ProcessHandle(int pidfd);
+  static ProcessHandle Open(pid_t pid);
+  ProcessHandle(ProcessHandle&& other) noexcept;
+  ProcessHandle& operator=(ProcessHandle&& other) noexcept;
+  ~ProcessHandle();
+
+  int Fd() const { return fd_; }
+  pid_t Pid() const { return pid_; }
+  bool Alive() const;
+
+ private:
+  int fd_ = -1;
+  pid_t pid_ = 0;
+};
+
+// The programs that asked the viewer for help and still run.
+class HelpUsers {
+ public:
+  static constexpr std::size_t kMaxUsers = 32;
+
+  void Join(ProcessHandle user);
+  // `pid` no longer needs help. True when no running program uses the viewer
+  // any more, so that it may close.
+  bool Leave(pid_t pid);
+  std::size_t Count();
+
+ private:
+  void ForgetEnded();
+  std::vector<ProcessHandle> users_;
+};
+
+// Accepts requests on an elected listener: one fixed-size request per
+// connection, from the current user only; anything else is dropped without
+// an answer. At most Capacity() wait at once (a new one pushes out the
+// one waiting longest, once that has waited kGraceMs), a silent one is cut
+// off after kRequestTimeoutMs, and the server keeps listening whatever
+// `accept` says: without descriptors it gives up waiting connections the
+// same way, or pauses.
+class HelpServer : public QObject {
+ public:
+  static constexpr std::size_t kMaxConnections = 64;
+  static constexpr int kRequestTimeoutMs = 2000;
+  static constexpr int kGraceMs = 10;
+
+  // `client` is the program the request was made for (empty when unknown).
+  using Handler = std::function<void(const HelpRequest& request, ProcessHandle client)>;
+
+  // Takes the listener's descriptors; an unelected listener serves nothing.
+  HelpServer(HelpListener listener, Handler handler, QObject* parent = nullptr);
+  ~HelpServer() override;
+
+  bool Listening() const { return listener_.socket >= 0; }
+  std::size_t Waiting() const { return connections_.size(); }
+  // kMaxConnections, or fewer when descriptors are scarce.
+  std::size_t Capacity() const { return capacity_; }
+
+ private:
+  struct Connection;
+
+  void Accept();
+  // Gives up the connection waiting longest, or pauses accepting a moment
+  // (false) when even that one is young.
+  bool MakeRoom();
+  // Reads what has come; true when the connection is finished with.
+  bool Read(Connection& connection);
+  void Drop(std::size_t index);
+  void Sweep();
+
+  HelpListener listener_;
+  Handler handler_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  QTimer resume_;  // accept paused for lack of descriptors
+  QTimer sweep_;
+  std::size_t capacity_;
+  std::vector<std::unique_ptr<Connection>> connections_;  // oldest first
+};

@@ -1,0 +1,457 @@
+// The help socket: where it lives, who is elected to serve it, what the
+// server takes and survives, and when a quit really closes help.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "help/help_server.h"
+#include "platform/help.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the event loop until `done` or `ms` pass.
+bool Wait(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+// A client socket connected to the endpoint, or -1.
+int Connect(const HelpEndpoint& endpoint) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, endpoint.socket.data(), endpoint.socket.size());
+  const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + endpoint.socket.size() +
+                                                  (endpoint.Abstract() ? 0 : 1));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Writes `bytes` on `fd` (from another thread, as another program would),
+// reads until the server closes, and returns what came back.
+std::string Exchange(int fd, const std::string& bytes) {
+  std::string reply;
+  if (!bytes.empty()) (void)!write(fd, bytes.data(), bytes.size());
+  char buffer[16];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) reply.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return reply;
+}
+
+std::string GoodRequest(uint32_t context) {
+  const auto bytes = EncodeHelpRequest({HELP_CONTEXT, context});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A private runtime folder and temporary folder per test, so the sockets are
+// ours alone.
+class HelpSocketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto [name, folder] : {std::pair{"XDG_RUNTIME_DIR", &runtime_}, std::pair{"TMPDIR", &tmp_}}) {
+      char pattern[] = "/tmp/vk_help_XXXXXX";
+      ASSERT_NE(mkdtemp(pattern), nullptr);
+      *folder = pattern;
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      setenv(name, pattern, 1);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_)
+      if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
+    fs::remove_all(runtime_);
+    fs::remove_all(tmp_);
+  }
+
+  // A request from another thread while the event loop runs: the reply.
+  static std::string Ask(const HelpEndpoint& endpoint, const std::string& bytes) {
+    const int fd = Connect(endpoint);
+    if (fd < 0) return "no connection";
+    std::atomic<bool> finished{false};
+    std::string reply;
+    std::thread client([&] {
+      reply = Exchange(fd, bytes);
+      finished = true;
+    });
+    Wait([&] { return finished.load(); });
+    client.join();
+    return reply;
+  }
+
+  std::string runtime_;
+  std::string tmp_;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// ---- where the socket lives ------------------------------------------------
+
+TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
+  const std::string shared = tmp_ + "/velko-help-" + std::to_string(getuid());
+  const std::string longRuntime = runtime_ + "/" + std::string(100, 'r');
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string socket;  // empty: an abstract name
+  };
+  const Case cases[] = {
+      {"the private runtime folder", [] {}, runtime_ + "/velko-help.socket"},
+      {"a runtime folder open to others: the shared folder, made 0700",
+       [&] { fs::permissions(runtime_, fs::perms::others_all, fs::perm_options::add); },
+       shared + "/velko-help.socket"},
+      {"a runtime path of 100 bytes and more: an abstract name",
+       [&] {
+         fs::permissions(runtime_, fs::perms::others_all, fs::perm_options::remove);
+         fs::create_directory(longRuntime);
+         fs::permissions(longRuntime, fs::perms::owner_all, fs::perm_options::replace);
+         setenv("XDG_RUNTIME_DIR", longRuntime.c_str(), 1);
+       },
+       ""},
+      {"a shared folder owned by someone else: an abstract name",
+       [&] {
+         unsetenv("XDG_RUNTIME_DIR");
+         fs::remove_all(shared);
+         fs::create_directory(shared);
+         fs::permissions(shared, fs::perms::owner_all, fs::perm_options::replace);
+         const passwd* nobody = getpwnam("nobody");
+         ASSERT_NE(nobody, nullptr);
+         ASSERT_EQ(chown(shared.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+       },
+       ""},
+  };
+  std::vector<std::string> abstractNames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    const HelpEndpoint endpoint = HelpSocketEndpoint();
+    if (c.socket.empty()) {
+      ASSERT_TRUE(endpoint.Abstract());
+      EXPECT_TRUE(endpoint.lock.empty());
+      EXPECT_EQ(endpoint.socket.find('/'), std::string::npos);
+      EXPECT_EQ(HelpSocketEndpoint().socket, endpoint.socket);  // stable for the folder
+      abstractNames.push_back(endpoint.socket);
+    } else {
+      EXPECT_EQ(endpoint.socket, c.socket);
+      EXPECT_EQ(fs::path(endpoint.lock).parent_path(), fs::path(c.socket).parent_path());
+      EXPECT_EQ(fs::status(fs::path(c.socket).parent_path()).permissions() & fs::perms::all,
+                fs::perms::owner_all);
+    }
+    // Said nothing, and still serves.
+    std::vector<HelpRequest> received;
+    HelpServer server(ElectHelpViewer(endpoint),
+                      [&](const HelpRequest& r, ProcessHandle) { received.push_back(r); });
+    ASSERT_TRUE(server.Listening());
+    EXPECT_EQ(Ask(endpoint, GoodRequest(201)), std::string(1, kHelpAck));
+    EXPECT_EQ(received.size(), 1u);
+    std::atomic<bool> sent{false};
+    std::thread client([&] { sent = SendHelpRequest({HELP_CONTENTS, 0}); });
+    Wait([&] { return received.size() == 2; });
+    client.join();
+    EXPECT_TRUE(sent);
+  }
+  // Each runtime folder has its own name.
+  ASSERT_EQ(abstractNames.size(), 2u);
+  EXPECT_NE(abstractNames[0], abstractNames[1]);
+}
+
+// ---- the election ----------------------------------------------------------
+
+TEST_F(HelpSocketTest, OneViewerIsElectedAndADeadOnesSocketIsReplaced) {
+  const HelpEndpoint path = HelpSocketEndpoint();
+  const HelpEndpoint abstractName{std::string(1, '\0') + "vk-test-" + fs::path(runtime_).filename().string(), {}};
+  for (const HelpEndpoint& endpoint : {path, abstractName}) {
+    SCOPED_TRACE(endpoint.Abstract() ? "abstract" : "path");
+    {
+      HelpServer first(ElectHelpViewer(endpoint), [](const HelpRequest&, ProcessHandle) {});
+      ASSERT_TRUE(first.Listening());
+      const HelpListener second = ElectHelpViewer(endpoint);
+      EXPECT_EQ(second.outcome, HelpListener::Outcome::OtherViewer);
+      EXPECT_EQ(second.socket, -1);
+      EXPECT_EQ(second.lock, -1);
+    }
+    // The first is gone (its socket file stays behind): the next one wins.
+    if (!endpoint.Abstract()) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.socket)));
+    }
+    int served = 0;
+    HelpServer next(ElectHelpViewer(endpoint), [&](const HelpRequest&, ProcessHandle) { ++served; });
+    ASSERT_TRUE(next.Listening());
+    EXPECT_EQ(Ask(endpoint, GoodRequest(5)), std::string(1, kHelpAck));
+    EXPECT_EQ(served, 1);
+  }
+}
+
+// ---- what the server takes and survives --------------------------------------
+
+TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
+  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  std::vector<HelpRequest> received;
+  HelpServer server(ElectHelpViewer(endpoint),
+                    [&](const HelpRequest& r, ProcessHandle) { received.push_back(r); });
+  ASSERT_TRUE(server.Listening());
+  struct Case {
+    std::string bytes;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {GoodRequest(420), true},
+      {GoodRequest(420) + "extra", false},
+      {GoodRequest(420).substr(0, 10), false},  // cut short, then the timeout
+      {std::string(16, 'A'), false},
+      {"GET / HTTP/1.0\r\n\r\n", false},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = received.size();
+    EXPECT_EQ(Ask(endpoint, c.bytes), c.accepted ? std::string(1, kHelpAck) : std::string()) << c.bytes.size();
+    EXPECT_EQ(received.size(), before + (c.accepted ? 1 : 0));
+  }
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].command, HELP_CONTEXT);
+  EXPECT_EQ(received[0].data, 420u);
+}
+
+TEST_F(HelpSocketTest, SilentConnectionsNeverShutOutARequest) {
+  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  int served = 0;
+  HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest&, ProcessHandle) { ++served; });
+  std::vector<int> silent;
+  for (int i = 0; i < 1100; ++i) {
+    silent.push_back(Connect(endpoint));
+    ASSERT_GE(silent.back(), 0) << i;
+  }
+  EXPECT_EQ(Ask(endpoint, GoodRequest(201)), std::string(1, kHelpAck));
+  EXPECT_EQ(served, 1);
+  EXPECT_LE(server.Waiting(), server.Capacity());
+  for (int fd : silent) close(fd);
+  // The held ones time out; the server is left with none.
+  EXPECT_TRUE(Wait([&] { return server.Waiting() == 0; }, HelpServer::kRequestTimeoutMs * 3));
+}
+
+// With no descriptor to spare, accept fails: the server gives up waiting
+// connections or pauses, and keeps listening either way.
+TEST_F(HelpSocketTest, KeepsListeningWhenDescriptorsRunOut) {
+  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  int served = 0;
+  HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest&, ProcessHandle) { ++served; });
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  for (int spare : {6, 0}) {
+    SCOPED_TRACE(spare);
+    std::vector<int> silent;
+    for (int i = 0; i < 200; ++i) silent.push_back(Connect(endpoint));
+    const int asker = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Descriptors are numbered from the lowest free one: cap the numbers
+    // just above those in use.
+    const int next = dup(0);
+    close(next);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(next + spare);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    Wait([] { return false; }, 300);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, endpoint.socket.c_str(), endpoint.socket.size() + 1);
+    ASSERT_EQ(connect(asker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::atomic<bool> finished{false};
+    std::string reply;
+    std::thread client([&] {
+      reply = Exchange(asker, GoodRequest(7));
+      finished = true;
+    });
+    if (spare == 0) {
+      // Nothing to accept with: the request waits until descriptors return.
+      Wait([] { return false; }, 300);
+      EXPECT_EQ(served, 0);
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    }
+    Wait([&] { return finished.load(); }, 10000);
+    client.join();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(reply, std::string(1, kHelpAck));
+    EXPECT_EQ(served, 1);
+    served = 0;
+    EXPECT_TRUE(server.Listening());
+    EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.socket)));
+    for (int fd : silent) close(fd);
+    EXPECT_TRUE(Wait([&] { return server.Waiting() == 0; }));
+  }
+}
+
+// ---- who uses help -------------------------------------------------------------
+
+pid_t Sleeper() {
+  const pid_t child = fork();
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  return child;
+}
+
+void End(pid_t child) {
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+TEST(HelpUsersTest, AQuitClosesOnlyWhenNoRunningProgramUsesHelp) {
+  const pid_t other = Sleeper();
+  HelpUsers users;
+  users.Join(ProcessHandle::Open(getpid()));
+  users.Join(ProcessHandle::Open(getpid()));  // counted once
+  users.Join(ProcessHandle::Open(other));
+  EXPECT_EQ(users.Count(), 2u);
+  EXPECT_FALSE(users.Leave(getpid()));  // the other still uses it
+  EXPECT_FALSE(users.Leave(424242));    // one that never asked changes nothing
+  End(other);
+  // The other ended without a quit (help from F1 only): it no longer counts.
+  EXPECT_TRUE(users.Leave(getpid()));
+  EXPECT_EQ(users.Count(), 0u);
+}
+
+TEST(HelpUsersTest, OnlyAPidfdOfARunningProcessNamesAUser) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  EXPECT_EQ(ProcessHandle(pipeEnds[0]).Fd(), -1);  // taken and closed
+  close(pipeEnds[1]);
+  const pid_t ended = Sleeper();
+  const int stale = static_cast<int>(syscall(SYS_pidfd_open, ended, 0));
+  End(ended);
+  EXPECT_EQ(ProcessHandle(stale).Fd(), -1);
+  EXPECT_EQ(ProcessHandle::Open(getpid()).Pid(), getpid());
+  EXPECT_TRUE(ProcessHandle::Open(getpid()).Alive());
+}
+
+// ---- the real viewer ----------------------------------------------------------
+
+class RealViewerTest : public HelpSocketTest {
+ protected:
+  void TearDown() override {
+    for (auto& viewer : viewers_)
+      if (viewer->state() != QProcess::NotRunning) {
+        viewer->kill();
+        viewer->waitForFinished(2000);
+      }
+    HelpSocketTest::TearDown();
+  }
+  QProcess& Start(QStringList request, const QString& wrapper = {}) {
+    viewers_.push_back(std::make_unique<QProcess>());
+    QProcess& viewer = *viewers_.back();
+    viewer.setStandardOutputFile(QProcess::nullDevice());
+    viewer.setStandardErrorFile(QProcess::nullDevice());
+    QStringList arguments = {QStringLiteral("--file"), QStringLiteral(VK_PROGRAM_DIR "/velko.hlp"),
+                             QStringLiteral("--request")};
+    arguments << request << QStringLiteral("--client") << QString::number(getpid());
+    const QString program = QStringLiteral(VK_PROGRAM_DIR "/vkhelp");
+    if (wrapper.isEmpty()) {
+      viewer.start(program, arguments);
+    } else {
+      viewer.start(wrapper.section(' ', 0, 0), wrapper.section(' ', 1).split(' ') << program << arguments);
+    }
+    EXPECT_TRUE(viewer.waitForStarted(5000));
+    return viewer;
+  }
+  int Running() {
+    int running = 0;
+    for (auto& viewer : viewers_) running += viewer->state() != QProcess::NotRunning;
+    return running;
+  }
+  std::vector<std::unique_ptr<QProcess>> viewers_;
+};
+
+// Started by a request, it takes further ones over the socket, and the
+// quit request of the program that started it ends it.
+TEST_F(RealViewerTest, StartsTakesRequestsAndQuits) {
+  QProcess& viewer = Start({QString::number(HELP_CONTEXT), QStringLiteral("420")});
+  EXPECT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 77777}));  // no topic: a page says so
+  EXPECT_EQ(viewer.state(), QProcess::Running);
+  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
+  EXPECT_TRUE(viewer.waitForFinished(5000));
+  EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(viewer.exitCode(), 0);
+  EXPECT_FALSE(SendHelpRequest({HELP_CONTENTS, 0}));
+  // With nothing running, quitting still succeeds.
+  EXPECT_TRUE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
+}
+
+// Viewers started together, as F1 pressed quickly starts them: one stays,
+// the others hand over their request and end.
+TEST_F(RealViewerTest, ViewersStartedTogetherLeaveExactlyOne) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 3; ++i) Start({QString::number(HELP_CONTENTS), QStringLiteral("0")});
+    EXPECT_TRUE(Wait([&] { return Running() == 1; }, 10000));
+    EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
+    EXPECT_EQ(Running(), 1);
+    for (auto& viewer : viewers_)
+      if (viewer->state() == QProcess::NotRunning) {
+        EXPECT_EQ(viewer->exitCode(), 0);
+      }
+    EXPECT_TRUE(SendHelpRequest({HELP_QUIT, 0}));
+    EXPECT_TRUE(Wait([&] { return Running() == 0; }));
+  }
+}
+
+// A program that still uses help keeps it open when another one quits.
+TEST_F(RealViewerTest, AQuitLeavesHelpThatAnotherProgramUses) {
+  QProcess& viewer = Start({QString::number(HELP_CONTENTS), QStringLiteral("0")});
+  ASSERT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
+  const pid_t other = Sleeper();
+  const ProcessHandle otherHandle = ProcessHandle::Open(other);
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}, otherHandle.Fd()));
+  EXPECT_TRUE(SendHelpRequest({HELP_QUIT, 0}));
+  EXPECT_FALSE(viewer.waitForFinished(500));
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 202}));  // still there
+  End(other);
+  EXPECT_TRUE(SendHelpRequest({HELP_QUIT, 0}));
+  EXPECT_TRUE(viewer.waitForFinished(5000));
+}
+
+// The flood of the findings, against the real process, with descriptors
+// scarce: the same viewer serves the request after it.
+TEST_F(RealViewerTest, ServesAfterAFloodOfSilentConnectionsWithFewDescriptors) {
+  QProcess& viewer = Start({QString::number(HELP_CONTENTS), QStringLiteral("0")},
+                           QStringLiteral("prlimit --nofile=48:48"));
+  ASSERT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
+  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  std::vector<int> silent;
+  for (int i = 0; i < 1100; ++i) silent.push_back(Connect(endpoint));
+  EXPECT_EQ(std::count(silent.begin(), silent.end(), -1), 0);
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
+  for (int fd : silent) close(fd);
+  EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.socket)));
+  EXPECT_EQ(Running(), 1);
+  EXPECT_EQ(viewer.state(), QProcess::Running);
+  EXPECT_TRUE(SendHelpRequest({HELP_QUIT, 0}));
+  EXPECT_TRUE(viewer.waitForFinished(5000));
+}
+
+}  // namespace
