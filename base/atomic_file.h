@@ -1,14 +1,31 @@
 // Every file the program writes is replaced atomically: the bytes go to a
-// temporary file beside the target, which is then renamed over it, so a
-// failure at any point leaves the old file whole.
+// new file in the target's folder, which then takes the target's name, so a
+// failure or a kill at any point leaves the old file whole.
+//
+// Links are followed only as the kernel follows them for this user: the
+// requested path is opened as given (so fs.protected_symlinks applies) and
+// the file written is the one that open found. A link in a sticky
+// world-writable folder that belongs neither to the user nor to the folder's
+// owner is refused whatever that setting says; a dangling link creates its
+// target; a loop is refused.
+//
+// The new file keeps the old one's mode (without set-id bits) and its owner
+// and group; when they cannot be kept the save fails. It is written unnamed
+// (O_TMPFILE) where the file system allows, so a kill leaves nothing behind;
+// elsewhere it is a hidden named file, and such files left by a killed save
+// of the same target are removed by the next one.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
 
 struct WriteResult {
   bool ok = false;
-  std::string error;  // strerror text of the failing step, when not ok
+  std::string error;  // why it failed, when not ok: a system error text or one of ours
 };
 
-WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
+// `new_file_mode` (less the umask) is the mode of a file that did not exist.
+WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t new_file_mode = 0666);
+

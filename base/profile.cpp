@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,8 +72,9 @@ bool MakeFolders(const std::string& path) {
 }
 
 // The whole file, an empty text when it does not exist, nothing when it
-// exists but cannot be read.
-std::optional<std::string> ReadProfile(const std::string& path) {
+// exists but cannot be read or is too big to be ours. `headroom` is room
+// kept for changes, so that they need no second copy of a big file.
+std::optional<std::string> ReadProfile(const std::string& path, std::size_t headroom = 0) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::string();
@@ -83,6 +87,7 @@ std::optional<std::string> ReadProfile(const std::string& path) {
     return std::nullopt;
   }
   std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size) + headroom);
   char chunk[65536];
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
@@ -100,29 +105,6 @@ std::optional<std::string> ReadProfile(const std::string& path) {
   }
   close(fd);
   return text;
-}
-
-// One line of the file, without its line end.
-struct Line {
-  std::size_t begin = 0;  // offset of the first byte
-  std::size_t end = 0;    // offset just past the last byte before CR LF / LF
-  std::size_t next = 0;   // offset of the next line
-};
-
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t lf = text.find('\n', pos);
-    Line line;
-    line.begin = pos;
-    line.next = lf == std::string_view::npos ? text.size() : lf + 1;
-    line.end = lf == std::string_view::npos ? text.size() : lf;
-    if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
-    lines.push_back(line);
-    pos = line.next;
-  }
-  return lines;
 }
 
 // "[name]" gives name; anything else is not a section header.
@@ -147,42 +129,82 @@ std::optional<Entry> KeyValue(std::string_view line) {
   return Entry{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
 }
 
-// Where a section's lines are: its header and the lines up to the next header.
-struct SectionSpan {
-  std::size_t header = 0;     // index of the header line
-  std::size_t end = 0;        // index of the next header, or the line count
-  std::size_t last_key = 0;   // index of the last key line (or the header)
-};
+// A hash that agrees with SameName: names it calls the same hash alike.
+uint32_t NameHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (IsSjisLeadByte(byte) && i + 1 < name.size()) {
+      h = (h ^ byte) * 16777619u;
+      h = (h ^ static_cast<unsigned char>(name[++i])) * 16777619u;
+      continue;
+    }
+    h = (h ^ static_cast<unsigned char>(AsciiLower(name[i]))) * 16777619u;
+  }
+  return h;
+}
 
+// The profile's text with an index of its section headers and key lines,
+// made in one pass that looks only at lines holding '[' or '=': a file of
+// blank or plain lines costs two memchr scans and no memory beyond itself.
+// Offsets are 32-bit; files are far below 4 GB.
 class Profile {
  public:
-  explicit Profile(std::string text) : text_(std::move(text)), lines_(SplitLines(text_)) {}
+  explicit Profile(std::string text) : text_(std::move(text)) { Index(); }
 
-  std::string_view LineText(std::size_t i) const {
-    return std::string_view(text_).substr(lines_[i].begin, lines_[i].end - lines_[i].begin);
+  struct Line {
+    std::size_t begin = 0;  // first byte
+    std::size_t end = 0;    // just past the last byte before CR LF / LF
+    std::size_t next = 0;   // the next line
+  };
+
+  // Where a section's lines are, by offset.
+  struct Span {
+    std::size_t header = 0;    // the header line
+    std::size_t end = 0;       // the next header line, or the end of the text
+    std::size_t after_key = 0; // just past the last key line (or the header)
+    std::size_t first_key = 0, last_key = 0;  // its key lines in the index
+  };
+
+  Line LineAround(std::size_t pos) const {
+    const char* base = text_.data();
+    const void* lf_before = pos ? memrchr(base, '\n', pos) : nullptr;
+    Line line;
+    line.begin = lf_before ? static_cast<const char*>(lf_before) - base + 1 : 0;
+    const void* lf = std::memchr(base + pos, '\n', text_.size() - pos);
+    line.end = lf ? static_cast<const char*>(lf) - base : text_.size();
+    line.next = lf ? line.end + 1 : text_.size();
+    if (line.end > line.begin && text_[line.end - 1] == '\r') --line.end;
+    return line;
   }
 
-  std::optional<SectionSpan> FindSection(std::string_view name) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const auto header = SectionName(LineText(i));
-      if (!header || !SameName(*header, name)) continue;
-      SectionSpan span{i, lines_.size(), i};
-      for (std::size_t j = i + 1; j < lines_.size(); ++j) {
-        if (SectionName(LineText(j))) {
-          span.end = j;
-          break;
-        }
-        if (KeyValue(LineText(j))) span.last_key = j;
-      }
+  std::string_view Text(const Line& line) const {
+    return std::string_view(text_).substr(line.begin, line.end - line.begin);
+  }
+
+  std::optional<Span> FindSection(std::string_view name) const {
+    const uint32_t hash = NameHash(name);
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+      const Header& h = headers_[i];
+      if (h.hash != hash || !SameName(*SectionName(Text(LineAround(h.begin))), name)) continue;
+      Span span;
+      span.header = h.begin;
+      span.end = i + 1 < headers_.size() ? headers_[i + 1].begin : text_.size();
+      const std::size_t last = i + 1 < headers_.size() ? headers_[i + 1].first_key : keys_.size();
+      span.after_key = last > h.first_key ? LineAround(keys_[last - 1].begin).next : LineAround(h.begin).next;
+      span.first_key = h.first_key;
+      span.last_key = last;
       return span;
     }
     return std::nullopt;
   }
 
-  std::optional<std::size_t> FindKey(const SectionSpan& span, std::string_view key) const {
-    for (std::size_t j = span.header + 1; j < span.end; ++j) {
-      const auto entry = KeyValue(LineText(j));
-      if (entry && SameName(entry->key, key)) return j;
+  std::optional<Line> FindKey(const Span& span, std::string_view key) const {
+    const uint32_t hash = NameHash(key);
+    for (std::size_t k = span.first_key; k < span.last_key; ++k) {
+      if (keys_[k].hash != hash) continue;
+      const Line line = LineAround(keys_[k].begin);
+      if (SameName(KeyValue(Text(line))->key, key)) return line;
     }
     return std::nullopt;
   }
@@ -192,7 +214,7 @@ class Profile {
     if (!span) return std::nullopt;
     const auto line = FindKey(*span, key);
     if (!line) return std::nullopt;
-    return KeyValue(LineText(*line))->value;
+    return KeyValue(Text(*line))->value;
   }
 
   // The line end the file already uses, so that added lines match it.
@@ -201,24 +223,55 @@ class Profile {
     return (lf != std::string::npos && lf > 0 && text_[lf - 1] == '\r') ? "\r\n" : "\n";
   }
 
-  // Text with lines [from, to) replaced by `insert`.
-  std::string Splice(std::size_t from, std::size_t to, std::string_view insert) const {
-    const std::size_t a = from < lines_.size() ? lines_[from].begin : text_.size();
-    const std::size_t b = to < lines_.size() ? lines_[to].begin : text_.size();
-    std::string out = text_.substr(0, a);
+  // Replaces bytes [from, to) with `insert` in place, so that a change to a
+  // big file needs no second copy of it, and indexes the text again.
+  void Splice(std::size_t from, std::size_t to, std::string insert) {
     // The last line may have no line end; whatever follows it needs one.
-    if (!out.empty() && out.back() != '\n' && !insert.empty()) out += Newline();
-    out += insert;
-    out.append(text_, b, std::string::npos);
-    return out;
+    if (from > 0 && text_[from - 1] != '\n' && !insert.empty()) insert.insert(0, Newline());
+    text_.replace(from, to - from, insert);
+    headers_.clear();
+    keys_.clear();
+    Index();
   }
 
-  std::size_t LineCount() const { return lines_.size(); }
-  const std::string& Text() const { return text_; }
+  std::size_t Size() const { return text_.size(); }
+  const std::string& Whole() const { return text_; }
 
  private:
+  struct Header {
+    uint32_t begin;
+    uint32_t hash;
+    uint32_t first_key;  // index of its first key line
+  };
+  struct KeyLine {
+    uint32_t begin;
+    uint32_t hash;
+  };
+
+  std::size_t NextOf(char c, std::size_t from) const {
+    if (from >= text_.size()) return text_.size();
+    const void* hit = std::memchr(text_.data() + from, c, text_.size() - from);
+    return hit ? static_cast<const char*>(hit) - text_.data() : text_.size();
+  }
+
+  void Index() {
+    std::size_t bracket = NextOf('[', 0), eq = NextOf('=', 0);
+    while (bracket < text_.size() || eq < text_.size()) {
+      const Line line = LineAround(std::min(bracket, eq));
+      const std::string_view text = Text(line);
+      if (const auto name = SectionName(text)) {
+        headers_.push_back({static_cast<uint32_t>(line.begin), NameHash(*name), static_cast<uint32_t>(keys_.size())});
+      } else if (const auto entry = KeyValue(text); entry && !headers_.empty()) {
+        keys_.push_back({static_cast<uint32_t>(line.begin), NameHash(entry->key)});
+      }
+      if (bracket < line.next) bracket = NextOf('[', line.next);
+      if (eq < line.next) eq = NextOf('=', line.next);
+    }
+  }
+
   std::string text_;
-  std::vector<Line> lines_;
+  std::vector<Header> headers_;
+  std::vector<KeyLine> keys_;
 };
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -233,35 +286,76 @@ bool ValidKey(std::string_view s) {
          t.front() != ';' && t.front() != '[';
 }
 
-// The changed text, or nothing when the change leaves the file as it was.
-std::optional<std::string> Edit(const Profile& profile, const char* section, const char* key,
-                                const char* value) {
-  const std::string_view nl = profile.Newline();
+bool ValidWrite(const char* section, const char* key, const char* value) {
+  return section && ValidSection(section) && (!key || ValidKey(key)) && !(value && HasLineBreak(value));
+}
+
+// Makes the change; false when it leaves the file as it was.
+bool Edit(Profile& profile, const char* section, const char* key, const char* value) {
+  const std::string nl(profile.Newline());
   const auto span = profile.FindSection(section);
   if (!key) {
-    if (!span) return std::nullopt;
-    return profile.Splice(span->header, span->end, {});
+    if (!span) return false;
+    profile.Splice(span->header, span->end, {});
+    return true;
   }
-  const std::optional<std::size_t> line = span ? profile.FindKey(*span, key) : std::nullopt;
+  const std::optional<Profile::Line> line = span ? profile.FindKey(*span, key) : std::nullopt;
   if (!value) {
-    if (!line) return std::nullopt;
-    return profile.Splice(*line, *line + 1, {});
+    if (!line) return false;
+    profile.Splice(line->begin, line->next, {});
+    return true;
   }
   if (line) {
     // Keep the key as it was spelled and whatever the line had before it.
-    const std::string_view old = profile.LineText(*line);
-    const std::size_t eq = old.find('=');
-    std::string replaced(old.substr(0, eq + 1));
+    const std::string_view old = profile.Text(*line);
+    std::string replaced(old.substr(0, old.find('=') + 1));
     replaced += value;
     replaced += nl;
-    return profile.Splice(*line, *line + 1, replaced);
+    profile.Splice(line->begin, line->next, std::move(replaced));
+    return true;
   }
-  std::string entry = std::string(key) + "=" + value + std::string(nl);
-  if (span) return profile.Splice(span->last_key + 1, span->last_key + 1, entry);
+  std::string entry = std::string(key) + "=" + value + nl;
+  if (span) {
+    profile.Splice(span->after_key, span->after_key, std::move(entry));
+    return true;
+  }
   std::string added;
-  if (!profile.Text().empty()) added += nl;  // a blank line between sections
-  added += "[" + std::string(section) + "]" + std::string(nl) + entry;
-  return profile.Splice(profile.LineCount(), profile.LineCount(), added);
+  if (profile.Size() != 0) added += nl;  // a blank line between sections
+  added += "[" + std::string(section) + "]" + nl + entry;
+  profile.Splice(profile.Size(), profile.Size(), std::move(added));
+  return true;
+}
+
+// Holds the advisory lock on FILE.lock for as long as it lives. Without a
+// lock file (a folder that cannot be written) there is nothing to protect.
+class ProfileLock {
+ public:
+  explicit ProfileLock(const std::string& path) {
+    const std::string lock = path + ".lock";
+    fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~ProfileLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ProfileLock(const ProfileLock&) = delete;
+  ProfileLock& operator=(const ProfileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+const char* OrNull(const std::optional<std::string>& s) { return s ? s->c_str() : nullptr; }
+
+int CopyValue(std::string_view result, char* buffer, int size) {
+  // A stray NUL in the file ends the value, as it would for any C reader.
+  result = result.substr(0, result.find('\0'));
+  result = SjisPrefix(result, static_cast<std::size_t>(size - 1));
+  if (!result.empty()) std::memcpy(buffer, result.data(), result.size());
+  buffer[result.size()] = '\0';
+  return static_cast<int>(result.size());
 }
 
 }  // namespace
@@ -272,44 +366,68 @@ std::string ProfilePath(const char* file) {
   return ConfigFolder() + "/" + file;
 }
 
+class TProfileSnapshot::TParsed : public Profile {
+ public:
+  using Profile::Profile;
+};
+
+TProfileSnapshot::TProfileSnapshot() = default;
+TProfileSnapshot::~TProfileSnapshot() = default;
+TProfileSnapshot::TProfileSnapshot(TProfileSnapshot&&) noexcept = default;
+TProfileSnapshot& TProfileSnapshot::operator=(TProfileSnapshot&&) noexcept = default;
+
+TProfileSnapshot::TProfileSnapshot(const char* file) {
+  const std::string path = ProfilePath(file);
+  if (path.empty()) return;
+  if (auto text = ReadProfile(path)) Parsed = std::make_unique<const TParsed>(std::move(*text));
+}
+
+int TProfileSnapshot::GetString(const char* section, const char* key, const char* def, char* buffer,
+                                int size) const {
+  if (!buffer || size <= 0) return 0;
+  std::string_view result = def ? Trim(def) : std::string_view();
+  if (Parsed && section && key) {
+    if (const auto value = Parsed->Value(section, key)) result = *value;
+  }
+  return CopyValue(result, buffer, size);
+}
+
 int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
                             int size, const char* file) {
   if (!buffer || size <= 0) return 0;
-  std::string_view result = def ? Trim(def) : std::string_view();
-  std::optional<std::string> text;
-  if (section && key) {
-    const std::string path = ProfilePath(file);
-    if (!path.empty()) text = ReadProfile(path);
-  }
-  std::optional<Profile> profile;
-  if (text) {
-    profile.emplace(std::move(*text));
-    if (const auto value = profile->Value(section, key)) result = *value;
-  }
-  // A stray NUL in the file ends the value, as it would for any C reader.
-  result = result.substr(0, result.find('\0'));
-  result = SjisPrefix(result, static_cast<std::size_t>(size - 1));
-  if (!result.empty()) std::memcpy(buffer, result.data(), result.size());
-  buffer[result.size()] = '\0';
-  return static_cast<int>(result.size());
+  if (!section || !key) return CopyValue(def ? Trim(def) : std::string_view(), buffer, size);
+  return TProfileSnapshot(file).GetString(section, key, def, buffer, size);
 }
 
-bool WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* file) {
-  if (!section || !ValidSection(section)) return false;
-  if (key && !ValidKey(key)) return false;
-  if (value && HasLineBreak(value)) return false;
+bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const char* file) {
+  for (const ProfileWrite& w : writes)
+    if (!ValidWrite(w.section.c_str(), OrNull(w.key), OrNull(w.value))) return false;
   const std::string path = ProfilePath(file);
   if (path.empty()) return false;
   const std::size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
 
-  auto text = ReadProfile(path);
+  std::size_t added = 0;
+  for (const ProfileWrite& w : writes)
+    added += w.section.size() + (w.key ? w.key->size() : 0) + (w.value ? w.value->size() : 0) + 16;
+  const ProfileLock lock(path);
+  auto text = ReadProfile(path, added);
   if (!text) return false;
-  const Profile profile(std::move(*text));
-  const auto changed = Edit(profile, section, key, value);
+  Profile profile(std::move(*text));
+  bool changed = false;
+  for (const ProfileWrite& w : writes) changed |= Edit(profile, w.section.c_str(), OrNull(w.key), OrNull(w.value));
   if (!changed) return true;
-  return WriteFileAtomically(path, *changed).ok;
+  // Written bigger than it can be read back, it would lose every key.
+  if (profile.Size() > kMaxProfileBytes) return false;
+  return WriteFileAtomically(path, profile.Whole(), 0600).ok;
+}
+
+bool WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* file) {
+  if (!ValidWrite(section, key, value)) return false;
+  const ProfileWrite write{section, key ? std::optional<std::string>(key) : std::nullopt,
+                           value ? std::optional<std::string>(value) : std::nullopt};
+  return WritePrivateProfileStrings(std::span(&write, 1), file);
 }
 
 int ScanNumbers(const char* text, int16_t* const values[], int count) {

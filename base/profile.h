@@ -6,10 +6,17 @@
 // are never folded). Values are read with blanks around them trimmed, from
 // files with LF or CR LF line ends. Lines starting with ';' are comments.
 // A write changes one line and keeps every other line, comment and blank
-// line as it was, and replaces the file atomically.
+// line as it was, and replaces the file atomically. Writes hold an advisory
+// lock (flock on FILE.lock beside the file) and read the file afresh inside
+// it, so programs writing the same file at once never lose each other's
+// keys. A new file is readable by its owner only. A file over 64 MB is not
+// one of ours: it reads as empty and is never written.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 // Where a profile named `file` lives: a bare name resolves into
@@ -30,6 +37,37 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 // break anywhere, '=' or a leading ';' or '[' in a key, ']' in a section).
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
+
+// One change of a batch, as one WritePrivateProfileString call would make it.
+struct ProfileWrite {
+  std::string section;
+  std::optional<std::string> key;    // none removes the whole section
+  std::optional<std::string> value;  // none removes the key
+};
+
+// Makes all `writes`, in order, as one update of `file`: one lock, one
+// reading, one atomic replacement, so a kill leaves the file with all of
+// them or none. False, leaving the file as it was, when any write is
+// refused (as WritePrivateProfileString refuses it) or the file cannot be
+// read or written.
+bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const char* file);
+
+// A profile read and parsed once, for a program that asks it for many keys:
+// lookups answer as GetPrivateProfileString would have at the reading.
+class TProfileSnapshot {
+ public:
+  TProfileSnapshot();  // as a missing file
+  explicit TProfileSnapshot(const char* file);
+  ~TProfileSnapshot();
+  TProfileSnapshot(TProfileSnapshot&&) noexcept;
+  TProfileSnapshot& operator=(TProfileSnapshot&&) noexcept;
+
+  int GetString(const char* section, const char* key, const char* def, char* buffer, int size) const;
+
+ private:
+  class TParsed;
+  std::unique_ptr<const TParsed> Parsed;
+};
 
 // Reads up to `count` numbers from `text` like sscanf with "%d" items:
 // blanks before each number are skipped, an optional sign and decimal digits

@@ -16,10 +16,13 @@
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/sorting.h"
+#include "selection/step_chain.h"
+#include "selection/step_words.h"
 #include "tests/support/fixtures.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
+#include "text/selection_table.h"
 
 namespace {
 
@@ -185,6 +188,31 @@ void BM_DetailListBytes(benchmark::State& state) {
                           static_cast<int64_t>(DetailListBytes(kMaxWeapons).size()));
 }
 BENCHMARK(BM_DetailListBytes);
+
+// The listed 400 weapons with a sort's key, in each export format.
+void BM_SelectionTable(benchmark::State& state) {
+  LoadFullCatalog();
+  SortBy(*SortKeyNamed("damage"));
+  const auto format = static_cast<TableFormat>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(SelectionTable(format));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(SelectionTable(format).size()));
+}
+BENCHMARK(BM_SelectionTable)->DenseRange(0, 2);
+
+// A chain file of eight steps read and run from every weapon, as
+// 手順を実行 does.
+void BM_RunChainFile(benchmark::State& state) {
+  LoadFullCatalog();
+  const std::string file =
+      "# bench\n--filter price=0..25000\n--filter attr=ＭＧ\n--descending\n--damage-mode 3\n"
+      "--sort damage@2..7\n--filter weight=10..400\n--sort name\n--filter name-contains=ビーム\n";
+  for (auto _ : state) {
+    const StepParse parsed = ReadStepLines(file);
+    if (parsed.error || RunChainFromAll(parsed)) std::abort();
+  }
+}
+BENCHMARK(BM_RunChainFile);
 
 }  // namespace
 

@@ -62,6 +62,12 @@ void Files(const fs::path& folder) {
   const Shape shapes[] = {
       {"topics (== tN title / one line of text)",
        Fill(contents, [](std::size_t i) { return "== t" + std::to_string(i) + " 題\n本文\n"; })},
+      {"600,000 numbered topics (== N / x)",
+       [] {
+         std::string text = "== contents 目次\n";
+         for (int i = 0; i < 600000; ++i) text += "== " + std::to_string(i + 100000) + "\nx\n";
+         return text;
+       }()},
       {"one paragraph on one line", Fill(contents, [](std::size_t) { return std::string("word 語 "); })},
       {"one paragraph of short lines", Fill(contents, [](std::size_t) { return std::string("ab\n"); })},
       {"list items in the contents", Fill(contents, [](std::size_t) { return std::string("- a\n"); })},
@@ -182,9 +188,8 @@ void Requests() {
   delete viewer;
 }
 
-void Together() {
+void Together(int perRound) {
   const int rounds = 40;
-  const int perRound = 3;
   int orphans = 0;
   int unserved = 0;
   double settle = 0;
@@ -233,7 +238,10 @@ int main(int argc, char** argv) {
     if (part == "files") Files(pattern);
     if (part == "flood") Flood();
     if (part == "requests") Requests();
-    if (part == "together") Together();
+    if (part == "together") {
+      Together(2);
+      Together(3);
+    }
     std::fflush(stdout);
   }
   fs::remove_all(pattern);

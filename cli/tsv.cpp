@@ -5,90 +5,19 @@
 #include <string>
 
 #include "base/sjis.h"
+#include "data/weapon_columns.h"
 #include "selection/whole_number.h"
 
 namespace {
 
-enum class Kind { Number, HandKind, Text, Place };
+using Kind = WeaponColumnKind;
+using Column = WeaponColumn;
 
-// One column of the TSV: where its value lives in the record (for dump) and
-// in WeaponFields (for build).
-struct Column {
-  std::string name;
-  Kind kind;
-  std::size_t offset;
-  std::size_t width = 0;                                 // texts
-  int16_t WeaponFields::*number = nullptr;               // scalar numbers
-  std::array<int16_t, kDistances> WeaponFields::*series = nullptr;  // by distance
-  int index = 0;
-  std::string WeaponFields::*text = nullptr;
-};
-
-Column Number(const char* name, std::size_t offset, int16_t WeaponFields::*field) {
-  Column c{name, Kind::Number, offset};
-  c.number = field;
-  return c;
-}
-
-Column Text(const char* name, std::size_t offset, std::size_t width, std::string WeaponFields::*field) {
-  Column c{name, Kind::Text, offset, width};
-  c.text = field;
-  return c;
-}
-
-void AddSeries(std::vector<Column>& columns, const char* name, std::size_t offset,
-               std::array<int16_t, kDistances> WeaponFields::*field) {
-  for (int i = 0; i < kDistances; ++i) {
-    Column c{name + std::to_string(i + 1), Kind::Number, offset + 2 * static_cast<std::size_t>(i)};
-    c.series = field;
-    c.index = i;
-    columns.push_back(c);
-  }
-}
-
-const std::vector<Column>& Columns() {
-  static const std::vector<Column> columns = [] {
-    using W = TWeaponRecord;
-    using F = WeaponFields;
-    std::vector<Column> c;
-    c.push_back(Number("Number", offsetof(W, Number), &F::Number));
-    c.push_back(Text("Name", offsetof(W, Name), kNameWidth, &F::Name));
-    c.push_back(Column{"Place", Kind::Place, offsetof(W, Place)});
-    c.push_back(Column{"HandKind", Kind::HandKind, offsetof(W, HandKind)});
-    c.push_back(Text("Attribute", offsetof(W, Attribute), kAttributeWidth, &F::Attribute));
-    c.push_back(Number("Price", offsetof(W, Price), &F::Price));
-    c.push_back(Number("Weight", offsetof(W, Weight), &F::Weight));
-    c.push_back(Number("Rounds", offsetof(W, Rounds), &F::Rounds));
-    c.push_back(Number("Attacks", offsetof(W, Attacks), &F::Attacks));
-    c.push_back(Number("AutoRounds", offsetof(W, AutoRounds), &F::AutoRounds));
-    AddSeries(c, "HitRate", offsetof(W, HitRate), &F::HitRate);
-    AddSeries(c, "Power", offsetof(W, Power), &F::Power);
-    c.push_back(Number("Destruction", offsetof(W, Destruction), &F::Destruction));
-    c.push_back(Number("AttackDown", offsetof(W, AttackDown), &F::AttackDown));
-    c.push_back(Number("EvasionDown", offsetof(W, EvasionDown), &F::EvasionDown));
-    c.push_back(Number("MoveDown", offsetof(W, MoveDown), &F::MoveDown));
-    c.push_back(Number("ComputerDown", offsetof(W, ComputerDown), &F::ComputerDown));
-    c.push_back(Number("SensorDown", offsetof(W, SensorDown), &F::SensorDown));
-    c.push_back(Number("BeamCoating", offsetof(W, BeamCoating), &F::BeamCoating));
-    c.push_back(Number("HitTaken", offsetof(W, HitTaken), &F::HitTaken));
-    c.push_back(Number("Armour", offsetof(W, Armour), &F::Armour));
-    c.push_back(Number("Induction", offsetof(W, Induction), &F::Induction));
-    c.push_back(Text("Comment", offsetof(W, Comment), kCommentWidth, &F::Comment));
-    return c;
-  }();
-  return columns;
-}
+const std::vector<Column>& Columns() { return WeaponColumns(); }
 
 int16_t& NumberField(const Column& column, WeaponFields& fields) {
   return column.series ? (fields.*column.series)[column.index] : fields.*column.number;
 }
-
-struct PlaceName {
-  const char* utf8;
-  EquipPlace place;
-};
-constexpr PlaceName kPlaces[] = {
-    {"手", EquipPlace::Hand}, {"腕", EquipPlace::Arm}, {"肩", EquipPlace::Shoulder}};
 
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> cells;
@@ -105,8 +34,6 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
 }
 
 std::string Quoted(std::string_view cell) { return "\"" + std::string(cell) + "\""; }
-
-bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 // A whole number in lo..hi, written as an optional sign and digits only.
 std::optional<std::string> ReadNumber(std::string_view cell, long lo, long hi, int16_t& value) {
@@ -169,7 +96,7 @@ std::optional<std::string> ReadCell(const Column& column, std::string_view cell,
     case Kind::Text:
       return ReadText(cell, column.width, fields.*column.text);
     case Kind::Place:
-      for (const PlaceName& p : kPlaces) {
+      for (const PlaceName& p : kTsvPlaces) {
         if (cell == p.utf8) {
           fields.Place = p.place;
           return std::nullopt;
@@ -193,38 +120,6 @@ std::optional<TsvError> CheckHeader(const std::vector<std::string_view>& cells, 
     }
   }
   return std::nullopt;
-}
-
-int16_t ReadInt16(std::string_view record, std::size_t offset) {
-  const auto lo = static_cast<unsigned char>(record[offset]);
-  const auto hi = static_cast<unsigned char>(record[offset + 1]);
-  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
-}
-
-// Decodes stored bytes for the TSV. Control characters would break the
-// line structure and become U+FFFD. Answers whether build gives the same
-// bytes back.
-bool DecodeForTsv(std::string_view bytes, std::string& cell) {
-  std::string decoded = DecodeSjis(bytes);
-  bool clean = true;
-  cell.clear();
-  for (const char ch : decoded) {
-    if (IsControl(static_cast<unsigned char>(ch))) {
-      cell += "\xEF\xBF\xBD";
-      clean = false;
-    } else {
-      cell += ch;
-    }
-  }
-  if (!clean) return false;
-  const SjisEncoding back = EncodeSjis(cell);
-  return back.ok && back.bytes == bytes;
-}
-
-std::string_view TrimBlankPadding(std::string_view field) {
-  std::size_t n = field.size();
-  while (n > 0 && field[n - 1] == ' ') --n;
-  return field.substr(0, n);
 }
 
 }  // namespace
@@ -292,73 +187,67 @@ TsvParseResult ParseWeaponTsv(std::string_view text) {
   return result;
 }
 
-DumpResult DumpWeaponFile(std::string_view file_bytes) {
-  DumpResult result;
-  const auto& columns = Columns();
+std::string DumpHeader() {
+  std::string header;
   const auto& names = WeaponTsvColumns();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) result.tsv += '\t';
-    result.tsv += names[i];
+    if (i > 0) header += '\t';
+    header += names[i];
   }
-  result.tsv += '\n';
+  header += '\n';
+  return header;
+}
 
-  const std::size_t count = file_bytes.size() / kRecordSize;
-  for (std::size_t r = 0; r < count; ++r) {
-    const std::string_view record = file_bytes.substr(r * kRecordSize, kRecordSize);
-    const std::string which = "record " + std::to_string(r + 1);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const Column& c = columns[i];
-      if (i > 0) result.tsv += '\t';
-      std::string cell;
-      switch (c.kind) {
-        case Kind::Number:
-          cell = std::to_string(ReadInt16(record, c.offset));
-          break;
-        case Kind::HandKind:
-          cell = std::to_string(static_cast<unsigned char>(record[c.offset]));
-          if (record[c.offset + 1] != '\0') {
-            result.notes.push_back(which + ": byte 57 is " +
-                                   std::to_string(static_cast<unsigned char>(record[c.offset + 1])) +
-                                   "; build writes 0 there");
-          }
-          break;
-        case Kind::Text:
-          if (!DecodeForTsv(TrimBlankPadding(record.substr(c.offset, c.width)), cell)) {
-            result.notes.push_back(which + ", " + c.name +
-                                   ": not plain Shift-JIS text (shown with U+FFFD or as a different code); "
-                                   "build will not give back the same bytes");
-          }
-          break;
-        case Kind::Place: {
-          const std::string_view bytes = record.substr(c.offset, 2);
-          bool known = false;
-          for (const PlaceName& p : kPlaces) {
-            const auto code = PlaceBytes(p.place);
-            if (static_cast<unsigned char>(bytes[0]) == code[0] && static_cast<unsigned char>(bytes[1]) == code[1]) {
-              cell = p.utf8;
-              known = true;
-            }
-          }
-          if (!known) {
-            DecodeForTsv(bytes, cell);
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%02X %02X", static_cast<unsigned char>(bytes[0]),
-                          static_cast<unsigned char>(bytes[1]));
-            result.notes.push_back(which + ": place " + Quoted(cell) + " (bytes " + hex +
-                                   ") is not 手, 腕 or 肩; the program refuses this file and build refuses "
-                                   "the line");
-          }
-          break;
+void DumpRecord(std::string_view record, std::size_t number, std::string& tsv, std::vector<std::string>& notes) {
+  const auto& columns = Columns();
+  const std::string which = "record " + std::to_string(number);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Column& c = columns[i];
+    if (i > 0) tsv += '\t';
+    const FileCell cell = FileCellOf(c, record);
+    switch (c.kind) {
+      case Kind::Number:
+        break;
+      case Kind::HandKind:
+        if (record[c.offset + 1] != '\0') {
+          notes.push_back(which + ": byte 57 is " + std::to_string(static_cast<unsigned char>(record[c.offset + 1])) +
+                          "; build writes 0 there");
         }
-      }
-      result.tsv += cell;
+        break;
+      case Kind::Text:
+        if (!cell.exact) {
+          notes.push_back(which + ", " + c.name +
+                          ": not plain Shift-JIS text (shown with U+FFFD or as a different code); "
+                          "build will not give back the same bytes");
+        }
+        break;
+      case Kind::Place:
+        if (!cell.exact) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "%02X %02X", static_cast<unsigned char>(record[c.offset]),
+                        static_cast<unsigned char>(record[c.offset + 1]));
+          notes.push_back(which + ": place " + Quoted(cell.text) + " (bytes " + hex +
+                          ") is not 手, 腕 or 肩; the program refuses this file and build refuses the line");
+        }
+        break;
     }
-    result.tsv += '\n';
+    tsv += cell.text;
   }
-  const std::size_t rest = file_bytes.size() % kRecordSize;
-  if (rest > 0) {
-    result.notes.push_back("the last " + std::to_string(rest) + " bytes after record " + std::to_string(count) +
-                           " are shorter than a record (180 bytes) and not shown");
-  }
+  tsv += '\n';
+}
+
+std::string TrailingPieceNote(std::size_t rest, std::size_t count) {
+  return "the last " + std::to_string(rest) + " bytes after record " + std::to_string(count) +
+         " are shorter than a record (180 bytes) and not shown";
+}
+
+DumpResult DumpWeaponFile(std::string_view file_bytes) {
+  DumpResult result;
+  result.tsv = DumpHeader();
+  const std::size_t count = file_bytes.size() / kRecordSize;
+  for (std::size_t r = 0; r < count; ++r)
+    DumpRecord(file_bytes.substr(r * kRecordSize, kRecordSize), r + 1, result.tsv, result.notes);
+  if (const std::size_t rest = file_bytes.size() % kRecordSize; rest > 0)
+    result.notes.push_back(TrailingPieceNote(rest, count));
   return result;
 }

@@ -43,3 +43,11 @@ struct DumpResult {
 // The raw values of a data file: no load fix-ups, texts cut at their blank
 // padding and decoded to UTF-8.
 DumpResult DumpWeaponFile(std::string_view file_bytes);
+
+// The same a piece at a time, for a dump that streams: the header row; the
+// line of one 180-byte record (`number` counts from 1), with what build
+// would not give back added to `notes`; the note on a trailing piece of
+// `rest` bytes after `count` records.
+std::string DumpHeader();
+void DumpRecord(std::string_view record, std::size_t number, std::string& tsv, std::vector<std::string>& notes);
+std::string TrailingPieceNote(std::size_t rest, std::size_t count);

@@ -8,15 +8,18 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/terminal_text.h"
 #include "cli/tsv.h"
 #include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
+#include "selection/step_chain.h"
 #include "selection/step_words.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
+#include "text/selection_table.h"
 #include "base/sjis.h"
 #include "base/atomic_file.h"
 
@@ -27,6 +30,7 @@ constexpr std::string_view kUsage =
     "       vkcat build TSV OUT\n"
     "       vkcat list [--sjis | --show-key] FILE [STEP]...\n"
     "       vkcat details [--sjis] FILE [STEP]...\n"
+    "       vkcat table FILE [STEP]... [--format tsv|csv|json]\n"
     "       vkcat --help\n"
     "       vkcat --version\n"
     "\n"
@@ -42,6 +46,11 @@ constexpr std::string_view kUsage =
     "       and the value the list was last sorted or numerically filtered by,\n"
     "       as the viewer's key column shows it (UTF-8; no value after a name\n"
     "       sort, a name, place or attribute filter, --reset, or in file order).\n"
+    "table  loads FILE and runs the steps the same way, then prints the listed\n"
+    "       weapons in list order: every column of dump, then Record,\n"
+    "       DefenceRate, HitTakenRate, InductionAsLoaded and the key of a\n"
+    "       numeric filter or sort that made the list; as TSV (the default),\n"
+    "       CSV (RFC 4180, CR LF) or a JSON array of objects.\n"
     "\n"
     "steps: --filter KEY=LOW..HIGH     KEY: price weight armour attacks rounds\n"
     "                                  defence hit-taken destruction attack-down\n"
@@ -57,7 +66,9 @@ constexpr std::string_view kUsage =
     "       --sort KEY                name, or a KEY as above\n"
     "       --ascending, --descending direction of the sorts after it\n"
     "       --damage-mode N           0..5, the damage formulas of the options menu\n"
-    "       --undo, --reset           one step back; all weapons again\n";
+    "       --undo, --reset           one step back; all weapons again\n"
+    "       --steps CHAINFILE         every weapon again, then the steps of a saved\n"
+    "                                 chain file (one step per line, # comments)\n";
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -91,13 +102,45 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::ostream& 
   return bytes;
 }
 
+// Streams, so a file of any size, a device or a FIFO dumps in constant
+// memory, as cat would read it.
 int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1) return WrongCall(err);
-  const auto bytes = ReadWholeFile(args[0], err);
-  if (!bytes) return kFailed;
-  const DumpResult dump = DumpWeaponFile(*bytes);
-  for (const std::string& note : dump.notes) err << "vkcat dump: " << args[0] << ": " << note << "\n";
-  out << dump.tsv;
+  const std::string& path = args[0];
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    return kFailed;
+  }
+  out << DumpHeader();
+  std::string buffer(kRecordSize * 1024, '\0');
+  std::size_t held = 0;  // bytes of a record not yet whole, at the buffer's start
+  std::size_t number = 0;
+  std::string tsv;
+  std::vector<std::string> notes;
+  for (;;) {
+    const ssize_t n = read(fd, buffer.data() + held, buffer.size() - held);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
+      close(fd);
+      return kFailed;
+    }
+    held += static_cast<std::size_t>(n);
+    const std::size_t whole = held / kRecordSize * kRecordSize;
+    for (std::size_t at = 0; at < whole; at += kRecordSize)
+      DumpRecord(std::string_view(buffer).substr(at, kRecordSize), ++number, tsv, notes);
+    std::memmove(buffer.data(), buffer.data() + whole, held - whole);
+    held -= whole;
+    for (const std::string& note : notes) err << "vkcat dump: " << path << ": " << note << "\n";
+    notes.clear();
+    out << tsv;
+    tsv.clear();
+    if (!out) break;  // the caller sees the failed stream
+  }
+  close(fd);
+  if (held > 0) err << "vkcat dump: " << path << ": " << TrailingPieceNote(held, number) << "\n";
   return kDone;
 }
 
@@ -125,7 +168,7 @@ int Build(const std::vector<std::string>& args, std::ostream&, std::ostream& err
   return kDone;
 }
 
-// Shift-JIS with CR LF to UTF-8 with LF.
+// Shift-JIS with CR LF to UTF-8 with LF, control characters shown.
 std::string ForTerminal(std::string_view sjis) {
   const std::string utf8 = DecodeSjis(sjis);
   std::string out;
@@ -134,7 +177,78 @@ std::string ForTerminal(std::string_view sjis) {
     if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
     out += utf8[i];
   }
-  return out;
+  return VisibleText(out);
+}
+
+// The steps of a call in the order given: runs of step words, and chain
+// files, each of which starts again from every weapon.
+struct StepSegment {
+  StepParse parsed;
+  bool from_all = false;  // a chain file
+};
+
+// Reads and checks every step before anything is loaded. On failure the
+// exit status, with the reason told.
+std::optional<int> ReadSteps(std::string_view command, const std::vector<std::string>& words,
+                             std::vector<StepSegment>& segments, std::ostream& err) {
+  std::vector<std::string> run;
+  auto flush = [&]() -> bool {
+    StepSegment segment{ParseStepWords(run)};
+    run.clear();
+    if (segment.parsed.error) {
+      err << "vkcat " << command << ": " << *segment.parsed.error << "\n";
+      return false;
+    }
+    if (!segment.parsed.steps.empty()) segments.push_back(std::move(segment));
+    return true;
+  };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != "--steps") {
+      run.push_back(words[i]);
+      continue;
+    }
+    if (!flush()) return kWrongCall;
+    if (i + 1 == words.size()) {
+      err << "vkcat " << command << ": --steps needs a chain file\n";
+      return kWrongCall;
+    }
+    const std::string& chain_path = words[++i];
+    const auto text = ReadWholeFile(chain_path, err);
+    if (!text) return kFailed;
+    StepSegment segment{ReadStepLines(*text), true};
+    if (segment.parsed.error) {
+      err << "vkcat " << command << ": " << chain_path << ": " << *segment.parsed.error << "\n";
+      return kFailed;
+    }
+    segments.push_back(std::move(segment));
+  }
+  if (!flush()) return kWrongCall;
+  return std::nullopt;
+}
+
+// Loads `path` as the viewer does and runs the steps as menu commands.
+std::optional<int> LoadAndRun(std::string_view command, const std::string& path, const std::vector<std::string>& words,
+                              std::ostream& err) {
+  std::vector<StepSegment> segments;
+  if (auto status = ReadSteps(command, words, segments, err)) return status;
+
+  ResetProgramState();
+  const LoadOutcome load = ReadWeaponFile(path);
+  if (!load.ok()) {
+    err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
+    return kFailed;
+  }
+  if (!load.notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.notice) << "\n";
+  // As the viewer starts without a settings file: ascending, damage mode 0.
+  RangeTransfer.SortAscending = 1;
+  SetDamageMode(0);
+  for (const StepSegment& segment : segments) {
+    if (auto error = segment.from_all ? RunChainFromAll(segment.parsed) : RunParsedSteps(segment.parsed)) {
+      err << "vkcat " << command << ": " << *error << "\n";
+      return segment.from_all ? kFailed : kWrongCall;
+    }
+  }
+  return std::nullopt;
 }
 
 enum class Listing { Names, Details };
@@ -155,27 +269,8 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, std::ost
   // The key is no part of a saved file: it goes with the UTF-8 names only.
   if ((show_key && (sjis || listing != Listing::Names)) || rest.empty() || rest[0].starts_with("--"))
     return WrongCall(err);
-  const std::string& path = rest[0];
-  const StepParse parsed = ParseStepWords(std::vector<std::string>(rest.begin() + 1, rest.end()));
-  if (parsed.error) {
-    err << "vkcat " << command << ": " << *parsed.error << "\n";
-    return kWrongCall;
-  }
-
-  ResetProgramState();
-  const LoadOutcome load = ReadWeaponFile(path);
-  if (!load.ok()) {
-    err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
-    return kFailed;
-  }
-  if (!load.notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.notice) << "\n";
-  // As the viewer starts without a settings file: ascending, damage mode 0.
-  RangeTransfer.SortAscending = 1;
-  SetDamageMode(0);
-  if (auto error = RunParsedSteps(parsed)) {
-    err << "vkcat " << command << ": " << *error << "\n";
-    return kWrongCall;
-  }
+  if (auto status = LoadAndRun(command, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
+    return *status;
 
   const std::vector<std::string> lines = CurrentListLines();
   if (show_key) {
@@ -201,6 +296,29 @@ int Details(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return PrintListing(Listing::Details, args, out, err);
 }
 
+int Table(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TableFormat format = TableFormat::Tsv;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--format") {
+      rest.push_back(args[i]);
+      continue;
+    }
+    const auto named = i + 1 < args.size() ? TableFormatNamed(args[i + 1]) : std::nullopt;
+    if (!named) {
+      err << "vkcat table: --format takes tsv, csv or json\n";
+      return kWrongCall;
+    }
+    format = *named;
+    ++i;
+  }
+  if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
+  if (auto status = LoadAndRun("table", rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
+    return *status;
+  out << SelectionTable(format);
+  return kDone;
+}
+
 using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 
 struct Command {
@@ -213,11 +331,16 @@ constexpr Command kCommands[] = {
     {"build", Build},
     {"list", List},
     {"details", Details},
+    {"table", Table},
 };
 
 }  // namespace
 
-int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostream& terminal_err) {
+  // Messages quote file names, TSV cells and weapon names: what is in them
+  // must not reach the terminal as commands.
+  TVisibleStreamBuf visible(terminal_err);
+  std::ostream err(&visible);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
     return kDone;

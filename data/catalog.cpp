@@ -4,3 +4,4 @@ TWeaponRecord* WeaponTable[kMaxWeapons] = {};
 int16_t WeaponCount = 0;
 char (*NameTable)[kNameSlot] = nullptr;
 char AttrAlphabet[kMaxAttrChars * 2 + 1] = {};
+const char (*FileRecords)[kRecordSize] = nullptr;

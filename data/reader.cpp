@@ -109,6 +109,7 @@ struct Staging {
   TWeaponRecord* table[kMaxWeapons] = {};
   char (*names)[kNameSlot] = nullptr;
   std::string alphabet;
+  char (*file_records)[kRecordSize] = nullptr;  // the records as read
   int16_t count = 0;
 };
 
@@ -118,6 +119,7 @@ void Commit(const Staging& staged) {
   NameTable = staged.names;
   std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
   std::memcpy(AttrAlphabet, staged.alphabet.data(), staged.alphabet.size());
+  FileRecords = staged.file_records;
   for (int16_t i = 0; i < staged.count; ++i) SelectionRing.AllRecords[i] = i;
   SelectionRing.AllCount = staged.count;
   SelectionRing.Start();
@@ -150,6 +152,7 @@ LoadOutcome ReadInto(int fd, const std::string& path, Staging& staged) {
       break;
     }
     const int16_t i = staged.count;
+    std::memcpy(staged.file_records[i], buffer, kRecordSize);
     record.Number = static_cast<int16_t>(i + 1);
     const int place = PlaceCode(record);
     if (place < 0) return Failed(LoadStatus::Malformed, kMalformed.str(), path);
@@ -194,6 +197,9 @@ LoadOutcome ReadWeaponFile(const std::string& path) {
   // little room for a later good load.
   const TPoolMark before = RecordPool.Mark();
   Staging staged;
+  // Two fixed stores, so a load that fails leaves the committed records whole.
+  static char file_records[2][kMaxWeapons][kRecordSize];
+  staged.file_records = file_records[FileRecords == file_records[0] ? 1 : 0];
   LoadOutcome outcome = ReadInto(file.get(), path, staged);
   if (outcome.ok()) {
     Commit(staged);

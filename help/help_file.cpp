@@ -244,9 +244,11 @@ HelpFile ParseHelpFile(std::string_view text) {
       add_block(HelpBlock::Kind::Bullet, CappedText(TrimBlanks(line.substr(2))));
     } else if (!paragraph_cut) {
       // Japanese runs on without a blank; Latin words need one.
-      if (!paragraph.empty() && IsAscii(paragraph.back()) && IsAscii(line.front())) paragraph += ' ';
-      const std::size_t room = kMaxHelpBlockBytes - kEllipsis.size() - paragraph.size();
-      const std::string_view kept = CutAt(line, room);
+      const bool blank = !paragraph.empty() && IsAscii(paragraph.back()) && IsAscii(line.front());
+      // Room is kept for the … that a cut adds.
+      const std::size_t used = paragraph.size() + (blank ? 1 : 0) + kEllipsis.size();
+      const std::string_view kept = CutAt(line, used < kMaxHelpBlockBytes ? kMaxHelpBlockBytes - used : 0);
+      if (blank && !kept.empty()) paragraph += ' ';
       paragraph += kept;
       paragraph_cut = kept.size() < line.size();
     }

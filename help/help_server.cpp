@@ -224,6 +224,7 @@ bool HelpServer::Read(Connection& connection) {
     const ssize_t n = recvmsg(connection.fd, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return false;
+    if (n < 0) return true;  // the control data is not filled in on an error
     // Passed descriptors: a forwarding viewer's one pidfd, nothing else kept.
     for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
       if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
@@ -237,7 +238,7 @@ bool HelpServer::Read(Connection& connection) {
           close(passed);
       }
     }
-    if (n <= 0) return true;  // closed before a whole request
+    if (n == 0) return true;  // closed before a whole request
     connection.bytes.append(buffer, static_cast<std::size_t>(n));
     if (connection.bytes.size() > kHelpRequestSize) return true;
     if (connection.bytes.size() < kHelpRequestSize) continue;

@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "help/help_server.h"
 #include "help/help_viewer.h"
@@ -41,16 +43,17 @@ Arguments ParseArguments(const QStringList& args) {
 
 // Either this process becomes the one viewer, or the request goes to the one
 // that is (nothing returned then). The winner may not listen yet, or may be
-// closing: try a while.
+// closing: try for a few seconds.
 std::optional<HelpListener> ElectOrForward(const HelpRequest& request, const ProcessHandle& client) {
   const HelpEndpoint endpoint = HelpSocketEndpoint();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   HelpListener listener;
-  for (int attempt = 0; attempt < 60; ++attempt) {
+  do {
     listener = ElectHelpViewer(endpoint);
     if (listener.outcome != HelpListener::Outcome::OtherViewer) return listener;
     if (SendHelpRequest(request, client.Fd())) return std::nullopt;
-    usleep(50000);
-  }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
   return listener;  // still useful on its own, just not remote-controlled
 }
 
@@ -61,7 +64,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
   Arguments args = ParseArguments(raw);
 
-  if (args.request.command == HELP_QUIT) return SendHelpRequest(args.request) ? 0 : 1;
+  if (args.request.command == HELP_QUIT) {
+    SendHelpRequest(args.request);  // nothing running is as good as closed
+    return 0;
+  }
 
   // Elected before the window system starts, so that viewers started
   // together settle at once.

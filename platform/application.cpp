@@ -1,7 +1,13 @@
 #include "platform/application.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -12,6 +18,8 @@
 #include <QTranslator>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
 #include <vector>
 
 #include "platform/frame.h"
@@ -21,6 +29,69 @@
 
 namespace {
 TApplication* CurrentApp = nullptr;
+
+// The write end of the pipe a signal handler may use: the only thing it does.
+int SignalPipe = -1;
+
+void OnEndSignal(int signo) {
+  const int saved = errno;
+  const char byte = static_cast<char>(signo);
+  if (SignalPipe >= 0) static_cast<void>(::write(SignalPipe, &byte, 1));
+  errno = saved;
+}
+
+// While the message loop runs: SIGTERM and SIGHUP (a logout, a service
+// manager, a closed terminal), SIGINT when started from a terminal, and the
+// desktop session's end run the close query's writes, as closing the main
+// window would, before the program goes. A second signal of the same kind
+// while that runs ends the program at once.
+class TEndRequests {
+ public:
+  explicit TEndRequests(TApplication& app) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    Read = fds[0];
+    SignalPipe = fds[1];
+    Notifier = new QSocketNotifier(Read, QSocketNotifier::Read);
+    QObject::connect(Notifier, &QSocketNotifier::activated, [this, &app] {
+      char bytes[16];
+      while (::read(Read, bytes, sizeof bytes) > 0) {
+      }
+      app.EndRequested();
+    });
+    SessionEnd = QObject::connect(qApp, &QGuiApplication::commitDataRequest,
+                                  [&app](QSessionManager&) { app.CanClose(); });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      if (kSignals[i] == SIGINT && !::isatty(STDIN_FILENO)) continue;
+      Installed[i] = ::sigaction(kSignals[i], &action, &Old[i]) == 0;
+    }
+  }
+  ~TEndRequests() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      if (Installed[i]) ::sigaction(kSignals[i], &Old[i], nullptr);
+    QObject::disconnect(SessionEnd);
+    delete Notifier;
+    if (Read >= 0) {
+      ::close(SignalPipe);
+      ::close(Read);
+      SignalPipe = -1;
+    }
+  }
+  TEndRequests(const TEndRequests&) = delete;
+  TEndRequests& operator=(const TEndRequests&) = delete;
+
+ private:
+  static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+  int Read = -1;
+  QSocketNotifier* Notifier = nullptr;
+  QMetaObject::Connection SessionEnd;
+  struct sigaction Old[std::size(kSignals)] {};
+  bool Installed[std::size(kSignals)] = {};
+};
 
 int QtArgc = 1;
 char QtArg0[] = "velko";
@@ -169,7 +240,10 @@ int TApplication::Run() {
   int status = 1;
   if (MainWindow && MainWindow->GetHandle()) {
     Running = true;
-    status = QApplication::exec();
+    {
+      const TEndRequests ends(*this);
+      status = QApplication::exec();
+    }
     Running = false;
   }
   if (MainWindow) MainWindow->Destroy();
@@ -194,6 +268,13 @@ bool TApplication::ProcessAppMsg(MSG&) { return false; }
 bool TApplication::EvCommand(unsigned) { return false; }
 
 bool TApplication::EvCommandEnable(TCommandEnabler&) { return false; }
+
+void TApplication::EndRequested() {
+  if (Ending) return;
+  Ending = true;
+  CanClose();
+  Quit(0);
+}
 
 void TApplication::Quit(int status) {
   // Outside Run there is no loop to end, and exit() would end the next

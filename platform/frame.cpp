@@ -516,8 +516,14 @@ void TDecoratedMDIFrame::SetupWindow() {
 
 void TDecoratedMDIFrame::MenuItemHighlighted(unsigned id) {
   if (!TrackMenuSelection || !StatusBar) return;
-  const std::string hint = id && GetModule() ? GetModule()->LoadString(id) : std::string();
+  const std::string hint = id && GetModule() ? GetModule()->LoadString(id) : RestingText;
   StatusBar->SetText(hint.c_str());
+}
+
+void TDecoratedMDIFrame::SetRestingText(const char* sjis) {
+  RestingText = sjis ? sjis : "";
+  // An open menu shows its hints; any other popup (a completer) leaves the bar free.
+  if (StatusBar && !qobject_cast<QMenu*>(QApplication::activePopupWidget())) StatusBar->SetText(RestingText.c_str());
 }
 
 void TDecoratedMDIFrame::EvKeyStateChanged() {

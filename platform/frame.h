@@ -127,6 +127,8 @@ class TDecoratedMDIFrame : public TFrameWindow {
   enum TLocation { Top, Bottom };
   void Insert(TStatusBar& bar, TLocation location = Bottom);
   TStatusBar* GetStatusBar() const { return StatusBar; }
+  // What the message area shows while no menu item's hint does (Shift-JIS).
+  void SetRestingText(const char* sjis);
 
  protected:
   void SetupWindow() override;
@@ -136,4 +138,5 @@ class TDecoratedMDIFrame : public TFrameWindow {
  private:
   TStatusBar* StatusBar = nullptr;
   bool TrackMenuSelection;
+  std::string RestingText;
 };

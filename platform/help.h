@@ -53,13 +53,13 @@ std::array<uint8_t, kHelpRequestSize> EncodeHelpRequest(const HelpRequest& reque
 // the four commands.
 std::optional<HelpRequest> DecodeHelpRequest(const uint8_t* bytes, std::size_t size);
 
-// Where the viewer of this user and runtime folder listens. `socket` is a
-// path, or an abstract name (starting with a NUL byte) where no private
-// folder can hold the path: the runtime folder's path is too long for a
-// socket address, or the shared folder ($TMPDIR or /tmp)/velko-help-UID,
-// used when $XDG_RUNTIME_DIR is not the user's private folder, is not ours. `lock` is the file
-// whose lock elects the one viewer; an abstract name elects by its bind and
-// has none.
+// Where the viewer of this user and runtime folder listens: a socket in
+// $XDG_RUNTIME_DIR when that is the user's private folder, else in the
+// shared folder ($TMPDIR or /tmp)/velko-help-UID, made 0700. `socket` is
+// that path, or an abstract name (starting with a NUL byte) where the path
+// is too long for a socket address or the shared folder is not ours. `lock`
+// is the file whose lock elects the one viewer; an abstract name elects by
+// its bind and has none.
 struct HelpEndpoint {
   std::string socket;
   std::string lock;

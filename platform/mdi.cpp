@@ -6,14 +6,17 @@
 #include <QMenu>
 #include <QPointer>
 #include <QMdiSubWindow>
+#include <QHelpEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/application.h"
 #include "platform/command_table.h"
 #include "platform/commands.h"
+#include "platform/qt_text.h"
 #include "platform/system_metrics.h"
 
 namespace {
@@ -54,6 +57,7 @@ QAction* SystemAction(QMdiSubWindow* sub, unsigned id) {
 class TSubWindow : public QMdiSubWindow {
  public:
   QRect Normal;
+  QString CaptionTip;
 
   TSubWindow() { ShapeSystemMenu(); }
 
@@ -64,6 +68,22 @@ class TSubWindow : public QMdiSubWindow {
   }
 
  protected:
+  // The client window's tooltip requests come up here when it has none of
+  // its own; only those over the title bar get the caption's tip.
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QMdiSubWindow::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QWidget* client = widget();
+    const bool onCaption = !client || !client->isVisible() || help->pos().y() < client->geometry().top();
+    if (onCaption && !CaptionTip.isEmpty()) {
+      QToolTip::showText(help->globalPos(), CaptionTip, this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+
   void changeEvent(QEvent* event) override {
     QMdiSubWindow::changeEvent(event);
     if (event->type() == QEvent::WindowTitleChange) NameClient();
@@ -383,4 +403,13 @@ TRect TMDIChild::GetNormalRect() const {
   if (!sub) return {Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + Attr.H};
   const QRect r = sub->Normal;
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void TMDIChild::SetCaptionTip(const char* sjis) {
+  if (auto* sub = dynamic_cast<TSubWindow*>(GetHandle())) sub->CaptionTip = FromSjisZ(sjis);
+}
+
+std::string TMDIChild::GetCaptionTip() const {
+  auto* sub = dynamic_cast<TSubWindow*>(GetHandle());
+  return sub ? ToSjis(sub->CaptionTip) : std::string();
 }

@@ -2,6 +2,7 @@
 // the MDI child frames inside it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/frame.h"
@@ -49,6 +50,9 @@ class TMDIChild : public TFrameWindow {
   TRect GetNormalRect() const;
   // Makes the child the active one, its client window holding the keyboard.
   void Activate();
+  // A tooltip over the title bar only (Shift-JIS); empty: none.
+  void SetCaptionTip(const char* sjis);
+  std::string GetCaptionTip() const;
   // Carries out a command of the child's system menu (SC_RESTORE, SC_MOVE,
   // ...) as choosing it there would; false when it is not available now.
   bool SystemCommand(unsigned id);

@@ -2,11 +2,15 @@
 
 #include "platform/modal.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <cstring>
 
@@ -38,6 +42,31 @@ QString QtPattern(const std::string& pattern) {
   return parts.join(QLatin1Char(' '));
 }
 
+// Qt asks before replacing a file only when it can follow the name to one;
+// a dangling link, or one the kernel will not follow, is a name that exists
+// all the same, and saving to it changes what it points at.
+class TFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    struct stat st;
+    if (acceptMode() != AcceptSave || testOption(DontConfirmOverwrite) || files.isEmpty() ||
+        QFileInfo(files.first()).exists() || ::lstat(QFile::encodeName(files.first()).constData(), &st) != 0) {
+      QFileDialog::accept();
+      return;
+    }
+    const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
+    if (QMessageBox::warning(this, windowTitle(), question.arg(QFileInfo(files.first()).fileName()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return;
+    setOption(DontConfirmOverwrite, true);
+    QFileDialog::accept();
+    setOption(DontConfirmOverwrite, false);
+  }
+};
+
 // One dialog serves every request of an owner: building a QFileDialog costs
 // several times the command around it, and each new one leaves icons in
 // Qt's caches for good.
@@ -45,7 +74,7 @@ QFileDialog& SharedDialog(QWidget* owner) {
   static QPointer<QFileDialog> dialog;
   if (!dialog || dialog->parentWidget() != owner) {
     delete dialog.data();
-    dialog = new QFileDialog(owner);
+    dialog = new TFileDialog(owner);
     dialog->setObjectName(QStringLiteral("vk_file_dialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
@@ -148,8 +177,13 @@ int TOpenSaveDialog::Execute() {
   if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
   Data.SetFileName(path.constData());
-  const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-  if (chosen >= 0) Data.FilterIndex = chosen + 1;
+  // With the patterns hidden the dialog may answer with the label alone.
+  const QString selected = dialog.selectedNameFilter();
+  for (int i = 0; i < filters.size(); ++i)
+    if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) {
+      Data.FilterIndex = i + 1;
+      break;
+    }
   return IDOK;
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,15 @@ class TWindowHook : public QObject {
   explicit TWindowHook(TWindow* window) : Window(window) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == Window->Widget && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+      // A popup, or another program's window, takes the keyboard only for a while.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::PopupFocusReason) return false;
+      if (reason == Qt::ActiveWindowFocusReason && event->type() == QEvent::FocusOut) return false;
+      if (event->type() == QEvent::FocusIn) Window->EvSetFocus();
+      else Window->EvKillFocus();
+      return false;
+    }
     if (watched == Window->Widget && event->type() == QEvent::Close) {
       if (Window->EvClose()) {
         event->accept();

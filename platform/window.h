@@ -167,6 +167,12 @@ class TWindow {
   // was shown; the base passes the request to the parent.
   virtual bool EvContextMenu(int screenX, int screenY);
 
+  // The keyboard focus came to this window or left it within the program's
+  // windows; a popup menu opening and closing, or the program's window
+  // losing and regaining activation, is neither.
+  virtual void EvSetFocus() {}
+  virtual void EvKillFocus() {}
+
   // Close request (the window's close box, system menu, Ctrl+F4, Alt+F4):
   // the base asks CanClose and lets the window close when it agrees.
   // Return true to let the window close.

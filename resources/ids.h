@@ -84,6 +84,9 @@ constexpr unsigned IDM_LIST_CONTEXT = 700;
 constexpr unsigned CM_SHOW_KEY_COLUMN = 700;
 constexpr unsigned CM_FILTER_EXPECTED_DAMAGE = 701;
 constexpr unsigned CM_SORT_EXPECTED_DAMAGE = 702;
+constexpr unsigned CM_SAVE_STEPS = 740;
+constexpr unsigned CM_RUN_STEPS = 741;
+constexpr unsigned CM_EXPORT_LIST = 742;
 
 // --- dialogs and their controls (IDOK, IDCANCEL and the text input dialog
 // IDD_INPUTDIALOG are the library's)

@@ -108,6 +108,10 @@ constexpr TMenuEntry kListContextEntries[] = {
     {0, S, 0, nullptr},
     {0, 0, CM_FILTER_EXPECTED_DAMAGE, "期待ダメージで抽出(&E)..."},
     {0, 0, CM_SORT_EXPECTED_DAMAGE, "期待ダメージでソート(&X)..."},
+    {0, S, 0, nullptr},
+    {0, 0, CM_SAVE_STEPS, "手順を保存(&T)..."},
+    {0, 0, CM_RUN_STEPS, "手順を実行(&P)..."},
+    {0, 0, CM_EXPORT_LIST, "一覧を書き出す(&W)..."},
 };
 
 constexpr TAccelEntry kMainAccelEntries[] = {

@@ -9,6 +9,7 @@
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/sorting.h"
+#include "selection/step_chain.h"
 #include "base/sjis.h"
 
 namespace {
@@ -52,6 +53,8 @@ bool ConvertStepDistances(const CatalogStep& step) {
   return ConvertDistanceTexts(step.from.c_str(), step.to.c_str());
 }
 
+StepRefusal Applied(const CatalogStep& step);
+
 }  // namespace
 
 bool ChangesTheList(const CatalogStep& step) {
@@ -68,8 +71,32 @@ bool DistancesMakeARange(const CatalogStep& step) {
   return DistanceTextsMakeARange(step.from.c_str(), step.to.c_str());
 }
 
-StepRefusal ApplyCatalogStep(const CatalogStep& step) {
+StepRefusal RefusalOf(const CatalogStep& step) {
   if (NeedsDistances(step) && !DistancesMakeARange(step)) return StepRefusal::DistancesNotARange;
+  // The conversions set the bounds they read; the check keeps none of it.
+  const TRangeTransfer kept = RangeTransfer;
+  StepRefusal refusal = StepRefusal::None;
+  if (step.kind == Kind::KeyRange && !ConvertRangeTexts(step.low.c_str(), step.high.c_str()))
+    refusal = StepRefusal::BoundsReversed;
+  if (step.kind == Kind::NameRange && !ConvertNameRange(step.low.c_str(), step.high.c_str()))
+    refusal = StepRefusal::NameRangeReversed;
+  if (step.kind == Kind::Attribute && !MatchAttributes(step.text).missing.empty())
+    refusal = StepRefusal::AttributeNotInFile;
+  RangeTransfer = kept;
+  return refusal;
+}
+
+StepRefusal ApplyCatalogStep(const CatalogStep& step) {
+  TStepChain before = CurrentChain();
+  const StepRefusal refusal = Applied(step);
+  if (refusal == StepRefusal::None) NoteChainStep(step, std::move(before));
+  return refusal;
+}
+
+namespace {
+
+StepRefusal Applied(const CatalogStep& step) {
+  if (const StepRefusal refusal = RefusalOf(step); refusal != StepRefusal::None) return refusal;
   switch (step.kind) {
     case Kind::KeyRange:
       if (step.key->needsDistance) ConvertStepDistances(step);
@@ -116,6 +143,8 @@ StepRefusal ApplyCatalogStep(const CatalogStep& step) {
   }
   return StepRefusal::None;
 }
+
+}  // namespace
 
 std::string RefusalMessage(StepRefusal refusal, const CatalogStep& step) {
   switch (refusal) {

@@ -64,6 +64,9 @@ bool DistancesMakeARange(const CatalogStep& step);
 // Applies the step to the loaded catalog as its menu command would after
 // its dialogs. Nothing changes when it is refused.
 StepRefusal ApplyCatalogStep(const CatalogStep& step);
+// Whether the loaded catalog would refuse the step, with no side effect;
+// only undo's and back-to-all's history is left to the moment they run.
+StepRefusal RefusalOf(const CatalogStep& step);
 
 // The refusal in words, naming what was wrong where it can.
 std::string RefusalMessage(StepRefusal refusal, const CatalogStep& step);

@@ -45,6 +45,14 @@ const SjisText& FormulaInForce() {
   return index >= 0 && index < static_cast<int>(std::size(kFormulaNames)) ? kFormulaNames[index] : kFormulaNames[0];
 }
 
+const TDistanceKeyName* DistanceKeyNameOf(const TNumericKey& key) {
+  if (!key.needsDistance) return nullptr;
+  for (const TDistanceKeyName& d : kDistanceKeyNames) {
+    if (d.name == key.name) return &d;
+  }
+  return nullptr;
+}
+
 std::string Distances() {
   const int from = RangeTransfer.FromDistance + 1, to = RangeTransfer.ToDistance + 1;
   return from == to ? std::to_string(from) : std::to_string(from) + "-" + std::to_string(to);
@@ -52,15 +60,21 @@ std::string Distances() {
 
 }  // namespace
 
+std::string KeyName(const TNumericKey& key) {
+  const TDistanceKeyName* d = DistanceKeyNameOf(key);
+  return d ? d->text.str() : RangeLabels[key.labelIndex].str();
+}
+
+bool AppliesFormula(const TNumericKey& key) {
+  const TDistanceKeyName* d = DistanceKeyNameOf(key);
+  return d != nullptr && d->formula;
+}
+
 std::string ListKeyHeader(const TNumericKey& key) {
-  if (!key.needsDistance) return RangeLabels[key.labelIndex].str();
-  for (const TDistanceKeyName& d : kDistanceKeyNames) {
-    if (d.name != key.name) continue;
-    std::string header = d.text.str() + " " + Distances();
-    if (d.formula) header += " " + FormulaInForce().str();
-    return header;
-  }
-  return RangeLabels[key.labelIndex].str() + " " + Distances();
+  if (!key.needsDistance) return KeyName(key);
+  std::string header = KeyName(key) + " " + Distances();
+  if (AppliesFormula(key)) header += " " + FormulaInForce().str();
+  return header;
 }
 
 void NoteListKey(const TNumericKey& key) {

@@ -16,6 +16,11 @@ struct TListKey {
   int32_t values[kMaxWeapons];  // by record index
 };
 
+// A key's name as the list shows it: the menu's word for the keys over
+// distances ("ダメージ"), the range dialog's label for the others.
+std::string KeyName(const TNumericKey& key);
+// Whether the damage formula enters the key's values.
+bool AppliesFormula(const TNumericKey& key);
 // The header of a key as RangeTransfer sets it now, e.g. "ダメージ 3-5 威力×破壊力".
 std::string ListKeyHeader(const TNumericKey& key);
 // Notes the key for the current slot, computing its values now.

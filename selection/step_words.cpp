@@ -240,13 +240,14 @@ StepParse ParseStepWords(const std::vector<std::string>& words) {
 StepParse ReadStepLines(std::string_view text) {
   StepParse result;
   std::size_t line_number = 0;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string line(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+    if (line.empty() || line[0] == '#') continue;
     const std::size_t blank = line.find(' ');
     const std::string word = line.substr(0, blank);
     const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
@@ -267,6 +268,7 @@ StepParse ReadStepLines(std::string_view text) {
     }
     result.steps.push_back(std::move(step));
     result.typed.push_back(line);
+    result.lines.push_back(line_number);
   }
   return result;
 }
@@ -314,7 +316,13 @@ std::optional<std::string> RunParsedSteps(const StepParse& parsed) {
   for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
     const StepRefusal refusal = ApplyCatalogStep(parsed.steps[i]);
     if (refusal == StepRefusal::None || refusal == StepRefusal::NothingToUndo) continue;
-    return StepName(i + 1, parsed.typed[i]) + ": " + RefusalMessage(refusal, parsed.steps[i]);
+    return StepWhere(parsed, i) + ": " + RefusalMessage(refusal, parsed.steps[i]);
   }
   return std::nullopt;
+}
+
+std::string StepWhere(const StepParse& parsed, std::size_t index) {
+  if (index < parsed.lines.size())
+    return "line " + std::to_string(parsed.lines[index]) + " (" + parsed.typed[index] + ")";
+  return StepName(index + 1, parsed.typed[index]);
 }

@@ -20,6 +20,7 @@
 struct StepParse {
   std::vector<CatalogStep> steps;
   std::vector<std::string> typed;    // each step's words as given, for messages
+  std::vector<std::size_t> lines;    // each step's line, when read from the text form
   std::optional<std::string> error;  // names the step; then `steps` holds those before it
 };
 
@@ -28,8 +29,9 @@ struct StepParse {
 // Shift-JIS exactly; what is kept is in the form StepLine writes.
 StepParse ParseStepWords(const std::vector<std::string>& words);
 
-// The text form, one line per step; empty lines and a CR before the line
-// end are passed over. Errors name the line.
+// The text form, one line per step; empty lines, comment lines (starting
+// with '#'), a UTF-8 byte order mark and a CR before the line end are passed
+// over. Errors name the line.
 StepParse ReadStepLines(std::string_view text);
 std::string StepLine(const CatalogStep& step);  // without its line end
 std::string StepLines(const std::vector<CatalogStep>& steps);  // each with "\n"
@@ -38,3 +40,5 @@ std::string StepLines(const std::vector<CatalogStep>& steps);  // each with "\n"
 // nothing to undo pass as the grayed menu items do; any other refusal stops
 // the run with "step N (typed): reason".
 std::optional<std::string> RunParsedSteps(const StepParse& parsed);
+// How messages name step `index`: "line 3 (--undo)" or "step 2 (--undo)".
+std::string StepWhere(const StepParse& parsed, std::size_t index);

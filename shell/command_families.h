@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "shell/vk_client.h"
 
@@ -12,3 +13,11 @@ std::span<const TVkClientRow> CatalogStepRows();
 std::span<const TVkClientRow> SaveListRows();
 // The additions of the list window's context menu (list_extras.cpp).
 std::span<const TVkClientRow> ListExtraRows();
+// The chain of steps saved and run, and the listed weapons exported
+// (chain_commands.cpp).
+std::span<const TVkClientRow> ChainRows();
+
+// A file the user chose could not be written: told, with the system's
+// reason, and that the old file is whole (save_commands.cpp).
+struct WriteResult;
+void TellSaveFailed(TVkClient& client, const std::string& path, const WriteResult& result);

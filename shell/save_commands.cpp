@@ -34,6 +34,8 @@ std::string AskSavePath(TVkClient& client, const char* name, const SjisText& tit
   return data.FileName;
 }
 
+}  // namespace
+
 void TellSaveFailed(TVkClient& client, const std::string& path, const WriteResult& result) {
   if (result.ok) return;
   std::string text = kCannotSave.str() + "\n" + FileNameToSjis(path.c_str()) + "\n";
@@ -44,6 +46,8 @@ void TellSaveFailed(TVkClient& client, const std::string& path, const WriteResul
   const TVelko* app = VelkoApp();
   MessageBox(client.GetHandle(), text.c_str(), app ? app->GetName() : "", MB_ICONEXCLAMATION | MB_OK);
 }
+
+namespace {
 
 void SaveNames(TVkClient& client, unsigned) {
   if (!client.ListWnd) return;

@@ -2,18 +2,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "base/profile.h"
 
+namespace {
+std::optional<TProfileSnapshot>& Snapshot() {
+  static std::optional<TProfileSnapshot> snapshot;
+  return snapshot;
+}
+}  // namespace
+
+void LoadSettings() { Snapshot().emplace(kSettingsFile); }
+
 std::string ReadSetting(const char* section, const char* key, const char* def, int size) {
+  if (!Snapshot()) LoadSettings();
   std::string buffer(static_cast<std::size_t>(size), '\0');
-  const int n = GetPrivateProfileString(section, key, def, buffer.data(), size, kSettingsFile);
+  const int n = Snapshot()->GetString(section, key, def, buffer.data(), size);
   buffer.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
   return buffer;
 }
 
-void WriteSetting(const char* section, const char* key, const std::string& value) {
-  WritePrivateProfileString(section, key, value.c_str(), kSettingsFile);
+void TSettingsWrites::Write(const char* section, const char* key, const std::string& value) {
+  Writes.push_back({section, std::string(key), value});
+}
+
+bool TSettingsWrites::Commit() {
+  // The update reads the file afresh; the start's copy need not stay beside it.
+  Snapshot().reset();
+  const bool ok = WritePrivateProfileStrings(Writes, kSettingsFile);
+  Writes.clear();
+  return ok;
 }
 
 std::string Numbers(std::initializer_list<int> values) {
@@ -30,7 +49,11 @@ bool ReadExtraFlag(const char* key, bool def) {
   return value.empty() ? def : value[0] != '0';
 }
 
-void WriteExtraFlag(const char* key, bool value) { WriteSetting(kExtrasSection, key, value ? "1" : "0"); }
+void WriteExtraFlag(const char* key, bool value) {
+  TSettingsWrites writes;
+  writes.Write(kExtrasSection, key, value ? "1" : "0");
+  writes.Commit();
+}
 
 bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect) {
   const std::string rect = ReadSetting("Window", rectKey, defaultRect, 60);

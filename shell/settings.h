@@ -5,14 +5,31 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "base/profile.h"
 #include "platform/window.h"
 
 constexpr const char* kSettingsFile = "velko.ini";
 
+// Reads velko.ini afresh; every ReadSetting until the next call (or the next
+// Commit) answers from that one reading. The application calls it at start.
+void LoadSettings();
 // The value, cut to size - 1 bytes, or `def` when it is missing.
 std::string ReadSetting(const char* section, const char* key, const char* def, int size);
-void WriteSetting(const char* section, const char* key, const std::string& value);
+
+// The writes of one close query, kept until Commit makes them all as one
+// locked, atomic update of velko.ini: a kill or a second instance closing
+// at the same moment never leaves part of them or loses the other's keys.
+class TSettingsWrites {
+ public:
+  void Write(const char* section, const char* key, const std::string& value);
+  bool Commit();
+
+ private:
+  std::vector<ProfileWrite> Writes;
+};
+
 // The numbers separated by single blanks.
 std::string Numbers(std::initializer_list<int> values);
 
@@ -21,6 +38,7 @@ std::string Numbers(std::initializer_list<int> values);
 constexpr const char* kExtrasSection = "Extras";
 constexpr const char* kKeyColumnSetting = "KeyColumn";
 bool ReadExtraFlag(const char* key, bool def);
+// Written at once, as one locked update of its own.
 void WriteExtraFlag(const char* key, bool value);
 
 // Places a window not yet created from "Window"/`rectKey`: numbers missing
@@ -31,8 +49,8 @@ bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, c
 // Both frame kinds have a normal placement of their own (the main frame's on
 // the screen, a child's in the client area), hence the template.
 template <class Frame>
-void WritePlacement(const Frame& frame, const char* rectKey, const char* flagsKey) {
+void WritePlacement(TSettingsWrites& writes, const Frame& frame, const char* rectKey, const char* flagsKey) {
   const TRect r = frame.GetNormalRect();
-  WriteSetting("Window", rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
-  WriteSetting("Window", flagsKey, Numbers({frame.IsIconic() ? 1 : 0}));
+  writes.Write("Window", rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
+  writes.Write("Window", flagsKey, Numbers({frame.IsIconic() ? 1 : 0}));
 }

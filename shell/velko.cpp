@@ -58,6 +58,7 @@ TVelko::~TVelko() {
 }
 
 void TVelko::InitMainWindow() {
+  LoadSettings();
   CatalogClient = new TVkClient(GetModule());
   auto* frame = new TDecoratedMDIFrame(GetName(), IDM_MAIN, *CatalogClient, true, GetModule());
   frame->SetIcon(GetModule(), IDI_FRAME);
@@ -95,8 +96,8 @@ int TVelko::TermInstance(int status) {
   return TApplication::TermInstance(status);
 }
 
-void TVelko::WriteFrameSettings() {
-  if (TFrameWindow* main = GetMainWindow()) WritePlacement(*main, "Rect", "flags");
+void TVelko::WriteFrameSettings(TSettingsWrites& writes) {
+  if (TFrameWindow* main = GetMainWindow()) WritePlacement(writes, *main, "Rect", "flags");
 }
 
 bool TVelko::CanClose() {

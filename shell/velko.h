@@ -12,6 +12,7 @@
 #include "platform/cursor.h"
 #include "platform/open_save_dialog.h"
 
+class TSettingsWrites;
 class TVkClient;
 struct TPoolPlatform;
 
@@ -29,8 +30,8 @@ class TVelko : public TApplication {
   // "wepon.dat" (and told about when it cannot be read).
   std::optional<std::string> StartFile;
 
-  // Writes "Window"/"Rect" and "Window"/"flags" from the main window.
-  void WriteFrameSettings();
+  // Adds "Window"/"Rect" and "Window"/"flags" from the main window.
+  void WriteFrameSettings(TSettingsWrites& writes);
 
   bool EvCommand(unsigned id) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;

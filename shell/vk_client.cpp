@@ -14,6 +14,7 @@
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_chain.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
 #include "shell/settings.h"
@@ -29,6 +30,7 @@ constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERW
 
 const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
 const SjisText kDetailCaption("武装データ");
+const SjisText kChainLabel("手順：");
 
 void Open(TVkClient& c, unsigned) { c.CmOpen(); }
 void Font(TVkClient& c, unsigned) { c.CmFont(); }
@@ -57,7 +59,7 @@ void DamageFormula(TVkClient&, TCommandEnabler& ce) {
 }
 
 const TCommandTable<TVkClient>& TVkClient::Commands() {
-  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ListExtraRows()};
+  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ListExtraRows(), ChainRows()};
   return table;
 }
 
@@ -92,18 +94,24 @@ void TVkClient::SetupWindow() {
 }
 
 bool TVkClient::CanClose() {
-  if (TVelko* app = VelkoApp()) app->WriteFrameSettings();
-  WriteSetting("Option", "Select", Numbers({RangeTransfer.SortAscending, RangeTransfer.DamageMode}));
+  TSettingsWrites writes;
+  WriteCloseSettings(writes);
+  writes.Commit();
+  return TMDIClient::CanClose();
+}
+
+void TVkClient::WriteCloseSettings(TSettingsWrites& writes) const {
+  if (TVelko* app = VelkoApp()) app->WriteFrameSettings(writes);
+  writes.Write("Option", "Select", Numbers({RangeTransfer.SortAscending, RangeTransfer.DamageMode}));
   if (Loaded) {
-    if (DetailChild) WritePlacement(*DetailChild, "EdRect", "Edflags");
-    if (ListChild) WritePlacement(*ListChild, "LsRect", "Lsflags");
+    if (DetailChild) WritePlacement(writes, *DetailChild, "EdRect", "Edflags");
+    if (ListChild) WritePlacement(writes, *ListChild, "LsRect", "Lsflags");
     const LOGFONT& lf = FontData.LogFont;
     if (lf.lfFaceName[0]) {
-      WriteSetting("Font", "FaceName", std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
-      WriteSetting("Font", "Size", Numbers({lf.lfHeight, lf.lfWidth, lf.lfPitchAndFamily}));
+      writes.Write("Font", "FaceName", std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
+      writes.Write("Font", "Size", Numbers({lf.lfHeight, lf.lfWidth, lf.lfPitchAndFamily}));
     }
   }
-  return TMDIClient::CanClose();
 }
 
 bool TVkClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
@@ -222,6 +230,7 @@ void TVkClient::FillList() {
   for (const std::string& line : lines) ListWnd->AddString(line.c_str());
   ShowKeyColumnOfSlot();
   ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
+  ShowChain();
   ListWnd->EnableWindow(true);
   if (focused) ListWnd->SetFocus();
 }
@@ -238,6 +247,15 @@ void TVkClient::ShowKeyColumnOfSlot() {
   cells.reserve(static_cast<std::size_t>(count));
   for (int line = 0; line < count; ++line) cells.push_back(std::to_string(key->values[LineRecord[line]]));
   ListWnd->SetColumn(key->header.c_str(), cells);
+}
+
+void TVkClient::ShowChain() {
+  if (!ListWnd || !ListChild) return;
+  const std::string text = kChainLabel.str() + ChainCaption(CurrentChain());
+  ListChild->SetCaptionTip(text.c_str());
+  TVelko* app = VelkoApp();
+  if (auto* frame = app ? dynamic_cast<TDecoratedMDIFrame*>(app->GetMainWindow()) : nullptr)
+    frame->SetRestingText(ListWnd->HoldsFocus ? text.c_str() : "");
 }
 
 void TVkClient::ShowDetail() {

@@ -17,6 +17,7 @@ class TVkList;
 class TVkChild;
 class TVkEdit;
 
+class TSettingsWrites;
 class TVkClient;
 using TVkClientRow = TCommandRow<TVkClient>;
 
@@ -49,6 +50,9 @@ class TVkClient : public TMDIClient {
   void FillList();
   // The current slot's key beside the lines, or none; FillList calls it.
   void ShowKeyColumnOfSlot();
+  // The chain so far as the list caption's tooltip, and in the status bar
+  // while the list has the focus; FillList and the list's focus call it.
+  void ShowChain();
   void ShowDetail();
   // Applies a step the user asked for and refills the list when it changed
   // the selection. A refused step changes nothing and says nothing.
@@ -57,7 +61,11 @@ class TVkClient : public TMDIClient {
   std::function<void(const CatalogStep&)> StepMade;
 
   void SetupWindow() override;
+  // The close query makes the settings' writes as one update of velko.ini.
   bool CanClose() override;
+  // Every write of a close, frame and client: the keys an addition keeps
+  // at close go here too, as writes.Write("Extras", KEY, VALUE).
+  void WriteCloseSettings(TSettingsWrites& writes) const;
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
   // A data file dropped on the frame loads as the open command's OK would,

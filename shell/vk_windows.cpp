@@ -17,6 +17,17 @@ bool TVkList::EvContextMenu(int screenX, int screenY) {
   return main && main->TrackPopupMenu(IDM_LIST_CONTEXT, screenX, screenY);
 }
 
+// The status bar shows the chain while the list has the focus.
+void TVkList::EvSetFocus() {
+  HoldsFocus = true;
+  if (TVelko* app = VelkoApp(); app && app->CatalogClient) app->CatalogClient->ShowChain();
+}
+
+void TVkList::EvKillFocus() {
+  HoldsFocus = false;
+  if (TVelko* app = VelkoApp(); app && app->CatalogClient) app->CatalogClient->ShowChain();
+}
+
 TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,
                  bool multiline, TModule* module)
     : TEdit(parent, id, text, x, y, w, h, textLimit, multiline, module) {

@@ -11,6 +11,10 @@ class TVkList : public TListBox {
  public:
   TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
   bool EvContextMenu(int screenX, int screenY) override;
+  void EvSetFocus() override;
+  void EvKillFocus() override;
+  // Whether the focus is the list's within the program, activated or not.
+  bool HoldsFocus = false;
 };
 
 // The read-only detail text: multi-line, no scroll bars.

@@ -7,6 +7,7 @@
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_chain.h"
 #include "text/list_text.h"
 
 void ResetProgramState() {
@@ -17,6 +18,7 @@ void ResetProgramState() {
   WeaponCount = 0;
   NameTable = nullptr;
   std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
+  FileRecords = nullptr;
 
   SelectionRing = TSelectionRing();
   ForgetListKeys();
@@ -24,4 +26,5 @@ void ResetProgramState() {
   FilterPredicate = nullptr;
   SortComparator = nullptr;
   std::memset(LineRecord, 0, sizeof LineRecord);
+  ForgetStepChains();
 }

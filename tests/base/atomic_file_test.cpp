@@ -1,14 +1,23 @@
 #include "base/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "tests/support/fixtures.h"
@@ -16,6 +25,216 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+struct stat Lstat(const std::string& path) {
+  struct stat st {};
+  lstat(path.c_str(), &st);
+  return st;
+}
+
+// A folder like /tmp: sticky and writable by everyone.
+class SharedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shared_ = work_.File("shared");
+    ASSERT_EQ(mkdir(shared_.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared_.c_str(), 01777), 0);
+    victim_ = WriteBytes(work_.File("victim"), "victim's own");
+  }
+
+  // A link in the shared folder to the victim, owned by `owner`.
+  std::string PlantLink(uid_t owner) {
+    const std::string link = shared_ + "/list.txt";
+    EXPECT_EQ(symlink(victim_.c_str(), link.c_str()), 0);
+    EXPECT_EQ(lchown(link.c_str(), owner, static_cast<gid_t>(-1)), 0);
+    return link;
+  }
+
+  TempDir work_;
+  std::string shared_;
+  std::string victim_;
+};
+
+TEST_F(SharedFolder, AnotherUsersLinkIsRefusedWhateverTheKernelSays) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const std::string link = PlantLink(kNobody);
+  for (bool on : {true, false}) {
+    const ProtectedSymlinks setting(on);
+    if (!setting.Set() && on) continue;  // the value the machine has is tried below
+    const WriteResult result = WriteFileAtomically(link, "planted");
+    EXPECT_FALSE(result.ok) << "protected_symlinks " << on;
+    EXPECT_NE(result.error.find("link"), std::string::npos) << result.error;
+    EXPECT_EQ(ReadBytes(victim_), "victim's own");
+    EXPECT_TRUE(S_ISLNK(Lstat(link).st_mode));
+    EXPECT_EQ(Names(shared_), std::set<std::string>{"list.txt"});
+  }
+}
+
+TEST_F(SharedFolder, OurOwnLinkWritesThroughToItsTarget) {
+  const std::string link = PlantLink(geteuid());
+  const ProtectedSymlinks setting(true);
+  ASSERT_TRUE(WriteFileAtomically(link, "new list").ok);
+  EXPECT_EQ(ReadBytes(victim_), "new list");
+  EXPECT_TRUE(S_ISLNK(Lstat(link).st_mode));
+}
+
+class AtomicWrite : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+// The chains of links a save may meet, and the file each one writes.
+TEST_F(AtomicWrite, LinksAreFollowedToTheFileTheKernelFinds) {
+  ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
+  const std::string real = WriteBytes(dir_.File("sub/real"), "old");
+  ASSERT_EQ(symlink("sub/real", dir_.File("one").c_str()), 0);
+  ASSERT_EQ(symlink("one", dir_.File("two").c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("two"), "through two links").ok);
+  EXPECT_EQ(ReadBytes(real), "through two links");
+  EXPECT_TRUE(S_ISLNK(Lstat(dir_.File("one")).st_mode));
+  EXPECT_TRUE(S_ISLNK(Lstat(dir_.File("two")).st_mode));
+  EXPECT_EQ(Names(dir_.File("sub")), std::set<std::string>{"real"});
+
+  // A dangling link creates its target, relative to the link's own folder.
+  ASSERT_EQ(symlink("created", dir_.File("sub/dangling").c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("sub/dangling"), "made").ok);
+  EXPECT_EQ(ReadBytes(dir_.File("sub/created")), "made");
+  EXPECT_TRUE(S_ISLNK(Lstat(dir_.File("sub/dangling")).st_mode));
+}
+
+TEST_F(AtomicWrite, LoopsFoldersAndDevicesAreRefusedAndLeftAlone) {
+  ASSERT_EQ(symlink("b", dir_.File("a").c_str()), 0);
+  ASSERT_EQ(symlink("a", dir_.File("b").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", dir_.File("device").c_str()), 0);
+  ASSERT_EQ(symlink(dir_.path().c_str(), dir_.File("folder").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir_.File("fifo").c_str(), 0600), 0);
+  const std::set<std::string> before = Names(dir_.path());
+  for (const char* name : {"a", "device", "folder", "folder/", "fifo"}) {
+    const WriteResult result = WriteFileAtomically(dir_.File(name), "x");
+    EXPECT_FALSE(result.ok) << name;
+    EXPECT_FALSE(result.error.empty()) << name;
+  }
+  EXPECT_EQ(WriteFileAtomically(dir_.File("a"), "x").error, std::strerror(ELOOP));
+  EXPECT_EQ(Names(dir_.path()), before);
+  EXPECT_TRUE(S_ISLNK(Lstat(dir_.File("a")).st_mode));
+}
+
+TEST_F(AtomicWrite, TheNewFileKeepsModeWithoutSetIdBitsAndItsOwners) {
+  const std::string path = WriteBytes(dir_.File("kept"), "old");
+  ASSERT_EQ(chmod(path.c_str(), 06754), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path.c_str(), kNobody, kNogroup), 0);
+    ASSERT_EQ(chmod(path.c_str(), 06754), 0);  // chown dropped the set-id bits
+  }
+  ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
+  const struct stat st = Lstat(path);
+  EXPECT_EQ(st.st_mode & 07777, 0754u);
+  if (geteuid() == 0) {
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNogroup);
+  }
+
+  const mode_t mask = umask(022);
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("private"), "p", 0600).ok);
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("public"), "p").ok);
+  umask(mask);
+  EXPECT_EQ(Lstat(dir_.File("private")).st_mode & 07777, 0600u);
+  EXPECT_EQ(Lstat(dir_.File("public")).st_mode & 07777, 0644u);
+}
+
+TEST_F(AtomicWrite, OwnersThatCannotBeKeptFailTheSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another group";
+  const std::string path = WriteBytes(dir_.File("theirs"), "old");
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // As nobody, who may write the file but not give a file to root.
+    if (setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(3);
+    const WriteResult result = WriteFileAtomically(path, "new");
+    _exit(!result.ok && result.error.find("owner") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"theirs"});
+}
+
+TEST_F(AtomicWrite, NamesUpToTheSystemLimitSave) {
+  for (std::size_t length : {249u, 255u}) {
+    const std::string path = dir_.File(std::string(length, 'n'));
+    WriteBytes(path, "old");
+    ASSERT_TRUE(WriteFileAtomically(path, "new").ok) << length;
+    EXPECT_EQ(ReadBytes(path), "new");
+  }
+  EXPECT_EQ(Names(dir_.path()).size(), 2u);
+}
+
+// A save killed while its new file had a name leaves that file; the next
+// save of the same target removes it, and only files of writers now gone.
+TEST_F(AtomicWrite, StaleTemporariesOfTheTargetAreRemovedByTheNextSave) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string path = WriteBytes(dir_.File("list.txt"), "old");
+  const std::string stale = ".list.txt.~vk" + std::to_string(gone) + "~abc123";
+  const std::string running = ".list.txt.~vk" + std::to_string(getppid()) + "~abc123";
+  const std::string other = ".other.txt.~vk" + std::to_string(gone) + "~abc123";
+  for (const std::string& name : {stale, running, other}) WriteBytes(dir_.File(name), "partial");
+  ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
+  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"list.txt", running, other}));
+}
+
+// Makes every open with O_TMPFILE fail as on a file system without it, for
+// the rest of this process's life.
+bool RefuseUnnamedFiles() {
+  constexpr unsigned kTmpfile = O_TMPFILE;
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kTmpfile),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kTmpfile, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+  };
+  const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Where unnamed files cannot be made, the named fallback replaces and
+// creates files whole and leaves no temporary behind.
+TEST_F(AtomicWrite, WithoutUnnamedFilesTheNamedFallbackLeavesNothing) {
+  const std::string old = WriteBytes(dir_.File("old.txt"), "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!RefuseUnnamedFiles()) _exit(2);
+    if (openat(AT_FDCWD, dir_.path().c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != EOPNOTSUPP) _exit(3);
+    const bool ok = WriteFileAtomically(old, "replaced").ok && WriteFileAtomically(dir_.File("new.txt"), "made").ok;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "seccomp filters are not allowed here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadBytes(old), "replaced");
+  EXPECT_EQ(ReadBytes(dir_.File("new.txt")), "made");
+  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"new.txt", "old.txt"}));
+}
 
 class AtomicFileTest : public ::testing::Test {
  protected:
@@ -84,7 +303,8 @@ TEST_F(AtomicFileTest, AFolderThatCannotBeWrittenKeepsTheOldFileAndNoTemporary) 
   const WriteResult locked = WriteFileAtomically(File("saved.txt"), "new");
   chmod(dir_.path().c_str(), 0700);
   EXPECT_FALSE(locked.ok);
-  EXPECT_EQ(locked.error, std::strerror(EACCES));
+  EXPECT_NE(locked.error.find("folder cannot be written"), std::string::npos) << locked.error;
+  EXPECT_NE(locked.error.find(std::strerror(EACCES)), std::string::npos) << locked.error;
   EXPECT_EQ(Contents(File("saved.txt")), "old");
   EXPECT_EQ(Entries(), 1u);
 }

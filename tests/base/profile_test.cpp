@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -218,6 +219,103 @@ TEST_F(ProfileTest, KilledWriterLeavesAWholeFile) {
     EXPECT_TRUE(now == old_text || now == "[Window]\nRect=" + big + "\n")
         << "round " << round << ": " << now.size() << " bytes";
   }
+}
+
+// A batch makes its writes in order, as that many single writes would, and
+// a refused write anywhere in it leaves the file as it was.
+TEST_F(ProfileTest, ABatchIsItsWritesInOrderOrNothing) {
+  const std::vector<ProfileWrite> batch = {
+      {"Window", "Rect", "1 2 3 4"},     {"Window", "flags", "0"},  {"Option", "Select", "0 3"},
+      {"Window", "Rect", "5 6 7 8"},     {"Font", "Size", "9"},     {"Font", std::nullopt, std::nullopt},
+      {"Extras", "Key", "v"},            {"Option", "Gone", std::nullopt},
+  };
+  for (const WriteCase& c : kWriteCases) {
+    Put(c.before);
+    for (const ProfileWrite& w : batch)
+      ASSERT_TRUE(Put(w.section.c_str(), w.key ? w.key->c_str() : nullptr, w.value ? w.value->c_str() : nullptr));
+    const std::string one_at_a_time = Contents();
+    Put(c.before);
+    EXPECT_TRUE(WritePrivateProfileStrings(batch, path_.c_str()));
+    EXPECT_EQ(Contents(), one_at_a_time) << "before: " << c.before;
+
+    Put(c.before);
+    std::vector<ProfileWrite> refused = batch;
+    refused.push_back({"Window", "Rect", "1\n[Evil]"});
+    EXPECT_FALSE(WritePrivateProfileStrings(refused, path_.c_str()));
+    EXPECT_EQ(Contents(), c.before);
+  }
+}
+
+TEST_F(ProfileTest, ANewFileIsPrivateAndAFileOverTheLimitIsNeitherReadNorWritten) {
+  const mode_t mask = umask(0);
+  EXPECT_TRUE(Put("Window", "Rect", "1 2 3 4"));
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // Just over 64 MB, most of it a hole: a key at its start is not read and
+  // the file is left alone.
+  Put("[Window]\nRect=9 9 9 9\n");
+  ASSERT_EQ(truncate(path_.c_str(), (64 << 20) + 1), 0);
+  EXPECT_EQ(Get("Window", "Rect"), "dflt");
+  EXPECT_FALSE(Put("Window", "Rect", "1 2 3 4"));
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, (64 << 20) + 1);
+  EXPECT_EQ(Contents().substr(0, 22), "[Window]\nRect=9 9 9 9\n");
+}
+
+// A snapshot answers from its one reading, whatever happens to the file.
+TEST_F(ProfileTest, ASnapshotAnswersAsTheFileWasWhenRead) {
+  Put("[Window]\nRect=1 2 3 4\n[Option]\nSelect=0 5\n");
+  const TProfileSnapshot snapshot(path_.c_str());
+  Put("[Window]\nRect=changed\n");
+  char buffer[81];
+  EXPECT_EQ(snapshot.GetString("window", "rect", "d", buffer, sizeof buffer), 7);
+  EXPECT_STREQ(buffer, "1 2 3 4");
+  snapshot.GetString("Option", "Select", "d", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "0 5");
+  snapshot.GetString("Option", "Missing", "  d  ", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "d");
+  TProfileSnapshot().GetString("Window", "Rect", "none", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "none");
+}
+
+// Two programs closing at the same moment, each with its own keys: each
+// round starts from an empty file and must end with all of them.
+TEST_F(ProfileTest, TwoClosesAtOnceLoseNoKey) {
+  const std::vector<ProfileWrite> first = {
+      {"Window", "Rect", "1 1 1 1"}, {"Window", "flags", "0"}, {"Option", "Select", "1 0"}};
+  const std::vector<ProfileWrite> second = {
+      {"Window", "LsRect", "2 2 2 2"}, {"Font", "Size", "0 0 1"}, {"Extras", "Second", "yes"}};
+  int lost = 0;
+  for (int round = 0; round < 1000; ++round) {
+    Put("");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        close(go[1]);
+        char byte;
+        static_cast<void>(read(go[0], &byte, 1));  // both start on the same byte
+        _exit(WritePrivateProfileStrings(i == 0 ? first : second, path_.c_str()) ? 0 : 1);
+      }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (const auto* batch : {&first, &second})
+      for (const ProfileWrite& w : *batch)
+        if (Get(w.section.c_str(), w.key->c_str()) != *w.value) ++lost;
+  }
+  EXPECT_EQ(lost, 0);
 }
 
 struct ScanCase {

@@ -276,6 +276,55 @@ TEST_F(CatalogFile, AWrongCallPrintsUsage) {
   }
 }
 
+// A chain file runs from every weapon where --steps stands; the words
+// around it run before and after it.
+TEST_F(CatalogFile, AChainFileRunsWhereItStandsBetweenOtherSteps) {
+  const std::string chain = dir_.File("chain.txt");
+  WriteBytes(chain, "# saved\n--filter price=1000..8000\r\n\n--descending\n--sort price\n");
+  struct Case {
+    std::vector<std::string> steps;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"--steps", chain}, Pick({1, 4, 2, 7, 3, 0})},
+      {{"--filter", "place=arm", "--steps", chain}, Pick({1, 4, 2, 7, 3, 0})},  // from every weapon again
+      {{"--steps", chain, "--filter", "attr=盾"}, Pick({7, 3})},
+      {{"--steps", chain, "--undo"}, kAll},  // the sort went with the filter's step
+      {{"--filter", "place=arm", "--steps", chain, "--undo", "--undo"}, Pick({3})},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = List(c.steps);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ListedNames(run.out), c.names) << testing::PrintToString(c.steps);
+  }
+}
+
+TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
+  struct Case {
+    const char* text;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--filter price=..\n--sort colour\n", "chain.txt: line 2 (--sort colour): unknown sort key"},
+      {"--filter price=1..2\n--filter attr=実Ｘ\n", "line 2 (--filter attr=実Ｘ): attribute \"Ｘ\" does not occur"},
+      {"--undo now\n", "line 1 (--undo now): takes no argument"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir_.File("chain.txt"), c.text);
+    const Outcome run = Vkcat({"details", path_, "--steps", dir_.File("chain.txt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  const Outcome missing = Vkcat({"list", path_, "--steps", dir_.File("none.txt")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"list", path_, "--steps"}, {"table", path_, "--format", "xml"}, {"table", path_, "--format"}}) {
+    EXPECT_EQ(Vkcat(args).status, 2) << testing::PrintToString(args);
+  }
+}
+
 TEST(VkcatSample, ListsEveryWeaponOfTheBundledCatalog) {
   TempDir dir;
   ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir.File("wepon.dat")}).status, 0);

@@ -27,6 +27,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
+#include "text/selection_table.h"
 #include "base/sjis.h"
 #include "resources/ids.h"
 #include "platform/input_dialog.h"
@@ -360,7 +361,12 @@ TEST_F(KeyColumnTest, ContextMenuItemsHintsAndRules) {
        "指定レンジの期待ダメージ（命中率で重み付けしたダメージ）を指定して絞り込む"},
       {CM_SORT_EXPECTED_DAMAGE, "期待ダメージでソート(&X)...",
        "指定レンジの期待ダメージ（命中率で重み付けしたダメージ）順に並び替える"},
+      {0, "", ""},
+      {CM_SAVE_STEPS, "手順を保存(&T)...", "全ての抽出を取消してからの抽出と並び替えの手順をファイルに保存する"},
+      {CM_RUN_STEPS, "手順を実行(&P)...", "保存した手順を全武装から順に実行する"},
+      {CM_EXPORT_LIST, "一覧を書き出す(&W)...", "表示中の武装を一覧の順にTSV・CSV・JSONで書き出す"},
   };
+  Client().ListWnd->SetFocus();
   for (MenuOpening how : {MenuOpening::RightClick, MenuOpening::ShiftF10, MenuOpening::MenuKey}) {
     QMenu* menu = OpenListMenu(how);
     ASSERT_NE(menu, nullptr) << static_cast<int>(how);
@@ -378,7 +384,8 @@ TEST_F(KeyColumnTest, ContextMenuItemsHintsAndRules) {
     }
     EXPECT_TRUE(actions[0]->isChecked());
     menu->close();
-    EXPECT_EQ(Frame().GetStatusBar()->GetText(), "") << "the hint goes with the menu";
+    EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "手順：全武装")
+        << "the hint goes with the menu, and the list's chain of steps shows again";
   }
   Trigger(Action(CM_SHOW_KEY_COLUMN));
   EXPECT_FALSE(Action(CM_SHOW_KEY_COLUMN)->isChecked());
@@ -493,6 +500,91 @@ TEST_F(KeyColumnTest, IsDrawnRightOfTheLines) {
   EXPECT_GT(inkRightOfLines(), 50);
   Choose(CM_SHOW_KEY_COLUMN);
   EXPECT_EQ(inkRightOfLines(), 0);
+}
+
+// ---- the chain of steps and the export (the list's context menu)
+
+// The file dialog: names `path` in its name box, on the file type whose
+// label starts with `type` when one is given.
+Answer PickFile(const std::string& path, QFileDialog::AcceptMode mode, const char* title, const char* type = nullptr) {
+  return [=](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), title);
+    EXPECT_EQ(dialog->acceptMode(), mode);
+    if (type) {
+      for (const QString& filter : dialog->nameFilters())
+        if (filter.startsWith(QString::fromUtf8(type))) dialog->selectNameFilter(filter);
+    }
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  };
+}
+
+Answer SaveSteps(const std::string& path) { return PickFile(path, QFileDialog::AcceptSave, "手順の保存"); }
+Answer RunSteps(const std::string& path) { return PickFile(path, QFileDialog::AcceptOpen, "手順の実行"); }
+
+TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
+  Load(VariedWeapons());
+  Choose(CM_FILTER_WEIGHT, {RangeAnswer("20", "21")});
+  Choose(CM_SORT_DESCENDING);
+  const std::vector<std::string> before = Listed();
+  const std::string caption = Client().ListChild->GetCaptionTip();
+  const std::pair<const char*, const char*> cases[] = {
+      {"--filter price=..\n--sort colour\n", "line 2 (--sort colour): unknown sort key \"colour\""},
+      {"# mine\n--filter price=abc..5\n", "line 2 (--filter price=abc..5): bound \"abc\" is not a whole number"},
+      {"--filter price=1..2\n\n--filter attr=盾Ｘ\n", "line 3 (--filter attr=盾Ｘ): attribute \"Ｘ\" does not occur"},
+  };
+  for (const auto& [file, says] : cases) {
+    WriteBytes(Work.File("bad.txt"), file);
+    const std::vector<Shown> shown = Choose(CM_RUN_STEPS, {RunSteps(Work.File("bad.txt"))});
+    ASSERT_EQ(shown.size(), 2u);
+    const std::string& told = shown[1].Text;
+    EXPECT_EQ(shown[1].Icon, QMessageBox::Warning);
+    EXPECT_NE(told.find(says), std::string::npos) << told;
+    EXPECT_NE(told.find("一覧はそのままです。"), std::string::npos) << told;
+    EXPECT_EQ(Listed(), before);
+    EXPECT_EQ(Client().ListChild->GetCaptionTip(), caption);
+    EXPECT_EQ(RangeTransfer.SortAscending, 0);
+  }
+}
+
+TEST_F(CommandsTest, TheChainShowsInTheStatusBarWhileTheListHasTheFocus) {
+  Load(VariedWeapons());
+  Choose(CM_FILTER_WEIGHT, {RangeAnswer("20", "21")});
+  Client().ListWnd->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(Client().ListWnd->HasFocus());
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "手順：重量 20..21");
+  Choose(CM_UNDO_FILTER);
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "手順：全武装");
+  Client().DetailWnd->SetFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Frame().GetStatusBar()->GetText(), "");
+  EXPECT_EQ(DecodeSjis(Client().ListChild->GetCaptionTip()), "手順：全武装") << "the tooltip stays";
+}
+
+// The file type chosen in the dialog decides the format and the extension;
+// what is written is the engine's table of the listed weapons.
+TEST_F(CommandsTest, TheExportWritesTheChosenFormatAndTellsAFailure) {
+  Load(VariedWeapons());
+  Choose(CM_FILTER_PRICE, {RangeAnswer("1000", "1500")});
+  const std::tuple<const char*, TableFormat, const char*> types[] = {
+      {"TSV", TableFormat::Tsv, "list.tsv"}, {"CSV", TableFormat::Csv, "list.csv"}, {"JSON", TableFormat::Json, "list.json"}};
+  for (const auto& [type, format, written] : types) {
+    Choose(CM_EXPORT_LIST, {PickFile(Work.File("list"), QFileDialog::AcceptSave, "一覧の書き出し", type)});
+    EXPECT_EQ(ReadBytes(Work.File(written)), SelectionTable(format)) << type;
+  }
+  // A name with an extension keeps it, whatever the type.
+  Choose(CM_EXPORT_LIST, {PickFile(Work.File("mine.txt"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV")});
+  EXPECT_EQ(ReadBytes(Work.File("mine.txt")), SelectionTable(TableFormat::Csv));
+
+  const std::vector<Shown> shown =
+      Choose(CM_EXPORT_LIST, {PickFile(Work.File("none/list.csv"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV")});
+  ASSERT_EQ(shown.size(), 2u);
+  const std::string& told = shown[1].Text;
+  EXPECT_NE(told.find("ファイルに保存できませんでした。"), std::string::npos) << told;
+  EXPECT_NE(told.find("none/list.csv"), std::string::npos) << told;
 }
 
 }  // namespace

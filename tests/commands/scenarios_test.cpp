@@ -1,6 +1,7 @@
-// Scenarios run twice, through the program's menus and dialogs and through
-// vkcat's steps, against one expected list: the two front ends share one
-// step runner, and each scenario says once what the user ends up seeing.
+// Scenarios run through the program's menus and dialogs, from the chain
+// file saved from them (in the program and with vkcat --steps), and through
+// vkcat's steps, against one expected list: the front ends share one step
+// runner, and each scenario says once what the user ends up seeing.
 #include <QString>
 
 #include "resources/ids.h"
@@ -75,8 +76,25 @@ TEST_P(Scenarios, TheMenusAndVkcatEndOnTheSameList) {
   ASSERT_EQ(Client().Loaded, 1);
   for (const MenuCommand& command : s.Menu) Choose(command.Id, command.Answers);
   const std::string shown = NameListBytes(Drive->ListLines());
+  const std::string details = DetailListBytes(static_cast<int>(Drive->ListLines().size()));
   EXPECT_EQ(Action(CM_UNDO_FILTER)->isEnabled(), s.Undoable);
+
+  // The chain saved, then run from elsewhere, under the other direction and
+  // another formula.
+  const std::string chain = Work.File("chain.txt");
+  Choose(CM_SAVE_STEPS, {FileAnswer(QString::fromStdString(chain))});
+  EXPECT_TRUE(ReadBytes(chain).starts_with("# ＫＲ武装カタログ: steps on wepon.dat\n")) << ReadBytes(chain);
+  Choose(CM_SORT_DESCENDING);
+  Choose(CM_DAMAGE_POWER + 5);
+  Choose(CM_FILTER_PRICE, {RangeAnswer("1500", "")});
+  Choose(CM_RUN_STEPS, {FileAnswer(QString::fromStdString(chain))});
+  EXPECT_EQ(NameListBytes(Drive->ListLines()), shown) << ReadBytes(chain);
+  EXPECT_EQ(DetailListBytes(static_cast<int>(Drive->ListLines().size())), details);
   Drive->Stop();  // vkcat loads the catalog afresh
+
+  const Outcome replayed = Vkcat({"list", "--sjis", data, "--steps", chain});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(replayed.out, shown);
 
   std::vector<std::string> args = {"list", "--sjis", data};
   args.insert(args.end(), s.Steps.begin(), s.Steps.end());

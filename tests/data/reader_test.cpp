@@ -149,6 +149,29 @@ TEST(ReadWeaponFile, AFailedLoadKeepsTheCatalogOfAnEarlierOne) {
   EXPECT_EQ(WeaponTable[2]->Price, PlausibleWeapon(2).Price);
 }
 
+// The file's own bytes stay those of the catalog in force, however many
+// loads fail after it, and a name with an inner blank keeps its second word.
+TEST(ReadWeaponFile, KeepsEachRecordAsTheFileHeldIt) {
+  TempDir dir;
+  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  weapons[1].Name = Sjis("試作 ライフル");
+  const std::string good = DataFileBytes(weapons);
+  // A bad place in the third record: the first two are read before it fails.
+  std::vector<WeaponFields> longer = PlausibleWeapons(4);
+  std::string bad = DataFileBytes(longer);
+  bad[2 * kRecordSize + 32] = ' ';
+  for (int round = 0; round < 2; ++round) {
+    ResetProgramState();
+    ASSERT_TRUE(ReadWeaponFile(WriteBytes(dir.File("good.dat"), good)).ok());
+    for (int failed = 0; failed < 3; ++failed) {
+      if (failed > 0) ASSERT_EQ(ReadWeaponFile(WriteBytes(dir.File("bad.dat"), bad)).status, LoadStatus::Malformed);
+      ASSERT_NE(FileRecords, nullptr);
+      EXPECT_EQ(std::string(FileRecords[0], 3 * kRecordSize), good) << failed;
+      EXPECT_EQ(Name(1), Sjis("試作"));
+    }
+  }
+}
+
 TEST(ReadWeaponFile, WhatCannotBeReadIsReportedWithItsName) {
   TempDir dir;
   const std::string fifo = dir.File("pipe");

@@ -166,6 +166,6 @@ xdotool key alt+F4
 gone "Alt+F4 did not end the program"
 wait $pid || fail "velko exited with $?"
 trap - EXIT
-# Only the settings file is written.
-[ "$(ls -A "$out/config")" = "velko.ini" ] || fail "side files: $(ls -A "$out/config")"
+# Only the settings file and the lock that serialises its writers are written.
+[ "$(ls -A "$out/config" | sort | tr '\n' ' ')" = "velko.ini velko.ini.lock " ] || fail "side files: $(ls -A "$out/config")"
 echo "e2e: ok"

@@ -1,6 +1,9 @@
 // The settings file on arbitrary contents: every key the program reads is
-// read, and every key it writes is written, without crashing, and a written
-// value reads back.
+// read and must be what a plain line-by-line reader finds, every key it
+// writes is written, one at a time and as one close's batch, and a written
+// value reads back. An input whose first byte is odd is one line repeated
+// into a file of many short lines, the shape that once cost memory and time
+// per line.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +13,12 @@
 #include <cstring>
 #include <string>
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "base/profile.h"
+#include "base/sjis.h"
 
 namespace {
 
@@ -36,18 +44,78 @@ const std::string& Folder() {
   return folder;
 }
 
+// The reading rules, as simply as they can be said: the first section of
+// the name, the first key of the name in it.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string Folded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
+      out += s[i];
+      out += s[++i];
+    } else {
+      out += (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::string_view> Reference(std::string_view text, const Key& k) {
+  bool inside = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t lf = text.find('\n', pos);
+    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+    pos = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view t = Trim(line);
+    if (!t.empty() && t.front() == '[' && t.find(']') != std::string_view::npos) {
+      if (inside) return std::nullopt;
+      inside = Folded(Trim(t.substr(1, t.find(']') - 1))) == Folded(k.section);
+      continue;
+    }
+    if (!inside || t.empty() || t.front() == ';' || t.front() == '[' || line.find('=') == std::string_view::npos)
+      continue;
+    if (Folded(Trim(line.substr(0, line.find('=')))) == Folded(k.key)) return Trim(line.substr(line.find('=') + 1));
+  }
+  return std::nullopt;
+}
+
+std::string Expected(std::optional<std::string_view> value, std::size_t size) {
+  std::string_view v = value ? *value : std::string_view("0 0 0 0");
+  v = v.substr(0, v.find('\0'));
+  return std::string(SjisPrefix(v, size - 1));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = Folder() + "/velko.ini";
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (size > 1 && (data[0] & 1)) {
+    std::string line = text.substr(1) + "\n";
+    text.clear();
+    while (text.size() + line.size() <= (16u << 10)) text += line;
+  }
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();
-  std::fwrite(data, 1, size, f);
+  std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
 
   char buffer[81];
+  const TProfileSnapshot snapshot("velko.ini");
   for (const Key& k : kKeys) {
     GetPrivateProfileString(k.section, k.key, "0 0 0 0", buffer, sizeof buffer, "velko.ini");
+    if (Expected(Reference(text, k), sizeof buffer) != buffer) std::abort();
+    char again[81];
+    snapshot.GetString(k.section, k.key, "0 0 0 0", again, sizeof again);
+    if (std::strcmp(again, buffer) != 0) std::abort();
     int16_t a = 0, b = 0, c = 0, d = 0;
     int16_t* const targets[] = {&a, &b, &c, &d};
     ScanNumbers(buffer, targets, 4);
@@ -56,6 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!WritePrivateProfileString(k.section, k.key, "12 34 56 78", "velko.ini")) continue;
     GetPrivateProfileString(k.section, k.key, "", buffer, sizeof buffer, "velko.ini");
     if (std::strcmp(buffer, "12 34 56 78") != 0) std::abort();
+  }
+  std::vector<ProfileWrite> batch;
+  for (const Key& k : kKeys) batch.push_back({k.section, std::string(k.key), std::string(k.section) + "=" + k.key});
+  if (WritePrivateProfileStrings(batch, "velko.ini")) {
+    for (const Key& k : kKeys) {
+      GetPrivateProfileString(k.section, k.key, "", buffer, sizeof buffer, "velko.ini");
+      if (std::string(buffer) != std::string(k.section) + "=" + k.key) std::abort();
+    }
   }
   return 0;
 }

@@ -67,6 +67,16 @@ const IniCase kIniCases[] = {
        static_cast<BadSettings&>(t).Put("[Window]\nRect=" + std::string(10u << 20, '7') + "\n[Option]\nSelect=0 2\n");
      },
      true},
+    {"SixtyMegabytesOfEmptyLines",
+     [](HardeningTest& t) {
+       static_cast<BadSettings&>(t).Put(std::string(60u << 20, '\n') + "[Option]\nSelect=0 2\n");
+     },
+     true},
+    {"OverTheSizeLimit",
+     [](HardeningTest& t) {
+       static_cast<BadSettings&>(t).Put("[Option]\nSelect=0 2\n" + std::string(64u << 20, '\n'));
+     },
+     false},
     {"UnreadableBecauseAFolder",
      [](HardeningTest& t) { fs::create_directory(static_cast<BadSettings&>(t).Folder() + "/velko.ini"); }, false},
     {"InAFolderThatCannotBeWritten",
@@ -213,13 +223,11 @@ class FailedSave : public HardeningTest {
   // Saves both lists to `path`; each time the message box names the file
   // and says the old one is kept, and the list is as it was.
   // An existing file is first confirmed in the dialog's own question.
-  void ExpectBothSavesTold(const std::string& path, bool exists) {
+  void ExpectBothSavesTold(const std::string& path, bool exists, const std::string& reason = {}) {
     const std::vector<std::string> before = ScreenLines();
-    for (unsigned id : {101u, 102u}) {
+    for (unsigned id : {CM_SAVE_NAME_LIST, CM_SAVE_DETAIL_LIST}) {
       std::vector<Answer> answers = {FileAnswer(QString::fromStdString(path))};
-      if (exists) answers.push_back([](QWidget* question) {
-        qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
-      });
+      if (exists) answers.push_back(YesAnswer());
       const std::vector<Shown> shown = Choose(id, answers);
       ASSERT_EQ(shown.size(), answers.size() + 1) << id << " " << path;
       const Shown& told = shown.back();
@@ -227,6 +235,7 @@ class FailedSave : public HardeningTest {
       EXPECT_EQ(told.Icon, QMessageBox::Warning);
       EXPECT_EQ(told.Text.find("ファイルに保存できませんでした。\n" + path + "\n"), 0u) << told.Text;
       EXPECT_NE(told.Text.find("前からあるファイルはそのまま残っています。"), std::string::npos);
+      EXPECT_NE(told.Text.find(reason), std::string::npos) << told.Text;
       EXPECT_EQ(ScreenLines(), before);
     }
   }
@@ -260,6 +269,32 @@ TEST_F(FailedSave, OntoAFullDisk) {
   std::size_t left = 0;
   for (const auto& entry : fs::directory_iterator(where)) left += entry.path().filename() != "fill" ? 1 : 0;
   EXPECT_EQ(left, 1u) << "a temporary file was left behind";
+}
+
+// Names that exist only as links the dialog cannot follow are still asked
+// about before they are replaced.
+TEST_F(FailedSave, AnotherUsersLinkInASharedFolderIsAskedAboutThenRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const ProtectedSymlinks setting(true);
+  if (!setting.Set()) GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
+  const std::string shared = Work.File("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string victim = WriteBytes(Work.File("victim"), "victim's own");
+  const std::string link = shared + "/vk_name.txt";
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  ExpectBothSavesTold(link, true, "a link in a shared folder");
+  EXPECT_EQ(Contents(victim), "victim's own");
+}
+
+TEST_F(FailedSave, ADanglingLinkIsAskedAboutAndCreatesItsTarget) {
+  const std::string link = Work.File("vk_name.txt");
+  ASSERT_EQ(symlink("made.txt", link.c_str()), 0);
+  const std::vector<Shown> shown = Choose(CM_SAVE_NAME_LIST, {FileAnswer(QString::fromStdString(link)), YesAnswer()});
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_FALSE(Contents(Work.File("made.txt")).empty());
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 TEST(FullDevice, TheWriterRefusesADeviceAndLeavesItAlone) {

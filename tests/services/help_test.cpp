@@ -143,6 +143,16 @@ TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
     EXPECT_EQ(BlockText(file.Find("after")->blocks.at(0)), "still read");
   }
   {
+    SCOPED_TRACE("a paragraph that fills its room exactly, then more Latin lines");
+    const HelpFile file = ParseHelpFile("== full\n" + std::string(kMaxHelpBlockBytes - 3, 'a') + "\n" +
+                                        Repeat("b\n", 100) + "\n" + next);
+    const std::string text = BlockText(file.Find("full")->blocks.at(0));
+    EXPECT_LE(text.size(), kMaxHelpBlockBytes);
+    EXPECT_TRUE(EndsWithEllipsis(text));
+    EXPECT_EQ(text.find('b'), std::string::npos);
+    ASSERT_NE(file.Find("after"), nullptr);
+  }
+  {
     SCOPED_TRACE("a topic of too many blocks, then one of too much text");
     const HelpFile file = ParseHelpFile("== many\n" + Repeat("- item\n", 3000) + "== long\n" +
                                         Repeat(Repeat("x", 10000) + "\n\n", 20) + next);

@@ -3,6 +3,7 @@
 // they leave.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QAbstractButton>
@@ -291,13 +292,13 @@ TEST_F(CatalogTest, CtrlF4MinimisesTheActiveChildAndCtrlF6MovesOn) {
   EXPECT_TRUE(Frame().GetHandle()->isVisible());
 }
 
-// Only velko.ini is written: no QtProject.conf from the file dialog beside
-// it. And the name box's completion list goes with the dialog.
+// Only velko.ini (and the lock its writers share) is written: no
+// QtProject.conf from the file dialog beside it. And the name box's completion list goes with the dialog.
 TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong) {
   Start();
   const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
   QWidget* popup = nullptr;
-  AnswerModal([&] { Action(24332)->trigger(); }, [&](QWidget* w) {
+  AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); }, [&](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     auto* name = dialog->findChild<QLineEdit*>();
@@ -305,9 +306,13 @@ TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong)
     QCompleter* completer = name->completer();
     ASSERT_NE(completer, nullptr);
     completer->setCompletionPrefix(QStringLiteral("oth"));
-    completer->complete();
     popup = completer->popup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    // The folder is listed in another thread; ask again until it has been.
+    // Not an ASSERT: the dialog must be answered either way.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      if (!popup->isVisible()) completer->complete();
+      return popup->isVisible();
+    }, 20000));
     name->setText(QString::fromStdString(path));
     QMetaObject::invokeMethod(dialog, "accept");
   });
@@ -319,5 +324,6 @@ TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong)
   std::vector<std::string> written;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(Config.path()))
     written.push_back(std::filesystem::relative(entry.path(), Config.path()).string());
-  EXPECT_EQ(written, std::vector<std::string>{"velko.ini"});
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"velko.ini", "velko.ini.lock"}));
 }

@@ -90,6 +90,21 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+constexpr const char* kProtectedSymlinks = "/proc/sys/fs/protected_symlinks";
+}
+
+ProtectedSymlinks::ProtectedSymlinks(bool on) {
+  std::ifstream in(kProtectedSymlinks);
+  if (!(in >> old_)) return;
+  std::ofstream out(kProtectedSymlinks);
+  set_ = static_cast<bool>(out << (on ? 1 : 0) << std::flush);
+}
+
+ProtectedSymlinks::~ProtectedSymlinks() {
+  if (set_) std::ofstream(kProtectedSymlinks) << old_;
+}
+
 LoadOutcome LoadFixture(const std::vector<WeaponFields>& weapons) {
   ResetProgramState();
   TempDir dir;

@@ -42,6 +42,21 @@ class TempDir {
   std::string path_;
 };
 
+// Sets fs.protected_symlinks for the life of the object, where this process
+// may; the old value comes back afterwards.
+class ProtectedSymlinks {
+ public:
+  explicit ProtectedSymlinks(bool on);
+  ~ProtectedSymlinks();
+  ProtectedSymlinks(const ProtectedSymlinks&) = delete;
+  ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  int old_ = 0;
+  bool set_ = false;
+};
+
 // Starts the program state afresh, writes the weapons to a temporary data
 // file and reads it.
 LoadOutcome LoadFixture(const std::vector<WeaponFields>& weapons);

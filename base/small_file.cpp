@@ -1,0 +1,54 @@
+#include "base/small_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+SmallFile Refused(std::string error) {
+  SmallFile file;
+  file.error = std::move(error);
+  return file;
+}
+
+}  // namespace
+
+SmallFile ReadSmallFile(const std::string& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Refused(std::strerror(errno));
+  SmallFile file;
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    file.error = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    file.error = "not a regular file";
+  } else if (static_cast<std::size_t>(info.st_size) > limit) {
+    file.error = "larger than " + std::to_string(limit) + " bytes";
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        file.error = std::strerror(errno);
+        break;
+      }
+      if (n == 0) {
+        file.ok = true;
+        break;
+      }
+      file.bytes.append(buffer, static_cast<std::size_t>(n));
+      if (file.bytes.size() > limit) {
+        file.error = "larger than " + std::to_string(limit) + " bytes";
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  if (!file.ok) file.bytes.clear();
+  return file;
+}

@@ -1,0 +1,15 @@
+// Reads a small text file the user chose, whole. Only a regular file is
+// read (a FIFO or a device would block or never end), and only up to a
+// limit, so a wrong choice is refused instead of filling memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct SmallFile {
+  bool ok = false;
+  std::string bytes;
+  std::string error;  // strerror text, or why the file was not read
+};
+
+SmallFile ReadSmallFile(const std::string& path, std::size_t limit);

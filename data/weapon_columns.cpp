@@ -1,0 +1,127 @@
+#include "data/weapon_columns.h"
+
+#include "base/sjis.h"
+
+namespace {
+
+using Kind = WeaponColumnKind;
+
+WeaponColumn Number(const char* name, std::size_t offset, int16_t WeaponFields::*field) {
+  WeaponColumn c{name, Kind::Number, offset};
+  c.number = field;
+  return c;
+}
+
+WeaponColumn Text(const char* name, std::size_t offset, std::size_t width, std::string WeaponFields::*field) {
+  WeaponColumn c{name, Kind::Text, offset, width};
+  c.text = field;
+  return c;
+}
+
+void AddSeries(std::vector<WeaponColumn>& columns, const char* name, std::size_t offset,
+               std::array<int16_t, kDistances> WeaponFields::*field) {
+  for (int i = 0; i < kDistances; ++i) {
+    WeaponColumn c{name + std::to_string(i + 1), Kind::Number, offset + 2 * static_cast<std::size_t>(i)};
+    c.series = field;
+    c.index = i;
+    columns.push_back(c);
+  }
+}
+
+// Decodes stored bytes for a cell. Control characters would break the
+// line structure and become U+FFFD. Answers whether build gives the same
+// bytes back.
+bool DecodeForCell(std::string_view bytes, std::string& cell) {
+  std::string decoded = DecodeSjis(bytes);
+  bool clean = true;
+  cell.clear();
+  for (const char ch : decoded) {
+    if (IsControl(static_cast<unsigned char>(ch))) {
+      cell += "\xEF\xBF\xBD";
+      clean = false;
+    } else {
+      cell += ch;
+    }
+  }
+  if (!clean) return false;
+  const SjisEncoding back = EncodeSjis(cell);
+  return back.ok && back.bytes == bytes;
+}
+
+std::string_view TrimBlankPadding(std::string_view field) {
+  std::size_t n = field.size();
+  while (n > 0 && field[n - 1] == ' ') --n;
+  return field.substr(0, n);
+}
+
+}  // namespace
+
+const std::vector<WeaponColumn>& WeaponColumns() {
+  static const std::vector<WeaponColumn> columns = [] {
+    using W = TWeaponRecord;
+    using F = WeaponFields;
+    std::vector<WeaponColumn> c;
+    c.push_back(Number("Number", offsetof(W, Number), &F::Number));
+    c.push_back(Text("Name", offsetof(W, Name), kNameWidth, &F::Name));
+    c.push_back(WeaponColumn{"Place", Kind::Place, offsetof(W, Place)});
+    c.push_back(WeaponColumn{"HandKind", Kind::HandKind, offsetof(W, HandKind)});
+    c.push_back(Text("Attribute", offsetof(W, Attribute), kAttributeWidth, &F::Attribute));
+    c.push_back(Number("Price", offsetof(W, Price), &F::Price));
+    c.push_back(Number("Weight", offsetof(W, Weight), &F::Weight));
+    c.push_back(Number("Rounds", offsetof(W, Rounds), &F::Rounds));
+    c.push_back(Number("Attacks", offsetof(W, Attacks), &F::Attacks));
+    c.push_back(Number("AutoRounds", offsetof(W, AutoRounds), &F::AutoRounds));
+    AddSeries(c, "HitRate", offsetof(W, HitRate), &F::HitRate);
+    AddSeries(c, "Power", offsetof(W, Power), &F::Power);
+    c.push_back(Number("Destruction", offsetof(W, Destruction), &F::Destruction));
+    c.push_back(Number("AttackDown", offsetof(W, AttackDown), &F::AttackDown));
+    c.push_back(Number("EvasionDown", offsetof(W, EvasionDown), &F::EvasionDown));
+    c.push_back(Number("MoveDown", offsetof(W, MoveDown), &F::MoveDown));
+    c.push_back(Number("ComputerDown", offsetof(W, ComputerDown), &F::ComputerDown));
+    c.push_back(Number("SensorDown", offsetof(W, SensorDown), &F::SensorDown));
+    c.push_back(Number("BeamCoating", offsetof(W, BeamCoating), &F::BeamCoating));
+    c.push_back(Number("HitTaken", offsetof(W, HitTaken), &F::HitTaken));
+    c.push_back(Number("Armour", offsetof(W, Armour), &F::Armour));
+    c.push_back(Number("Induction", offsetof(W, Induction), &F::Induction));
+    c.push_back(Text("Comment", offsetof(W, Comment), kCommentWidth, &F::Comment));
+    return c;
+  }();
+  return columns;
+}
+
+int16_t ReadInt16(std::string_view record, std::size_t offset) {
+  const auto lo = static_cast<unsigned char>(record[offset]);
+  const auto hi = static_cast<unsigned char>(record[offset + 1]);
+  return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+}
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+FileCell FileCellOf(const WeaponColumn& column, std::string_view record) {
+  FileCell cell;
+  switch (column.kind) {
+    case Kind::Number:
+      cell.text = std::to_string(ReadInt16(record, column.offset));
+      break;
+    case Kind::HandKind:
+      cell.text = std::to_string(static_cast<unsigned char>(record[column.offset]));
+      break;
+    case Kind::Text:
+      cell.exact = DecodeForCell(TrimBlankPadding(record.substr(column.offset, column.width)), cell.text);
+      break;
+    case Kind::Place: {
+      const std::string_view bytes = record.substr(column.offset, 2);
+      for (const PlaceName& p : kTsvPlaces) {
+        const auto code = PlaceBytes(p.place);
+        if (static_cast<unsigned char>(bytes[0]) == code[0] && static_cast<unsigned char>(bytes[1]) == code[1]) {
+          cell.text = p.utf8;
+          return cell;
+        }
+      }
+      DecodeForCell(bytes, cell.text);
+      cell.exact = false;
+      break;
+    }
+  }
+  return cell;
+}

@@ -1,0 +1,52 @@
+// The columns of the weapon TSV, in order: where each value lives in a
+// record as the file holds it and in WeaponFields, and how a file's record
+// reads in each. `vkcat dump` and `vkcat build` use them, and so does every
+// export of the listed weapons, so the three share their header names.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/record_writer.h"
+
+enum class WeaponColumnKind { Number, HandKind, Text, Place };
+
+struct WeaponColumn {
+  std::string name;
+  WeaponColumnKind kind;
+  std::size_t offset;
+  std::size_t width = 0;                                            // texts
+  int16_t WeaponFields::*number = nullptr;                          // scalar numbers
+  std::array<int16_t, kDistances> WeaponFields::*series = nullptr;  // by distance
+  int index = 0;
+  std::string WeaponFields::*text = nullptr;
+};
+
+const std::vector<WeaponColumn>& WeaponColumns();
+
+// The place names a TSV spells, in place order.
+struct PlaceName {
+  const char* utf8;
+  EquipPlace place;
+};
+inline constexpr PlaceName kTsvPlaces[] = {
+    {"手", EquipPlace::Hand}, {"腕", EquipPlace::Arm}, {"肩", EquipPlace::Shoulder}};
+
+// A column's value in a record as the file holds it (180 bytes): a number
+// in decimal, or a text cut at its blank padding and decoded to UTF-8.
+// `exact` is false where build would not give back the same bytes: control
+// characters (shown as U+FFFD, which would break a line), bytes that are
+// not plain Shift-JIS, and a place that is not 手, 腕 or 肩.
+struct FileCell {
+  std::string text;
+  bool exact = true;
+};
+FileCell FileCellOf(const WeaponColumn& column, std::string_view record);
+
+// A little-endian 16-bit integer of a record.
+int16_t ReadInt16(std::string_view record, std::size_t offset);
+bool IsControl(unsigned char byte);

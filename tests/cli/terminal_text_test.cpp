@@ -1,0 +1,111 @@
+// What vkcat shows a person: control characters as escapes, the --sjis
+// bytes untouched, and a dump that reads streams as they come.
+#include "cli/terminal_text.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "cli/tsv.h"
+#include "data/record_writer.h"
+#include "tests/cli/vkcat_call.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+struct VisibleCase {
+  std::string in;
+  std::string out;
+};
+
+TEST(VisibleText, ShowsControlsAndBrokenBytesAsEscapes) {
+  const VisibleCase cases[] = {
+      {"plain\ttab\nline", "plain\ttab\nline"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"bell\a back\b cr\r", "bell\\x07 back\\x08 cr\\x0d"},
+      {"del\x7f", "del\\x7f"},
+      {"csi\xc2\x9b" "2J nel\xc2\x85", "csi\\x9b2J nel\\x85"},
+      {"ライフル ¥ é", "ライフル ¥ é"},
+      {"lone\x9b and \xff\xfe", "lone\\x9b and \\xff\\xfe"},
+      {"cut\xe3\x83", "cut\\xe3\\x83"},
+      {"overlong\xc0\xaf", "overlong\\xc0\\xaf"},
+  };
+  for (const VisibleCase& c : cases) EXPECT_EQ(VisibleText(c.in), c.out) << c.in;
+}
+
+TEST(VisibleText, TheStreamHoldsACharacterCutBetweenWrites) {
+  std::ostringstream target;
+  {
+    TVisibleStreamBuf buffer(target);
+    std::ostream visible(&buffer);
+    visible << "ラ" << std::string("\xe3\x82", 2);
+    visible << "\xa4\x1b" << 'x';
+    visible << "\xe3";
+  }
+  EXPECT_EQ(target.str(), "ライ\\x1bx\\xe3");
+}
+
+// A weapon named with an ESC and a CSI, as a hostile data file may hold.
+std::string HostileFile(const TempDir& dir) {
+  WeaponFields w = PlausibleWeapon(1);
+  w.Name = "\x1b[2J\x83\x89";
+  return WriteBytes(dir.File("hostile.dat"), DataFileBytes({w}));
+}
+
+TEST(VkcatTerminal, ListsAndMessagesShowEscapesAndSjisStaysExact) {
+  TempDir dir;
+  const std::string file = HostileFile(dir);
+  const Outcome list = Vkcat({"list", file});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(list.out.find("\\x1b[2Jラ"), std::string::npos) << list.out;
+  const Outcome details = Vkcat({"details", file});
+  EXPECT_NE(details.out.find("\\x1b[2Jラ"), std::string::npos);
+  const Outcome sjis = Vkcat({"list", "--sjis", file});
+  EXPECT_NE(sjis.out.find("\x1b[2J\x83\x89"), std::string::npos);
+
+  // Messages quote file names and TSV cells.
+  const std::string tsv = WriteBytes(dir.File("bad\x1b]0;t\a.tsv"), "Number\x1b[5m\n");
+  const Outcome build = Vkcat({"build", tsv, dir.File("out.dat")});
+  EXPECT_EQ(build.status, 1);
+  EXPECT_EQ(build.err.find('\x1b'), std::string::npos) << build.err;
+  EXPECT_EQ(build.err.find('\a'), std::string::npos) << build.err;
+  EXPECT_NE(build.err.find("bad\\x1b]0;t\\x07.tsv"), std::string::npos) << build.err;
+  const Outcome missing = Vkcat({"list", dir.File("no\x1bsuch")});
+  EXPECT_NE(missing.err.find("no\\x1bsuch"), std::string::npos) << missing.err;
+}
+
+// A FIFO is read as it comes, records cut anywhere between writes.
+TEST(VkcatDumpStream, AFifoDumpsAsTheSameFileWould) {
+  TempDir dir;
+  const std::string bytes = DataFileBytes(PlausibleWeapons(3)) + "tail";
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    for (std::size_t at = 0; at < bytes.size(); at += 77) {
+      const std::size_t n = std::min<std::size_t>(77, bytes.size() - at);
+      if (write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
+      usleep(1000);
+    }
+    close(fd);
+  });
+  const Outcome streamed = Vkcat({"dump", fifo});
+  writer.join();
+  const DumpResult whole = DumpWeaponFile(bytes);
+  EXPECT_EQ(streamed.status, 0);
+  EXPECT_EQ(streamed.out, whole.tsv);
+  EXPECT_NE(streamed.err.find("the last 4 bytes after record 3"), std::string::npos) << streamed.err;
+
+  const Outcome folder = Vkcat({"dump", dir.path()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("cannot read"), std::string::npos);
+}
+
+}  // namespace

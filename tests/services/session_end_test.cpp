@@ -1,0 +1,121 @@
+// The real viewer ended by a signal keeps what a close would have kept.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Whether `pid` catches `signo` yet: the viewer installs its handlers once
+// its window is up, just before the message loop.
+bool Catches(pid_t pid, int signo) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signo - 1)) & 1;
+  }
+  return false;
+}
+
+enum class Input { Null, Terminal };
+
+struct EndCase {
+  const char* name;
+  int signo;
+  Input input;
+  bool kept;  // the close query's writes land in velko.ini
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+const EndCase kEndCases[] = {
+    {"Term", SIGTERM, Input::Null, true},
+    {"Hangup", SIGHUP, Input::Null, true},
+    {"InterruptFromATerminal", SIGINT, Input::Terminal, true},
+    {"InterruptWithoutATerminal", SIGINT, Input::Null, false},
+};
+
+class SessionEnd : public ::testing::TestWithParam<EndCase> {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vk_session_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "config");
+    std::ofstream(dir_ / "config/velko.ini") << "[Mine]\nkept=yes\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Starts the viewer, waits until it listens for `signo`, sends it and
+  // returns the wait status.
+  int RunAndSignal(int signo, Input input) {
+    int terminal = -1;
+    std::string terminal_name;
+    if (input == Input::Terminal) {
+      terminal = posix_openpt(O_RDWR | O_NOCTTY);
+      if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return -1;
+      terminal_name = ptsname(terminal);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(120);
+      const int in = open(input == Input::Terminal ? terminal_name.c_str() : "/dev/null", O_RDWR);
+      dup2(in, STDIN_FILENO);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDERR_FILENO);
+      setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      const std::string program = std::string(VK_PROGRAM_DIR) + "/velko";
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(121);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(child, signo);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (terminal >= 0) close(terminal);
+    return status;
+  }
+
+  fs::path dir_;
+};
+
+TEST_P(SessionEnd, TheCloseQueryWritesOnlyWhereTheSignalAsksTheProgramToEnd) {
+  const EndCase& c = GetParam();
+  const int status = RunAndSignal(c.signo, c.input);
+  const std::string ini = Contents(dir_ / "config/velko.ini");
+  EXPECT_EQ(ini.rfind("[Mine]\nkept=yes\n", 0), 0u) << ini;
+  if (c.kept) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(ini.find("[Window]\nRect=0 0 600 400\nflags=0\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[Option]\nSelect=1 0\n"), std::string::npos) << ini;
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signo) << status;
+    EXPECT_EQ(ini, "[Mine]\nkept=yes\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd, ::testing::ValuesIn(kEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "text/selection_table.h"
+
+#include <vector>
+
+#include "base/sjis.h"
+#include "data/catalog.h"
+#include "data/derived.h"
+#include "data/weapon_columns.h"
+#include "selection/list_key.h"
+#include "selection/selection_ring.h"
+
+namespace {
+
+struct TTable {
+  std::vector<std::string> header;
+  std::vector<bool> numeric;             // by column
+  std::vector<std::vector<std::string>> rows;
+};
+
+void AddColumn(TTable& table, std::string name, bool numeric) {
+  table.header.push_back(std::move(name));
+  table.numeric.push_back(numeric);
+}
+
+TTable CurrentTable() {
+  TTable table;
+  const auto& columns = WeaponColumns();
+  for (const WeaponColumn& c : columns)
+    AddColumn(table, c.name, c.kind == WeaponColumnKind::Number || c.kind == WeaponColumnKind::HandKind);
+  for (const char* derived : {"Record", "DefenceRate", "HitTakenRate", "InductionAsLoaded"})
+    AddColumn(table, derived, true);
+  const TListKey* key = CurrentListKey();
+  if (key) AddColumn(table, DecodeSjis(key->header), true);
+
+  const int16_t slot = SelectionRing.Current;
+  for (int16_t k = 0; k < SelectionRing.SlotCount[slot]; ++k) {
+    const int16_t r = SelectionRing.Slot[slot][k];
+    const std::string_view file_record(FileRecords[r], kRecordSize);
+    const TWeaponRecord& loaded = *WeaponTable[r];
+    std::vector<std::string> row;
+    row.reserve(table.header.size());
+    for (const WeaponColumn& c : columns) row.push_back(FileCellOf(c, file_record).text);
+    for (const int value : {r + 1, int{DefenceRate(loaded)}, int{HitTakenRate(loaded)}, int{loaded.Induction}})
+      row.push_back(std::to_string(value));
+    if (key) row.push_back(std::to_string(key->values[r]));
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+// Cells never hold a tab or a line end: the file's texts show control
+// characters as U+FFFD.
+std::string Tsv(const TTable& table) {
+  std::string out;
+  auto line = [&out](const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0) out += '\t';
+      out += cells[i];
+    }
+    out += '\n';
+  };
+  line(table.header);
+  for (const auto& row : table.rows) line(row);
+  return out;
+}
+
+std::string CsvField(const std::string& cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+  std::string quoted = "\"";
+  for (const char ch : cell) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + "\"";
+}
+
+std::string Csv(const TTable& table) {
+  std::string out;
+  auto line = [&out](const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0) out += ',';
+      out += CsvField(cells[i]);
+    }
+    out += "\r\n";
+  };
+  line(table.header);
+  for (const auto& row : table.rows) line(row);
+  return out;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (byte < 0x20) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Json(const TTable& table) {
+  if (table.rows.empty()) return "[]\n";
+  std::string out = "[\n";
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    out += "  {";
+    for (std::size_t i = 0; i < table.header.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += JsonString(table.header[i]) + ": ";
+      out += table.numeric[i] ? table.rows[r][i] : JsonString(table.rows[r][i]);
+    }
+    out += r + 1 < table.rows.size() ? "},\n" : "}\n";
+  }
+  return out + "]\n";
+}
+
+}  // namespace
+
+std::optional<TableFormat> TableFormatNamed(std::string_view name) {
+  for (const TTableFormat& f : kTableFormats) {
+    if (f.name == name) return f.format;
+  }
+  return std::nullopt;
+}
+
+std::string SelectionTable(TableFormat format) {
+  const TTable table = CurrentTable();
+  switch (format) {
+    case TableFormat::Tsv:
+      return Tsv(table);
+    case TableFormat::Csv:
+      return Csv(table);
+    case TableFormat::Json:
+      return Json(table);
+  }
+  return {};
+}
