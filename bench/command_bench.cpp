@@ -13,6 +13,8 @@
 
 #include "data/record_writer.h"
 #include "selection/selection_ring.h"
+#include "resources/ids.h"
+#include "shell/extra_windows.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "tests/support/fixtures.h"
@@ -174,6 +176,32 @@ void BM_RefillListOnly(benchmark::State& state) {
   Label(state, d);
 }
 
+// Choosing a line with four weapons compared and the range chart open: the
+// detail text, and the chart painted again at once (640 by 480).
+void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  TVkClient& c = d.Client();
+  auto* list = qobject_cast<QListWidget*>(c.ListWnd->GetHandle());
+  for (int row : {1, 2, 3, 4}) {
+    list->setCurrentRow(row);
+    d.Route(CM_COMPARE_ADD);
+  }
+  d.Route(CM_RANGE_CHART);
+  c.ChartChild->MoveWindow(0, 0, 640, 480);
+  QWidget* chart = c.ChartWnd->GetHandle();
+  int row = 0;
+  for (auto _ : state) {
+    list->setCurrentRow(row);
+    chart->repaint();
+    row = (row + 37) % list->count();
+  }
+  Label(state, d);
+  state.counters["chart_px"] = chart->width() * chart->height();
+  // The benchmarks after this one run without them.
+  d.Route(CM_COMPARE_CLEAR);
+  d.Route(CM_RANGE_CHART);
+}
+
 #define VK_COMMAND_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.2)
 
 }  // namespace
@@ -200,6 +228,7 @@ VK_COMMAND_BENCH(BM_SaveDetails);
 VK_COMMAND_BENCH(BM_SaveDetailsWriteOnly);
 VK_COMMAND_BENCH(BM_ChooseLine);
 VK_COMMAND_BENCH(BM_RefillListOnly);
+VK_COMMAND_BENCH(BM_ChooseLineWithComparisonAndChart);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -12,12 +13,17 @@
 #include "cli/tsv.h"
 #include "text/program_state.h"
 #include "data/reader.h"
+#include "selection/comparison.h"
 #include "selection/damage.h"
+#include "selection/whole_number.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/step_chain.h"
+#include "selection/selection_ring.h"
 #include "selection/step_words.h"
+#include "text/comparison_text.h"
 #include "text/list_text.h"
+#include "text/range_chart.h"
 #include "text/saved_lists.h"
 #include "text/selection_table.h"
 #include "base/sjis.h"
@@ -31,6 +37,8 @@ constexpr std::string_view kUsage =
     "       vkcat list [--sjis | --show-key] FILE [STEP]...\n"
     "       vkcat details [--sjis] FILE [STEP]...\n"
     "       vkcat table FILE [STEP]... [--format tsv|csv|json]\n"
+    "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
+    "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
     "       vkcat --help\n"
     "       vkcat --version\n"
     "\n"
@@ -51,6 +59,14 @@ constexpr std::string_view kUsage =
     "       DefenceRate, HitTakenRate, InductionAsLoaded and the key of a\n"
     "       numeric filter or sort that made the list; as TSV (the default),\n"
     "       CSV (RFC 4180, CR LF) or a JSON array of objects.\n"
+    "compare\n"
+    "       prints the viewer's comparison table of up to four weapons, each\n"
+    "       named #N (record number) or by its exact name; the damage rows\n"
+    "       over the distances given (1..9 by default) in formula N (0).\n"
+    "profile\n"
+    "       prints power, hit rate and expected damage at each distance of\n"
+    "       every weapon the steps leave, as TSV, or with --format svg the\n"
+    "       range chart of the first four of them (720x540 unless sized).\n"
     "\n"
     "steps: --filter KEY=LOW..HIGH     KEY: price weight armour attacks rounds\n"
     "                                  defence hit-taken destruction attack-down\n"
@@ -226,22 +242,28 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
   return std::nullopt;
 }
 
-// Loads `path` as the viewer does and runs the steps as menu commands.
-std::optional<int> LoadAndRun(std::string_view command, const std::string& path, const std::vector<std::string>& words,
-                              std::ostream& err) {
-  std::vector<StepSegment> segments;
-  if (auto status = ReadSteps(command, words, segments, err)) return status;
-
+// Loads FILE as the viewer does at its first start; false when it cannot,
+// with the reader's message told.
+bool LoadCatalog(std::string_view command, const std::string& path, std::ostream& err) {
   ResetProgramState();
   const LoadOutcome load = ReadWeaponFile(path);
   if (!load.ok()) {
     err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
-    return kFailed;
+    return false;
   }
   if (!load.notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.notice) << "\n";
   // As the viewer starts without a settings file: ascending, damage mode 0.
   RangeTransfer.SortAscending = 1;
   SetDamageMode(0);
+  return true;
+}
+
+// Loads `path` as the viewer does and runs the steps as menu commands.
+std::optional<int> LoadAndRun(std::string_view command, const std::string& path, const std::vector<std::string>& words,
+                              std::ostream& err) {
+  std::vector<StepSegment> segments;
+  if (auto status = ReadSteps(command, words, segments, err)) return status;
+  if (!LoadCatalog(command, path, err)) return kFailed;
   for (const StepSegment& segment : segments) {
     if (auto error = segment.from_all ? RunChainFromAll(segment.parsed) : RunParsedSteps(segment.parsed)) {
       err << "vkcat " << command << ": " << *error << "\n";
@@ -319,6 +341,120 @@ int Table(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   return kDone;
 }
 
+// The record a typed weapon names in the loaded file, or the reason it names none.
+std::optional<int16_t> NamedWeapon(const std::string& typed, std::ostream& err) {
+  const SjisEncoding sjis = EncodeSjis(typed);
+  const TWeaponLookup found = FindWeapon(sjis.ok ? sjis.bytes : std::string("\x01"));
+  if (found.record) return found.record;
+  err << "vkcat compare: ";
+  if (typed.starts_with('#'))
+    err << "no weapon " << typed << ": the file holds #1..#" << WeaponCount << "\n";
+  else if (found.sameName.size() > 1) {
+    err << "several weapons are named \"" << typed << "\":";
+    for (int16_t r : found.sameName) err << " #" << r + 1;
+    err << "; name one by its number\n";
+  } else
+    err << "no weapon is named \"" << typed << "\"\n";
+  return std::nullopt;
+}
+
+int Compare(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool sjis = false;
+  int16_t mode = 0;
+  TDistanceRange range{0, kDistances - 1};
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool last = i + 1 == args.size();
+    if (arg == "--sjis") {
+      sjis = true;
+    } else if (arg == "--damage-mode" && !last) {
+      const auto n = ReadWholeNumber(args[++i], 0, kDamageModes - 1);
+      if (!n) {
+        err << "vkcat compare: --damage-mode " << args[i] << ": not a formula 0..5\n";
+        return kWrongCall;
+      }
+      mode = static_cast<int16_t>(*n);
+    } else if (arg == "--distances" && !last) {
+      const std::string& text = args[++i];
+      const std::size_t dots = text.find("..");
+      const auto from = ReadWholeNumber(std::string_view(text).substr(0, dots), 1, kDistances);
+      const auto to = dots == std::string::npos
+                          ? std::nullopt
+                          : ReadWholeNumber(std::string_view(text).substr(dots + 2), 1, kDistances);
+      if (!from || !to || *from > *to) {
+        err << "vkcat compare: --distances " << text << ": not FROM..TO with 1 <= FROM <= TO <= 9\n";
+        return kWrongCall;
+      }
+      range = {static_cast<int>(*from - 1), static_cast<int>(*to - 1)};
+    } else if (arg.starts_with("--")) {
+      return WrongCall(err);
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  if (rest.size() < 2) return WrongCall(err);
+  if (rest.size() > 1 + kMaxCompared) {
+    err << "vkcat compare: at most " << kMaxCompared << " weapons side by side\n";
+    return kWrongCall;
+  }
+  if (!LoadCatalog("compare", rest[0], err)) return kFailed;
+  SetDamageMode(mode);
+  std::vector<int16_t> records;
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    const std::optional<int16_t> record = NamedWeapon(rest[i], err);
+    if (!record) return kWrongCall;
+    if (std::find(records.begin(), records.end(), *record) != records.end()) {
+      err << "vkcat compare: weapon #" << *record + 1 << " is named twice\n";
+      return kWrongCall;
+    }
+    records.push_back(*record);
+  }
+  const std::string text = ComparisonText(BuildComparison(records, range));
+  out << (sjis ? text : ForTerminal(text));
+  return kDone;
+}
+
+int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool svg = false;
+  int width = kChartWidth, height = kChartHeight;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--format") {
+      if (i + 1 == args.size() || (args[i + 1] != "tsv" && args[i + 1] != "svg")) {
+        err << "vkcat profile: --format takes tsv or svg\n";
+        return kWrongCall;
+      }
+      svg = args[++i] == "svg";
+    } else if (args[i] == "--size") {
+      // As the chart window's size, so its saved SVG can be made again here.
+      const std::string_view size = i + 1 < args.size() ? std::string_view(args[i + 1]) : std::string_view();
+      const std::size_t x = size.find('x');
+      const auto w = ReadWholeNumber(size.substr(0, x), 1, 10000);
+      const auto h = x == std::string_view::npos ? std::nullopt : ReadWholeNumber(size.substr(x + 1), 1, 10000);
+      if (!w || !h) {
+        err << "vkcat profile: --size takes WIDTHxHEIGHT in pixels, 1..10000 each\n";
+        return kWrongCall;
+      }
+      width = static_cast<int>(*w), height = static_cast<int>(*h);
+      ++i;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
+  if (auto status = LoadAndRun("profile", rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
+    return *status;
+  const TSelectionRing& ring = SelectionRing;
+  const std::span<const int16_t> selection(ring.Slot[ring.Current], ring.SlotCount[ring.Current]);
+  if (svg)
+    out << RangeChartSvg(DrawRangeChart(
+        ChartSeries(selection.first(std::min<std::size_t>(selection.size(), kMaxCompared))), width, height));
+  else
+    out << ProfileTsv(selection);
+  return kDone;
+}
+
 using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 
 struct Command {
@@ -332,6 +468,8 @@ constexpr Command kCommands[] = {
     {"list", List},
     {"details", Details},
     {"table", Table},
+    {"compare", Compare},
+    {"profile", Profile},
 };
 
 }  // namespace

@@ -111,14 +111,6 @@ constexpr TKeyMap kKeys[] = {
     {Qt::Key_Minus, 0xBD},
 };
 
-unsigned VirtualKey(int key) {
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return 0x30 + static_cast<unsigned>(key - Qt::Key_0);
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 0x41 + static_cast<unsigned>(key - Qt::Key_A);
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + static_cast<unsigned>(key - Qt::Key_F1);
-  for (const TKeyMap& k : kKeys)
-    if (k.Qt == key) return k.Vk;
-  return 0;
-}
 
 int QtKey(unsigned vk) {
   if (vk >= 0x30 && vk <= 0x39) return Qt::Key_0 + static_cast<int>(vk - 0x30);
@@ -147,6 +139,15 @@ QWidget* WidgetOfWindow(QObject* obj) {
   return nullptr;
 }
 }  // namespace
+
+unsigned VirtualKey(int key) {
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return 0x30 + static_cast<unsigned>(key - Qt::Key_0);
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 0x41 + static_cast<unsigned>(key - Qt::Key_A);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + static_cast<unsigned>(key - Qt::Key_F1);
+  for (const TKeyMap& k : kKeys)
+    if (k.Qt == key) return k.Vk;
+  return 0;
+}
 
 // Sees every input event once, where the window system hands it to one of
 // the program's windows, before any widget does: the place of a message

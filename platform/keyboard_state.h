@@ -10,3 +10,6 @@ struct TLockStates {
 
 // False when the window system does not tell (not X11, or no XKB).
 bool QueryLockStates(TLockStates& states);
+
+// The virtual-key code of a Qt key (0 for keys the program has no code for).
+unsigned VirtualKey(int qtKey);

@@ -283,6 +283,8 @@ void TMDIClient::UpdateWindowList(QMenu& menu) {
   mark(menu.addSeparator());
   int number = 0;
   for (QMdiSubWindow* sub : children) {
+    // A child the program has hidden is not there for the user to choose.
+    if (sub->isHidden()) continue;
     if (++number > 9) break;
     QAction* a = menu.addAction(QStringLiteral("&%1 %2").arg(number).arg(sub->windowTitle()));
     mark(a);

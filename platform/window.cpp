@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <cstring>
 
 #include "platform/font.h"
+#include "platform/keyboard_state.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
 #include "base/sjis.h"
@@ -61,6 +63,12 @@ class TWindowHook : public QObject {
       }
       event->ignore();
       return true;
+    }
+    if (watched == Window->Widget && event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const Qt::KeyboardModifiers m = key->modifiers();
+      return Window->EvKeyDown(VirtualKey(key->key()), m & Qt::ShiftModifier, m & Qt::ControlModifier,
+                               m & Qt::AltModifier);
     }
     return false;
   }
@@ -272,6 +280,10 @@ bool TWindow::Show(int cmdShow) {
   }
   return wasVisible;
 }
+
+bool TWindow::EvKeyDown(unsigned, bool, bool, bool) { return false; }
+
+bool TWindow::IsWindowVisible() const { return Widget && !Widget->isHidden(); }
 
 bool TWindow::IsIconic() const { return Widget && Widget->isMinimized(); }
 

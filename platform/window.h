@@ -150,6 +150,8 @@ class TWindow {
   TRect GetWindowRect() const;  // screen coordinates
   bool Show(int cmdShow);
   bool IsIconic() const;
+  // Not hidden (by Show(SW_HIDE)); it may still lie inside a hidden parent.
+  bool IsWindowVisible() const;
   void Invalidate(bool erase = true);
   void SetWindowFont(const TFont& font, bool redraw);
   void SetFocus();
@@ -161,6 +163,10 @@ class TWindow {
   virtual bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode);
   // Answer through `ce` and return true when this window handles the id.
   virtual bool EvCommandEnable(TCommandEnabler& ce);
+
+  // A key went down while the keyboard focus is on this window's widget.
+  // Return true when the key is used up here.
+  virtual bool EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt);
 
   // A context menu is asked for over this window (right click, Shift+F10,
   // the Menu key), at a point in screen coordinates. Return true when a menu

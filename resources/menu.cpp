@@ -112,6 +112,13 @@ constexpr TMenuEntry kListContextEntries[] = {
     {0, 0, CM_SAVE_STEPS, "手順を保存(&T)..."},
     {0, 0, CM_RUN_STEPS, "手順を実行(&P)..."},
     {0, 0, CM_EXPORT_LIST, "一覧を書き出す(&W)..."},
+    {0, S, 0, nullptr},
+    {0, 0, CM_COMPARE_ADD, "比較に追加(&C)\tIns"},
+    {0, 0, CM_COMPARE_REMOVE, "比較から外す(&R)"},
+    {0, 0, CM_COMPARE_CLEAR, "比較を空にする(&Z)"},
+    {0, S, 0, nullptr},
+    {0, 0, CM_RANGE_CHART, "射程グラフ(&G)"},
+    {0, 0, CM_SAVE_RANGE_CHART, "射程グラフを保存(&S)..."},
 };
 
 constexpr TAccelEntry kMainAccelEntries[] = {

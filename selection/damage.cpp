@@ -59,6 +59,13 @@ const SjisText kDistanceTo("距離(上限)");
 
 }  // namespace
 
+bool DistanceRangeChosen = false;
+
+TDistanceRange LastDistanceRange() {
+  if (!DistanceRangeChosen) return {0, kDistances - 1};
+  return {RangeTransfer.FromDistance, RangeTransfer.ToDistance};
+}
+
 void SetDamageMode(int16_t mode) {
   RangeTransfer.DamageMode = mode;
   const DamageComponents c = (mode >= 0 && mode < kDamageModes) ? kModes[mode] : DamageComponents{0, 0};
@@ -113,5 +120,6 @@ bool ConvertDistanceTexts(const char* lower, const char* upper) {
   const int16_t to = ReadTypedNumber(upper);
   RangeTransfer.FromDistance = static_cast<int16_t>(from - 1);
   RangeTransfer.ToDistance = static_cast<int16_t>(to - 1);
+  DistanceRangeChosen = true;
   return true;
 }

@@ -31,8 +31,17 @@ int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to);
 
 // Captions of the distance dialog.
 void SetDistanceLabels();
+// True once a damage or hit-rate command has set FromDistance and ToDistance.
+extern bool DistanceRangeChosen;
+struct TDistanceRange {
+  int from, to;  // 0-based, inclusive
+};
+// The range those commands last used, or all nine distances before any.
+TDistanceRange LastDistanceRange();
+
 // Whether two typed distances read as 1 <= from <= to <= 9; changes nothing.
 bool DistanceTextsMakeARange(const char* lower, const char* upper);
 // Converts the two typed distances: succeeds when 1 <= from <= to <= 9 and
 // then sets FromDistance and ToDistance (0-based). On failure nothing changes.
 bool ConvertDistanceTexts(const char* lower, const char* upper);
+

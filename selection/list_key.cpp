@@ -39,12 +39,6 @@ const SjisText kFormulaNames[] = {
     SjisText("威力×オート攻撃回数×破壊力"),
 };
 
-// The components decide the formula, so a mode outside 0..5 reads as 0.
-const SjisText& FormulaInForce() {
-  const int index = RangeTransfer.DamageMultiplier * 2 + RangeTransfer.DamageByDestructive;
-  return index >= 0 && index < static_cast<int>(std::size(kFormulaNames)) ? kFormulaNames[index] : kFormulaNames[0];
-}
-
 const TDistanceKeyName* DistanceKeyNameOf(const TNumericKey& key) {
   if (!key.needsDistance) return nullptr;
   for (const TDistanceKeyName& d : kDistanceKeyNames) {
@@ -59,6 +53,12 @@ std::string Distances() {
 }
 
 }  // namespace
+
+// The components decide the formula, so a mode outside 0..5 reads as 0.
+const SjisText& FormulaInForce() {
+  const int index = RangeTransfer.DamageMultiplier * 2 + RangeTransfer.DamageByDestructive;
+  return index >= 0 && index < static_cast<int>(std::size(kFormulaNames)) ? kFormulaNames[index] : kFormulaNames[0];
+}
 
 std::string KeyName(const TNumericKey& key) {
   const TDistanceKeyName* d = DistanceKeyNameOf(key);

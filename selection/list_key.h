@@ -16,6 +16,10 @@ struct TListKey {
   int32_t values[kMaxWeapons];  // by record index
 };
 
+// The damage formula in force as the hints of 411..416 word it ("威力×破壊力").
+class SjisText;
+const SjisText& FormulaInForce();
+
 // A key's name as the list shows it: the menu's word for the keys over
 // distances ("ダメージ"), the range dialog's label for the others.
 std::string KeyName(const TNumericKey& key);

@@ -13,6 +13,8 @@ std::span<const TVkClientRow> CatalogStepRows();
 std::span<const TVkClientRow> SaveListRows();
 // The additions of the list window's context menu (list_extras.cpp).
 std::span<const TVkClientRow> ListExtraRows();
+// The comparison window and the range chart (extra_windows.cpp).
+std::span<const TVkClientRow> ExtraWindowRows();
 // The chain of steps saved and run, and the listed weapons exported
 // (chain_commands.cpp).
 std::span<const TVkClientRow> ChainRows();

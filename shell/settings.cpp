@@ -55,12 +55,13 @@ void WriteExtraFlag(const char* key, bool value) {
   writes.Commit();
 }
 
-bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect) {
-  const std::string rect = ReadSetting("Window", rectKey, defaultRect, 60);
+bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect,
+                   const char* section) {
+  const std::string rect = ReadSetting(section, rectKey, defaultRect, 60);
   int16_t x = static_cast<int16_t>(window.Attr.X), y = static_cast<int16_t>(window.Attr.Y);
   int16_t w = static_cast<int16_t>(window.Attr.W), h = static_cast<int16_t>(window.Attr.H);
   int16_t* const targets[] = {&x, &y, &w, &h};
   ScanNumbers(rect.c_str(), targets, 4);
   window.Attr.X = x, window.Attr.Y = y, window.Attr.W = w, window.Attr.H = h;
-  return ReadSetting("Window", flagsKey, "0", 60).starts_with('1');
+  return ReadSetting(section, flagsKey, "0", 60).starts_with('1');
 }

@@ -41,16 +41,18 @@ bool ReadExtraFlag(const char* key, bool def);
 // Written at once, as one locked update of its own.
 void WriteExtraFlag(const char* key, bool value);
 
-// Places a window not yet created from "Window"/`rectKey`: numbers missing
-// from the value keep what Attr held. True when "Window"/`flagsKey` says
-// the window starts minimised.
-bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect);
+// Places a window not yet created from "Window"/`rectKey` (or the section
+// given): numbers missing from the value keep what Attr held. True when
+// `flagsKey` there says the window starts minimised.
+bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect,
+                   const char* section = "Window");
 
 // Both frame kinds have a normal placement of their own (the main frame's on
 // the screen, a child's in the client area), hence the template.
 template <class Frame>
-void WritePlacement(TSettingsWrites& writes, const Frame& frame, const char* rectKey, const char* flagsKey) {
+void WritePlacement(TSettingsWrites& writes, const Frame& frame, const char* rectKey, const char* flagsKey,
+                    const char* section = "Window") {
   const TRect r = frame.GetNormalRect();
-  writes.Write("Window", rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
-  writes.Write("Window", flagsKey, Numbers({frame.IsIconic() ? 1 : 0}));
+  writes.Write(section, rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
+  writes.Write(section, flagsKey, Numbers({frame.IsIconic() ? 1 : 0}));
 }

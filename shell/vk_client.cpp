@@ -15,6 +15,7 @@
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/step_chain.h"
+#include "shell/extra_windows.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
 #include "shell/settings.h"
@@ -59,7 +60,8 @@ void DamageFormula(TVkClient&, TCommandEnabler& ce) {
 }
 
 const TCommandTable<TVkClient>& TVkClient::Commands() {
-  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ListExtraRows(), ChainRows()};
+  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ListExtraRows(),
+                                                 ExtraWindowRows(), ChainRows()};
   return table;
 }
 
@@ -106,6 +108,7 @@ void TVkClient::WriteCloseSettings(TSettingsWrites& writes) const {
   if (Loaded) {
     if (DetailChild) WritePlacement(writes, *DetailChild, "EdRect", "Edflags");
     if (ListChild) WritePlacement(writes, *ListChild, "LsRect", "Lsflags");
+    WriteExtraSettings(writes, *this);
     const LOGFONT& lf = FontData.LogFont;
     if (lf.lfFaceName[0]) {
       writes.Write("Font", "FaceName", std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
@@ -115,7 +118,10 @@ void TVkClient::WriteCloseSettings(TSettingsWrites& writes) const {
 }
 
 bool TVkClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  if (!hWndCtl && Commands().Dispatch(*this, id)) return true;
+  if (!hWndCtl && Commands().Dispatch(*this, id)) {
+    RefreshExtraWindows(*this);
+    return true;
+  }
   return TMDIClient::EvCommand(id, hWndCtl, notifyCode);
 }
 
@@ -131,7 +137,8 @@ void TVkClient::CmFont() {
   TFont* chosen = new TFont(FontData.LogFont);
   delete DisplayFont;
   DisplayFont = chosen;
-  for (TWindow* w : {static_cast<TWindow*>(DetailWnd), static_cast<TWindow*>(ListWnd)}) {
+  for (TWindow* w : {static_cast<TWindow*>(DetailWnd), static_cast<TWindow*>(ListWnd),
+                     static_cast<TWindow*>(CompareWnd), static_cast<TWindow*>(ChartWnd)}) {
     if (!w) continue;
     w->SetWindowFont(*DisplayFont, false);
     w->Invalidate(true);
@@ -218,6 +225,7 @@ void TVkClient::LoadWeaponData(const char* path) {
   // after the open dialog.
   ListChild->Activate();
   Loaded = 1;
+  RestoreExtraWindows(*this);
 }
 
 void TVkClient::FillList() {
@@ -265,6 +273,7 @@ void TVkClient::ShowDetail() {
   std::string text;
   BuildDetailText(text, static_cast<int16_t>(line));
   DetailWnd->SetWindowText(text.c_str());
+  FollowListChoice(*this);
 }
 
 StepRefusal TVkClient::RunStep(const CatalogStep& step) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "platform/choose_font_dialog.h"
 #include "platform/command_table.h"
@@ -16,6 +17,8 @@
 class TVkList;
 class TVkChild;
 class TVkEdit;
+class TEdit;
+class TVkChart;
 
 class TSettingsWrites;
 class TVkClient;
@@ -40,6 +43,14 @@ class TVkClient : public TMDIClient {
   TChooseFontDialog::TData FontData;
   // The key column beside the list's lines; kept in velko.ini's [Extras].
   bool ShowKeyColumn = true;
+
+  // The program's own windows, made on first use (extra_windows.h), and the
+  // weapon the chart shows beside the compared ones.
+  TVkChild* CompareChild = nullptr;
+  TEdit* CompareWnd = nullptr;
+  TVkChild* ChartChild = nullptr;
+  TVkChart* ChartWnd = nullptr;
+  int16_t ChartChoice = -1;
 
   // Reads the file named in the application's OpenFileData: 0 success, 1
   // failure (told to the user already).

@@ -1,5 +1,7 @@
 #include "shell/vk_windows.h"
 
+#include "platform/module.h"
+#include "shell/extra_windows.h"
 #include "platform/frame.h"
 #include "resources/ids.h"
 #include "shell/velko.h"
@@ -9,6 +11,16 @@ TVkList::TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* m
     : TListBox(parent, id, x, y, w, h, module) {
   Attr.Style &= ~LBS_SORT;
   Attr.Style |= LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT;
+}
+
+bool TVkList::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
+  TVelko* app = VelkoApp();
+  if (vk != VK_INSERT || shift || ctrl || alt || !app) return false;
+  // As a menu item would: only while the command is enabled.
+  TCommandEnabler ce(CM_COMPARE_ADD);
+  app->RouteCommandEnable(ce);
+  if (ce.IsEnabled()) app->RouteCommand(CM_COMPARE_ADD);
+  return true;
 }
 
 bool TVkList::EvContextMenu(int screenX, int screenY) {

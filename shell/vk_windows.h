@@ -10,6 +10,8 @@ constexpr int kListId = 1003;
 class TVkList : public TListBox {
  public:
   TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
+  // Insert adds the chosen weapon to the comparison.
+  bool EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) override;
   bool EvContextMenu(int screenX, int screenY) override;
   void EvSetFocus() override;
   void EvKillFocus() override;

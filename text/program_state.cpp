@@ -4,6 +4,8 @@
 
 #include "data/catalog.h"
 #include "data/record_pool.h"
+#include "selection/comparison.h"
+#include "selection/damage.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
@@ -23,6 +25,8 @@ void ResetProgramState() {
   SelectionRing = TSelectionRing();
   ForgetListKeys();
   RangeTransfer = TRangeTransfer{};
+  DistanceRangeChosen = false;
+  Comparison.Clear();
   FilterPredicate = nullptr;
   SortComparator = nullptr;
   std::memset(LineRecord, 0, sizeof LineRecord);

@@ -370,8 +370,10 @@ TEST_F(KeyColumnTest, ContextMenuItemsHintsAndRules) {
   for (MenuOpening how : {MenuOpening::RightClick, MenuOpening::ShiftF10, MenuOpening::MenuKey}) {
     QMenu* menu = OpenListMenu(how);
     ASSERT_NE(menu, nullptr) << static_cast<int>(how);
+    // These come first; other additions follow after a separator.
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
+    ASSERT_GT(actions.size(), static_cast<qsizetype>(std::size(items)));
+    EXPECT_TRUE(actions[static_cast<qsizetype>(std::size(items))]->isSeparator());
     for (std::size_t i = 0; i < std::size(items); ++i) {
       QAction* a = actions[static_cast<qsizetype>(i)];
       EXPECT_EQ(a->isSeparator(), items[i].id == 0) << i;

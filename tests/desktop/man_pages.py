@@ -57,8 +57,10 @@ for program, binary in (("velko", velko), ("vkcat", vkcat)):
     for page in (os.path.join(packaging, f"{program}.1"), os.path.join(packaging, "ja", f"{program}.1")):
         text = render(page)
         synopsis = section(text, SYNOPSIS)
+        # A usage line too long for the page goes on in the next one.
+        joined = " " + " ".join(line for line in synopsis if line) + " "
         for line in usage:
-            if line not in synopsis:
+            if f" {line} " not in joined:
                 failures.append(f"{page}: the synopsis lacks {line!r} (it has {synopsis})")
         page_options = set(OPTION.findall(text))
         if page_options != help_options:

@@ -1,4 +1,4 @@
-# What both end-to-end scripts share. Source it after setting $velko and
+# What the end-to-end scripts share. Source it after setting $velko, $data and
 # $out; it leaves $pid and $wid for the script.
 
 # A failure says why and keeps a picture of the screen beside the logs.
@@ -6,6 +6,17 @@ fail() {
   echo "e2e: $*" >&2
   import -window root "$out/failure.png" 2>/dev/null || true
   exit 1
+}
+
+# A fresh $out with the sample catalog as wepon.dat in $out/work, and the
+# settings and runtime folders of this run only.
+fresh_folders() {
+  rm -rf "$out"
+  mkdir -p "$out/work" "$out/config" "$out/runtime"
+  chmod 700 "$out/runtime"
+  cp "$data" "$out/work/wepon.dat"
+  export XDG_CONFIG_HOME=$out/config XDG_RUNTIME_DIR=$out/runtime
+  unset QT_QPA_PLATFORM
 }
 
 # Starts the program in the current folder and gives its frame the focus.
@@ -21,6 +32,29 @@ start_velko() {
   [ -n "$wid" ] || fail "the frame never appeared"
   sleep 1
   xdotool windowfocus --sync "$wid"
+}
+
+# Waits for a window whose name is exactly $1; prints its id.
+window_named() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Alt+F4 to the frame, which must end the program, and well.
+end_velko() {
+  xdotool windowfocus --sync "$wid"
+  xdotool key alt+F4
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the program"
+  wait "$pid" || fail "velko exited with $?"
 }
 
 pid=

@@ -7,25 +7,8 @@
 # Usage: save_lists.sh VELKO VKCAT WEPON_DAT OUT_DIR   (under an X display)
 set -euo pipefail
 velko=$1 vkcat=$2 data=$3 out=$4
-rm -rf "$out"
-mkdir -p "$out/work" "$out/config" "$out/runtime"
-chmod 700 "$out/runtime"
-cp "$data" "$out/work/wepon.dat"
-export XDG_CONFIG_HOME=$out/config XDG_RUNTIME_DIR=$out/runtime
-unset QT_QPA_PLATFORM
-
 source "$(dirname "$0")/e2e_lib.sh"
-
-# Waits for a window whose name is exactly $1; prints its id.
-window_named() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+fresh_folders
 
 # With no window manager on the display, nothing gives the frame the focus
 # back when a dialog closes; a person would click it.
@@ -109,12 +92,5 @@ if xdotool search --name "^範囲入力ダイアログ\$" >/dev/null 2>&1; then
   fail "the command ran instead of showing its help"
 fi
 
-focus_frame
-xdotool key alt+F4
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the program"
-wait "$pid" || fail "velko exited with $?"
+end_velko
 echo "e2e: ok ($(wc -l <vk_name.txt) weapons saved)"

@@ -1,0 +1,44 @@
+// The weapons held for side-by-side comparison: up to four record indices in
+// the order they were added. They are weapons, not list lines, so filters,
+// sorts and undo leave them alone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int kMaxCompared = 4;
+
+class TComparison {
+ public:
+  // A weapon already held stays where it is; a fifth pushes out the oldest.
+  // False when nothing changed.
+  bool Add(int16_t record);
+  bool Remove(int16_t record);
+  void Clear() { Records.clear(); }
+  bool Contains(int16_t record) const;
+  bool Empty() const { return Records.empty(); }
+  const std::vector<int16_t>& Weapons() const { return Records; }
+
+ private:
+  std::vector<int16_t> Records;
+};
+
+extern TComparison Comparison;
+
+// A weapon named as the user would name it: "#N" for record number N, or its
+// name as the list shows it (Shift-JIS), exactly.
+struct TWeaponLookup {
+  std::optional<int16_t> record;
+  std::vector<int16_t> sameName;  // more than one: the name is ambiguous
+};
+TWeaponLookup FindWeapon(std::string_view typed);
+
+// One compared weapon as velko.ini keeps it: "<Number> <name>" (empty for a
+// name with a line break in it).
+std::string ComparedSetting(int16_t record);
+// The weapon a kept value names, when the loaded file still has it under
+// that number and name.
+std::optional<int16_t> ComparedFromSetting(std::string_view value);

@@ -1,0 +1,41 @@
+// The comparison table: one column per compared weapon, one row per value of
+// the detail text plus the damage and expected damage over a distance range.
+// The comparison window and `vkcat compare` show the same text.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "selection/damage.h"
+
+enum class TBetter { Higher, Lower, None };
+
+struct TComparisonCell {
+  std::string text;        // Shift-JIS, as the row shows it
+  bool best = false;       // the row's best value (every tied one)
+  std::string difference;  // from the second column on: "(+300)", "(-5)", "(0)"
+};
+
+struct TComparisonRow {
+  std::string label;  // Shift-JIS
+  TBetter better = TBetter::None;
+  std::vector<TComparisonCell> cells;  // one per weapon
+};
+
+struct TComparisonTable {
+  std::vector<int16_t> records;
+  TDistanceRange range{};
+  std::vector<TComparisonRow> rows;
+};
+
+// The rows for these weapons (record indices), with the damage rows over
+// `range` in the formula in force. No row marks a best value when all its
+// values are equal.
+TComparisonTable BuildComparison(std::span<const int16_t> records, TDistanceRange range);
+
+// The table as fixed-pitch text, Shift-JIS with CR LF: a line naming the
+// range and formula, the weapons' numbers and names over their columns, the
+// rows, and a line explaining the marks. No weapon gives a short hint.
+std::string ComparisonText(const TComparisonTable& table);
