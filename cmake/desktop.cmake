@@ -5,7 +5,7 @@
 include(GNUInstallDirs)
 
 set(vk_packaging ${PROJECT_SOURCE_DIR}/packaging)
-set(vk_maintainer "KR Catalog Team <velko@kr-catalog.org>")
+set(vk_maintainer "KR Catalog Team <velko@kr-catalog.example>")
 
 foreach(program IN ITEMS velko vkcat vkhelp)
   if(TARGET ${program})

@@ -412,15 +412,22 @@ class TListWidget : public QListWidget {
 
 class TListWidget::THeaderStrip : public QWidget {
  public:
-  explicit THeaderStrip(TListWidget* list) : QWidget(list), List(list) { setAutoFillBackground(true); }
+  explicit THeaderStrip(TListWidget* list) : QWidget(list), List(list) {
+    setAutoFillBackground(true);
+    setObjectName(QStringLiteral("keyColumnHeader"));
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setFont(List->font());
     const int left = List->viewport()->x() - x() + List->ColumnLeft() - List->horizontalScrollBar()->value();
-    painter.drawText(QRect(left, 0, List->ColumnWidth(), height()), Qt::AlignRight | Qt::AlignVCenter,
-                     List->HeaderLabel());
+    QRect label(left, 0, List->ColumnWidth(), height());
+    // With the column scrolled out of sight its name stays at the near edge,
+    // so the strip never reads as an empty line.
+    if (label.right() >= width()) label.moveRight(width() - 1);
+    if (label.left() < 0) label.moveLeft(0);
+    painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, List->HeaderLabel());
   }
 
  private:

@@ -59,13 +59,13 @@ class TSubWindow : public QMdiSubWindow {
   QRect Normal;
   QString CaptionTip;
 
+  TSubWindow() { ShapeSystemMenu(); }
+
   // The window inside is named by the caption, for screen readers: the
   // list by its count header, the detail text as 武装データ.
   void NameClient() {
     if (widget()) widget()->setAccessibleName(windowTitle());
   }
-
-  TSubWindow() { ShapeSystemMenu(); }
 
  protected:
   // The client window's tooltip requests come up here when it has none of

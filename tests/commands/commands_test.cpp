@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -503,6 +504,26 @@ TEST_F(KeyColumnTest, IsDrawnRightOfTheLines) {
   EXPECT_GT(inkRightOfLines(), 50);
   Choose(CM_SHOW_KEY_COLUMN);
   EXPECT_EQ(inkRightOfLines(), 0);
+}
+
+// In a list too narrow for the column, its name still shows in the strip
+// above the lines instead of an empty band.
+TEST_F(KeyColumnTest, HeaderStaysInSightWhenTheColumnIsScrolledAway) {
+  Load(HeavyWeapons());
+  Client().ListChild->GetHandle()->resize(260, 300);
+  Choose(CM_SORT_PRICE);
+  auto* view = qobject_cast<QListWidget*>(Client().ListWnd->GetHandle());
+  ASSERT_NE(view, nullptr);
+  QWidget* strip = view->findChild<QWidget*>(QStringLiteral("keyColumnHeader"));
+  ASSERT_NE(strip, nullptr);
+  QApplication::processEvents();
+  ASSERT_TRUE(strip->isVisible());
+  ASSERT_EQ(view->horizontalScrollBar()->value(), 0);
+  const QImage image = strip->grab().toImage();
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(ink, 30) << "the strip shows the key's name";
 }
 
 // ---- the chain of steps and the export (the list's context menu)

@@ -89,24 +89,16 @@ TEST(CommandLineAnswers, HelpAndVersionGoToStandardOutputAWrongCallToStandardErr
 
 // --- the file to start with, and drops
 
-struct Box {
-  std::string Text;
-};
-
 class DesktopTest : public ShellTest {
  protected:
   // Starts the program as `velko FILE` would.
-  std::vector<Box> StartWith(const std::optional<std::string>& file) {
-    App = std::make_unique<TVelko>();
-    App->StartFile = file;
-    return Boxes([&] { App->InitInstance(); });
-  }
-
-  // Runs `body`; every message box it shows is read and closed with OK.
-  std::vector<Box> Boxes(const std::function<void()>& body) {
-    std::vector<Box> shown;
-    for (const Shown& window : Answering(body)) shown.push_back({window.Text});
-    return shown;
+  std::vector<Shown> StartWith(const std::optional<std::string>& file) {
+    return Answering([&] {
+      App = std::make_unique<TVelko>();
+      App->StartFile = file;
+      App->InitInstance();
+      QApplication::processEvents();
+    });
   }
 
   int Listed() const { return Client().ListWnd ? Client().ListWnd->GetCount() : -1; }
@@ -128,14 +120,14 @@ class DesktopTest : public ShellTest {
 
   // Drags in and drops, as a file manager does, and lets the program act on
   // it; true when the drop was taken.
-  std::pair<bool, std::vector<Box>> Drop(const QMimeData& data) {
+  std::pair<bool, std::vector<Shown>> Drop(const QMimeData& data) {
     DragEnters(data);
     QWidget* frame = Frame().GetHandle();
     QDropEvent drop(QPointF(frame->rect().center()), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frame, &drop);
     const bool taken = drop.isAccepted();
-    return {taken, Boxes([] {
+    return {taken, Answering([] {
               for (int i = 0; i < 5; ++i) QApplication::processEvents();
             })};
   }
@@ -154,7 +146,7 @@ TEST_F(DesktopTest, AFileNamedAtStartIsLoadedInPlaceOfWeponDat) {
 TEST_F(DesktopTest, ANamedFileThatCannotBeReadIsToldAndNothingElseLoads) {
   WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
   const std::string missing = Work.File("missing.dat");
-  const std::vector<Box> shown = StartWith(missing);
+  const std::vector<Shown> shown = StartWith(missing);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "ファイル " + missing + " を読むことができません。");
   EXPECT_EQ(Client().Loaded, 0);
