@@ -201,6 +201,7 @@ std::string ForTerminal(std::string_view sjis) {
 struct StepSegment {
   StepParse parsed;
   bool from_all = false;  // a chain file
+  std::string file;       // its name, for what it is told
 };
 
 // Reads and checks every step before anything is loaded. On failure the
@@ -231,7 +232,7 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
     const std::string& chain_path = words[++i];
     const auto text = ReadWholeFile(chain_path, err);
     if (!text) return kFailed;
-    StepSegment segment{ReadStepLines(*text), true};
+    StepSegment segment{ReadStepLines(*text), true, chain_path};
     if (segment.parsed.error) {
       err << "vkcat " << command << ": " << chain_path << ": " << EnglishText(*segment.parsed.error) << "\n";
       return kFailed;
@@ -266,7 +267,8 @@ std::optional<int> LoadAndRun(std::string_view command, const std::string& path,
   if (!LoadCatalog(command, path, err)) return kFailed;
   for (const StepSegment& segment : segments) {
     if (auto error = segment.from_all ? RunChainFromAll(segment.parsed) : RunParsedSteps(segment.parsed)) {
-      err << "vkcat " << command << ": " << EnglishText(*error) << "\n";
+      err << "vkcat " << command << ": " << (segment.from_all ? segment.file + ": " : "") << EnglishText(*error)
+          << "\n";
       return segment.from_all ? kFailed : kWrongCall;
     }
   }
