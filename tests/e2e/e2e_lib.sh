@@ -8,6 +8,16 @@ fail() {
   exit 1
 }
 
+# Gives window $1 the keyboard. A window found by its name may not be mapped
+# yet, and focusing it then is an X error, so this asks again for a while.
+focus() {
+  for _ in $(seq 50); do
+    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "window $1 never took the focus"
+}
+
 # A fresh $out with the sample catalog as wepon.dat in $out/work, and the
 # settings and runtime folders of this run only.
 fresh_folders() {
@@ -31,7 +41,7 @@ start_velko() {
   done
   [ -n "$wid" ] || fail "the frame never appeared"
   sleep 1
-  xdotool windowfocus --sync "$wid"
+  focus "$wid"
 }
 
 # Waits for a window whose name is exactly $1; prints its id.
@@ -47,7 +57,7 @@ window_named() {
 
 # Alt+F4 to the frame, which must end the program, and well.
 end_velko() {
-  xdotool windowfocus --sync "$wid"
+  focus "$wid"
   xdotool key alt+F4
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break

@@ -13,7 +13,7 @@ fresh_folders
 # With no window manager on the display, nothing gives the frame the focus
 # back when a dialog closes; a person would click it.
 focus_frame() {
-  xdotool windowfocus --sync "$wid"
+  focus "$wid"
   sleep 0.2
 }
 

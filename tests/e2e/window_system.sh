@@ -62,18 +62,18 @@ xdotool key F1
 help=$(window_named "ＫＲ武装カタログ ヘルプ - 目次")
 helper=$(xdotool getwindowpid "$help")
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$helper" 2>/dev/null || true' EXIT
-xdotool windowfocus --sync "$help"
+focus "$help"
 xdotool key alt+s
 sleep 0.5
 xdotool type --delay 80 "ソート"
 shot help_search
 xdotool key Return
 window_named "ＫＲ武装カタログ ヘルプ - 名前の先頭文字で並び替え" >/dev/null
-xdotool windowfocus --sync "$help"
+focus "$help"
 xdotool key alt+t
 shot help_history
 kill "$helper"
-xdotool windowfocus --sync "$wid"
+focus "$wid"
 xdotool key alt+F4
 gone "Alt+F4 did not end the program"
 wait $pid || fail "velko exited with $?"
