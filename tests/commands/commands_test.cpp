@@ -322,6 +322,22 @@ class KeyColumnTest : public CommandsTest {
     ASSERT_EQ(list.GetCount(), static_cast<int>(lines.size()));
     for (int i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list.GetStringAt(i), lines[static_cast<std::size_t>(i)]);
   }
+  // The list widget, its window sized so, after a price sort made the column.
+  QListWidget* SortedByPriceIn(int width, int height) {
+    Load(HeavyWeapons());
+    Client().ListChild->GetHandle()->resize(width, height);
+    Choose(CM_SORT_PRICE);
+    return qobject_cast<QListWidget*>(Client().ListWnd->GetHandle());
+  }
+  // Dark pixels of what `widget` shows, in columns from..to (to < 0: from the right edge).
+  static int InkOf(QWidget* widget, int from = 0, int to = 0) {
+    QApplication::processEvents();
+    const QImage image = widget->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = from; x < image.width() + to; ++x) ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+  }
 };
 
 TEST_F(KeyColumnTest, FollowsTheSortTheFilterUndoAndBackToAll) {
@@ -484,46 +500,28 @@ TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
 // The column is painted beside the lines, right of the widest line: ink there
 // while it is shown, none once it is hidden.
 TEST_F(KeyColumnTest, IsDrawnRightOfTheLines) {
-  Load(HeavyWeapons());
-  Client().ListChild->GetHandle()->resize(1200, 400);
-  Choose(CM_SORT_PRICE);
-  auto* view = qobject_cast<QListWidget*>(Client().ListWnd->GetHandle());
+  QListWidget* view = SortedByPriceIn(1200, 400);
   ASSERT_NE(view, nullptr);
   int textRight = 0;
   for (int i = 0; i < view->count(); ++i)
     textRight = std::max(textRight, view->fontMetrics().horizontalAdvance(view->item(i)->text()));
   ASSERT_LT(textRight + 200, view->viewport()->width()) << "the list is wide enough for the column";
-  auto inkRightOfLines = [&] {
-    QApplication::processEvents();
-    const QImage image = view->grab().toImage();
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = textRight + 10; x < image.width() - 30; ++x) ink += qGray(image.pixel(x, y)) < 128;
-    return ink;
-  };
-  EXPECT_GT(inkRightOfLines(), 50);
+  EXPECT_GT(InkOf(view, textRight + 10, -30), 50);
   Choose(CM_SHOW_KEY_COLUMN);
-  EXPECT_EQ(inkRightOfLines(), 0);
+  EXPECT_EQ(InkOf(view, textRight + 10, -30), 0);
 }
 
 // In a list too narrow for the column, its name still shows in the strip
 // above the lines instead of an empty band.
 TEST_F(KeyColumnTest, HeaderStaysInSightWhenTheColumnIsScrolledAway) {
-  Load(HeavyWeapons());
-  Client().ListChild->GetHandle()->resize(260, 300);
-  Choose(CM_SORT_PRICE);
-  auto* view = qobject_cast<QListWidget*>(Client().ListWnd->GetHandle());
+  QListWidget* view = SortedByPriceIn(260, 300);
   ASSERT_NE(view, nullptr);
   QWidget* strip = view->findChild<QWidget*>(QStringLiteral("keyColumnHeader"));
   ASSERT_NE(strip, nullptr);
   QApplication::processEvents();
   ASSERT_TRUE(strip->isVisible());
   ASSERT_EQ(view->horizontalScrollBar()->value(), 0);
-  const QImage image = strip->grab().toImage();
-  int ink = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
-  EXPECT_GT(ink, 30) << "the strip shows the key's name";
+  EXPECT_GT(InkOf(strip), 30) << "the strip shows the key's name";
 }
 
 // ---- the chain of steps and the export (the list's context menu)
