@@ -252,7 +252,8 @@ bool CannotWriteFolder(int err) { return err == EACCES || err == EPERM || err ==
 
 WriteResult FolderFailure(int err) {
   // A save makes a new file beside the old one; without that it cannot be whole.
-  if (CannotWriteFolder(err)) return Failure("the folder cannot be written, and a save replaces the file through it", err);
+  if (CannotWriteFolder(err))
+    return Failure("the folder cannot be written, and a save replaces the file through it", err);
   return Failure(err);
 }
 
@@ -336,8 +337,10 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes,
       std::string name;
       for (int attempt = 0; attempt < 100 && name.empty(); ++attempt) {
         std::string candidate = TemporaryName(target.name);
-        if (LinkUnnamed(fd, folder, candidate)) name = std::move(candidate);
-        else if (errno != EEXIST) return FolderFailure(errno);
+        if (LinkUnnamed(fd, folder, candidate))
+          name = std::move(candidate);
+        else if (errno != EEXIST)
+          return FolderFailure(errno);
       }
       if (name.empty()) return Failure(EEXIST);
       file->name = std::move(name);

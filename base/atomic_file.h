@@ -28,4 +28,3 @@ struct WriteResult {
 
 // `new_file_mode` (less the umask) is the mode of a file that did not exist.
 WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t new_file_mode = 0666);
-

@@ -1,6 +1,7 @@
 #include "base/file_version_info.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <strings.h>
 
 namespace {
 
@@ -158,7 +158,8 @@ bool VerQueryValue(const void* block, const char* subBlock, void** buffer, unsig
     path.remove_prefix(name.size());
     bool matched = false;
     Node child;
-    for (const uint8_t* at = node.children; at < node.end; at = base + AlignUp(static_cast<std::size_t>(child.end - base))) {
+    for (const uint8_t* at = node.children; at < node.end;
+         at = base + AlignUp(static_cast<std::size_t>(child.end - base))) {
       if (!ReadNode(base, at, node.end, child)) return false;
       if (std::strlen(child.key) == name.size() && strncasecmp(child.key, name.data(), name.size()) == 0) {
         matched = true;

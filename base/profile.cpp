@@ -81,8 +81,7 @@ std::optional<std::string> ReadProfile(const std::string& path, std::size_t head
     return std::nullopt;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::size_t>(st.st_size) > kMaxProfileBytes) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxProfileBytes) {
     close(fd);
     return std::nullopt;
   }
@@ -160,9 +159,9 @@ class Profile {
 
   // Where a section's lines are, by offset.
   struct Span {
-    std::size_t header = 0;    // the header line
-    std::size_t end = 0;       // the next header line, or the end of the text
-    std::size_t after_key = 0; // just past the last key line (or the header)
+    std::size_t header = 0;                   // the header line
+    std::size_t end = 0;                      // the next header line, or the end of the text
+    std::size_t after_key = 0;                // just past the last key line (or the header)
     std::size_t first_key = 0, last_key = 0;  // its key lines in the index
   };
 
@@ -276,14 +275,12 @@ class Profile {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-bool ValidSection(std::string_view s) {
-  return !HasLineBreak(s) && s.find(']') == std::string_view::npos;
-}
+bool ValidSection(std::string_view s) { return !HasLineBreak(s) && s.find(']') == std::string_view::npos; }
 
 bool ValidKey(std::string_view s) {
   const std::string_view t = Trim(s);
-  return !t.empty() && !HasLineBreak(s) && s.find('=') == std::string_view::npos &&
-         t.front() != ';' && t.front() != '[';
+  return !t.empty() && !HasLineBreak(s) && s.find('=') == std::string_view::npos && t.front() != ';' &&
+         t.front() != '[';
 }
 
 bool ValidWrite(const char* section, const char* key, const char* value) {
@@ -382,8 +379,7 @@ TProfileSnapshot::TProfileSnapshot(const char* file) {
   if (auto text = ReadProfile(path)) Parsed = std::make_unique<const TParsed>(std::move(*text));
 }
 
-int TProfileSnapshot::GetString(const char* section, const char* key, const char* def, char* buffer,
-                                int size) const {
+int TProfileSnapshot::GetString(const char* section, const char* key, const char* def, char* buffer, int size) const {
   if (!buffer || size <= 0) return 0;
   std::string_view result = def ? Trim(def) : std::string_view();
   if (Parsed && section && key) {
@@ -392,8 +388,8 @@ int TProfileSnapshot::GetString(const char* section, const char* key, const char
   return CopyValue(result, buffer, size);
 }
 
-int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
-                            int size, const char* file) {
+int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
+                            const char* file) {
   if (!buffer || size <= 0) return 0;
   if (!section || !key) return CopyValue(def ? Trim(def) : std::string_view(), buffer, size);
   return TProfileSnapshot(file).GetString(section, key, def, buffer, size);
@@ -422,8 +418,7 @@ bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const char
   return WriteFileAtomically(path, profile.Whole(), 0600).ok;
 }
 
-bool WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* file) {
+bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
   if (!ValidWrite(section, key, value)) return false;
   const ProfileWrite write{section, key ? std::optional<std::string>(key) : std::nullopt,
                            value ? std::optional<std::string>(value) : std::nullopt};

@@ -27,16 +27,15 @@ std::string ProfilePath(const char* file);
 // key is missing) into `buffer`, cut to size - 1 bytes without splitting a
 // double-byte character, and NUL-terminates it. Returns the bytes copied.
 // A null section or key lists nothing and yields the default.
-int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
-                            int size, const char* file);
+int GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
+                            const char* file);
 
 // Sets `key` in `section` to `value`, adding the section or key when missing.
 // A null value removes the key; a null key removes the whole section.
 // Returns false, leaving the file as it was, when it cannot be read or
 // written, or when a name or value would break the file's lines (a line
 // break anywhere, '=' or a leading ';' or '[' in a key, ']' in a section).
-bool WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* file);
+bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
 
 // One change of a batch, as one WritePrivateProfileString call would make it.
 struct ProfileWrite {

@@ -71,8 +71,8 @@ bool SjisFind(std::string_view text, std::string_view pattern) {
   std::size_t i = 0;
   while (i <= last) {
     if (text.compare(i, pattern.size(), pattern) == 0) return true;
-    const bool double_byte = IsSjisLeadByte(static_cast<unsigned char>(text[i])) &&
-                             i + 1 < text.size() && text[i + 1] != '\0';
+    const bool double_byte =
+        IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() && text[i + 1] != '\0';
     i += double_byte ? 2 : 1;
   }
   return false;

@@ -27,7 +27,7 @@ std::string_view SjisPrefix(std::string_view text, std::size_t limit);
 std::string DecodeSjis(std::string_view sjis);
 
 struct SjisEncoding {
-  std::string bytes;           // the Shift-JIS text, when ok
+  std::string bytes;  // the Shift-JIS text, when ok
   bool ok = false;
   std::size_t bad_offset = 0;  // byte offset in the UTF-8 input of the first
                                // character CP932 cannot hold (or invalid UTF-8)

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "data/catalog.h"
-#include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/filters.h"
@@ -21,6 +20,7 @@
 #include "tests/support/fixtures.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
+#include "text/program_state.h"
 #include "text/saved_lists.h"
 #include "text/selection_table.h"
 

@@ -5,22 +5,22 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QListWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include <QApplication>
+#include <QListWidget>
+
 #include "data/record_writer.h"
-#include "selection/selection_ring.h"
 #include "resources/ids.h"
+#include "selection/selection_ring.h"
 #include "shell/extra_windows.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/program_driver.h"
 #include "text/saved_lists.h"
-#include "resources/ids.h"
 
 namespace {
 
@@ -91,8 +91,13 @@ void BM_FilterDistance(benchmark::State& s) {
 }
 void BM_FilterNameRange(benchmark::State& s) { Step(s, CM_FILTER_NAME_RANGE, {PastedRangeAnswer("", "")}); }
 void BM_FilterNameContains(benchmark::State& s) { Step(s, CM_FILTER_NAME_CONTAINS, {TextAnswer("")}); }
-void BM_FilterPlace(benchmark::State& s) { Step(s, CM_FILTER_PLACE, {TickAnswer({IDC_PLACE_HAND, IDC_PLACE_ARM, IDC_PLACE_SHOULDER})}); }
-void BM_FilterAttribute(benchmark::State& s) { Step(s, CM_FILTER_ATTRIBUTE, {TickAnswer({IDC_ATTR_FIRST, IDC_ATTR_FIRST + 1, IDC_ATTR_FIRST + 2, IDC_ATTR_FIRST + 3})}); }
+void BM_FilterPlace(benchmark::State& s) {
+  Step(s, CM_FILTER_PLACE, {TickAnswer({IDC_PLACE_HAND, IDC_PLACE_ARM, IDC_PLACE_SHOULDER})});
+}
+void BM_FilterAttribute(benchmark::State& s) {
+  Step(s, CM_FILTER_ATTRIBUTE,
+       {TickAnswer({IDC_ATTR_FIRST, IDC_ATTR_FIRST + 1, IDC_ATTR_FIRST + 2, IDC_ATTR_FIRST + 3})});
+}
 
 void BM_Undo(benchmark::State& state) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));

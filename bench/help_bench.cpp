@@ -13,10 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -27,6 +23,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 
 #include "help/help_file.h"
 #include "help/help_viewer.h"
@@ -117,10 +118,10 @@ QProcess* StartViewer(const QStringList& request) {
   // Nobody reads the viewer's chatter here; a full pipe would stop it.
   viewer->setStandardOutputFile(QProcess::nullDevice());
   viewer->setStandardErrorFile(QProcess::nullDevice());
-  viewer->start(QStringLiteral(VK_PROGRAM_DIR "/vkhelp"),
-                QStringList{QStringLiteral("--file"), QStringLiteral(VK_PROGRAM_DIR "/velko.hlp"),
-                            QStringLiteral("--request")}
-                    << request << QStringLiteral("--client") << QString::number(getpid()));
+  viewer->start(
+      QStringLiteral(VK_PROGRAM_DIR "/vkhelp"),
+      QStringList{QStringLiteral("--file"), QStringLiteral(VK_PROGRAM_DIR "/velko.hlp"), QStringLiteral("--request")}
+          << request << QStringLiteral("--client") << QString::number(getpid()));
   viewer->waitForStarted(5000);
   return viewer;
 }
@@ -161,10 +162,11 @@ void Flood() {
     const long refused = std::count(silent.begin(), silent.end(), -1);
     for (int fd : silent)
       if (fd >= 0) close(fd);
-    std::printf("%d silent connections (%ld refused, %.3f s), then a request: %s in %.3f s; viewer %s, "
-                "%d viewer process(es)\n",
-                count, refused, connectTime, served ? "served" : "NOT served", requestTime,
-                viewer->state() == QProcess::Running ? "the same" : "GONE", OtherViewers());
+    std::printf(
+        "%d silent connections (%ld refused, %.3f s), then a request: %s in %.3f s; viewer %s, "
+        "%d viewer process(es)\n",
+        count, refused, connectTime, served ? "served" : "NOT served", requestTime,
+        viewer->state() == QProcess::Running ? "the same" : "GONE", OtherViewers());
   }
   SendHelpRequest({HELP_QUIT, 0});
   viewer->waitForFinished(5000);
@@ -177,12 +179,10 @@ void Requests() {
   int answered = 0;
   const int total = 10000;
   const double time = Seconds([&] {
-    for (int i = 0; i < total; ++i)
-      answered += SendHelpRequest({HELP_CONTEXT, static_cast<uint32_t>(200 + i % 18)});
+    for (int i = 0; i < total; ++i) answered += SendHelpRequest({HELP_CONTEXT, static_cast<uint32_t>(200 + i % 18)});
   });
-  std::printf("%d requests in a row: %d answered in %.2f s (%.0f/s); viewer %s, %d viewer process(es)\n",
-              total, answered, time, total / time,
-              viewer->state() == QProcess::Running ? "the same" : "GONE", OtherViewers());
+  std::printf("%d requests in a row: %d answered in %.2f s (%.0f/s); viewer %s, %d viewer process(es)\n", total,
+              answered, time, total / time, viewer->state() == QProcess::Running ? "the same" : "GONE", OtherViewers());
   SendHelpRequest({HELP_QUIT, 0});
   viewer->waitForFinished(5000);
   delete viewer;
@@ -217,9 +217,10 @@ void Together(int perRound) {
       delete v;
     }
   }
-  std::printf("%d viewers started together, %d rounds: %d orphan(s), %d round(s) with no viewer "
-              "answering; settled in %.3f s on average\n",
-              perRound, rounds, orphans, unserved, settle / rounds);
+  std::printf(
+      "%d viewers started together, %d rounds: %d orphan(s), %d round(s) with no viewer "
+      "answering; settled in %.3f s on average\n",
+      perRound, rounds, orphans, unserved, settle / rounds);
 }
 
 }  // namespace

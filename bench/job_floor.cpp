@@ -19,7 +19,8 @@
 
 namespace {
 // The titles of the catalog's menu bar, as it shows them.
-const char* const kMenuTitles[] = {"ﾌｧｲﾙ(&F)", "編集(&E)", "抽出(&X)", "ｿｰﾄ(&S)", "ｳｨﾝﾄﾞｳ(&W)", "ｵﾌﾟｼｮﾝ(&O)", "ﾍﾙﾌﾟ(&H)"};
+const char* const kMenuTitles[] = {"ﾌｧｲﾙ(&F)",   "編集(&E)",   "抽出(&X)", "ｿｰﾄ(&S)",
+                                   "ｳｨﾝﾄﾞｳ(&W)", "ｵﾌﾟｼｮﾝ(&O)", "ﾍﾙﾌﾟ(&H)"};
 
 QString ReadText(const char* path) {
   QFile file(QString::fromUtf8(path));
@@ -61,9 +62,7 @@ int main(int argc, char** argv) {
   listChild->setGeometry(0, 0, 300, 320);
 
   window.setGeometry(0, 0, 600, 400);
-  InstallStartupProbe([list](QWidget* painted) {
-    return painted == list->viewport() && list->window()->isVisible();
-  });
+  InstallStartupProbe([list](QWidget* painted) { return painted == list->viewport() && list->window()->isVisible(); });
   window.show();
   listChild->show();
   detailChild->show();

@@ -13,8 +13,6 @@
 // steps prints the same bytes, so a failing run replays without the GUI.
 #include <malloc.h>
 
-#include <QApplication>
-#include <QPixmapCache>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +22,12 @@
 #include <sstream>
 #include <utility>
 
+#include <QApplication>
+#include <QPixmapCache>
+
+#include "base/sjis.h"
 #include "data/catalog.h"
+#include "resources/ids.h"
 #include "selection/keys.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
@@ -32,12 +35,10 @@
 #include "selection/step_words.h"
 #include "shell/key_commands.h"
 #include "shell/vk_client.h"
-#include "tests/support/program_driver.h"
 #include "shell/vk_windows.h"
+#include "tests/support/program_driver.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
-#include "base/sjis.h"
-#include "resources/ids.h"
 
 #ifndef VK_SAMPLE_DAT
 #define VK_SAMPLE_DAT "samples/wepon.dat"
@@ -135,7 +136,8 @@ void Soak::Save(unsigned id) {
   const std::string path = Drive.Work.path() + "/save-" + std::to_string(Saves++) + ".txt";
   Run(id, {FileAnswer(QString::fromStdString(path))});
   const std::vector<std::string> lines = Drive.ListLines();
-  const std::string expected = id == CM_SAVE_NAME_LIST ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
+  const std::string expected =
+      id == CM_SAVE_NAME_LIST ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
   if (FileBytes(path) != expected) {
     std::fprintf(stderr, "soak: save %u to %s does not hold the listed weapons\n", id, path.c_str());
     ++Failures;
@@ -181,7 +183,8 @@ std::string Soak::Step() {
       return "place";
     }
     std::vector<int> boxes;
-    for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(IDC_ATTR_FIRST, IDC_ATTR_FIRST + IDC_ATTR_BOXES - 1));
+    for (int i = 0, n = Pick(0, 3); i < n; ++i)
+      boxes.push_back(Pick(IDC_ATTR_FIRST, IDC_ATTR_FIRST + IDC_ATTR_BOXES - 1));
     Run(CM_FILTER_ATTRIBUTE, {TickAnswer(boxes)});
     return "attribute";
   }

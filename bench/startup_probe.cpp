@@ -2,14 +2,15 @@
 
 #include <time.h>
 
-#include <QApplication>
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 

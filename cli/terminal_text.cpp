@@ -64,8 +64,10 @@ std::size_t Convert(std::string_view s, bool all, std::string& out) {
       ++i;
       continue;
     }
-    if (IsControl(code)) AppendEscape(out, code);
-    else out.append(s, i, static_cast<std::size_t>(length));
+    if (IsControl(code))
+      AppendEscape(out, code);
+    else
+      out.append(s, i, static_cast<std::size_t>(length));
     i += static_cast<std::size_t>(length);
   }
   return i;

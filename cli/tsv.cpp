@@ -45,7 +45,8 @@ std::optional<std::string> ReadNumber(std::string_view cell, long lo, long hi, i
     if (!unsigned_part.empty() && (unsigned_part.front() == '+' || unsigned_part.front() == '-')) {
       unsigned_part.remove_prefix(1);
     }
-    const bool digits = !unsigned_part.empty() && unsigned_part.find_first_not_of("0123456789") == std::string_view::npos;
+    const bool digits =
+        !unsigned_part.empty() && unsigned_part.find_first_not_of("0123456789") == std::string_view::npos;
     return Quoted(cell) + (digits ? " is outside the range" : " is not a number") + "; expected " + range;
   }
   value = static_cast<int16_t>(*number);
@@ -110,9 +111,9 @@ std::optional<std::string> ReadCell(const Column& column, std::string_view cell,
 std::optional<TsvError> CheckHeader(const std::vector<std::string_view>& cells, std::size_t line) {
   const auto& names = WeaponTsvColumns();
   if (cells.size() != names.size()) {
-    return TsvError{line, 0,
-                    "the header row has " + std::to_string(cells.size()) + " columns, expected " +
-                        std::to_string(names.size())};
+    return TsvError{
+        line, 0,
+        "the header row has " + std::to_string(cells.size()) + " columns, expected " + std::to_string(names.size())};
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (cells[i] != names[i]) {
@@ -167,9 +168,9 @@ TsvParseResult ParseWeaponTsv(std::string_view text) {
       continue;
     }
     if (cells.size() != columns.size()) {
-      result.error = TsvError{line_number, 0,
-                              "the line has " + std::to_string(cells.size()) + " columns, expected " +
-                                  std::to_string(columns.size())};
+      result.error = TsvError{
+          line_number, 0,
+          "the line has " + std::to_string(cells.size()) + " columns, expected " + std::to_string(columns.size())};
       result.weapons.clear();
       return result;
     }

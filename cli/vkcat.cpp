@@ -9,25 +9,25 @@
 #include <optional>
 #include <string_view>
 
+#include "base/atomic_file.h"
+#include "base/sjis.h"
 #include "cli/terminal_text.h"
 #include "cli/tsv.h"
-#include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
-#include "selection/whole_number.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
-#include "selection/step_chain.h"
 #include "selection/selection_ring.h"
+#include "selection/step_chain.h"
 #include "selection/step_words.h"
+#include "selection/whole_number.h"
 #include "text/comparison_text.h"
 #include "text/list_text.h"
+#include "text/program_state.h"
 #include "text/range_chart.h"
 #include "text/saved_lists.h"
 #include "text/selection_table.h"
-#include "base/sjis.h"
-#include "base/atomic_file.h"
 
 namespace {
 
@@ -306,8 +306,8 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, std::ost
     }
     return kDone;
   }
-  const std::string bytes = listing == Listing::Names ? NameListBytes(lines)
-                                                      : DetailListBytes(static_cast<int>(lines.size()));
+  const std::string bytes =
+      listing == Listing::Names ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
   out << (sjis ? bytes : ForTerminal(bytes));
   return kDone;
 }
@@ -465,13 +465,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", Dump},
-    {"build", Build},
-    {"list", List},
-    {"details", Details},
-    {"table", Table},
-    {"compare", Compare},
-    {"profile", Profile},
+    {"dump", Dump},   {"build", Build},     {"list", List},       {"details", Details},
+    {"table", Table}, {"compare", Compare}, {"profile", Profile},
 };
 
 }  // namespace

@@ -10,6 +10,4 @@ bool IsShield(const TWeaponRecord& w) { return SjisFind(FieldText(w.Attribute), 
 
 int16_t DefenceRate(const TWeaponRecord& w) { return IsShield(w) ? w.HitTaken : int16_t{0}; }
 
-int16_t HitTakenRate(const TWeaponRecord& w) {
-  return IsShield(w) ? static_cast<int16_t>(w.HitTaken / 2) : w.HitTaken;
-}
+int16_t HitTakenRate(const TWeaponRecord& w) { return IsShield(w) ? static_cast<int16_t>(w.HitTaken / 2) : w.HitTaken; }

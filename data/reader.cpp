@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "base/file_messages.h"
+#include "base/sjis.h"
 #include "data/catalog.h"
 #include "data/record_pool.h"
 #include "selection/selection_ring.h"
-#include "base/sjis.h"
 
 namespace {
 
@@ -77,10 +77,14 @@ void CutAtBlank(char (&field)[N]) {
 int PlaceCode(const TWeaponRecord& record) {
   const auto code = static_cast<uint16_t>(record.Place[0] << 8 | record.Place[1]);
   switch (code) {
-    case kShoulderCode: return kPlaceShoulder;
-    case kArmCode: return kPlaceArm;
-    case kHandCode: return record.HandKind[0] <= kPlaceBothHands ? record.HandKind[0] : -1;
-    default: return -1;
+    case kShoulderCode:
+      return kPlaceShoulder;
+    case kArmCode:
+      return kPlaceArm;
+    case kHandCode:
+      return record.HandKind[0] <= kPlaceBothHands ? record.HandKind[0] : -1;
+    default:
+      return -1;
   }
 }
 

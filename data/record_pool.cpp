@@ -74,9 +74,7 @@ TPoolBlock TRecordPool::Block(int32_t offset) const {
   return block;
 }
 
-void TRecordPool::Put(int32_t offset, const TPoolBlock& block) {
-  std::memcpy(Base + offset, &block, sizeof block);
-}
+void TRecordPool::Put(int32_t offset, const TPoolBlock& block) { std::memcpy(Base + offset, &block, sizeof block); }
 
 void TRecordPool::LinkAfter(int32_t after, int32_t offset, TPoolBlock block) {
   TPoolBlock prev = Block(after);

@@ -22,9 +22,12 @@ bool PutText(RecordBytes& out, std::size_t offset, std::size_t width, std::strin
 
 std::array<unsigned char, 2> PlaceBytes(EquipPlace place) {
   switch (place) {
-    case EquipPlace::Arm: return {0x98, 0x72};       // 腕
-    case EquipPlace::Shoulder: return {0x8C, 0xA8};  // 肩
-    case EquipPlace::Hand: break;
+    case EquipPlace::Arm:
+      return {0x98, 0x72};  // 腕
+    case EquipPlace::Shoulder:
+      return {0x8C, 0xA8};  // 肩
+    case EquipPlace::Hand:
+      break;
   }
   return {0x8E, 0xE8};  // 手
 }

@@ -15,7 +15,7 @@ enum class EquipPlace { Hand, Arm, Shoulder };
 
 struct WeaponFields {
   int16_t Number = 0;
-  std::string Name;       // Shift-JIS bytes, at most 30
+  std::string Name;  // Shift-JIS bytes, at most 30
   EquipPlace Place = EquipPlace::Hand;
   unsigned char HandKind = 0;
   std::string Attribute;  // Shift-JIS bytes, at most 18
@@ -36,7 +36,7 @@ struct WeaponFields {
   int16_t HitTaken = 0;
   int16_t Armour = 0;
   int16_t Induction = 0;
-  std::string Comment;    // Shift-JIS bytes, at most 60
+  std::string Comment;  // Shift-JIS bytes, at most 60
 };
 
 using RecordBytes = std::array<unsigned char, kRecordSize>;

@@ -13,7 +13,6 @@ class TAbout : public TVkDialog<TDialog> {
   TAbout(TWindow* parent, int resourceId = IDD_ABOUT, TModule* module = nullptr);
   ~TAbout() override;
 
-
  protected:
   void SetupWindow() override;
   void SetupControls() override;

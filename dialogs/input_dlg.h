@@ -10,5 +10,4 @@ class TInputDlg : public TVkDialog<TInputDialog> {
   TInputDlg(TWindow* parent, const char* title, const char* prompt, char* buffer, int bufferSize,
             TModule* module = nullptr, TValidator* validator = nullptr);
   ~TInputDlg() override;
-
 };

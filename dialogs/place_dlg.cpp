@@ -38,7 +38,8 @@ void TPlaceDlg::CmOk() {
   RangeTransfer.PlaceFlags[3] = static_cast<int16_t>(Arm->GetCheck());
   RangeTransfer.PlaceFlags[4] = static_cast<int16_t>(Shoulder->GetCheck());
   if (Hand->GetCheck() == BF_CHECKED) {
-    for (int code = 0; code < 3; ++code) RangeTransfer.PlaceFlags[code] = static_cast<int16_t>(HandKind[code]->GetCheck());
+    for (int code = 0; code < 3; ++code)
+      RangeTransfer.PlaceFlags[code] = static_cast<int16_t>(HandKind[code]->GetCheck());
   } else {
     for (int code = 2; code >= 0; --code) RangeTransfer.PlaceFlags[code] = 0;
   }

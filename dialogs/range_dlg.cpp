@@ -8,7 +8,9 @@
 
 namespace {
 // A caption field may have been filled to its last byte; never read past it.
-std::string FieldText(const char (&field)[kTransferText]) { return std::string(field, strnlen(field, kTransferText - 1)); }
+std::string FieldText(const char (&field)[kTransferText]) {
+  return std::string(field, strnlen(field, kTransferText - 1));
+}
 }  // namespace
 
 TRangeDlg::TRangeDlg(TWindow* parent, int resourceId, TModule* module)

@@ -7,14 +7,12 @@ namespace {
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
 }
 
 bool IsKeyChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
 bool IsValidKey(std::string_view key) {
@@ -87,11 +85,20 @@ std::string Escape(std::string_view s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -139,8 +146,8 @@ HelpFile ParseHelpFile(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
   HelpTopic* topic = nullptr;
-  bool skipping = false;     // inside a topic that was rejected
-  std::string paragraph;     // lines of the paragraph being gathered
+  bool skipping = false;       // inside a topic that was rejected
+  std::string paragraph;       // lines of the paragraph being gathered
   bool paragraph_cut = false;  // it reached the limit; the rest is dropped
   std::size_t line_number = 0;
   std::size_t untold_errors = 0;
@@ -197,8 +204,7 @@ HelpFile ParseHelpFile(std::string_view text) {
       }
       if (!IsValidKey(key)) {
         error("a topic needs a key of letters, digits, '_' or '-'");
-      } else if (!file.Add({std::string(key), ContextNumber(key),
-                            std::string(CutAt(title, kMaxHelpTitleBytes)), {}})) {
+      } else if (!file.Add({std::string(key), ContextNumber(key), std::string(CutAt(title, kMaxHelpTitleBytes)), {}})) {
         error("topic " + std::string(key) + " appears twice; the first one is kept");
       } else {
         topic = &file.topics.back();
@@ -254,8 +260,7 @@ HelpFile ParseHelpFile(std::string_view text) {
     }
   }
   flush();
-  if (untold_errors)
-    file.errors.push_back("and " + std::to_string(untold_errors) + " more problems");
+  if (untold_errors) file.errors.push_back("and " + std::to_string(untold_errors) + " more problems");
   return file;
 }
 
@@ -269,9 +274,15 @@ std::string RenderTopicHtml(const HelpFile& file, const HelpTopic& topic) {
     in_list = bullet;
     const std::string body = RenderSpans(file, block.spans);
     switch (block.kind) {
-      case HelpBlock::Kind::Paragraph: out += "<p>" + body + "</p>\n"; break;
-      case HelpBlock::Kind::Heading: out += "<h3>" + body + "</h3>\n"; break;
-      case HelpBlock::Kind::Bullet: out += "<li>" + body + "</li>\n"; break;
+      case HelpBlock::Kind::Paragraph:
+        out += "<p>" + body + "</p>\n";
+        break;
+      case HelpBlock::Kind::Heading:
+        out += "<h3>" + body + "</h3>\n";
+        break;
+      case HelpBlock::Kind::Bullet:
+        out += "<li>" + body + "</li>\n";
+        break;
     }
   }
   if (in_list) out += "</ul>\n";
@@ -279,8 +290,8 @@ std::string RenderTopicHtml(const HelpFile& file, const HelpTopic& topic) {
 }
 
 std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context) {
-  std::string out = "<h2>トピックが見つかりません</h2>\n<p>コンテキスト番号 " +
-                    std::to_string(context) + " のトピックは、このヘルプファイルにありません。</p>\n";
+  std::string out = "<h2>トピックが見つかりません</h2>\n<p>コンテキスト番号 " + std::to_string(context) +
+                    " のトピックは、このヘルプファイルにありません。</p>\n";
   if (file.Find(kContentsKey))
     out += "<p><a href=\"topic:" + std::string(kContentsKey) + "\">目次</a>から探してください。</p>\n";
   return out;
@@ -340,7 +351,8 @@ std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_vie
   if (words.empty()) return found;
   for (const HelpTopic& topic : file.topics) {
     const std::string text = SearchableText(file, topic);
-    if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return text.find(w) != std::string::npos; }))
+    if (std::all_of(words.begin(), words.end(),
+                    [&](const std::string& w) { return text.find(w) != std::string::npos; }))
       found.push_back(&topic);
   }
   return found;

@@ -14,12 +14,12 @@
 // Limits of what the reader takes (help/README.md lists them). Reading is
 // linear in the file's size, so the limits keep memory and the viewer's
 // layout small, not the reader's time.
-inline constexpr std::size_t kMaxHelpFileBytes = 8u << 20;  // larger: not a help file
-inline constexpr std::size_t kMaxHelpErrors = 100;          // then one line counts the rest
-inline constexpr std::size_t kMaxHelpTopics = 65536;         // the rest of the file is ignored
-inline constexpr std::size_t kMaxHelpBlockBytes = 16u << 10;  // longer text is cut, marked with …
-inline constexpr std::size_t kMaxHelpTitleBytes = 256;        // longer titles are cut
-inline constexpr std::size_t kMaxHelpTopicBlocks = 1000;      // a topic's further blocks are dropped,
+inline constexpr std::size_t kMaxHelpFileBytes = 8u << 20;     // larger: not a help file
+inline constexpr std::size_t kMaxHelpErrors = 100;             // then one line counts the rest
+inline constexpr std::size_t kMaxHelpTopics = 65536;           // the rest of the file is ignored
+inline constexpr std::size_t kMaxHelpBlockBytes = 16u << 10;   // longer text is cut, marked with …
+inline constexpr std::size_t kMaxHelpTitleBytes = 256;         // longer titles are cut
+inline constexpr std::size_t kMaxHelpTopicBlocks = 1000;       // a topic's further blocks are dropped,
 inline constexpr std::size_t kMaxHelpTopicBytes = 128u << 10;  // and those past this much text; … marks it
 
 // A run of text inside a block; a link names the key of another topic.
@@ -35,7 +35,7 @@ struct HelpBlock {
 };
 
 struct HelpTopic {
-  std::string key;                 // "contents", "helponhelp", "201", ...
+  std::string key;                  // "contents", "helponhelp", "201", ...
   std::optional<uint32_t> context;  // set when the key is a context number
   std::string title;
   std::vector<HelpBlock> blocks;

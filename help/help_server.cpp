@@ -2,18 +2,19 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -61,9 +62,7 @@ ProcessHandle::ProcessHandle(int pidfd) : fd_(pidfd) {
   }
 }
 
-ProcessHandle ProcessHandle::Open(pid_t pid) {
-  return ProcessHandle(pid > 0 ? PidfdOpen(pid) : -1);
-}
+ProcessHandle ProcessHandle::Open(pid_t pid) { return ProcessHandle(pid > 0 ? PidfdOpen(pid) : -1); }
 
 ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept : fd_(other.fd_), pid_(other.pid_) {
   other.fd_ = -1;
@@ -90,8 +89,7 @@ bool ProcessHandle::Alive() const {
 }
 
 void HelpUsers::ForgetEnded() {
-  users_.erase(std::remove_if(users_.begin(), users_.end(),
-                              [](const ProcessHandle& user) { return !user.Alive(); }),
+  users_.erase(std::remove_if(users_.begin(), users_.end(), [](const ProcessHandle& user) { return !user.Alive(); }),
                users_.end());
 }
 
@@ -105,9 +103,9 @@ void HelpUsers::Join(ProcessHandle user) {
 }
 
 bool HelpUsers::Leave(pid_t pid) {
-  users_.erase(std::remove_if(users_.begin(), users_.end(),
-                              [pid](const ProcessHandle& user) { return user.Pid() == pid; }),
-               users_.end());
+  users_.erase(
+      std::remove_if(users_.begin(), users_.end(), [pid](const ProcessHandle& user) { return user.Pid() == pid; }),
+      users_.end());
   ForgetEnded();
   return users_.empty();
 }
@@ -135,10 +133,7 @@ struct HelpServer::Connection {
 };
 
 HelpServer::HelpServer(HelpListener listener, Handler handler, QObject* parent)
-    : QObject(parent),
-      listener_(listener),
-      handler_(std::move(handler)),
-      capacity_(ConnectionBudget(kMaxConnections)) {
+    : QObject(parent), listener_(listener), handler_(std::move(handler)), capacity_(ConnectionBudget(kMaxConnections)) {
   if (listener_.outcome != HelpListener::Outcome::Elected || listener_.socket < 0) return;
   notifier_ = std::make_unique<QSocketNotifier>(listener_.socket, QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Accept(); });
@@ -161,8 +156,7 @@ HelpServer::~HelpServer() {
 bool HelpServer::MakeRoom() {
   // A program's request follows its connection at once: one that still has
   // nothing after a moment is silent and may go. Younger ones get their moment.
-  if (!connections_.empty() && (Read(*connections_.front()) ||
-                                connections_.front()->age.hasExpired(kGraceMs))) {
+  if (!connections_.empty() && (Read(*connections_.front()) || connections_.front()->age.hasExpired(kGraceMs))) {
     Drop(0);
     return true;
   }
@@ -188,8 +182,7 @@ void HelpServer::Accept() {
     }
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer ||
-        peer.uid != getuid()) {
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer || peer.uid != getuid()) {
       close(fd);
       continue;
     }
@@ -246,12 +239,12 @@ bool HelpServer::Read(Connection& connection) {
     char extra;
     const ssize_t more = recv(connection.fd, &extra, 1, MSG_DONTWAIT | MSG_PEEK);
     if (more > 0) return true;
-    const auto request = DecodeHelpRequest(
-        reinterpret_cast<const uint8_t*>(connection.bytes.data()), connection.bytes.size());
+    const auto request =
+        DecodeHelpRequest(reinterpret_cast<const uint8_t*>(connection.bytes.data()), connection.bytes.size());
     if (!request) return true;
     (void)!send(connection.fd, &kHelpAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-    ProcessHandle client = connection.onBehalfOf.Fd() >= 0 ? std::move(connection.onBehalfOf)
-                                                           : ProcessHandle::Open(connection.peer);
+    ProcessHandle client =
+        connection.onBehalfOf.Fd() >= 0 ? std::move(connection.onBehalfOf) : ProcessHandle::Open(connection.peer);
     handler_(*request, std::move(client));
     return true;
   }

@@ -5,13 +5,14 @@
 
 #include <sys/types.h>
 
-#include <QObject>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include "platform/help.h"
 

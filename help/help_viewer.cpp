@@ -1,18 +1,19 @@
 #include "help/help_viewer.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QVBoxLayout>
-#include <QFile>
 #include <QToolBar>
 #include <QUrl>
-#include <algorithm>
-#include <functional>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -62,11 +63,20 @@ HelpViewer::HelpViewer(HelpFile file, QString loadError, QWidget* parent)
 
 void HelpViewer::Handle(const HelpRequest& request) {
   switch (request.command) {
-    case HELP_CONTEXT: ShowContext(request.data); break;
-    case HELP_CONTENTS: ShowKey(std::string(kContentsKey)); break;
-    case HELP_HELPONHELP: ShowKey(std::string(kHelpOnHelpKey)); break;
-    case HELP_QUIT: close(); return;
-    default: return;
+    case HELP_CONTEXT:
+      ShowContext(request.data);
+      break;
+    case HELP_CONTENTS:
+      ShowKey(std::string(kContentsKey));
+      break;
+    case HELP_HELPONHELP:
+      ShowKey(std::string(kHelpOnHelpKey));
+      break;
+    case HELP_QUIT:
+      close();
+      return;
+    default:
+      return;
   }
   BringToFront();
 }
@@ -106,8 +116,7 @@ void HelpViewer::Render() {
   std::string html;
   std::string title;
   if (!load_error_.isEmpty()) {
-    html = "<h2>ヘルプファイルを読み込めません</h2><p>" +
-           load_error_.toHtmlEscaped().toStdString() + "</p>";
+    html = "<h2>ヘルプファイルを読み込めません</h2><p>" + load_error_.toHtmlEscaped().toStdString() + "</p>";
   } else if (page.size() > 1 && page[0] == '?') {
     html = RenderMissingTopicHtml(file_, static_cast<uint32_t>(std::stoul(page.substr(1))));
     title = "トピックが見つかりません";
@@ -118,9 +127,9 @@ void HelpViewer::Render() {
     html = "<h2>トピックが見つかりません</h2><p>このヘルプファイルには目次がありません。</p>";
   }
   browser_->setHtml(QString::fromStdString(html));
-  setWindowTitle(title.empty() ? QString::fromUtf8(kWindowTitle)
-                               : QString::fromUtf8(kWindowTitle) + QStringLiteral(" - ") +
-                                     QString::fromStdString(title));
+  setWindowTitle(title.empty()
+                     ? QString::fromUtf8(kWindowTitle)
+                     : QString::fromUtf8(kWindowTitle) + QStringLiteral(" - ") + QString::fromStdString(title));
   back_->setEnabled(position_ > 0);
   forward_->setEnabled(position_ + 1 < history_.size());
   // Shown once each in 履歴, the latest first.
@@ -192,9 +201,9 @@ void HelpViewer::BuildSearch() {
   tabs->addTab(BoxOverList(QStringLiteral("キーワード(&K):"), keyword_, index_list_,
                            [this] { OpenFromList(index_list_, search_); }),
                QStringLiteral("キーワード"));
-  tabs->addTab(BoxOverList(QStringLiteral("検索する語句(&W):"), words_, results_,
-                           [this] { OpenFromList(results_, search_); }),
-               QStringLiteral("全文検索"));
+  tabs->addTab(
+      BoxOverList(QStringLiteral("検索する語句(&W):"), words_, results_, [this] { OpenFromList(results_, search_); }),
+      QStringLiteral("全文検索"));
   auto* layout = new QVBoxLayout(search_);
   layout->addWidget(tabs);
   keyword_->setObjectName(QStringLiteral("vk_help_keyword"));
@@ -260,8 +269,7 @@ void HelpViewer::ShowHistory() {
     layout->addWidget(history_list_);
     history_list_->installEventFilter(
         new EnterChooses(history_list_, [this] { OpenFromList(history_list_, history_window_); }));
-    connect(history_list_, &QListWidget::itemActivated, this,
-            [this] { OpenFromList(history_list_, history_window_); });
+    connect(history_list_, &QListWidget::itemActivated, this, [this] { OpenFromList(history_list_, history_window_); });
     history_window_->resize(360, 300);
   }
   history_list_->clear();

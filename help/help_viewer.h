@@ -2,10 +2,11 @@
 // for topics.
 #pragma once
 
-#include <QMainWindow>
-#include <QTextBrowser>
 #include <string>
 #include <vector>
+
+#include <QMainWindow>
+#include <QTextBrowser>
 
 #include "help/help_file.h"
 #include "platform/help.h"

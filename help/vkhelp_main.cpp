@@ -2,13 +2,14 @@
 // its help engine:  vkhelp --file PATH [--request COMMAND DATA] [--client PID]
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
-#include <chrono>
-#include <optional>
-#include <thread>
 
 #include "help/help_server.h"
 #include "help/help_viewer.h"

@@ -3,12 +3,13 @@
 // The icon is 32 by 32 pixel art, so every size is drawn from it at eight
 // times its size with hard edges, then brought down smoothly: the multiples
 // of 32 stay crisp and 16 and 48 are evenly filtered.
+#include <cstdio>
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
-#include <cstdio>
 
 #include "resources/ids.h"
 #include "resources/velko_module.h"

@@ -4,27 +4,28 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QSessionManager>
-#include <QSocketNotifier>
-#include <QKeyEvent>
-#include <QLibraryInfo>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPointer>
-#include <QSettings>
-#include <QTimer>
-#include <QTranslator>
-#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
 #include <vector>
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSessionManager>
+#include <QSettings>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QTranslator>
+#include <QWindow>
+
 #include "platform/frame.h"
-#include "platform/mdi.h"
 #include "platform/keyboard_state.h"
+#include "platform/mdi.h"
 #include "platform/module.h"
 
 namespace {
@@ -59,8 +60,8 @@ class TEndRequests {
       }
       app.EndRequested();
     });
-    SessionEnd = QObject::connect(qApp, &QGuiApplication::commitDataRequest,
-                                  [&app](QSessionManager&) { app.CanClose(); });
+    SessionEnd =
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) { app.CanClose(); });
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     action.sa_flags = SA_RESTART | SA_RESETHAND;
@@ -89,7 +90,7 @@ class TEndRequests {
   int Read = -1;
   QSocketNotifier* Notifier = nullptr;
   QMetaObject::Connection SessionEnd;
-  struct sigaction Old[std::size(kSignals)] {};
+  struct sigaction Old[std::size(kSignals)]{};
   bool Installed[std::size(kSignals)] = {};
 };
 
@@ -102,15 +103,13 @@ struct TKeyMap {
   unsigned Vk;
 };
 constexpr TKeyMap kKeys[] = {
-    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Return, 0x0D},   {Qt::Key_Enter, 0x0D},
-    {Qt::Key_Shift, 0x10},     {Qt::Key_Control, 0x11},  {Qt::Key_Alt, 0x12},      {Qt::Key_Pause, 0x13},
-    {Qt::Key_CapsLock, 0x14},  {Qt::Key_Escape, 0x1B},   {Qt::Key_Space, 0x20},    {Qt::Key_PageUp, 0x21},
-    {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},      {Qt::Key_Home, 0x24},     {Qt::Key_Left, 0x25},
-    {Qt::Key_Up, 0x26},        {Qt::Key_Right, 0x27},    {Qt::Key_Down, 0x28},     {Qt::Key_Insert, 0x2D},
-    {Qt::Key_Delete, 0x2E},    {Qt::Key_NumLock, 0x90},  {Qt::Key_ScrollLock, 0x91},
-    {Qt::Key_Minus, 0xBD},
+    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},     {Qt::Key_Return, 0x0D},     {Qt::Key_Enter, 0x0D},
+    {Qt::Key_Shift, 0x10},     {Qt::Key_Control, 0x11}, {Qt::Key_Alt, 0x12},        {Qt::Key_Pause, 0x13},
+    {Qt::Key_CapsLock, 0x14},  {Qt::Key_Escape, 0x1B},  {Qt::Key_Space, 0x20},      {Qt::Key_PageUp, 0x21},
+    {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},     {Qt::Key_Home, 0x24},       {Qt::Key_Left, 0x25},
+    {Qt::Key_Up, 0x26},        {Qt::Key_Right, 0x27},   {Qt::Key_Down, 0x28},       {Qt::Key_Insert, 0x2D},
+    {Qt::Key_Delete, 0x2E},    {Qt::Key_NumLock, 0x90}, {Qt::Key_ScrollLock, 0x91}, {Qt::Key_Minus, 0xBD},
 };
-
 
 int QtKey(unsigned vk) {
   if (vk >= 0x30 && vk <= 0x39) return Qt::Key_0 + static_cast<int>(vk - 0x30);
@@ -389,8 +388,8 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
   if (inMain && TranslateAccelerator(target, vk, modifiers)) return true;
   if (inMain) {
     if (auto* client = dynamic_cast<TMDIClient*>(MainWindow->GetClientWindow());
-        client && client->TranslateMDIKey(vk, mods & Qt::ControlModifier, mods & Qt::ShiftModifier,
-                                          mods & Qt::AltModifier))
+        client &&
+        client->TranslateMDIKey(vk, mods & Qt::ControlModifier, mods & Qt::ShiftModifier, mods & Qt::AltModifier))
       return true;
   }
   // Alt+F4 closes the window (the main window: the program) even where no
@@ -426,7 +425,8 @@ void PostMessage(HWND hwnd, unsigned message, uintptr_t wParam, intptr_t lParam)
     switch (message) {
       case WM_KEYDOWN: {
         QWidget* target = QApplication::activePopupWidget();
-        if (!target && window) target = window->window()->focusWidget() ? window->window()->focusWidget() : window.data();
+        if (!target && window)
+          target = window->window()->focusWidget() ? window->window()->focusWidget() : window.data();
         const int key = QtKey(static_cast<unsigned>(wParam));
         if (!target || !key) return;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

@@ -113,7 +113,7 @@ class TApplication {
   bool Overtype = false;
   bool Running = false;
   bool Ending = false;
-  bool Toggles[3] = {};  // caps, num, scroll as last seen from key presses
+  bool Toggles[3] = {};   // caps, num, scroll as last seen from key presses
   bool AltAlone = false;  // Alt is down, and no other key has been since
   bool AltFoundBarSelected = false;
 };

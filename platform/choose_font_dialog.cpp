@@ -1,6 +1,7 @@
 #include "platform/choose_font_dialog.h"
 
-#include "platform/modal.h"
+#include <algorithm>
+#include <cstring>
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -11,11 +12,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cstring>
 
-#include "platform/window.h"
 #include "base/sjis.h"
+#include "platform/modal.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ bool Storable(const QString& family) { return EncodeSjis(family.toStdString()).o
 
 QStringList OfferedFamilies(uint32_t flags) {
   QStringList offered;
-  const QStringList candidates =
-      (flags & CF_FIXEDPITCHONLY) ? JapaneseFixedPitchFamilies() : QFontDatabase::families();
+  const QStringList candidates = (flags & CF_FIXEDPITCHONLY) ? JapaneseFixedPitchFamilies() : QFontDatabase::families();
   for (const QString& family : candidates)
     if (!QFontDatabase::isPrivateFamily(family) && Storable(family)) offered << family;
   return offered;

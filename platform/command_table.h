@@ -19,7 +19,7 @@
 template <class F>
 struct TRowFunction {
   template <class G>
-    requires std::is_convertible_v<G, F*>
+  requires std::is_convertible_v<G, F*>
   constexpr TRowFunction(G function) : Call(function) {}
   TRowFunction(std::nullptr_t) = delete;
   F* Call;
@@ -28,7 +28,7 @@ struct TRowFunction {
 template <class T>
 struct TCommandRow {
   unsigned First;
-  unsigned Last;                                         // == First for one command
+  unsigned Last;  // == First for one command
   TRowFunction<void(T& self, unsigned id)> Handler;
   TRowFunction<void(T& self, TCommandEnabler& ce)> Enabler;
 };

@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,7 +19,6 @@
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QValidator>
-#include <algorithm>
 
 #include "platform/command_table.h"
 #include "platform/commands.h"
@@ -73,8 +74,8 @@ QWidget* TStatic::CreateWidget(QWidget* parentWidget) { return new QLabel(parent
 
 // --- TEdit
 
-TEdit::TEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,
-             bool multiline, TModule* module)
+TEdit::TEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit, bool multiline,
+             TModule* module)
     : TWindow(parent, text, module), TextLimit(textLimit) {
   Attr.Id = id;
   PrepareChild(*this, x, y, w, h, WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL);
@@ -110,13 +111,14 @@ void TEdit::HandleAttached() {
 
 void TEdit::SetReadOnly(bool readOnly) {
   ReadOnly = readOnly;
-  if (readOnly) Attr.Style |= ES_READONLY;
-  else Attr.Style &= ~ES_READONLY;
+  if (readOnly)
+    Attr.Style |= ES_READONLY;
+  else
+    Attr.Style &= ~ES_READONLY;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) {
     plain->setReadOnly(readOnly);
     // Read-only text can still be selected with the mouse and the keyboard.
-    if (readOnly)
-      plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (readOnly) plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   } else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) {
     line->setReadOnly(readOnly);
   }
@@ -158,32 +160,42 @@ bool TEdit::HasSelection() const {
 }
 
 void TEdit::Copy() {
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->copy();
-  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->copy();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle()))
+    plain->copy();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle()))
+    line->copy();
 }
 
 void TEdit::Cut() {
   if (ReadOnly) return;
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->cut();
-  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->cut();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle()))
+    plain->cut();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle()))
+    line->cut();
 }
 
 void TEdit::Paste() {
   if (ReadOnly) return;
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->paste();
-  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->paste();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle()))
+    plain->paste();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle()))
+    line->paste();
 }
 
 void TEdit::Undo() {
   if (ReadOnly) return;
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->undo();
-  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->undo();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle()))
+    plain->undo();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle()))
+    line->undo();
 }
 
 void TEdit::DeleteSelection() {
   if (ReadOnly || !HasSelection()) return;
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) plain->textCursor().removeSelectedText();
-  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->del();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle()))
+    plain->textCursor().removeSelectedText();
+  else if (auto* line = qobject_cast<QLineEdit*>(GetHandle()))
+    line->del();
 }
 
 void TEdit::Clear() {
@@ -241,8 +253,7 @@ bool TEdit::EvCommandEnable(TCommandEnabler& ce) {
 
 // --- TButton
 
-TButton::TButton(TWindow* parent, int id, const char* text, int x, int y, int w, int h, bool isDefault,
-                 TModule* module)
+TButton::TButton(TWindow* parent, int id, const char* text, int x, int y, int w, int h, bool isDefault, TModule* module)
     : TWindow(parent, text, module) {
   Attr.Id = id;
   PrepareChild(*this, x, y, w, h, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));

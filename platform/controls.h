@@ -132,10 +132,10 @@ class TListBox : public TWindow {
   int AddString(const char* sjis);  // index of the new line, LB_ERR on failure
   void ClearList();
   int GetCount() const;
-  int GetStringLen(int index) const;  // bytes, LB_ERR for a bad index
+  int GetStringLen(int index) const;             // bytes, LB_ERR for a bad index
   int GetString(char* buffer, int index) const;  // buffer must hold GetStringLen + 1 bytes
   std::string GetStringAt(int index) const;
-  int GetSelIndex() const;  // LB_ERR when no line is selected
+  int GetSelIndex() const;     // LB_ERR when no line is selected
   int SetSelIndex(int index);  // -1 clears the selection
 
   // A column drawn to the right of the lines and never part of their texts:

@@ -36,8 +36,10 @@ HCURSOR SetCursor(HCURSOR cursor) {
     Current = nullptr;
     return previous;
   }
-  if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(*cursor);
-  else QGuiApplication::setOverrideCursor(*cursor);
+  if (QGuiApplication::overrideCursor())
+    QGuiApplication::changeOverrideCursor(*cursor);
+  else
+    QGuiApplication::setOverrideCursor(*cursor);
   Current = cursor;
   return previous;
 }

@@ -1,6 +1,6 @@
 #include "platform/dialog.h"
 
-#include "platform/modal.h"
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,9 +18,9 @@
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QValidator>
-#include <cstdlib>
 
 #include "platform/edit_limit.h"
+#include "platform/modal.h"
 #include "platform/module.h"
 
 namespace {
@@ -73,10 +73,13 @@ void FitToWidth(QLineEdit* edit) {
 
 unsigned CtlColorOf(TControlKind kind) {
   switch (kind) {
-    case TControlKind::Edit: return CTLCOLOR_EDIT;
+    case TControlKind::Edit:
+      return CTLCOLOR_EDIT;
     case TControlKind::Static:
-    case TControlKind::Icon: return CTLCOLOR_STATIC;
-    default: return CTLCOLOR_BTN;
+    case TControlKind::Icon:
+      return CTLCOLOR_STATIC;
+    default:
+      return CTLCOLOR_BTN;
   }
 }
 
@@ -216,7 +219,9 @@ void TDialog::BuildControls(QWidget* dialog) {
         w = label;
         break;
       }
-      case TControlKind::CheckBox: w = new QCheckBox(text, dialog); break;
+      case TControlKind::CheckBox:
+        w = new QCheckBox(text, dialog);
+        break;
       case TControlKind::GroupBox: {
         auto* group = new QGroupBox(text, dialog);
         // The frame runs through the middle of the title, as the program's
@@ -236,8 +241,10 @@ void TDialog::BuildControls(QWidget* dialog) {
     w->setGeometry(DialogXToPixels(c.X, base), DialogYToPixels(c.Y, base), width, height);
     w->setObjectName(QStringLiteral("ctl_%1").arg(c.Id));
     SetControlId(w, c.Id);
-    if (!CanTakeFocus(c)) w->setFocusPolicy(Qt::NoFocus);
-    else w->setFocusPolicy((c.Style & dlgstyle::TabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (!CanTakeFocus(c))
+      w->setFocusPolicy(Qt::NoFocus);
+    else
+      w->setFocusPolicy((c.Style & dlgstyle::TabStop) ? Qt::StrongFocus : Qt::ClickFocus);
     if (c.Kind == TControlKind::Button || c.Kind == TControlKind::CheckBox) w->installEventFilter(DialogWidget);
     if (c.Style & WS_DISABLED) w->setEnabled(false);
     HookNotifications(w);
@@ -300,8 +307,10 @@ void TDialog::NameEditsByCaptions() {
 
 void TDialog::PlaceWidget() {
   const TDialogBaseUnits base = GetBaseUnits();
-  if (!Title.empty()) SetWindowText(Title.c_str());
-  else if (Template->Caption) DialogWidget->setWindowTitle(QString::fromUtf8(Template->Caption));
+  if (!Title.empty())
+    SetWindowText(Title.c_str());
+  else if (Template->Caption)
+    DialogWidget->setWindowTitle(QString::fromUtf8(Template->Caption));
   int x = DialogXToPixels(Template->X, base);
   int y = DialogYToPixels(Template->Y, base);
   if (QWidget* owner = DialogWidget->parentWidget()) {

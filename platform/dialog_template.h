@@ -36,7 +36,7 @@ constexpr uint32_t GroupBox = 0x0007u;
 enum class TControlKind : uint8_t { Button, Edit, Static, CheckBox, GroupBox, Icon };
 
 struct TControlTemplate {
-  int Id;              // -1 for controls the program never addresses
+  int Id;  // -1 for controls the program never addresses
   TControlKind Kind;
   uint32_t Style;
   const char* Text;    // UTF-8; for an icon, the icon resource's number as text

@@ -1,7 +1,8 @@
 #include "platform/edit_limit.h"
 
-#include <QLineEdit>
 #include <algorithm>
+
+#include <QLineEdit>
 
 QValidator::State TEditLimit::validate(QString& input, int& pos) const {
   // A text the program sets is taken whole, as the box's limit is the
@@ -26,8 +27,10 @@ QValidator::State TEditLimit::validate(QString& input, int& pos) const {
   qsizetype lo = 0, hi = inserted.size();
   while (lo < hi) {
     const qsizetype mid = (lo + hi + 1) / 2;
-    if (Fits(keeping(mid))) lo = mid;
-    else hi = mid - 1;
+    if (Fits(keeping(mid)))
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   if (lo > 0 && lo < inserted.size() && inserted[lo - 1].isHighSurrogate()) --lo;
   if (lo == 0) return Invalid;  // nothing of it fits: refused, as before

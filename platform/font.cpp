@@ -1,14 +1,15 @@
 #include "platform/font.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <string>
 
 #include "base/sjis.h"
 
@@ -55,35 +56,44 @@ int PixelsForHeight(const QFont& base, int height) {
   probe.setPixelSize(wanted);
   const int cell = QFontMetrics(probe).height();
   if (cell <= 0) return wanted;
-  return std::clamp(static_cast<int>(std::lround(double(wanted) * wanted / cell)), 1,
-                    kMaxFontPixels);
+  return std::clamp(static_cast<int>(std::lround(double(wanted) * wanted / cell)), 1, kMaxFontPixels);
 }
 
 QFont::StyleHint HintForFamily(uint8_t pitchAndFamily) {
   switch (pitchAndFamily & 0xF0) {
-    case FF_ROMAN: return QFont::Serif;
-    case FF_SWISS: return QFont::SansSerif;
-    case FF_MODERN: return QFont::TypeWriter;
-    case FF_SCRIPT: return QFont::Cursive;
-    case FF_DECORATIVE: return QFont::Decorative;
-    default: return (pitchAndFamily & 0x3) == FIXED_PITCH ? QFont::TypeWriter : QFont::AnyStyle;
+    case FF_ROMAN:
+      return QFont::Serif;
+    case FF_SWISS:
+      return QFont::SansSerif;
+    case FF_MODERN:
+      return QFont::TypeWriter;
+    case FF_SCRIPT:
+      return QFont::Cursive;
+    case FF_DECORATIVE:
+      return QFont::Decorative;
+    default:
+      return (pitchAndFamily & 0x3) == FIXED_PITCH ? QFont::TypeWriter : QFont::AnyStyle;
   }
 }
 
 QFont::StyleStrategy StrategyForQuality(uint8_t quality) {
   switch (quality) {
-    case NONANTIALIASED_QUALITY: return QFont::NoAntialias;
-    case ANTIALIASED_QUALITY: return QFont::PreferAntialias;
-    case PROOF_QUALITY: return QFont::PreferQuality;
-    default: return QFont::PreferDefault;
+    case NONANTIALIASED_QUALITY:
+      return QFont::NoAntialias;
+    case ANTIALIASED_QUALITY:
+      return QFont::PreferAntialias;
+    case PROOF_QUALITY:
+      return QFont::PreferQuality;
+    default:
+      return QFont::PreferDefault;
   }
 }
 
 }  // namespace
 
 TFont::TFont(const char* face, int height, int width, int escapement, int orientation, int weight,
-             uint8_t pitchAndFamily, uint8_t italic, uint8_t underline, uint8_t strikeout,
-             uint8_t charSet, uint8_t outPrecision, uint8_t clipPrecision, uint8_t quality) {
+             uint8_t pitchAndFamily, uint8_t italic, uint8_t underline, uint8_t strikeout, uint8_t charSet,
+             uint8_t outPrecision, uint8_t clipPrecision, uint8_t quality) {
   std::memset(&log_, 0, sizeof log_);
   auto to16 = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
   log_.lfHeight = to16(height);
@@ -100,8 +110,7 @@ TFont::TFont(const char* face, int height, int width, int escapement, int orient
   log_.lfQuality = quality;
   log_.lfPitchAndFamily = pitchAndFamily;
   if (face) {
-    const std::string_view kept = SjisPrefix(std::string_view(face, strnlen(face, 4096)),
-                                             LF_FACESIZE - 1);
+    const std::string_view kept = SjisPrefix(std::string_view(face, strnlen(face, 4096)), LF_FACESIZE - 1);
     std::memcpy(log_.lfFaceName, kept.data(), kept.size());
   }
   font_ = QFontFromLogFont(log_);
@@ -121,25 +130,20 @@ QFont QFontFromLogFont(const LOGFONT& lf) {
   if (family.isEmpty()) {
     // An unknown name keeps its place for Qt's own substitution, unless the
     // text needs a Japanese fixed-pitch font to line up.
-    family = (face.isEmpty() || fixedPitch || lf.lfCharSet == SHIFTJIS_CHARSET)
-                 ? DefaultJapaneseFixedFamily()
-                 : face;
+    family = (face.isEmpty() || fixedPitch || lf.lfCharSet == SHIFTJIS_CHARSET) ? DefaultJapaneseFixedFamily() : face;
   }
 
   QFont font(family);
   font.setStyleHint(HintForFamily(lf.lfPitchAndFamily), StrategyForQuality(lf.lfQuality));
   if (fixedPitch) font.setFixedPitch(true);
-  font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= 0 ? FW_NORMAL
-                                                             : std::min<int>(lf.lfWeight, 1000)));
+  font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000)));
   font.setItalic(lf.lfItalic != 0);
   font.setUnderline(lf.lfUnderline != 0);
   font.setStrikeOut(lf.lfStrikeOut != 0);
   font.setPixelSize(PixelsForHeight(font, lf.lfHeight));
   if (lf.lfWidth > 0 && HaveGui()) {
     const qreal natural = QFontMetricsF(font).averageCharWidth();
-    if (natural > 0)
-      font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * lf.lfWidth / natural)), 1,
-                                 4000));
+    if (natural > 0) font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * lf.lfWidth / natural)), 1, 4000));
   }
   return font;
 }
@@ -173,10 +177,8 @@ bool IsJapaneseFixedPitch(const QString& family) {
   if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) return false;
   const QFontMetricsF metrics(font);
   static const char32_t kHalf[] = {U'i', U'M', U'1', U'W', U'.', U'\uFF71'};  // ｱ
-  static const char32_t kFull[] = {U'\u6F22', U'\u3042', U'\u30A2'};        // 漢 あ ア
-  auto advance = [&](char32_t c) {
-    return metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
-  };
+  static const char32_t kFull[] = {U'\u6F22', U'\u3042', U'\u30A2'};          // 漢 あ ア
+  auto advance = [&](char32_t c) { return metrics.horizontalAdvance(QString::fromUcs4(&c, 1)); };
   for (char32_t c : kHalf)
     if (!metrics.inFontUcs4(c)) return false;
   for (char32_t c : kFull)

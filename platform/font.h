@@ -2,17 +2,17 @@
 // Shift-JIS face name), mapped to Qt fonts.
 #pragma once
 
+#include <cstdint>
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 
 constexpr int LF_FACESIZE = 32;
 
 struct LOGFONT {
   int16_t lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
-  uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
-      lfPitchAndFamily;
+  uint8_t lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality, lfPitchAndFamily;
   char lfFaceName[LF_FACESIZE];  // Shift-JIS, NUL-terminated
 };
 
@@ -53,9 +53,9 @@ constexpr int kDefaultFontPixels = 16;
 
 class TFont {
  public:
-  TFont(const char* face, int height, int width, int escapement, int orientation, int weight,
-        uint8_t pitchAndFamily, uint8_t italic, uint8_t underline, uint8_t strikeout,
-        uint8_t charSet, uint8_t outPrecision, uint8_t clipPrecision, uint8_t quality);
+  TFont(const char* face, int height, int width, int escapement, int orientation, int weight, uint8_t pitchAndFamily,
+        uint8_t italic, uint8_t underline, uint8_t strikeout, uint8_t charSet, uint8_t outPrecision,
+        uint8_t clipPrecision, uint8_t quality);
   explicit TFont(const LOGFONT& logFont);
 
   // The LOGFONT the font was made from, as it was given.

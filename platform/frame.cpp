@@ -1,13 +1,13 @@
 #include "platform/frame.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
-#include <QPointer>
-#include <QUrl>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -16,13 +16,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
-#include <QStyleOptionMenuItem>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
-#include <algorithm>
-#include <vector>
+#include <QUrl>
 
 #include "platform/application.h"
 #include "platform/commands.h"
@@ -76,8 +77,10 @@ class TDropTarget : public QObject {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (Frame->CanDropFiles(DraggedFiles(drag->mimeData()).size())) drag->acceptProposedAction();
-        else drag->ignore();
+        if (Frame->CanDropFiles(DraggedFiles(drag->mimeData()).size()))
+          drag->acceptProposedAction();
+        else
+          drag->ignore();
         return true;
       }
       case QEvent::Drop: {
@@ -92,7 +95,11 @@ class TDropTarget : public QObject {
         // hold the dragging program waiting for its answer.
         QPointer<QObject> alive = this;
         QMetaObject::invokeMethod(
-            this, [this, alive, paths] { if (alive) Frame->EvDropFiles(paths); }, Qt::QueuedConnection);
+            this,
+            [this, alive, paths] {
+              if (alive) Frame->EvDropFiles(paths);
+            },
+            Qt::QueuedConnection);
         return true;
       }
       default:
@@ -162,8 +169,7 @@ class TMenuStyle : public QProxyStyle {
 
 // --- TFrameWindow
 
-TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* clientWnd, bool shrinkToClient,
-                           TModule* module)
+TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* clientWnd, bool shrinkToClient, TModule* module)
     : TWindow(parent, title, module), ClientWnd(clientWnd), ShrinkToClient(shrinkToClient) {
   Attr.Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   if (ClientWnd) ClientWnd->SetParent(this);
@@ -189,8 +195,10 @@ void TFrameWindow::PlaceWidget() {
   if (!IconImage.isNull()) w->setWindowIcon(IconImage);
   w->move(Attr.X, Attr.Y);
   // A frame given no size gets one of the window system's choosing.
-  if (Attr.W > 0 && Attr.H > 0) w->resize(Attr.W, Attr.H);
-  else w->resize(w->sizeHint().expandedTo(QSize(400, 300)));
+  if (Attr.W > 0 && Attr.H > 0)
+    w->resize(Attr.W, Attr.H);
+  else
+    w->resize(w->sizeHint().expandedTo(QSize(400, 300)));
 }
 
 void TFrameWindow::SetupWindow() {
@@ -478,11 +486,20 @@ void TStatusBar::UpdateIndicators() {
     bool on = false;
     if (app) {
       switch (1 << i) {
-        case CapsLock: on = app->IsCapsLock(); break;
-        case NumLock: on = app->IsNumLock(); break;
-        case ScrollLock: on = app->IsScrollLock(); break;
-        case Overtype: on = app->IsOvertype(); break;
-        default: break;
+        case CapsLock:
+          on = app->IsCapsLock();
+          break;
+        case NumLock:
+          on = app->IsNumLock();
+          break;
+        case ScrollLock:
+          on = app->IsScrollLock();
+          break;
+        case Overtype:
+          on = app->IsOvertype();
+          break;
+        default:
+          break;
       }
     }
     const QString text = FromSjis(on ? OnText[i] : OffText[i]);

@@ -3,8 +3,9 @@
 // decorated MDI frame a status bar that shows menu hints and key states.
 #pragma once
 
-#include <QIcon>
 #include <string>
+
+#include <QIcon>
 
 #include "platform/window.h"
 
@@ -19,8 +20,8 @@ class TMDIClient;
 
 class TFrameWindow : public TWindow {
  public:
-  TFrameWindow(TWindow* parent, const char* title = nullptr, TWindow* clientWnd = nullptr,
-               bool shrinkToClient = false, TModule* module = nullptr);
+  TFrameWindow(TWindow* parent, const char* title = nullptr, TWindow* clientWnd = nullptr, bool shrinkToClient = false,
+               TModule* module = nullptr);
 
   TWindow* GetClientWindow() const { return ClientWnd; }
   // The icon from a module's icon resource (null module: the window's).
@@ -97,8 +98,7 @@ class TStatusBar : public TWindow {
   };
   enum TBorderStyle { None, Plain, Raised, Recessed, Embossed };
 
-  TStatusBar(TWindow* parent, TBorderStyle border = Recessed, unsigned modeIndicators = 0,
-             TModule* module = nullptr);
+  TStatusBar(TWindow* parent, TBorderStyle border = Recessed, unsigned modeIndicators = 0, TModule* module = nullptr);
 
   void SetText(const char* sjis);  // the message area
   std::string GetText() const;
@@ -121,8 +121,8 @@ class TStatusBar : public TWindow {
 
 class TDecoratedMDIFrame : public TFrameWindow {
  public:
-  TDecoratedMDIFrame(const char* title, unsigned menuResId, TMDIClient& clientWnd,
-                     bool trackMenuSelection = false, TModule* module = nullptr);
+  TDecoratedMDIFrame(const char* title, unsigned menuResId, TMDIClient& clientWnd, bool trackMenuSelection = false,
+                     TModule* module = nullptr);
 
   enum TLocation { Top, Bottom };
   void Insert(TStatusBar& bar, TLocation location = Bottom);

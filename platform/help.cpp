@@ -8,16 +8,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QMessageBox>
-#include <QProcess>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
 
 #include "platform/module.h"
 #include "platform/qt_text.h"
@@ -34,8 +35,7 @@ constexpr uint8_t kMagic[4] = {'V', 'K', 'H', '1'};
 // A folder only we can use: ours, not a link, closed to group and others.
 bool IsPrivateFolder(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-         (st.st_mode & 077) == 0;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
 QString ViewerPath() { return QString::fromStdString(ProgramFolder() + "/vkhelp"); }
@@ -118,8 +118,7 @@ void Report(HWND main, const QString& text) {
 }
 
 bool RealWinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t data) {
-  if (command != HELP_CONTEXT && command != HELP_QUIT && command != HELP_CONTENTS &&
-      command != HELP_HELPONHELP)
+  if (command != HELP_CONTEXT && command != HELP_QUIT && command != HELP_CONTENTS && command != HELP_HELPONHELP)
     return false;
   const HelpRequest request{command, command == HELP_CONTEXT ? data : 0};
   if (command == HELP_QUIT) {
@@ -129,15 +128,13 @@ bool RealWinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t dat
   }
   const std::string path = FindHelpFile(helpFile);
   if (path.empty()) {
-    Report(main, QStringLiteral("ヘルプファイル %1 が見つかりません。")
-                     .arg(FromSjisZ(helpFile)));
+    Report(main, QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(FromSjisZ(helpFile)));
     return false;
   }
   if (SendHelpRequest(request)) return true;
   // The viewer counts this program among those using help.
-  const QStringList arguments = {QStringLiteral("--file"), QString::fromStdString(path),
-                                 QStringLiteral("--request"), QString::number(command),
-                                 QString::number(data), QStringLiteral("--client"),
+  const QStringList arguments = {QStringLiteral("--file"), QString::fromStdString(path), QStringLiteral("--request"),
+                                 QString::number(command), QString::number(data),        QStringLiteral("--client"),
                                  QString::number(getpid())};
   if (QProcess::startDetached(ViewerPath(), arguments)) return true;
   Report(main, QStringLiteral("ヘルプを表示するプログラム %1 を起動できません。").arg(ViewerPath()));
@@ -222,8 +219,7 @@ std::string AbstractName(const std::string& folder) {
 HelpEndpoint HelpSocketEndpoint() {
   std::string folder;
   bool usable = true;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-      runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
     folder = runtime;
   } else {
     const char* tmp = std::getenv("TMPDIR");
@@ -233,8 +229,7 @@ HelpEndpoint HelpSocketEndpoint() {
   }
   HelpEndpoint endpoint{folder + "/velko-help.socket", folder + "/velko-help.lock"};
   // sockaddr_un holds 107 bytes of path and its terminating zero.
-  if (!usable || endpoint.socket.size() >= sizeof(sockaddr_un::sun_path))
-    endpoint = {AbstractName(folder), {}};
+  if (!usable || endpoint.socket.size() >= sizeof(sockaddr_un::sun_path)) endpoint = {AbstractName(folder), {}};
   return endpoint;
 }
 
@@ -256,8 +251,8 @@ HelpListener ElectHelpViewer(const HelpEndpoint& endpoint) {
     unlink(endpoint.socket.c_str());
   }
   listener.socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  const bool bound = listener.socket >= 0 &&
-                     bind(listener.socket, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  const bool bound =
+      listener.socket >= 0 && bind(listener.socket, reinterpret_cast<const sockaddr*>(&address), length) == 0;
   const bool taken = !bound && errno == EADDRINUSE;
   if (bound && listen(listener.socket, SOMAXCONN) == 0) {
     listener.outcome = HelpListener::Outcome::Elected;
@@ -274,7 +269,6 @@ HelpListener ElectHelpViewer(const HelpEndpoint& endpoint) {
 bool PeerIsCurrentUser(int socketFd) {
   ucred peer{};
   socklen_t length = sizeof peer;
-  if (getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer)
-    return false;
+  if (getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) return false;
   return peer.uid == getuid();
 }

@@ -27,8 +27,7 @@ bool WinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t data);
 
 // Tests put their own engine in place of the viewer; an empty function puts
 // the real one back.
-using HelpEngine = std::function<bool(HWND main, const char* helpFile, uint16_t command,
-                                      uint32_t data)>;
+using HelpEngine = std::function<bool(HWND main, const char* helpFile, uint16_t command, uint32_t data)>;
 void SetHelpEngineForTests(HelpEngine engine);
 
 // Where a help file of that name is, or empty when it is nowhere: a bare

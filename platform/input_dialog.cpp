@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/sjis.h"
 #include "platform/controls.h"
 #include "platform/module.h"
-#include "base/sjis.h"
 
 TInputDialog::TInputDialog(TWindow* parent, const char* title, const char* prompt, char* buffer, int bufferSize,
                            TModule* module, TValidator*)

@@ -1,17 +1,18 @@
 #include "platform/mdi.h"
 
-#include <QAction>
-#include <QKeyEvent>
-#include <QMdiArea>
-#include <QMenu>
-#include <QPointer>
-#include <QMdiSubWindow>
-#include <QHelpEvent>
-#include <QMoveEvent>
-#include <QResizeEvent>
-#include <QToolTip>
 #include <algorithm>
 #include <cmath>
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMoveEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QToolTip>
 
 #include "platform/application.h"
 #include "platform/command_table.h"
@@ -200,8 +201,10 @@ bool TMDIClient::TranslateMDIKey(unsigned vk, bool ctrl, bool shift, bool alt) {
   }
   if (!ctrl || alt) return false;
   if (vk == 0x75) {  // Ctrl+F6, with Shift backwards
-    if (shift) area->activatePreviousSubWindow();
-    else area->activateNextSubWindow();
+    if (shift)
+      area->activatePreviousSubWindow();
+    else
+      area->activateNextSubWindow();
     return !area->subWindowList().isEmpty();
   }
   if (shift) return false;
@@ -332,8 +335,7 @@ bool TMDIClient::EvCommandEnable(TCommandEnabler& ce) {
 
 // --- TMDIChild
 
-TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* clientWnd, bool shrinkToClient,
-                     TModule* module)
+TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* clientWnd, bool shrinkToClient, TModule* module)
     : TFrameWindow(&parent, title, clientWnd, shrinkToClient, module) {
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 }
@@ -341,8 +343,10 @@ TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* clientWnd, 
 QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
   auto* sub = new TSubWindow;
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
-  if (auto* area = qobject_cast<QMdiArea*>(parentWidget)) area->addSubWindow(sub);
-  else sub->setParent(parentWidget);
+  if (auto* area = qobject_cast<QMdiArea*>(parentWidget))
+    area->addSubWindow(sub);
+  else
+    sub->setParent(parentWidget);
   return sub;
 }
 
@@ -371,8 +375,10 @@ void TMDIChild::SetupWindow() {
   auto* sub = static_cast<TSubWindow*>(GetHandle());
   if (TApplication* app = TApplication::Current(); app && app->GetMainWindow() && sub->systemMenu())
     if (QStyle* style = app->GetMainWindow()->GetMenuStyle()) sub->systemMenu()->setStyle(style);
-  if (Attr.Style & WS_MINIMIZE) sub->showMinimized();
-  else sub->show();
+  if (Attr.Style & WS_MINIMIZE)
+    sub->showMinimized();
+  else
+    sub->show();
 }
 
 void TMDIChild::Activate() {

@@ -42,8 +42,8 @@ class TMDIClient : public TWindow {
 
 class TMDIChild : public TFrameWindow {
  public:
-  TMDIChild(TMDIClient& parent, const char* title = nullptr, TWindow* clientWnd = nullptr,
-            bool shrinkToClient = false, TModule* module = nullptr);
+  TMDIChild(TMDIClient& parent, const char* title = nullptr, TWindow* clientWnd = nullptr, bool shrinkToClient = false,
+            TModule* module = nullptr);
 
   // Placement in the client area's coordinates, the normal one also while
   // the child is minimised or maximised.

@@ -1,11 +1,11 @@
 #include "platform/message_box.h"
 
-#include "platform/modal.h"
+#include <vector>
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <vector>
 
+#include "platform/modal.h"
 #include "platform/qt_text.h"
 
 int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags) {
@@ -14,11 +14,20 @@ int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags
   box.setWindowTitle(FromSjisZ(caption));
   box.setText(FromSjisZ(text));
   switch (flags & 0xF0) {
-    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONSTOP:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONEXCLAMATION:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONINFORMATION:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
   }
   struct Choice {
     QMessageBox::StandardButton Button;
@@ -26,12 +35,18 @@ int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags
   };
   std::vector<Choice> choices;
   switch (flags & 0xF) {
-    case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_OKCANCEL:
+      choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
     case MB_YESNOCANCEL:
       choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
       break;
-    case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-    default: choices = {{QMessageBox::Ok, IDOK}}; break;
+    case MB_YESNO:
+      choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+      break;
+    default:
+      choices = {{QMessageBox::Ok, IDOK}};
+      break;
   }
   QMessageBox::StandardButtons buttons;
   for (const Choice& c : choices) buttons |= c.Button;

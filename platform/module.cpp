@@ -62,8 +62,10 @@ TModule* TModule::Program() { return ProgramModule; }
 void TModule::SetProgram(TModule* module) { ProgramModule = module ? module : &EmptyModule; }
 
 void SetModuleFileName(const TModule* module, const char* path) {
-  if (path) ModuleFiles()[module] = path;
-  else ModuleFiles().erase(module);
+  if (path)
+    ModuleFiles()[module] = path;
+  else
+    ModuleFiles().erase(module);
 }
 
 int GetModuleFileName(const TModule* module, char* buffer, int size) {

@@ -1,8 +1,8 @@
 #include "platform/open_save_dialog.h"
 
-#include "platform/modal.h"
-
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <cstring>
 
+#include "platform/modal.h"
 #include "platform/qt_text.h"
 
 namespace {
@@ -94,8 +94,8 @@ void ProposeName(QFileDialog& dialog, const QString& name) {
 }
 }  // namespace
 
-TOpenSaveDialog::TData::TData(uint32_t flags, const char* filter, char*, const char* initialDir,
-                              const char* defExt, int maxPath, int filterIndex)
+TOpenSaveDialog::TData::TData(uint32_t flags, const char* filter, char*, const char* initialDir, const char* defExt,
+                              int maxPath, int filterIndex)
     : Flags(flags),
       FileName(nullptr),
       MaxPath(maxPath > 0 ? maxPath : kDefaultMaxPath),
@@ -151,8 +151,10 @@ TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TData& data, const char* title
 int TOpenSaveDialog::Execute() {
   QWidget* owner = Parent && Parent->GetHandle() ? Parent->GetHandle()->window() : nullptr;
   QFileDialog& dialog = SharedDialog(owner);
-  if (!Title.empty()) dialog.setWindowTitle(FromSjis(Title));
-  else dialog.setWindowTitle(Save ? QStringLiteral("名前を付けて保存") : QStringLiteral("ファイルを開く"));
+  if (!Title.empty())
+    dialog.setWindowTitle(FromSjis(Title));
+  else
+    dialog.setWindowTitle(Save ? QStringLiteral("名前を付けて保存") : QStringLiteral("ファイルを開く"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, Save && !(Data.Flags & OFN_OVERWRITEPROMPT));
   if (Save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);

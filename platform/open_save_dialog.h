@@ -32,8 +32,7 @@ class TOpenSaveDialog {
     // `filter` is "label|pattern|label|pattern|..." (a trailing '|' or "||"
     // ends it); null fields are empty.
     TData(uint32_t flags = 0, const char* filter = nullptr, char* customFilter = nullptr,
-          const char* initialDir = nullptr, const char* defExt = nullptr, int maxPath = 0,
-          int filterIndex = 0);
+          const char* initialDir = nullptr, const char* defExt = nullptr, int maxPath = 0, int filterIndex = 0);
     ~TData();
     TData(const TData&) = delete;
     TData& operator=(const TData&) = delete;
@@ -69,12 +68,12 @@ class TOpenSaveDialog {
 
 class TFileOpenDialog : public TOpenSaveDialog {
  public:
-  TFileOpenDialog(TWindow* parent, TData& data, const char* templateName = nullptr,
-                  const char* title = nullptr, TModule* module = nullptr);
+  TFileOpenDialog(TWindow* parent, TData& data, const char* templateName = nullptr, const char* title = nullptr,
+                  TModule* module = nullptr);
 };
 
 class TFileSaveDialog : public TOpenSaveDialog {
  public:
-  TFileSaveDialog(TWindow* parent, TData& data, const char* templateName = nullptr,
-                  const char* title = nullptr, TModule* module = nullptr);
+  TFileSaveDialog(TWindow* parent, TData& data, const char* templateName = nullptr, const char* title = nullptr,
+                  TModule* module = nullptr);
 };

@@ -1,10 +1,11 @@
 #include "platform/qt_text.h"
 
-#include <QFile>
 #include <cstring>
 
-#include "platform/file_name.h"
+#include <QFile>
+
 #include "base/sjis.h"
+#include "platform/file_name.h"
 
 QString FromSjis(std::string_view sjis) {
   const std::string utf8 = DecodeSjis(sjis);

@@ -1,9 +1,10 @@
 // The widget boundary: the program's Shift-JIS bytes in, Qt's Unicode out.
 #pragma once
 
-#include <QString>
 #include <string>
 #include <string_view>
+
+#include <QString>
 
 // Bytes that are not valid CP932 show as U+FFFD, one for one.
 QString FromSjis(std::string_view sjis);

@@ -1,11 +1,14 @@
 #include "platform/window.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,15 +16,12 @@
 #include <QPlainTextEdit>
 #include <QVariant>
 #include <QWidget>
-#include <algorithm>
-#include <cstring>
 
+#include "base/sjis.h"
 #include "platform/font.h"
 #include "platform/keyboard_state.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
-#include "base/sjis.h"
-
 
 namespace {
 constexpr const char* kWindowProperty = "vk_window";
@@ -52,8 +52,10 @@ class TWindowHook : public QObject {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::PopupFocusReason) return false;
       if (reason == Qt::ActiveWindowFocusReason && event->type() == QEvent::FocusOut) return false;
-      if (event->type() == QEvent::FocusIn) Window->EvSetFocus();
-      else Window->EvKillFocus();
+      if (event->type() == QEvent::FocusIn)
+        Window->EvSetFocus();
+      else
+        Window->EvKillFocus();
       return false;
     }
     if (watched == Window->Widget && event->type() == QEvent::Close) {
@@ -270,13 +272,23 @@ bool TWindow::Show(int cmdShow) {
   if (!w) return false;
   const bool wasVisible = w->isVisible();
   switch (cmdShow) {
-    case SW_HIDE: w->hide(); break;
+    case SW_HIDE:
+      w->hide();
+      break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: w->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_MINIMIZE:
+      w->showMinimized();
+      break;
+    case SW_SHOWMAXIMIZED:
+      w->showMaximized();
+      break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: w->showNormal(); break;
-    default: w->show(); break;
+    case SW_RESTORE:
+      w->showNormal();
+      break;
+    default:
+      w->show();
+      break;
   }
   return wasVisible;
 }
@@ -286,7 +298,6 @@ bool TWindow::EvKeyDown(unsigned, bool, bool, bool) { return false; }
 bool TWindow::IsWindowVisible() const { return Widget && !Widget->isHidden(); }
 
 bool TWindow::IsIconic() const { return Widget && Widget->isMinimized(); }
-
 
 void TWindow::Invalidate(bool) {
   if (Widget) Widget->update();

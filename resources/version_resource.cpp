@@ -16,7 +16,8 @@ constexpr TVersionString kStrings[] = {
     {"ProductVersion", "1.0"},
 };
 
-constexpr TVersionResource kVersionResource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, kStrings};
+constexpr TVersionResource kVersionResource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP,
+                                            0x0411,       0x03A4,       kStrings};
 
 constexpr auto MakeImage() {
   std::array<uint8_t, FramedVersionSize(kVersionResource)> image{};

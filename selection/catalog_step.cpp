@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/sjis.h"
 #include "selection/damage.h"
 #include "selection/filters.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/sorting.h"
 #include "selection/step_chain.h"
-#include "base/sjis.h"
 
 namespace {
 
@@ -49,9 +49,7 @@ AttributeMatch MatchAttributes(const std::string& chars) {
   return match;
 }
 
-bool ConvertStepDistances(const CatalogStep& step) {
-  return ConvertDistanceTexts(step.from.c_str(), step.to.c_str());
-}
+bool ConvertStepDistances(const CatalogStep& step) { return ConvertDistanceTexts(step.from.c_str(), step.to.c_str()); }
 
 StepRefusal Applied(const CatalogStep& step);
 

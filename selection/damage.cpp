@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/sjis.h"
 #include "selection/range_transfer.h"
 #include "selection/transfer_text.h"
 #include "selection/typed_number.h"
-#include "base/sjis.h"
 
 namespace {
 
 struct DamageComponents {
-  int16_t multiplier;      // 0 none, 1 Attacks, 2 AutoRounds
+  int16_t multiplier;     // 0 none, 1 Attacks, 2 AutoRounds
   int16_t byDestructive;  // 1: times Destruction
 };
 
@@ -22,9 +22,7 @@ constexpr DamageComponents kModes[kDamageModes] = {{0, 0}, {0, 1}, {1, 0}, {1, 1
 struct Distances {
   int from, to;
 };
-Distances Clamped(int from, int to) {
-  return {std::clamp(from, 0, kDistances - 1), std::clamp(to, 0, kDistances - 1)};
-}
+Distances Clamped(int from, int to) { return {std::clamp(from, 0, kDistances - 1), std::clamp(to, 0, kDistances - 1)}; }
 Distances InForce() { return Clamped(RangeTransfer.FromDistance, RangeTransfer.ToDistance); }
 
 // The factors of the formula in force. Three 16-bit factors on a sum of nine

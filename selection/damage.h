@@ -44,4 +44,3 @@ bool DistanceTextsMakeARange(const char* lower, const char* upper);
 // Converts the two typed distances: succeeds when 1 <= from <= to <= 9 and
 // then sets FromDistance and ToDistance (0-based). On failure nothing changes.
 bool ConvertDistanceTexts(const char* lower, const char* upper);
-

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/sjis.h"
 #include "data/catalog.h"
 #include "selection/list_key.h"
 #include "selection/selection_ring.h"
 #include "selection/transfer_text.h"
 #include "selection/typed_number.h"
-#include "base/sjis.h"
 
 namespace {
 
@@ -25,9 +25,7 @@ constexpr int16_t kEmptyUpper = 32767;
 
 bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
-uint16_t TwoByteKey(unsigned char first, unsigned char second) {
-  return static_cast<uint16_t>(first << 8 | second);
-}
+uint16_t TwoByteKey(unsigned char first, unsigned char second) { return static_cast<uint16_t>(first << 8 | second); }
 
 uint16_t LeadingKey(const char* text, const char* fallback) {
   if (text == nullptr || std::strlen(text) < 2) text = fallback;
@@ -70,7 +68,8 @@ void SetContainsText(const char* text) { SetTransferText(RangeTransfer.UpperText
 int16_t NameInRange(const TWeaponRecord& w) {
   // The first two bytes of the field as stored, whatever follows a short name.
   const uint16_t key = TwoByteKey(static_cast<unsigned char>(w.Name[0]), static_cast<unsigned char>(w.Name[1]));
-  return static_cast<uint16_t>(RangeTransfer.LowerBound) <= key && key <= static_cast<uint16_t>(RangeTransfer.UpperBound);
+  return static_cast<uint16_t>(RangeTransfer.LowerBound) <= key &&
+         key <= static_cast<uint16_t>(RangeTransfer.UpperBound);
 }
 
 int16_t NameContains(const TWeaponRecord& w) { return SjisFind(FieldText(w.Name), FieldText(RangeTransfer.UpperText)); }

@@ -6,10 +6,10 @@
 #include "selection/sorting.h"
 
 const SjisText RangeLabels[kNumericKeys] = {
-    SjisText("価格"),         SjisText("重量"),       SjisText("装甲値"),         SjisText("攻撃回数"),
-    SjisText("総弾数"),       SjisText("防御率"),     SjisText("破壊力"),         SjisText("攻撃低下率"),
-    SjisText("ｾﾝｻｰ低下率"),   SjisText("ｺﾝﾋﾟｭｰﾀ低下率"), SjisText("回避低下率"), SjisText("移動低下率"),
-    SjisText("誘爆率"),       SjisText("被弾率"),     SjisText("威力の合計値"),   SjisText("命中率の合計値"),
+    SjisText("価格"),         SjisText("重量"),          SjisText("装甲値"),       SjisText("攻撃回数"),
+    SjisText("総弾数"),       SjisText("防御率"),        SjisText("破壊力"),       SjisText("攻撃低下率"),
+    SjisText("ｾﾝｻｰ低下率"),   SjisText("ｺﾝﾋﾟｭｰﾀ低下率"), SjisText("回避低下率"),   SjisText("移動低下率"),
+    SjisText("誘爆率"),       SjisText("被弾率"),        SjisText("威力の合計値"), SjisText("命中率の合計値"),
     SjisText("期待ダメージ"),
 };
 

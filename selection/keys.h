@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/sjis.h"
 #include "data/record.h"
 #include "selection/selection_ring.h"
-#include "base/sjis.h"
 
 // Exact values: the distance keys' sums and products pass 16 bits.
 using TKeyFunction = int32_t (*)(const TWeaponRecord&);
@@ -34,8 +34,8 @@ struct TNumericKey {
 extern const TNumericKey NumericKeys[kNumericKeys];
 
 struct TSortKey {
-  const char* name;         // as the command-line tool spells it
-  const TNumericKey* key;   // null: the name order
+  const char* name;        // as the command-line tool spells it
+  const TNumericKey* key;  // null: the name order
 };
 
 // In the order of the sort menu's commands, the name order first.

@@ -12,7 +12,7 @@
 #include "selection/keys.h"
 
 struct TListKey {
-  std::string header;  // Shift-JIS: the key, and for distance keys the distances and the formula
+  std::string header;           // Shift-JIS: the key, and for distance keys the distances and the formula
   int32_t values[kMaxWeapons];  // by record index
 };
 

@@ -186,8 +186,10 @@ std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
   for (const CatalogStep& step : parsed.steps) {
     if (step.kind == Kind::Undo && made == 0) continue;
     if (ApplyCatalogStep(step) != StepRefusal::None) continue;
-    if (step.kind == Kind::Undo) --made;
-    else if (step.kind == Kind::Reset || (ChangesTheList(step) && step.kind != Kind::Sort)) ++made;
+    if (step.kind == Kind::Undo)
+      --made;
+    else if (step.kind == Kind::Reset || (ChangesTheList(step) && step.kind != Kind::Sort))
+      ++made;
   }
   return std::nullopt;
 }

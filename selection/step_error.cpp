@@ -37,7 +37,8 @@ constexpr Wording kWordings[] = {
     {Kind::NotLowHigh, "\"{v}\" is not LOW..HIGH", "「{v}」が「下限..上限」の形ではありません"},
     {Kind::BoundsInOrder, "the lower bound {v} is above the upper {o}", "下限 {v} が上限 {o} より大きくなっています"},
     {Kind::UnknownSortKey, "unknown sort key \"{v}\"", "知らない並べ替えのキーです（{v}）"},
-    {Kind::DamageModeUnknown, "damage mode \"{v}\" is not one of 0..5", "ダメージ計算式「{v}」は 0..5 のどれでもありません"},
+    {Kind::DamageModeUnknown, "damage mode \"{v}\" is not one of 0..5",
+     "ダメージ計算式「{v}」は 0..5 のどれでもありません"},
     {Kind::NothingToUndo, "there is no earlier step", "戻す手順がありません"},
     {Kind::DistancesNotARange, "the distances are not a range in 1..9", "距離が 1..9 の範囲になっていません"},
     {Kind::BoundsReversed, "the lower bound is above the upper", "下限が上限より大きくなっています"},
@@ -70,7 +71,8 @@ std::string Filled(std::string_view pattern, const StepError& error) {
 }  // namespace
 
 std::string EnglishText(const StepError& error) {
-  const std::string where = error.line != 0 ? "line " + std::to_string(error.line) : "step " + std::to_string(error.step);
+  const std::string where =
+      error.line != 0 ? "line " + std::to_string(error.line) : "step " + std::to_string(error.step);
   return where + " (" + error.typed + "): " + Filled(WordingOf(error.kind).english, error);
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "selection/damage.h"
 #include "base/sjis.h"
+#include "selection/damage.h"
 #include "selection/typed_number.h"
 #include "selection/whole_number.h"
 
@@ -213,8 +213,9 @@ std::string WrittenNumber(const std::string& typed) {
 
 std::string KeyWithDistances(const char* name, const CatalogStep& step, bool needs_distance) {
   std::string key = name;
-  if (needs_distance) key += "@" + std::to_string(ReadTypedNumber(step.from.c_str())) + ".." +
-                             std::to_string(ReadTypedNumber(step.to.c_str()));
+  if (needs_distance)
+    key += "@" + std::to_string(ReadTypedNumber(step.from.c_str())) + ".." +
+           std::to_string(ReadTypedNumber(step.to.c_str()));
   return key;
 }
 

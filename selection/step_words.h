@@ -20,8 +20,8 @@
 
 struct StepParse {
   std::vector<CatalogStep> steps;
-  std::vector<std::string> typed;    // each step's words as given, for messages
-  std::vector<std::size_t> lines;    // each step's line, when read from the text form
+  std::vector<std::string> typed;  // each step's words as given, for messages
+  std::vector<std::size_t> lines;  // each step's line, when read from the text form
   std::optional<StepError> error;  // then `steps` holds those before it
 };
 
@@ -34,7 +34,7 @@ StepParse ParseStepWords(const std::vector<std::string>& words);
 // with '#'), a UTF-8 byte order mark and a CR before the line end are passed
 // over. Errors carry the line.
 StepParse ReadStepLines(std::string_view text);
-std::string StepLine(const CatalogStep& step);  // without its line end
+std::string StepLine(const CatalogStep& step);                 // without its line end
 std::string StepLines(const std::vector<CatalogStep>& steps);  // each with "\n"
 
 // Applies the steps in order, as `vkcat` does: undo and back-to-all with

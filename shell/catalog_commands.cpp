@@ -3,6 +3,7 @@
 // ｵﾌﾟｼｮﾝ. Each handler asks its dialogs, builds the step from what came
 // back and has the client run it; a cancelled dialog ends the command with
 // nothing changed, and so does a step the engine refuses.
+#include "base/sjis.h"
 #include "dialogs/attr_dlg.h"
 #include "dialogs/input_dlg.h"
 #include "dialogs/place_dlg.h"
@@ -16,7 +17,6 @@
 #include "shell/enable_rules.h"
 #include "shell/key_commands.h"
 #include "shell/vk_client.h"
-#include "base/sjis.h"
 
 namespace {
 

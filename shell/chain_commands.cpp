@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/atomic_file.h"
-#include "base/small_file.h"
 #include "base/sjis.h"
+#include "base/small_file.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/open_save_dialog.h"

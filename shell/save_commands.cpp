@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sjis.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
@@ -14,7 +15,6 @@
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "text/saved_lists.h"
-#include "base/sjis.h"
 
 namespace {
 

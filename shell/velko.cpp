@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/sjis.h"
 #include "data/catalog.h"
-#include "text/program_state.h"
 #include "data/record_pool.h"
 #include "dialogs/about.h"
 #include "platform/command_table.h"
@@ -16,7 +16,7 @@
 #include "resources/ids.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
-#include "base/sjis.h"
+#include "text/program_state.h"
 
 namespace {
 constexpr const char* kHelpFile = "velko.hlp";
@@ -87,8 +87,10 @@ void TVelko::InitInstance() {
     MessageBox(MainHandle(), kNoPool.c_str(), GetName(), MB_ICONEXCLAMATION | MB_OK);
     return;
   }
-  if (StartFile) CatalogClient->LoadWeaponData(StartFile->c_str());
-  else if (DefaultFileReadable("wepon.dat")) CatalogClient->LoadWeaponData("wepon.dat");
+  if (StartFile)
+    CatalogClient->LoadWeaponData(StartFile->c_str());
+  else if (DefaultFileReadable("wepon.dat"))
+    CatalogClient->LoadWeaponData("wepon.dat");
 }
 
 int TVelko::TermInstance(int status) {
@@ -159,14 +161,8 @@ bool TVelko::EvCommandEnable(TCommandEnabler& ce) {
   return Commands().Enable(*this, ce) || TApplication::EvCommandEnable(ce);
 }
 
-void TVelko::CmHelpContents() {
-  HelpOpened = WinHelp(MainHandle(), kHelpFile, HELP_CONTENTS, 0);
-}
+void TVelko::CmHelpContents() { HelpOpened = WinHelp(MainHandle(), kHelpFile, HELP_CONTENTS, 0); }
 
-void TVelko::CmHelpUsing() {
-  HelpOpened = WinHelp(MainHandle(), kHelpFile, HELP_HELPONHELP, 0);
-}
+void TVelko::CmHelpUsing() { HelpOpened = WinHelp(MainHandle(), kHelpFile, HELP_HELPONHELP, 0); }
 
-void TVelko::CmAbout() {
-  TAbout(GetMainWindow()).Execute();
-}
+void TVelko::CmAbout() { TAbout(GetMainWindow()).Execute(); }

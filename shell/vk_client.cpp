@@ -4,26 +4,26 @@
 #include <cstring>
 #include <string>
 
+#include "base/profile.h"
+#include "base/sjis.h"
 #include "data/reader.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
-#include "base/profile.h"
 #include "resources/ids.h"
 #include "selection/damage.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/step_chain.h"
-#include "shell/extra_windows.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
+#include "shell/extra_windows.h"
 #include "shell/settings.h"
 #include "shell/velko.h"
 #include "shell/vk_windows.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
-#include "base/sjis.h"
 
 namespace {
 constexpr uint32_t kFontDialogFlags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_FORCEFONTEXIST;  // 0x14001
@@ -56,12 +56,12 @@ void SortDirection(TVkClient&, TCommandEnabler& ce) {
 void DamageFormula(TVkClient&, TCommandEnabler& ce) {
   ce.Enable(true);
   ce.SetCheck(ce.GetId() == CM_DAMAGE_POWER + static_cast<unsigned>(RangeTransfer.DamageMode) ? BF_CHECKED
-                                                                                               : BF_UNCHECKED);
+                                                                                              : BF_UNCHECKED);
 }
 
 const TCommandTable<TVkClient>& TVkClient::Commands() {
-  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), ListExtraRows(),
-                                                 ExtraWindowRows(), ChainRows()};
+  static const TCommandTable<TVkClient> table{kClientRows,     CatalogStepRows(), SaveListRows(),
+                                              ListExtraRows(), ExtraWindowRows(), ChainRows()};
   return table;
 }
 

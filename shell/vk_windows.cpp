@@ -1,9 +1,9 @@
 #include "shell/vk_windows.h"
 
-#include "platform/module.h"
-#include "shell/extra_windows.h"
 #include "platform/frame.h"
+#include "platform/module.h"
 #include "resources/ids.h"
+#include "shell/extra_windows.h"
 #include "shell/velko.h"
 #include "shell/vk_client.h"
 
@@ -44,7 +44,7 @@ TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w,
                  bool multiline, TModule* module)
     : TEdit(parent, id, text, x, y, w, h, textLimit, multiline, module) {
   Attr.Style |= WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_GROUP | WS_TABSTOP;  // 0x50C30000
-  Attr.Style &= ~(WS_VSCROLL | WS_HSCROLL);  // 0xFFCFFFFF
+  Attr.Style &= ~(WS_VSCROLL | WS_HSCROLL);                                  // 0xFFCFFFFF
 }
 
 bool TVkEdit::EvClose() {
@@ -53,8 +53,8 @@ bool TVkEdit::EvClose() {
 }
 
 TVkChild::TVkChild(TMDIClient& parent, const char* title, TWindow* clientWnd, bool shrinkToClient, TModule* module)
-    : TMDIChild(parent, title, clientWnd ? clientWnd : new TVkList(nullptr, 0, 0, 0, 100, 100, module),
-                shrinkToClient, module) {}
+    : TMDIChild(parent, title, clientWnd ? clientWnd : new TVkList(nullptr, 0, 0, 0, 100, 100, module), shrinkToClient,
+                module) {}
 
 bool TVkChild::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
   const bool result = TMDIChild::EvCommand(id, hWndCtl, notifyCode);

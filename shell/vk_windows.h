@@ -31,8 +31,8 @@ class TVkEdit : public TEdit {
 // selection change of the list shows that weapon's details.
 class TVkChild : public TMDIChild {
  public:
-  TVkChild(TMDIClient& parent, const char* title = nullptr, TWindow* clientWnd = nullptr,
-           bool shrinkToClient = false, TModule* module = nullptr);
+  TVkChild(TMDIClient& parent, const char* title = nullptr, TWindow* clientWnd = nullptr, bool shrinkToClient = false,
+           TModule* module = nullptr);
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvClose() override;
 };

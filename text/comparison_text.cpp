@@ -38,7 +38,6 @@ const SjisText kNothing(
     "比較する武装がありません。\r\n一覧で Insert "
     "キーを押すか、右クリックのメニューの「比較に追加」で加えます（4件まで）。\r\n");
 
-
 template <int16_t TWeaponRecord::*Field>
 int64_t Plain(const TWeaponRecord& w, int) {
   return w.*Field;
@@ -134,7 +133,6 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
 }
 
 }  // namespace
-
 
 TComparisonTable BuildComparison(std::span<const int16_t> records, TDistanceRange range) {
   TComparisonTable table;

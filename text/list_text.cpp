@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "selection/selection_ring.h"
 #include "base/printf_text.h"
 #include "base/sjis.h"
+#include "selection/selection_ring.h"
 
 int16_t LineRecord[kMaxWeapons];
 

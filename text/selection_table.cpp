@@ -13,7 +13,7 @@ namespace {
 
 struct TTable {
   std::vector<std::string> header;
-  std::vector<bool> numeric;             // by column
+  std::vector<bool> numeric;  // by column
   std::vector<std::vector<std::string>> rows;
 };
 

@@ -17,7 +17,9 @@ TEST(AppendFormatted, PassesShiftJisFormatBytesThrough) {
   std::string out;
   // 表 ends in 0x5C, the ASCII backslash; it is no directive either.
   AppendFormatted(out, "\x95\x5C%d\x95\x5C", 42);
-  EXPECT_EQ(out, "\x95\x5C" "42\x95\x5C");
+  EXPECT_EQ(out,
+            "\x95\x5C"
+            "42\x95\x5C");
 }
 
 TEST(AppendFormatted, AnEmptyResultLeavesTheTextAndALongOneComesWhole) {

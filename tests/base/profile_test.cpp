@@ -136,12 +136,11 @@ struct WriteCase {
 const WriteCase kWriteCases[] = {
     {"", "Window", "Rect", "1 2 3 4", "[Window]\nRect=1 2 3 4\n"},
     {"[Window]\nRect=0\n", "Window", "Rect", "7", "[Window]\nRect=7\n"},
-    {"; my settings\n[WINDOW]\n  rect = 0  \nflags=1\n\n[Option]\nSelect=1 0\n", "window", "RECT",
-     "9 9", "; my settings\n[WINDOW]\n  rect =9 9\nflags=1\n\n[Option]\nSelect=1 0\n"},
+    {"; my settings\n[WINDOW]\n  rect = 0  \nflags=1\n\n[Option]\nSelect=1 0\n", "window", "RECT", "9 9",
+     "; my settings\n[WINDOW]\n  rect =9 9\nflags=1\n\n[Option]\nSelect=1 0\n"},
     {"[Window]\nRect=0\n\n[Option]\nSelect=1 0\n", "Window", "flags", "1",
      "[Window]\nRect=0\nflags=1\n\n[Option]\nSelect=1 0\n"},
-    {"[Window]\r\nRect=0\r\n", "Option", "Select", "0 3",
-     "[Window]\r\nRect=0\r\n\r\n[Option]\r\nSelect=0 3\r\n"},
+    {"[Window]\r\nRect=0\r\n", "Option", "Select", "0 3", "[Window]\r\nRect=0\r\n\r\n[Option]\r\nSelect=0 3\r\n"},
     {"[Window]\r\nRect=0\r\n", "Window", "Rect", "5", "[Window]\r\nRect=5\r\n"},
     {"[Window]\nRect=0", "Window", "flags", "0", "[Window]\nRect=0\nflags=0\n"},
     {"[Window]\nRect=0", "Font", "Size", "0 0 1", "[Window]\nRect=0\n\n[Font]\nSize=0 0 1\n"},
@@ -193,7 +192,10 @@ TEST_F(ProfileTest, BareNameGoesToTheConfigFolderWhichIsCreated) {
   EXPECT_FALSE(WritePrivateProfileString("Option", "Select", "0 3", "velko.ini"));
   EXPECT_EQ(GetPrivateProfileString("Option", "Select", "1 0", buffer, sizeof buffer, "velko.ini"), 3);
   EXPECT_STREQ(buffer, "1 0");
-  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
   setenv("HOME", saved_home.c_str(), 1);
 }
 
@@ -225,9 +227,10 @@ TEST_F(ProfileTest, KilledWriterLeavesAWholeFile) {
 // a refused write anywhere in it leaves the file as it was.
 TEST_F(ProfileTest, ABatchIsItsWritesInOrderOrNothing) {
   const std::vector<ProfileWrite> batch = {
-      {"Window", "Rect", "1 2 3 4"},     {"Window", "flags", "0"},  {"Option", "Select", "0 3"},
-      {"Window", "Rect", "5 6 7 8"},     {"Font", "Size", "9"},     {"Font", std::nullopt, std::nullopt},
-      {"Extras", "Key", "v"},            {"Option", "Gone", std::nullopt},
+      {"Window", "Rect", "1 2 3 4"}, {"Window", "flags", "0"},
+      {"Option", "Select", "0 3"},   {"Window", "Rect", "5 6 7 8"},
+      {"Font", "Size", "9"},         {"Font", std::nullopt, std::nullopt},
+      {"Extras", "Key", "v"},        {"Option", "Gone", std::nullopt},
   };
   for (const WriteCase& c : kWriteCases) {
     Put(c.before);

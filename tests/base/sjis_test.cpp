@@ -28,25 +28,25 @@ TEST_P(SjisFindTest, FollowsTheShiftJisRules) {
 // 盾 = 8F 82; 撃 = 8C 82; "8C 8F 82 ..." hides 8F 82 on a trailing byte.
 INSTANTIATE_TEST_SUITE_P(
     Table, SjisFindTest,
-    testing::Values(
-        FindCase{"empty pattern in empty text", "", "", true},
-        FindCase{"empty pattern in any text", "abc", "", true},
-        FindCase{"empty text", "", "a", false},
-        FindCase{"text shorter than pattern", "\x8F", "\x8F\x82", false},
-        FindCase{"whole match", "\x8F\x82", "\x8F\x82", true},
-        FindCase{"match after an ASCII byte", "A\x8F\x82", "\x8F\x82", true},
-        FindCase{"match would start on a trailing byte", "\x8C\x8F\x82\x40", "\x8F\x82", false},
-        FindCase{"second character found", "\x8C\x82\x8F\x82", "\x8F\x82", true},
-        FindCase{"lead byte followed by NUL ends the text", "\x8C\0\x8F\x82"s, "\x8F\x82", false},
-        FindCase{"lead byte as the last byte", "a\x8F", "\x8F", true},
-        FindCase{"half-width katakana are single bytes", "\xB6\xC5", "\xC5", true},
-        FindCase{"half-width katakana pair", "\xB1\xB6\xC5", "\xB6\xC5", true},
-        FindCase{"E0 row lead byte skips its trail", "\xE0\x41\x41", "\x41\x41", false},
-        FindCase{"ASCII inside", "beam rifle", "rif", true},
-        FindCase{"pattern ends at its NUL", "abc", "b\0zz"s, true}));
+    testing::Values(FindCase{"empty pattern in empty text", "", "", true},
+                    FindCase{"empty pattern in any text", "abc", "", true}, FindCase{"empty text", "", "a", false},
+                    FindCase{"text shorter than pattern", "\x8F", "\x8F\x82", false},
+                    FindCase{"whole match", "\x8F\x82", "\x8F\x82", true},
+                    FindCase{"match after an ASCII byte", "A\x8F\x82", "\x8F\x82", true},
+                    FindCase{"match would start on a trailing byte", "\x8C\x8F\x82\x40", "\x8F\x82", false},
+                    FindCase{"second character found", "\x8C\x82\x8F\x82", "\x8F\x82", true},
+                    FindCase{"lead byte followed by NUL ends the text", "\x8C\0\x8F\x82"s, "\x8F\x82", false},
+                    FindCase{"lead byte as the last byte", "a\x8F", "\x8F", true},
+                    FindCase{"half-width katakana are single bytes", "\xB6\xC5", "\xC5", true},
+                    FindCase{"half-width katakana pair", "\xB1\xB6\xC5", "\xB6\xC5", true},
+                    FindCase{"E0 row lead byte skips its trail", "\xE0\x41\x41", "\x41\x41", false},
+                    FindCase{"ASCII inside", "beam rifle", "rif", true},
+                    FindCase{"pattern ends at its NUL", "abc", "b\0zz"s, true}));
 
 TEST(SjisPrefix, NeverEndsInsideACharacter) {
-  const std::string text = "a\x8F\x82" "b";  // a 盾 b
+  const std::string text =
+      "a\x8F\x82"
+      "b";  // a 盾 b
   EXPECT_EQ(SjisPrefix(text, 0), "");
   EXPECT_EQ(SjisPrefix(text, 1), "a");
   EXPECT_EQ(SjisPrefix(text, 2), "a");
@@ -72,18 +72,15 @@ TEST_P(DecodeTest, DecodesAndNeverFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeTest,
-    testing::Values(
-        DecodeCase{"ASCII", "Beam 01", "Beam 01"},
-        DecodeCase{"kanji", "\x8F\x82", "盾"},
-        DecodeCase{"half-width katakana", "\xBC\xDE\xAC\xDD\xB8", "ｼﾞｬﾝｸ"},
-        DecodeCase{"IBM extension row via NEC-selected code", "\xEE\xEC", "黑"},
-        DecodeCase{"IBM extension row", "\xFB\xFC", "髙"},
-        DecodeCase{"NEC special row", "\x87\x40", "①"},
-        DecodeCase{"full-width blank", "\x81\x40", "\u3000"},
-        DecodeCase{"lone lead byte at the end", "a\x8F", "a\uFFFD"},
-        DecodeCase{"lead byte with a bad trail: one U+FFFD, trail kept", "\x81\x20x", "\uFFFD x"},
-        DecodeCase{"undefined single bytes", "\xA0\xFD\xFE\xFF", "\uFFFD\uFFFD\uFFFD\uFFFD"},
-        DecodeCase{"NUL is kept", "a\0b"s, "a\0b"s}));
+    testing::Values(DecodeCase{"ASCII", "Beam 01", "Beam 01"}, DecodeCase{"kanji", "\x8F\x82", "盾"},
+                    DecodeCase{"half-width katakana", "\xBC\xDE\xAC\xDD\xB8", "ｼﾞｬﾝｸ"},
+                    DecodeCase{"IBM extension row via NEC-selected code", "\xEE\xEC", "黑"},
+                    DecodeCase{"IBM extension row", "\xFB\xFC", "髙"}, DecodeCase{"NEC special row", "\x87\x40", "①"},
+                    DecodeCase{"full-width blank", "\x81\x40", "\u3000"},
+                    DecodeCase{"lone lead byte at the end", "a\x8F", "a\uFFFD"},
+                    DecodeCase{"lead byte with a bad trail: one U+FFFD, trail kept", "\x81\x20x", "\uFFFD x"},
+                    DecodeCase{"undefined single bytes", "\xA0\xFD\xFE\xFF", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    DecodeCase{"NUL is kept", "a\0b"s, "a\0b"s}));
 
 TEST(EncodeSjis, RoundTripsEveryDecodableCharacter) {
   for (const char* utf8 : {"盾", "黑", "①", "ｼﾞｬﾝｸ", "ＫＲ武装カタログ", "～", "－"}) {
@@ -107,14 +104,19 @@ TEST(EncodeSjisReplacing, OneQuestionMarkForEachCharacterThatDoesNotFit) {
     std::string utf8;
     std::string sjis;
   } cases[] = {
-      {"all fits", "盾ｱa", "\x8F\x82\xB1" "a"},
+      {"all fits", "盾ｱa",
+       "\x8F\x82\xB1"
+       "a"},
       {"empty", "", ""},
       {"two-byte character CP932 lacks", "a\xC3\xA9z", "a?z"},
       {"four-byte emoji between characters", "盾\xF0\x9F\x98\x80ｱ", "\x8F\x82?\xB1"},
       {"two in a row", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", "??"},
       {"stray byte: the next one is kept", "a\xFF.dat", "a?.dat"},
       {"cut-off character at the end", "ab\xE3\x81", "ab?"},
-      {"lone continuation byte", "\x80" "b", "?b"},
+      {"lone continuation byte",
+       "\x80"
+       "b",
+       "?b"},
   };
   for (const auto& c : cases) EXPECT_EQ(EncodeSjisReplacing(c.utf8), c.sjis) << c.what;
 }

@@ -117,13 +117,12 @@ TEST_F(CompareProfileTest, ProfileAsSvgIsTheChartOfTheFirstFourWeapons) {
   ASSERT_EQ(sized.status, 0) << sized.err;
   EXPECT_EQ(sized.out, RangeChartSvg(DrawRangeChart(ChartSeries(std::vector<int16_t>{0, 1, 2, 3}), 300, 200)));
 
-  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"profile", file, "--format", "png"},
-           {"profile", file, "--format"},
-           {"profile", file, "--sort", "nope"},
-           {"profile", file, "--size", "300"},
-           {"profile", file, "--size", "0x200"},
-           {"profile", file, "--size"}}) {
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"profile", file, "--format", "png"},
+                                                                                   {"profile", file, "--format"},
+                                                                                   {"profile", file, "--sort", "nope"},
+                                                                                   {"profile", file, "--size", "300"},
+                                                                                   {"profile", file, "--size", "0x200"},
+                                                                                   {"profile", file, "--size"}}) {
     const Outcome refused = Vkcat(bad);
     EXPECT_EQ(refused.status, 2) << bad.back();
     EXPECT_EQ(refused.out, "");

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "data/catalog.h"
-#include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/keys.h"
@@ -16,6 +15,7 @@
 #include "selection/sorting.h"
 #include "tests/cli/vkcat_call.h"
 #include "tests/support/fixtures.h"
+#include "text/program_state.h"
 
 namespace {
 
@@ -76,7 +76,6 @@ TEST_F(SampleCatalog, DamageSortIsMonotoneInTheExactDamageOverAllPairs) {
   }
   EXPECT_GT(pastSixteenBits, 0) << "the sample must exercise damages past 16 bits";
 }
-
 
 // Written apart from the engine: Σ Power × HitRate, the factors, / 100
 // rounded half away from zero.
@@ -156,8 +155,8 @@ TEST_F(SampleCatalog, ShowKeyWithoutAKeyAndItsWrongCalls) {
     args.erase(args.begin() + 1);
     EXPECT_EQ(shown.out, Vkcat(args).out) << "no key, so no column";
   }
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"list", "--sjis", "--show-key", file}, {"details", "--show-key", file}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"list", "--sjis", "--show-key", file}, {"details", "--show-key", file}}) {
     const Outcome wrong = Vkcat(args);
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.out, "");

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/sjis.h"
 #include "cli/vkcat.h"
 #include "tests/cli/vkcat_call.h"
 #include "tests/support/fixtures.h"
-#include "base/sjis.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ std::vector<WeaponFields> Catalog() {
 
 // Short names of the catalog, as the list prints them (a name ends at its
 // first blank).
-const std::vector<std::string> kAll = {"アサルトライフル", "ビームライフル", "バズーカ", "アームシールド",
-                                       "ミサイルポッド", "Blade", "ﾋﾞｰﾑｻｰﾍﾞﾙ", "タワーシールド"};
+const std::vector<std::string> kAll = {"アサルトライフル", "ビームライフル", "バズーカ",  "アームシールド",
+                                       "ミサイルポッド",   "Blade",          "ﾋﾞｰﾑｻｰﾍﾞﾙ", "タワーシールド"};
 
 // The first word of each line of a UTF-8 name list.
 std::vector<std::string> ListedNames(const std::string& list) {
@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"no_attribute_keeps_nothing", {"--filter", "attr="}, {}},
         StepCase{"sort_price", {"--sort", "price"}, Pick({5, 0, 3, 7, 2, 4, 1, 6})},
         StepCase{"sort_descending", {"--descending", "--sort", "price"}, Pick({6, 1, 4, 2, 7, 3, 0, 5})},
-        StepCase{"direction_after_a_sort_changes_nothing", {"--sort", "price", "--descending"},
+        StepCase{"direction_after_a_sort_changes_nothing",
+                 {"--sort", "price", "--descending"},
                  Pick({5, 0, 3, 7, 2, 4, 1, 6})},
         StepCase{"sort_name_in_code_order", {"--sort", "name"}, Pick({5, 3, 0, 7, 2, 1, 4, 6})},
         StepCase{"sort_damage", {"--filter", "name-contains=ライフル", "--sort", "damage@1..1"}, Pick({1, 0})},
@@ -134,13 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--filter", "name-contains=ライフル", "--damage-mode", "2", "--sort", "damage@1..1"},
                  Pick({0, 1})},
         StepCase{"chain_of_filters_and_a_sort",
-                 {"--filter", "price=1000..", "--filter", "attr=実", "--filter", "place=one-hand,one-or-both,both-hands",
-                  "--descending", "--sort", "price"},
+                 {"--filter", "price=1000..", "--filter", "attr=実", "--filter",
+                  "place=one-hand,one-or-both,both-hands", "--descending", "--sort", "price"},
                  Pick({2, 7, 0})},
-        StepCase{"undo_after_three_filters_reaches_back_two_steps",
-                 {"--filter", "price=1000..", "--filter", "attr=実", "--filter", "place=arm", "--undo", "--undo",
-                  "--undo"},
-                 Pick({0, 1, 2, 3, 4, 6, 7})},
+        StepCase{
+            "undo_after_three_filters_reaches_back_two_steps",
+            {"--filter", "price=1000..", "--filter", "attr=実", "--filter", "place=arm", "--undo", "--undo", "--undo"},
+            Pick({0, 1, 2, 3, 4, 6, 7})},
         StepCase{"undo_loses_the_sort_with_its_step", {"--filter", "price=..", "--sort", "price", "--undo"}, kAll},
         StepCase{"undo_with_nothing_to_undo", {"--sort", "price", "--undo"}, Pick({5, 0, 3, 7, 2, 4, 1, 6})},
         StepCase{"reset_is_grayed_without_history", {"--sort", "price", "--reset"}, Pick({5, 0, 3, 7, 2, 4, 1, 6})},
@@ -224,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadStep{"no_key", {"--filter", "1..2"}, "KEY=VALUE"},
         BadStep{"bound_not_a_number", {"--filter", "price=abc..5"}, "\"abc\" is not a whole number"},
         BadStep{"bound_with_blank", {"--filter", "price= 5.."}, "\" 5\" is not a whole number"},
-        BadStep{"bound_above_int16", {"--filter", "weight=..32768"}, "\"32768\" is not a whole number in -32768..32767"},
+        BadStep{
+            "bound_above_int16", {"--filter", "weight=..32768"}, "\"32768\" is not a whole number in -32768..32767"},
         BadStep{"bound_below_int16", {"--filter", "weight=-32769.."}, "-32768..32767"},
         BadStep{"lower_above_upper", {"--filter", "armour=5..1"}, "lower bound 5 is above the upper 1"},
         BadStep{"empty_upper_below_lower", {"--filter", "armour=..-1"}, "above the upper -1"},
@@ -235,9 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStep{"distances_reversed", {"--filter", "hit-rate@5..2=.."}, "first distance 5 is above the last 2"},
         BadStep{"distances_missing", {"--sort", "damage"}, "damage@FROM..TO"},
         BadStep{"distances_on_a_plain_key", {"--filter", "price@1..2=.."}, "takes no distances"},
-        BadStep{"name_contains_over_59_bytes",
-                {"--filter", "name-contains=" + std::string(60, 'x')},
-                "60 bytes"},
+        BadStep{"name_contains_over_59_bytes", {"--filter", "name-contains=" + std::string(60, 'x')}, "60 bytes"},
         BadStep{"name_contains_not_sjis", {"--filter", "name-contains=😀"}, "cannot hold"},
         BadStep{"name_range_reversed", {"--filter", "name-range=ン..ア"}, "after the last"},
         BadStep{"attribute_not_in_file", {"--filter", "attr=実Ｘ"}, "attribute \"Ｘ\" does not occur in the file"},
@@ -312,7 +312,8 @@ TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
        "line 2 (--filter price=abc..5): bound \"abc\" is not a whole number in -32768..32767"},
       {"--filter price=9..2\n", "line 1 (--filter price=9..2): the lower bound 9 is above the upper 2"},
       {"--filter damage=1..2\n", "line 1 (--filter damage=1..2): damage needs distances: damage@FROM..TO"},
-      {"--filter price=1..2\n--filter attr=実Ｘ\n", "line 2 (--filter attr=実Ｘ): attribute \"Ｘ\" does not occur in the file"},
+      {"--filter price=1..2\n--filter attr=実Ｘ\n",
+       "line 2 (--filter attr=実Ｘ): attribute \"Ｘ\" does not occur in the file"},
       {"--undo now\n", "line 1 (--undo now): takes no argument"},
   };
   for (const Case& c : cases) {

@@ -30,7 +30,9 @@ TEST(VisibleText, ShowsControlsAndBrokenBytesAsEscapes) {
       {std::string("a\0b", 3), "a\\x00b"},
       {"bell\a back\b cr\r", "bell\\x07 back\\x08 cr\\x0d"},
       {"del\x7f", "del\\x7f"},
-      {"csi\xc2\x9b" "2J nel\xc2\x85", "csi\\x9b2J nel\\x85"},
+      {"csi\xc2\x9b"
+       "2J nel\xc2\x85",
+       "csi\\x9b2J nel\\x85"},
       {"ライフル ¥ é", "ライフル ¥ é"},
       {"lone\x9b and \xff\xfe", "lone\\x9b and \\xff\\xfe"},
       {"cut\xe3\x83", "cut\\xe3\\x83"},

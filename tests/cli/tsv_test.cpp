@@ -1,5 +1,7 @@
 // vkcat dump and build: the TSV reader's refusals, the round trip, and what
 // dump says about files that would not come back the same.
+#include "cli/tsv.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/tsv.h"
-#include "cli/vkcat.h"
-#include "tests/cli/vkcat_call.h"
-#include "data/record_writer.h"
-#include "tests/support/fixtures.h"
 #include "base/sjis.h"
+#include "cli/vkcat.h"
+#include "data/record_writer.h"
+#include "tests/cli/vkcat_call.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -28,9 +29,26 @@ std::string Header() {
 
 // One good line; its cells can be replaced one at a time.
 std::vector<std::string> GoodCells() {
-  return {"1",  "ビームライフル", "手", "1",  "光Ｍ", "4500", "30", "20", "2", "5",  "80", "75", "70",
-          "60", "50",           "40", "30", "20", "10",  "900", "880", "860", "840", "820", "800", "780",
-          "760", "740",         "50", "0",  "5",  "0",  "2",   "3",   "1",   "12",  "90",  "4",   "標準装備"};
+  return {"1",       "ビームライフル",
+          "手",      "1",
+          "光Ｍ",    "4500",
+          "30",      "20",
+          "2",       "5",
+          "80",      "75",
+          "70",      "60",
+          "50",      "40",
+          "30",      "20",
+          "10",      "900",
+          "880",     "860",
+          "840",     "820",
+          "800",     "780",
+          "760",     "740",
+          "50",      "0",
+          "5",       "0",
+          "2",       "3",
+          "1",       "12",
+          "90",      "4",
+          "標準装備"};
 }
 
 std::string Line(const std::vector<std::string>& cells) {
@@ -158,13 +176,13 @@ TEST_P(BuildRefuses, NamingLineAndColumnAndLeavingOutAlone) {
   const Outcome run = Vkcat({"build", dir.File("in.tsv"), dir.File("out.dat")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  const std::string where = *bad.column ? "line 4, column " + std::to_string(ColumnOf(bad.column)) + " (" +
-                                              bad.column + ")"
-                                        : "line 4:";
+  const std::string where =
+      *bad.column ? "line 4, column " + std::to_string(ColumnOf(bad.column)) + " (" + bad.column + ")" : "line 4:";
   EXPECT_NE(run.err.find(where), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(dir.File("out.dat")), "old contents");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2) << "a temporary file was left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2)
+      << "a temporary file was left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,7 +244,7 @@ TEST(VkcatBuild, ReplacesAnExistingFileAndReportsWhatItCannotReadOrWrite) {
 std::vector<WeaponFields> RoundTripFixtures() {
   WeaponFields full = GoodFields();
   full.Name = Sjis("超長距離用狙撃ビームライフル改");  // whole width, no padding
-  full.Attribute = Sjis("実弾光ＭＧＲ盾剣格");          // 18 bytes
+  full.Attribute = Sjis("実弾光ＭＧＲ盾剣格");         // 18 bytes
   full.Comment = std::string(60, 'c');
   WeaponFields words = GoodFields();
   words.Name = Sjis("試作 ﾋﾞｰﾑﾗｲﾌﾙ");
@@ -346,8 +364,13 @@ TEST(VkcatCall, HelpGoesToStdoutAndAWrongCallToStderrWithStatus2) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: vkcat"), std::string::npos);
   EXPECT_EQ(help.err, "");
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {"frobnicate"}, {"dump"}, {"dump", "a", "b"}, {"build", "a"}, {"build", "a", "b", "c"}, {"--help", "x"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                {"frobnicate"},
+                                                                {"dump"},
+                                                                {"dump", "a", "b"},
+                                                                {"build", "a"},
+                                                                {"build", "a", "b", "c"},
+                                                                {"--help", "x"}}) {
     const Outcome wrong = Vkcat(args);
     EXPECT_EQ(wrong.status, 2) << testing::PrintToString(args);
     EXPECT_EQ(wrong.out, "");

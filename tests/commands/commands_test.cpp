@@ -3,36 +3,36 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <QCheckBox>
+#include <set>
+
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
-#include <set>
 
+#include "base/sjis.h"
 #include "data/catalog.h"
+#include "platform/input_dialog.h"
+#include "resources/ids.h"
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
-#include "resources/ids.h"
 #include "shell/key_commands.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 #include "text/selection_table.h"
-#include "base/sjis.h"
-#include "resources/ids.h"
-#include "platform/input_dialog.h"
 
 namespace {
 
@@ -166,12 +166,12 @@ TEST_F(CommandsTest, ADistanceRangeInTheWrongOrderShowsNoSecondDialog) {
 
 TEST_F(CommandsTest, NameContainsTakesTheTypedText) {
   Load(VariedWeapons());
-  const std::vector<Shown> shown = Choose(CM_FILTER_NAME_CONTAINS, {[](QWidget* dialog) {
-                                                  EXPECT_EQ(Control<QPushButton>(dialog, IDCANCEL)->text().toStdString(),
-                                                            "ｷｬﾝｾﾙ");
-                                                  Type(Control(dialog, IDC_INPUT_EDIT), QString::fromUtf8("ル3"));
-                                                  Click(dialog, IDOK);
-                                                }});
+  const std::vector<Shown> shown =
+      Choose(CM_FILTER_NAME_CONTAINS, {[](QWidget* dialog) {
+               EXPECT_EQ(Control<QPushButton>(dialog, IDCANCEL)->text().toStdString(), "ｷｬﾝｾﾙ");
+               Type(Control(dialog, IDC_INPUT_EDIT), QString::fromUtf8("ル3"));
+               Click(dialog, IDOK);
+             }});
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Title, "武装名の選択");
   EXPECT_EQ(Listed(), Names({3}));
@@ -206,7 +206,8 @@ TEST_F(CommandsTest, DamageSortAsksTheDistanceFirst) {
   const std::vector<std::string> listed = Listed();
   ASSERT_EQ(listed.size(), 8u);
   const std::vector<std::string> weakest = Names({0, 3, 6});
-  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.begin() + 3), std::set<std::string>(weakest.begin(), weakest.end()));
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.begin() + 3),
+            std::set<std::string>(weakest.begin(), weakest.end()));
 }
 
 // The Save As dialog: checks what it proposes, then names `path`.
@@ -247,10 +248,10 @@ TEST_F(CommandsTest, TheTwoSavesWriteWhatTheEngineWritesForTheListedWeapons) {
   // An existing file is replaced only after the question is answered.
   Choose(CM_BACK_TO_ALL);
   Choose(CM_SAVE_NAME_LIST, {SaveAs(names, "武装名リストの保存", "vk_name.txt"), [](QWidget* question) {
-                 auto* box = qobject_cast<QMessageBox*>(question);
-                 ASSERT_NE(box, nullptr);
-                 box->button(QMessageBox::Yes)->click();
-               }});
+                               auto* box = qobject_cast<QMessageBox*>(question);
+                               ASSERT_NE(box, nullptr);
+                               box->button(QMessageBox::Yes)->click();
+                             }});
   EXPECT_EQ(ReadBytes(names), NameListBytes(CurrentListLines()));
   EXPECT_EQ(Client().ListWnd->GetCount(), 8);
 }
@@ -263,17 +264,18 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   ASSERT_EQ(mkfifo(taken.c_str(), 0644), 0);
   std::string told, caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  const std::vector<Shown> shown = Choose(
-      CM_SAVE_NAME_LIST, {SaveAs(taken, "武装名リストの保存", "vk_name.txt"),
-            [](QWidget* question) { qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click(); },
-            [&](QWidget* box) {
-              auto* message = qobject_cast<QMessageBox*>(box);
-              ASSERT_NE(message, nullptr);
-              told = message->text().toStdString();
-              caption = message->windowTitle().toStdString();
-              icon = message->icon();
-              message->accept();
-            }});
+  const std::vector<Shown> shown =
+      Choose(CM_SAVE_NAME_LIST,
+             {SaveAs(taken, "武装名リストの保存", "vk_name.txt"),
+              [](QWidget* question) { qobject_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click(); },
+              [&](QWidget* box) {
+                auto* message = qobject_cast<QMessageBox*>(box);
+                ASSERT_NE(message, nullptr);
+                told = message->text().toStdString();
+                caption = message->windowTitle().toStdString();
+                icon = message->icon();
+                message->accept();
+              }});
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(caption, DecodeSjis(App->GetName()));
   EXPECT_EQ(icon, QMessageBox::Warning);
@@ -288,7 +290,6 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   EXPECT_EQ(Choose(CM_SAVE_DETAIL_LIST, {CancelAnswer()}).size(), 1u);
   EXPECT_NE(stat(Work.File("vk_data.txt").c_str(), &st), 0);
 }
-
 
 // ---- the key column and the list window's context menu
 
@@ -464,7 +465,8 @@ TEST_F(KeyColumnTest, SavedNameListIsTheSameWithTheColumnShown) {
 TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
   std::vector<WeaponFields> weapons = HeavyWeapons();
   const int16_t rates[] = {10, 100, 33, 0};
-  for (int n = 0; n < 4; ++n) weapons[static_cast<std::size_t>(n)].HitRate = {0, 0, rates[n], rates[n], rates[n], 0, 0, 0, 0};
+  for (int n = 0; n < 4; ++n)
+    weapons[static_cast<std::size_t>(n)].HitRate = {0, 0, rates[n], rates[n], rates[n], 0, 0, 0, 0};
   Load(weapons);
   Choose(CM_DAMAGE_POWER_DESTRUCTION);
   RangeTransfer.SortAscending = 0;
@@ -495,7 +497,6 @@ TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
   EXPECT_EQ(opened, "");
   EXPECT_EQ(HelpCalls.back(), (HelpCall{HELP_CONTEXT, CM_SORT_EXPECTED_DAMAGE}));
 }
-
 
 // The column is painted beside the lines, right of the widest line: ink there
 // while it is shown, none once it is hidden.
@@ -568,7 +569,8 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
     const std::vector<Shown> shown = Choose(CM_RUN_STEPS, {RunSteps(Work.File("bad.txt"))});
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].Icon, QMessageBox::Warning);
-    EXPECT_EQ(shown[1].Text, "手順を実行できませんでした。\n" + Work.File("bad.txt") + "\n" + says + "\n一覧はそのままです。");
+    EXPECT_EQ(shown[1].Text,
+              "手順を実行できませんでした。\n" + Work.File("bad.txt") + "\n" + says + "\n一覧はそのままです。");
     EXPECT_EQ(Listed(), before);
     EXPECT_EQ(Client().ListChild->GetCaptionTip(), caption);
     EXPECT_EQ(RangeTransfer.SortAscending, 0);
@@ -619,8 +621,9 @@ TEST_F(CommandsTest, TheChainShowsInTheStatusBarWhileTheListHasTheFocus) {
 TEST_F(CommandsTest, TheExportWritesTheChosenFormatAndTellsAFailure) {
   Load(VariedWeapons());
   Choose(CM_FILTER_PRICE, {RangeAnswer("1000", "1500")});
-  const std::tuple<const char*, TableFormat, const char*> types[] = {
-      {"TSV", TableFormat::Tsv, "list.tsv"}, {"CSV", TableFormat::Csv, "list.csv"}, {"JSON", TableFormat::Json, "list.json"}};
+  const std::tuple<const char*, TableFormat, const char*> types[] = {{"TSV", TableFormat::Tsv, "list.tsv"},
+                                                                     {"CSV", TableFormat::Csv, "list.csv"},
+                                                                     {"JSON", TableFormat::Json, "list.json"}};
   for (const auto& [type, format, written] : types) {
     Choose(CM_EXPORT_LIST, {PickFile(Work.File("list"), QFileDialog::AcceptSave, "一覧の書き出し", type)});
     EXPECT_EQ(ReadBytes(Work.File(written)), SelectionTable(format)) << type;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/sjis.h"
 #include "data/catalog.h"
-#include "text/program_state.h"
 #include "data/record_pool.h"
 #include "selection/selection_ring.h"
 #include "tests/support/fixtures.h"
-#include "base/sjis.h"
+#include "text/program_state.h"
 
 namespace {
 
@@ -104,8 +104,7 @@ TEST(ReadWeaponFile, ShortFilesAndTrailingPieces) {
   for (const Case& c : cases) {
     ResetProgramState();
     TempDir dir;
-    const std::string path =
-        WriteBytes(dir.File("w.dat"), DataFileBytes(PlausibleWeapons(c.weapons)) + c.extra);
+    const std::string path = WriteBytes(dir.File("w.dat"), DataFileBytes(PlausibleWeapons(c.weapons)) + c.extra);
     const LoadOutcome outcome = ReadWeaponFile(path);
     ASSERT_TRUE(outcome.ok()) << c.what;
     EXPECT_EQ(outcome.count, c.loaded) << c.what;
@@ -178,9 +177,9 @@ TEST(ReadWeaponFile, WhatCannotBeReadIsReportedWithItsName) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string paths[] = {
       dir.File("missing.dat"),
-      dir.path(),     // a directory
-      fifo,           // nobody writes: must not block
-      "/dev/null",    // a device
+      dir.path(),        // a directory
+      fifo,              // nobody writes: must not block
+      "/dev/null",       // a device
       "/proc/self/mem",  // a regular file whose read fails at offset 0
   };
   for (const std::string& path : paths) {
@@ -221,14 +220,13 @@ TEST_P(Induction, CountsPerRoundForMissilesGrenadesAndRockets) {
   EXPECT_EQ(WeaponTable[0]->Induction, c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Induction,
-    testing::Values(InductionCase{"no mark", "Ｂ盾", 5, 10, 5},
-                    InductionCase{"M and G multiply once", "ＭＧ", 5, 10, 50},
-                    InductionCase{"R alone", "Ｒ", 3, 4, 12},
-                    InductionCase{"low 16 bits, signed", "Ｍ", 300, 200, -5536},
-                    InductionCase{"mark after the first blank is cut off", "Ｂ Ｍ", 5, 10, 5},
-                    InductionCase{"half-width M is not the mark", "M", 5, 10, 5}));
+INSTANTIATE_TEST_SUITE_P(Table, Induction,
+                         testing::Values(InductionCase{"no mark", "Ｂ盾", 5, 10, 5},
+                                         InductionCase{"M and G multiply once", "ＭＧ", 5, 10, 50},
+                                         InductionCase{"R alone", "Ｒ", 3, 4, 12},
+                                         InductionCase{"low 16 bits, signed", "Ｍ", 300, 200, -5536},
+                                         InductionCase{"mark after the first blank is cut off", "Ｂ Ｍ", 5, 10, 5},
+                                         InductionCase{"half-width M is not the mark", "M", 5, 10, 5}));
 
 TEST(ReadWeaponFile, AttributeAlphabetInOrderOfFirstAppearance) {
   std::vector<WeaponFields> weapons = PlausibleWeapons(4);

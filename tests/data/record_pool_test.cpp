@@ -77,8 +77,7 @@ TEST(RecordPool, RequestsGrowByOneToFourBytesAndAHeader) {
   const struct {
     uint32_t bytes;
     int32_t data, piece;
-  } cases[] = {{180, 184, 206}, {183, 184, 206}, {184, 188, 210}, {181, 184, 206},
-               {12800, 12804, 12826}, {0, 4, 26}};
+  } cases[] = {{180, 184, 206}, {183, 184, 206}, {184, 188, 210}, {181, 184, 206}, {12800, 12804, 12826}, {0, 4, 26}};
   for (const auto& c : cases) {
     Pool pool;
     pool.Lock();
@@ -193,8 +192,7 @@ TEST(RecordPool, MovingBelowTheLineNeverCarvesIntoTheFreePieceHeader) {
     const char* what;
     uint32_t request;  // the block ends `above` bytes past 65536
     uint32_t too_big, fits;
-  } cases[] = {{"128 bytes above: split", 65600, 65500, 65400},
-               {"32 bytes above: grow", 65504, 65500, 65400}};
+  } cases[] = {{"128 bytes above: split", 65600, 65500, 65400}, {"32 bytes above: grow", 65504, 65500, 65400}};
   for (const auto& c : cases) {
     Pool pool(c.request);
     pool.Lock();

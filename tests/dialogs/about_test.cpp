@@ -1,14 +1,15 @@
+#include "dialogs/about.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dialog_harness.h"
-#include "dialogs/about.h"
-#include "dialogs/project_rc_version.h"
 #include "base/file_version_info.h"
-#include "tests/support/fixtures.h"
+#include "dialog_harness.h"
+#include "dialogs/project_rc_version.h"
 #include "resources/ids.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -77,8 +78,12 @@ TEST_P(AboutShows, TheTitleAndWhatTheVersionResourceSays) {
 INSTANTIATE_TEST_SUITE_P(
     Files, AboutShows,
     testing::Values(
-        ShownCase{"the program's own resource", ShownCase::File::Own, {}, "velko Version 1.0",
-                  "Copyright (C) 2026 KR Catalog Team", ""},
+        ShownCase{"the program's own resource",
+                  ShownCase::File::Own,
+                  {},
+                  "velko Version 1.0",
+                  "Copyright (C) 2026 KR Catalog Team",
+                  ""},
         ShownCase{"no resource: the template's texts only", ShownCase::File::WithoutBlock, {}, "Version", "", ""},
         ShownCase{"no ProductVersion: the version line stays as it is",
                   ShownCase::File::WithStrings,
@@ -88,9 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "for testers"}),
     [](const testing::TestParamInfo<ShownCase>& info) {
       switch (info.param.file) {
-        case ShownCase::File::Own: return std::string("OwnResource");
-        case ShownCase::File::WithoutBlock: return std::string("NoResource");
-        case ShownCase::File::WithStrings: return std::string("NoProductVersion");
+        case ShownCase::File::Own:
+          return std::string("OwnResource");
+        case ShownCase::File::WithoutBlock:
+          return std::string("NoResource");
+        case ShownCase::File::WithStrings:
+          return std::string("NoProductVersion");
       }
       return std::string("Unknown");
     });

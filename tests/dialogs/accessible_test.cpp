@@ -2,15 +2,16 @@
 // caption, read through Qt's accessibility interface.
 #include <gtest/gtest.h>
 
-#include <QAccessible>
 #include <cstring>
 
-#include "text/program_state.h"
+#include <QAccessible>
+
 #include "dialog_harness.h"
 #include "dialogs/input_dlg.h"
 #include "dialogs/range_dlg.h"
 #include "selection/range_transfer.h"
 #include "tests/support/fixtures.h"
+#include "text/program_state.h"
 
 namespace {
 

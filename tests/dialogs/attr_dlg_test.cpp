@@ -1,17 +1,18 @@
+#include "dialogs/attr_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
+#include "base/sjis.h"
 #include "data/catalog.h"
-#include "text/program_state.h"
 #include "dialog_harness.h"
-#include "dialogs/attr_dlg.h"
+#include "resources/ids.h"
 #include "selection/range_transfer.h"
 #include "tests/support/fixtures.h"
-#include "base/sjis.h"
-#include "resources/ids.h"
+#include "text/program_state.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ TEST_F(AttrDlgTest, TheGridIsFilledRowByRow) {
     EXPECT_GT(Control(open, IDC_ATTR_FIRST + 1)->geometry().left(), first.left());
     EXPECT_EQ(Control(open, IDC_ATTR_FIRST + 8)->geometry().left(), first.left());
     EXPECT_GT(Control(open, IDC_ATTR_FIRST + 8)->geometry().top(), first.top());
-    EXPECT_GT(Control(open, IDC_ATTR_FIRST + 63)->geometry().left(), Control(open, IDC_ATTR_FIRST + 56)->geometry().left());
+    EXPECT_GT(Control(open, IDC_ATTR_FIRST + 63)->geometry().left(),
+              Control(open, IDC_ATTR_FIRST + 56)->geometry().left());
     Click(open, IDCANCEL);
   });
 }

@@ -2,6 +2,10 @@
 // open, on the open dialog, and must end it.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -12,9 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <functional>
-#include <string>
-#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/module.h"

@@ -4,8 +4,8 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QImage>
 #include <QGroupBox>
+#include <QImage>
 
 #include "dialog_harness.h"
 #include "dialogs/place_dlg.h"
@@ -57,8 +57,8 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
       QWidget* w = Control(open, c.Id);
       ASSERT_NE(w, nullptr) << c.Id;
       EXPECT_EQ(TWindow::GetControlId(w), c.Id);
-      EXPECT_EQ(w->geometry(), QRect(DialogXToPixels(c.X, base), DialogYToPixels(c.Y, base),
-                                     DialogXToPixels(c.W, base), DialogYToPixels(c.H, base)))
+      EXPECT_EQ(w->geometry(), QRect(DialogXToPixels(c.X, base), DialogYToPixels(c.Y, base), DialogXToPixels(c.W, base),
+                                     DialogYToPixels(c.H, base)))
           << c.Id;
     }
     // Tab goes OK, Cancel, top box, bottom box and round again.
@@ -79,7 +79,8 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
   {
     TRangeDlg dialog(nullptr);
-    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, IDC_RANGE_LOWER), Qt::Key_Return); }), IDOK);
+    EXPECT_EQ(RunDialog(dialog, [](QWidget* open) { QTest::keyClick(Control(open, IDC_RANGE_LOWER), Qt::Key_Return); }),
+              IDOK);
   }
   {
     TRangeDlg dialog(nullptr);

@@ -1,3 +1,5 @@
+#include "base/file_version_info.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/file_version_info.h"
 #include "platform/module.h"
 #include "resources/version_resource.h"
 #include "tests/support/fixtures.h"
@@ -47,7 +48,8 @@ class VersionFileTest : public ::testing::Test {
 };
 
 TEST_F(VersionFileTest, FindsTheProgramsBlockAmidOtherBytes) {
-  const std::string path = WriteBytes(dir.File("program"), Junk(5000) + AsText(Framed(ProgramVersionResource())) + Junk(300));
+  const std::string path =
+      WriteBytes(dir.File("program"), Junk(5000) + AsText(Framed(ProgramVersionResource())) + Junk(300));
   const std::vector<uint8_t> block = ReadBlock(path);
   ASSERT_FALSE(block.empty());
   EXPECT_EQ(Value(block, "\\StringFileInfo\\041103A4\\ProductName"), "velko");

@@ -1,14 +1,16 @@
+#include "dialogs/input_dlg.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <QClipboard>
 #include <QLineEdit>
-#include <cstring>
 
 #include "dialog_harness.h"
-#include "dialogs/input_dlg.h"
-#include "tests/support/fixtures.h"
-#include "resources/ids.h"
 #include "platform/input_dialog.h"
+#include "resources/ids.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 

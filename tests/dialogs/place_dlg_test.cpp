@@ -1,20 +1,21 @@
+#include "dialogs/place_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "text/program_state.h"
 #include "dialog_harness.h"
-#include "dialogs/place_dlg.h"
-#include "selection/range_transfer.h"
 #include "resources/ids.h"
+#include "selection/range_transfer.h"
+#include "text/program_state.h"
 
 namespace {
 
 struct PlaceCase {
   const char* name;
-  std::vector<int> clicks;        // boxes clicked in order, then OK
-  std::array<int16_t, 5> flags;   // PlaceFlags after OK
-  bool kindsEnabled;              // the hand-kind boxes when OK is pressed
+  std::vector<int> clicks;       // boxes clicked in order, then OK
+  std::array<int16_t, 5> flags;  // PlaceFlags after OK
+  bool kindsEnabled;             // the hand-kind boxes when OK is pressed
   std::array<bool, 3> kindsTicked;
 };
 
@@ -46,12 +47,22 @@ TEST_P(PlaceDlgTest, OkWritesTheFlagsOfTheTickedPlaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlaceDlgTest,
-    ::testing::Values(PlaceCase{"Untouched", {}, {0, 0, 0, 0, 0}, false, {true, true, true}},
-                      PlaceCase{"HandOnly", {IDC_PLACE_HAND}, {1, 1, 1, 0, 0}, true, {true, true, true}},
-                      PlaceCase{"HandWithoutEither", {IDC_PLACE_HAND, IDC_PLACE_ONE_OR_BOTH}, {1, 0, 1, 0, 0}, true, {true, false, true}},
-                      PlaceCase{"HandWithNoKind", {IDC_PLACE_HAND, IDC_PLACE_ONE_HAND, IDC_PLACE_ONE_OR_BOTH, IDC_PLACE_BOTH_HANDS}, {0, 0, 0, 0, 0}, true, {false, false, false}},
-                      PlaceCase{"HandUntickedAgain", {IDC_PLACE_HAND, IDC_PLACE_BOTH_HANDS, IDC_PLACE_HAND}, {0, 0, 0, 0, 0}, false, {true, true, false}},
-                      PlaceCase{"ArmAndShoulder", {IDC_PLACE_ARM, IDC_PLACE_SHOULDER}, {0, 0, 0, 1, 1}, false, {true, true, true}}),
+    ::testing::Values(
+        PlaceCase{"Untouched", {}, {0, 0, 0, 0, 0}, false, {true, true, true}},
+        PlaceCase{"HandOnly", {IDC_PLACE_HAND}, {1, 1, 1, 0, 0}, true, {true, true, true}},
+        PlaceCase{
+            "HandWithoutEither", {IDC_PLACE_HAND, IDC_PLACE_ONE_OR_BOTH}, {1, 0, 1, 0, 0}, true, {true, false, true}},
+        PlaceCase{"HandWithNoKind",
+                  {IDC_PLACE_HAND, IDC_PLACE_ONE_HAND, IDC_PLACE_ONE_OR_BOTH, IDC_PLACE_BOTH_HANDS},
+                  {0, 0, 0, 0, 0},
+                  true,
+                  {false, false, false}},
+        PlaceCase{"HandUntickedAgain",
+                  {IDC_PLACE_HAND, IDC_PLACE_BOTH_HANDS, IDC_PLACE_HAND},
+                  {0, 0, 0, 0, 0},
+                  false,
+                  {true, true, false}},
+        PlaceCase{"ArmAndShoulder", {IDC_PLACE_ARM, IDC_PLACE_SHOULDER}, {0, 0, 0, 1, 1}, false, {true, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaceDlgTest, CancelKeepsTheFlagsAndTheNextRunOpensAsTheFirst) {
@@ -67,7 +78,8 @@ TEST_F(PlaceDlgTest, CancelKeepsTheFlagsAndTheNextRunOpensAsTheFirst) {
   TPlaceDlg second(nullptr);
   RunDialog(second, [](QWidget* open) {
     EXPECT_EQ(open->windowTitle().toStdString(), "装備個所の選択");
-    for (int id : {IDC_PLACE_HAND, IDC_PLACE_ARM, IDC_PLACE_SHOULDER}) EXPECT_FALSE(Control<QCheckBox>(open, id)->isChecked()) << id;
+    for (int id : {IDC_PLACE_HAND, IDC_PLACE_ARM, IDC_PLACE_SHOULDER})
+      EXPECT_FALSE(Control<QCheckBox>(open, id)->isChecked()) << id;
     for (int id : {IDC_PLACE_ONE_HAND, IDC_PLACE_ONE_OR_BOTH, IDC_PLACE_BOTH_HANDS}) {
       EXPECT_TRUE(Control<QCheckBox>(open, id)->isChecked()) << id;
       EXPECT_FALSE(Control<QCheckBox>(open, id)->isEnabled()) << id;

@@ -1,16 +1,17 @@
+#include "dialogs/range_dlg.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <cstring>
-
-#include "text/program_state.h"
 #include "dialog_harness.h"
-#include "dialogs/range_dlg.h"
+#include "resources/ids.h"
 #include "selection/range_transfer.h"
 #include "tests/support/fixtures.h"
-#include "resources/ids.h"
+#include "text/program_state.h"
 
 namespace {
 

@@ -21,8 +21,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CentredOriginTest,
                                            CentreCase{640, 645, -2}, CentreCase{640, 643, -1},
                                            CentreCase{100, 1100, -500},
                                            // The difference wraps as a 16-bit value.
-                                           CentreCase{40000, 0, (40000 - 65536) / 2},
-                                           CentreCase{-32768, 1, 16383}));
+                                           CentreCase{40000, 0, (40000 - 65536) / 2}, CentreCase{-32768, 1, 16383}));
 
 struct UnitsCase {
   const char* what;

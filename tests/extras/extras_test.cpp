@@ -2,10 +2,10 @@
 // program: their commands, how they follow the list, saving the chart and
 // what they keep in velko.ini.
 #include <QFileDialog>
-#include <QMenu>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWindow>

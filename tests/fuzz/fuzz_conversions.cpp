@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string upper = cut == std::string::npos ? std::string() : input.substr(cut + 1);
 
   RangeTransfer = TRangeTransfer{};
-  if (ConvertRangeTexts(lower.c_str(), upper.c_str()) &&
-      RangeTransfer.LowerBound > RangeTransfer.UpperBound) {
+  if (ConvertRangeTexts(lower.c_str(), upper.c_str()) && RangeTransfer.LowerBound > RangeTransfer.UpperBound) {
     std::abort();
   }
   if (ConvertNameRange(lower.c_str(), upper.c_str()) &&

@@ -11,9 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,9 +27,8 @@ struct Key {
 };
 
 constexpr Key kKeys[] = {
-    {"Window", "Rect"},   {"Window", "flags"},   {"Window", "EdRect"}, {"Window", "Edflags"},
-    {"Window", "LsRect"}, {"Window", "Lsflags"}, {"Option", "Select"}, {"Font", "Size"},
-    {"Font", "FaceName"},
+    {"Window", "Rect"},    {"Window", "flags"},  {"Window", "EdRect"}, {"Window", "Edflags"}, {"Window", "LsRect"},
+    {"Window", "Lsflags"}, {"Option", "Select"}, {"Font", "Size"},     {"Font", "FaceName"},
 };
 
 const std::string& Folder() {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/program_state.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/filters.h"
@@ -17,6 +16,7 @@
 #include "selection/selection_ring.h"
 #include "selection/sorting.h"
 #include "text/list_text.h"
+#include "text/program_state.h"
 #include "text/saved_lists.h"
 
 namespace {

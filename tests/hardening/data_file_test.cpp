@@ -9,12 +9,12 @@
 
 #include <QCheckBox>
 
-#include "data/catalog.h"
-#include "text/program_state.h"
-#include "data/record.h"
-#include "tests/hardening/hardening_fixture.h"
 #include "base/sjis.h"
+#include "data/catalog.h"
+#include "data/record.h"
 #include "resources/ids.h"
+#include "tests/hardening/hardening_fixture.h"
+#include "text/program_state.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::vector<WeaponFields> SixtyFiveAttributes() {
 WeaponFields WithoutBlanks() {
   WeaponFields w = PlausibleWeapon();
   w.Name = Sjis("長い名前の武装ＡＢＣＤＥＦＧＨ");  // 30 bytes
-  w.Attribute = Sjis("実光ＭＧＲＢＣＤＥ");          // 18 bytes
+  w.Attribute = Sjis("実光ＭＧＲＢＣＤＥ");         // 18 bytes
   w.Comment = std::string(60, 'c');
   return w;
 }
@@ -74,8 +74,16 @@ const StartCase kStartCases[] = {
     {"BadPlaceInTheThirdRecord",
      [] { return DataFileBytes(PlausibleWeapons(2)) + WithPlaceBytes(PlausibleWeapon(2), 0x8F, 0x82); }, kMalformed,
      false, 0},
-    {"HandKind3", [] { return DataFileBytes({PlausibleWeapon(0), WithHandKind(3)}); }, kMalformed, false, 0},
-    {"HandKind255", [] { return DataFileBytes({PlausibleWeapon(0), WithHandKind(255)}); }, kMalformed, false, 0},
+    {"HandKind3",
+     [] {
+       return DataFileBytes({PlausibleWeapon(0), WithHandKind(3)});
+     },
+     kMalformed, false, 0},
+    {"HandKind255",
+     [] {
+       return DataFileBytes({PlausibleWeapon(0), WithHandKind(255)});
+     },
+     kMalformed, false, 0},
     {"SixtyFiveAttributeCharacters", [] { return DataFileBytes(SixtyFiveAttributes()); }, "", true, 8},
     {"FieldsWithoutABlank", [] { return DataFileBytes({WithoutBlanks()}); }, "", true, 1},
 };
@@ -143,9 +151,12 @@ TEST_F(HardeningTest, FullFieldsShowWholeInTheListAndTheDetails) {
 
 TEST_F(HardeningTest, TextsThatAreNotShiftJisShowReplacementCharactersOneForOne) {
   WeaponFields w = PlausibleWeapon();
-  w.Name = "A\xFF\x80" "B\x85\x40" "C";  // 0xFF and 0x80 are never lead bytes; 85 40 is unassigned
+  w.Name =
+      "A\xFF\x80"
+      "B\x85\x40"
+      "C";  // 0xFF and 0x80 are never lead bytes; 85 40 is unassigned
   w.Attribute = "\xA0\xFD";
-  w.Comment = "x\x81";                   // a lead byte with no trail byte before the blanks
+  w.Comment = "x\x81";  // a lead byte with no trail byte before the blanks
   WriteBytes(Work.File("wepon.dat"), DataFileBytes({w, PlausibleWeapon(1)}));
   EXPECT_TRUE(StartAnswering().empty());
   ASSERT_EQ(Client().Loaded, 1);
@@ -202,9 +213,9 @@ TEST_F(HardeningTest, WhatTheOpenCommandCannotReadIsToldByName) {
     std::string Told;
   };
   std::vector<Case> cases = {
-      {Work.path(), Work.path()},              // a directory
-      {fifo, fifo},                            // nobody writes: must not block
-      {"/proc/self/mem", "/proc/self/mem"},    // the first read fails
+      {Work.path(), Work.path()},                                // a directory
+      {fifo, fifo},                                              // nobody writes: must not block
+      {"/proc/self/mem", "/proc/self/mem"},                      // the first read fails
       {Work.File("gone\xFF\xFE.dat"), Work.File("gone??.dat")},  // not UTF-8: shown with ?
   };
   if (access(locked.c_str(), R_OK) != 0) cases.push_back({locked, locked});  // not for root
@@ -226,8 +237,8 @@ TEST_F(HardeningTest, AFileNamedWithBytesThatAreNotUtf8Loads) {
 }
 
 TEST_F(HardeningTest, AFailedOpenThenAGoodOneOf400Weapons) {
-  const std::string bad = WriteBytes(Work.File("bad.dat"), DataFileBytes(PlausibleWeapons(399)) +
-                                                              WithPlaceBytes(PlausibleWeapon(), ' ', ' '));
+  const std::string bad = WriteBytes(
+      Work.File("bad.dat"), DataFileBytes(PlausibleWeapons(399)) + WithPlaceBytes(PlausibleWeapon(), ' ', ' '));
   const std::string good = WriteDataFile(Work.File("good.dat"), PlausibleWeapons(400));
   Start();
   std::vector<Shown> shown = Choose(kOpen, {FileAnswer(QString::fromStdString(bad))});

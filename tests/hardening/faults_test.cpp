@@ -9,15 +9,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/sjis.h"
 #include "data/catalog.h"
-#include "text/program_state.h"
 #include "platform/help.h"
+#include "resources/ids.h"
 #include "selection/range_transfer.h"
 #include "tests/hardening/hardening_fixture.h"
 #include "text/list_text.h"
+#include "text/program_state.h"
 #include "text/saved_lists.h"
-#include "base/sjis.h"
-#include "resources/ids.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +59,8 @@ const IniCase kIniCases[] = {
        static_cast<BadSettings&>(t).Put(
            "[Window]\nRect=-99999 99999999999 40000 -5\nflags=-1\nEdRect=-32768 -32768 -32768 -32768\n"
            "LsRect=32767 32767 32767 32767\n[Option]\nSelect=-7 99999\n[Font]\nSize=-32768 99999 -3\n"
-           "FaceName=" + std::string(300, 'F') + "\n");
+           "FaceName=" +
+           std::string(300, 'F') + "\n");
      },
      true},
     {"TenMegabyteLine",
@@ -139,7 +140,8 @@ TEST_F(HardeningTest, NumbersOutOfRangeInTheSettingsEndTheirKeyAndLeaveDefaults)
   EXPECT_TRUE(Frame().IsIconic());  // "1x" begins with 1
   // -7 is not 0: ascending. Formula 9 checks none of the six and adds no factor.
   EXPECT_TRUE(Action(CM_SORT_ASCENDING)->isChecked());
-  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id) EXPECT_FALSE(Action(id)->isChecked()) << id;
+  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id)
+    EXPECT_FALSE(Action(id)->isChecked()) << id;
   EXPECT_EQ(RangeTransfer.DamageMultiplier, 0);
   EXPECT_EQ(RangeTransfer.DamageByDestructive, 0);
   Choose(CM_SORT_DAMAGE, {PastedRangeAnswer("1", "9")});
@@ -263,7 +265,12 @@ TEST_F(FailedSave, OntoAFullDisk) {
   if (!small.Mounted) GTEST_SKIP() << "this process cannot mount a file system";
   const std::string target = WriteBytes(where + "/vk_data.txt", "old details");
   // Fill what is left; the detail list of six weapons is larger than a block.
-  { std::ofstream fill(where + "/fill", std::ios::binary); const std::string block(1024, 'f'); while (fill.write(block.data(), block.size())) {} }
+  {
+    std::ofstream fill(where + "/fill", std::ios::binary);
+    const std::string block(1024, 'f');
+    while (fill.write(block.data(), block.size())) {
+    }
+  }
   ExpectBothSavesTold(target, true);
   EXPECT_EQ(Contents(target), "old details");
   std::size_t left = 0;

@@ -2,6 +2,10 @@
 // opens answered in turn and every message box read back as the user sees it.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -12,9 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <functional>
-#include <string>
-#include <vector>
 
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdlib>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -2,6 +2,9 @@
 // controls, notifications, and the file dialogs' data.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <type_traits>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -12,18 +15,16 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
-#include <type_traits>
 
+#include "base/sjis.h"
 #include "platform/command_table.h"
 #include "platform/commands.h"
 #include "platform/controls.h"
-#include "platform/message_box.h"
 #include "platform/file_name.h"
+#include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
 #include "platform/qt_text.h"
 #include "tests/support/fixtures.h"
-#include "base/sjis.h"
 
 namespace {
 struct Owner {
@@ -35,8 +36,8 @@ void Record(Owner& o, unsigned id) { o.Ran.push_back(id); }
 void Rule(Owner& o, TCommandEnabler& ce) { ce.Enable(o.Allowed); }
 
 // Runs `act` on the next modal window (of the kind that `accept` takes).
-void OnNextModal(const std::function<void(QWidget*)>& act,
-                 std::function<bool(QWidget*)> accept = [](QWidget*) { return true; }) {
+void OnNextModal(
+    const std::function<void(QWidget*)>& act, std::function<bool(QWidget*)> accept = [](QWidget*) { return true; }) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, act, accept] {
@@ -67,13 +68,21 @@ class TRecorder : public TWindow {
 // A row is complete or it is no row: a missing or null handler or rule is
 // refused by the compiler.
 template <class Row>
-concept RowWithRule = requires { Row{1u, 1u, Record, Rule}; };
+concept RowWithRule = requires {
+  Row{1u, 1u, Record, Rule};
+};
 template <class Row>
-concept RowWithAlways = requires { Row{1u, 1u, Record, Always<Owner>}; };
+concept RowWithAlways = requires {
+  Row{1u, 1u, Record, Always<Owner>};
+};
 template <class Row>
-concept RowWithoutRule = requires { Row{1u, 1u, Record}; };
+concept RowWithoutRule = requires {
+  Row{1u, 1u, Record};
+};
 template <class Row>
-concept RowWithNullRule = requires { Row{1u, 1u, Record, nullptr}; };
+concept RowWithNullRule = requires {
+  Row{1u, 1u, Record, nullptr};
+};
 static_assert(RowWithRule<TCommandRow<Owner>> && RowWithAlways<TCommandRow<Owner>>);
 static_assert(!RowWithoutRule<TCommandRow<Owner>> && !RowWithNullRule<TCommandRow<Owner>>);
 static_assert(!std::is_constructible_v<TRowFunction<void(Owner&, TCommandEnabler&)>, std::nullptr_t>);
@@ -91,7 +100,9 @@ TEST(CommandTable, EachRowAnswersForItsIdsWithItsOwnRule) {
     bool Answered;
     bool Enabled;
   } cases[] = {{200, true, false, false},  // no row: not answered here
-               {201, true, true, true},   {202, false, true, false}, {420, false, true, true},
+               {201, true, true, true},
+               {202, false, true, false},
+               {420, false, true, true},
                {999, true, false, false}};
   for (const Case& c : cases) {
     o.Allowed = c.Allowed;
@@ -115,7 +126,9 @@ TEST(CommandTable, EachRowAnswersForItsIdsWithItsOwnRule) {
 TEST(TextBoundary, ShiftJisInAndOut) {
   EXPECT_EQ(FromSjis(Sjis("武装")), QStringLiteral("武装"));
   // An invalid byte shows as one replacement character and decoding goes on.
-  EXPECT_EQ(FromSjis(std::string("A\xFF" "B")), QStringLiteral("A\uFFFDB"));
+  EXPECT_EQ(FromSjis(std::string("A\xFF"
+                                 "B")),
+            QStringLiteral("A\uFFFDB"));
   // A character CP932 cannot hold becomes '?', the rest converts.
   EXPECT_EQ(ToSjis(QStringLiteral("盾😀ｱ")), Sjis("盾") + "?" + Sjis("ｱ"));
   EXPECT_EQ(ToSjis(QString()), "");
@@ -188,10 +201,14 @@ TEST(Controls, AWritableBoxRunsEachEditCommandWhenItCan) {
     bool enabled;
     const char* text;  // after the command, when enabled
   } cases[] = {
-      {CM_EDITCUT, true, true, "adef"},      {CM_EDITCUT, false, false, nullptr},
-      {CM_EDITCOPY, true, true, "abcdef"},   {CM_EDITCOPY, false, false, nullptr},
-      {CM_EDITPASTE, true, true, "aXYdef"},  {CM_EDITPASTE, false, true, "abcdefXY"},
-      {CM_EDITDELETE, true, true, "adef"},   {CM_EDITDELETE, false, false, nullptr},
+      {CM_EDITCUT, true, true, "adef"},
+      {CM_EDITCUT, false, false, nullptr},
+      {CM_EDITCOPY, true, true, "abcdef"},
+      {CM_EDITCOPY, false, false, nullptr},
+      {CM_EDITPASTE, true, true, "aXYdef"},
+      {CM_EDITPASTE, false, true, "abcdefXY"},
+      {CM_EDITDELETE, true, true, "adef"},
+      {CM_EDITDELETE, false, false, nullptr},
       {CM_EDITCLEAR, false, true, ""},
       {CM_EDITUNDO, true, false, nullptr},  // a text set by the program leaves nothing to undo
   };

@@ -1,13 +1,14 @@
 // The catalog step: applied as the menu command applies it, refused with its
 // reason and nothing changed, and its text form read back to the same step.
+#include "selection/catalog_step.h"
+
 #include <gtest/gtest.h>
 
-#include "selection/catalog_step.h"
+#include "base/sjis.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "selection/step_words.h"
 #include "tests/selection/selection_fixture.h"
-#include "base/sjis.h"
 
 namespace {
 

@@ -64,14 +64,13 @@ TEST_F(DamageTest, FormulaOfEachMode) {
     int16_t damage;
   };
   const Case cases[] = {
-      {0, 3, 3, 30},                // Power[2] alone
-      {0, 1, 9, 450},
-      {1, 1, 9, 450 * 3},           // × Destruction
-      {2, 2, 4, 90 * 2},            // × Attacks
-      {3, 1, 9, 450 * 3 * 2},       // × Destruction × Attacks
-      {4, 9, 9, 90 * 5},            // × AutoRounds
-      {5, 1, 2, 30 * 3 * 5},        // × Destruction × AutoRounds
-      {9, 1, 9, 450},               // unknown mode computes like mode 0
+      {0, 3, 3, 30},                               // Power[2] alone
+      {0, 1, 9, 450},         {1, 1, 9, 450 * 3},  // × Destruction
+      {2, 2, 4, 90 * 2},                           // × Attacks
+      {3, 1, 9, 450 * 3 * 2},                      // × Destruction × Attacks
+      {4, 9, 9, 90 * 5},                           // × AutoRounds
+      {5, 1, 2, 30 * 3 * 5},                       // × Destruction × AutoRounds
+      {9, 1, 9, 450},                              // unknown mode computes like mode 0
   };
   const TWeaponRecord w = RecordOf(Gun());
   for (const Case& c : cases) {
@@ -109,12 +108,9 @@ TEST_F(DamageTest, ExactBeyondSixteenBitsInEveryFormula) {
     int64_t damage;  // exact
   };
   const Case cases[] = {
-      {0, sum},
-      {1, sum * 32767},
-      {2, sum * -32768},
-      {3, std::max<int64_t>(sum * 32767 * -32768, INT32_MIN)},  // past 32 bits: held at the end
-      {4, sum * 200},
-      {5, sum * 32767 * 200},
+      {0, sum},          {1, sum * 32767},
+      {2, sum * -32768}, {3, std::max<int64_t>(sum * 32767 * -32768, INT32_MIN)},  // past 32 bits: held at the end
+      {4, sum * 200},    {5, sum * 32767 * 200},
   };
   for (const Case& c : cases) {
     SetDamageMode(c.mode);
@@ -155,17 +151,35 @@ TEST_F(DamageTest, ExpectedDamageWeightsByHitRate) {
       {"never hits", tens, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 9, 0},
       {"always hits", tens, {100, 100, 100, 100, 100, 100, 100, 100, 100}, 0, 1, 1, 9, 450},
       {"always hits, × destruction", tens, {100, 100, 100, 100, 100, 100, 100, 100, 100}, 1, 7, 3, 5, 120 * 7},
-      {"odd rates: 10×33 + 20×67 = 1670", tens, {33, 67, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 2, 17},  // 16.7
+      {"odd rates: 10×33 + 20×67 = 1670", tens, {33, 67, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 2, 17},        // 16.7
       {"a half rounds up", {1, 0, 0, 0, 0, 0, 0, 0, 0}, {50, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 1, 1},  // 0.5
       {"just below a half", {7, 0, 0, 0, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 1, 0},  // 0.49
-      {"a negative half rounds away from zero", {-1, 0, 0, 0, 0, 0, 0, 0, 0}, {50, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 1,
+      {"a negative half rounds away from zero",
+       {-1, 0, 0, 0, 0, 0, 0, 0, 0},
+       {50, 0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       1,
+       1,
+       1,
        -1},
       {"negative, below a half", {-7, 0, 0, 0, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 1, 1, 0},
-      {"rounded after the factors: 3 × 0.5", {1, 0, 0, 0, 0, 0, 0, 0, 0}, {50, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 3, 1, 1,
+      {"rounded after the factors: 3 × 0.5",
+       {1, 0, 0, 0, 0, 0, 0, 0, 0},
+       {50, 0, 0, 0, 0, 0, 0, 0, 0},
+       1,
+       3,
+       1,
+       1,
        2},  // 1.5
       {"past 16 bits", {32767, 32767, 0, 0, 0, 0, 0, 0, 0}, {99, 99, 0, 0, 0, 0, 0, 0, 0}, 1, 300, 1, 2, 19463598},
-      {"past 64 bits before the division", {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767},
-       {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767}, 3, 32767, 1, 9, INT32_MAX},
+      {"past 64 bits before the division",
+       {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767},
+       {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767},
+       3,
+       32767,
+       1,
+       9,
+       INT32_MAX},
   };
   for (const Case& c : cases) {
     WeaponFields f = Gun();
@@ -207,7 +221,8 @@ TEST_F(DamageTest, DistanceTexts) {
       {"3", "", false},
       {"abc", "4", false},
       {"-1", "3", false},
-      {"65537", "65537", false},  // not distance 1: typed numbers are clamped, not wrapped
+      // not distance 1: typed numbers are clamped, not wrapped
+      {"65537", "65537", false},
       {"1", "65545", false},
   };
   for (const Case& c : cases) {

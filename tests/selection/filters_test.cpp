@@ -29,11 +29,23 @@ TEST(ReadTypedNumber, ReadsLikeAtoiButClamps) {
     int16_t value;
   };
   const Case cases[] = {
-      {"", 0},         {"12", 12},       {"  12", 12},      {"\t-3", -3},     {"+7", 7},
-      {"12abc", 12},   {"abc", 0},       {"- 5", 0},        {"--5", 0},       {"1 2", 1},
-      {"32767", 32767}, {"-32768", -32768},
-      {"40000", 32767}, {"65537", 32767}, {"-40000", -32768},
-      {"99999999999999999999", 32767}, {"-00000000000000000000007", -7},
+      {"", 0},
+      {"12", 12},
+      {"  12", 12},
+      {"\t-3", -3},
+      {"+7", 7},
+      {"12abc", 12},
+      {"abc", 0},
+      {"- 5", 0},
+      {"--5", 0},
+      {"1 2", 1},
+      {"32767", 32767},
+      {"-32768", -32768},
+      {"40000", 32767},
+      {"65537", 32767},
+      {"-40000", -32768},
+      {"99999999999999999999", 32767},
+      {"-00000000000000000000007", -7},
       {"\x82\x4F", 0},  // a full-width zero is no digit
   };
   for (const Case& c : cases) EXPECT_EQ(ReadTypedNumber(c.text), c.value) << '"' << c.text << '"';
@@ -52,11 +64,11 @@ TEST(ConvertRangeTexts, EmptyBoxesAndOrder) {
       {nullptr, nullptr, true, 0, 32767},
       {"5", "5", true, 5, 5},
       {"-5", "", true, -5, 32767},
-      {"", "-1", false},                // empty lower is 0, above -1
-      {"", " ", true, 0, 0},            // a blank is not empty: it reads 0
+      {"", "-1", false},      // empty lower is 0, above -1
+      {"", " ", true, 0, 0},  // a blank is not empty: it reads 0
       {"x", "3", true, 0, 3},
       {"10", "5", false},
-      {"0", "40000", true, 0, 32767},   // would wrap to -25536 and make no step
+      {"0", "40000", true, 0, 32767},  // would wrap to -25536 and make no step
       {"-40000", "-32768", true, -32768, -32768},
   };
   for (const Case& c : cases) {
@@ -132,12 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeyCase{"price", false, "価格", 101}, KeyCase{"weight", false, "重量", 102},
                     KeyCase{"armour", false, "装甲値", 103}, KeyCase{"attacks", false, "攻撃回数", 104},
                     KeyCase{"rounds", false, "総弾数", 105}, KeyCase{"defence", false, "防御率", 0},
-                    KeyCase{"destruction", false, "破壊力", 106},
-                    KeyCase{"attack-down", false, "攻撃低下率", 107},
+                    KeyCase{"destruction", false, "破壊力", 106}, KeyCase{"attack-down", false, "攻撃低下率", 107},
                     KeyCase{"sensor-down", false, "ｾﾝｻｰ低下率", 108},
                     KeyCase{"computer-down", false, "ｺﾝﾋﾟｭｰﾀ低下率", 109},
-                    KeyCase{"evasion-down", false, "回避低下率", 110},
-                    KeyCase{"move-down", false, "移動低下率", 111},
+                    KeyCase{"evasion-down", false, "回避低下率", 110}, KeyCase{"move-down", false, "移動低下率", 111},
                     KeyCase{"induction", false, "誘爆率", 112}, KeyCase{"hit-taken", false, "被弾率", 113},
                     KeyCase{"damage", true, "威力の合計値", (2 + 4 + 8) * 104},
                     KeyCase{"hit-rate", true, "命中率の合計値", 2000 + 3000 + 4000}));
@@ -178,10 +188,7 @@ TEST_F(RangeFilterTest, BoundsAreInclusive) {
   };
   const Case cases[] = {
       {"", "", {1, 2, 3}},  // negative keys drop out of 0..32767
-      {"100", "100", {2}},
-      {"-5", "0", {0, 1}},
-      {"-32768", "", {0, 1, 2, 3}},
-      {"1", "40000", {2, 3}},
+      {"100", "100", {2}}, {"-5", "0", {0, 1}}, {"-32768", "", {0, 1, 2, 3}}, {"1", "40000", {2, 3}},
   };
   for (const Case& c : cases) {
     SelectionRing.Start();
@@ -228,10 +235,10 @@ TEST(DamageFilter, ComparesTheExactValueClampedToTheBounds) {
     Indices kept;
   };
   const Case cases[] = {
-      {"", "", {2, 3, 4}},              // an empty upper box keeps 40000
+      {"", "", {2, 3, 4}},  // an empty upper box keeps 40000
       {"20000", "", {3, 4}},
       {"32767", "32767", {3, 4}},
-      {"-32768", "-32768", {0, 1}},     // the lowest bound keeps -40000
+      {"-32768", "-32768", {0, 1}},  // the lowest bound keeps -40000
       {"-32768", "", {0, 1, 2, 3, 4}},
       {"-32767", "32766", {2}},
   };
@@ -278,11 +285,11 @@ TEST(NameRange, KeysAreTheLeadingBytesUnsigned) {
   WeaponFields ascii = Weapon("x");
   ascii.Name = "Beam";
   WeaponFields half = Weapon("x");
-  half.Name = Sjis("ｱｯｶﾞｲ");        // B1 AF
-  WeaponFields digit = Weapon("０式");   // 82 4F: the lowest kept by empty boxes
-  WeaponFields kanji = Weapon("漢");     // 8A BF
+  half.Name = Sjis("ｱｯｶﾞｲ");            // B1 AF
+  WeaponFields digit = Weapon("０式");  // 82 4F: the lowest kept by empty boxes
+  WeaponFields kanji = Weapon("漢");    // 8A BF
   WeaponFields last = Weapon("x");
-  last.Name = "\xEE\xEC";                // the highest kept by empty boxes
+  last.Name = "\xEE\xEC";  // the highest kept by empty boxes
   WeaponFields beyond = Weapon("x");
   beyond.Name = "\xEE\xED";
   WeaponFields full = Weapon("x");
@@ -296,17 +303,19 @@ TEST(NameRange, KeysAreTheLeadingBytesUnsigned) {
   };
   const Case cases[] = {
       {"", "", true, {1, 2, 3, 4, 6}},
-      {"A", "z", true, {1, 2, 3, 4, 6}},              // single bytes count as empty
-      {"AA", Sjis("ｱｱ"), true, {0, 1, 2, 3, 6}},      // 0x4141..0xB1B1, unsigned
+      {"A", "z", true, {1, 2, 3, 4, 6}},          // single bytes count as empty
+      {"AA", Sjis("ｱｱ"), true, {0, 1, 2, 3, 6}},  // 0x4141..0xB1B1, unsigned
       {Sjis("ビ"), Sjis("ビ"), true, {6}},
-      {Sjis("漢字"), Sjis("漢"), true, {3}},           // only the first two bytes count
+      {Sjis("漢字"), Sjis("漢"), true, {3}},  // only the first two bytes count
       {Sjis("漢"), Sjis("０"), false, {}},
   };
   for (const Case& c : cases) {
     SelectionRing.Start();
     EXPECT_EQ(ApplyNameRangeFilter(c.lower.c_str(), c.upper.c_str()), c.ok);
-    if (c.ok) EXPECT_EQ(Listed(), c.kept) << DecodeSjis(c.lower) << ".." << DecodeSjis(c.upper);
-    else EXPECT_FALSE(SelectionRing.CanUndo());
+    if (c.ok)
+      EXPECT_EQ(Listed(), c.kept) << DecodeSjis(c.lower) << ".." << DecodeSjis(c.upper);
+    else
+      EXPECT_FALSE(SelectionRing.CanUndo());
   }
   SetNameRangeLabels();
   EXPECT_EQ(std::string(RangeTransfer.LowerLabel), Sjis("開始の文字"));
@@ -316,7 +325,7 @@ TEST(NameRange, KeysAreTheLeadingBytesUnsigned) {
 TEST(NameContains, SearchesTheRecordsNameByCharacters) {
   WeaponFields full = Weapon("x");
   full.Name = Sjis("ビームライフル改良型試作機ＸＹ");  // 30 bytes, no NUL in the record
-  full.Place = EquipPlace::Arm;                         // code 3 follows the name
+  full.Place = EquipPlace::Arm;                        // code 3 follows the name
   WeaponFields hidden = Weapon("x");
   hidden.Name = "\x8C\x8F\x82\x60";  // 8F 82 (盾) only across two characters
   WeaponFields shield = Weapon("大盾");
@@ -327,11 +336,8 @@ TEST(NameContains, SearchesTheRecordsNameByCharacters) {
     Indices kept;
   };
   const Case cases[] = {
-      {"", {0, 1, 2}},
-      {Sjis("盾"), {2}},
-      {Sjis("ＸＹ"), {0}},  // the last bytes of a full field
-      {Sjis("ＸＹＺ"), {}},
-      {Sjis("ＸＹ") + "\x03", {}},  // nothing is read past the field
+      {"", {0, 1, 2}},       {Sjis("盾"), {2}},           {Sjis("ＸＹ"), {0}},  // the last bytes of a full field
+      {Sjis("ＸＹＺ"), {}},  {Sjis("ＸＹ") + "\x03", {}},                       // nothing is read past the field
       {Sjis("ビーム"), {0}},
   };
   for (const Case& c : cases) {
@@ -391,11 +397,7 @@ TEST(AttributeFilter, AnyCheckedCharacterKeeps) {
     Indices kept;
   };
   const Case cases[] = {
-      {{}, {}},
-      {{0}, {0}},
-      {{1}, {0, 1}},
-      {{2, 3}, {1, 2, 3}},
-      {{4}, {3}},
+      {{}, {}}, {{0}, {0}}, {{1}, {0, 1}}, {{2, 3}, {1, 2, 3}}, {{4}, {3}},
   };
   for (const Case& c : cases) {
     SelectionRing.Start();

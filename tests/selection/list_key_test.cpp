@@ -83,7 +83,7 @@ TEST_F(ListKeyTest, HeaderNamesDistancesAndFormula) {
       {"damage", 3, "2", "2", "ダメージ 2 威力×同時攻撃回数×破壊力"},
       {"damage", 5, "4", "6", "ダメージ 4-6 威力×オート攻撃回数×破壊力"},
       {"damage", 9, "1", "1", "ダメージ 1 威力"},  // an unknown mode computes like 0
-      {"hit-rate", 3, "3", "5", "命中率 3-5"},       // the formula never applies
+      {"hit-rate", 3, "3", "5", "命中率 3-5"},     // the formula never applies
       {"weight", 3, "3", "5", "重量"},
   };
   for (const Case& c : cases) {

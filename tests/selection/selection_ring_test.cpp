@@ -53,10 +53,18 @@ TEST_F(SelectionRingTest, StepsFollowTheStateTable) {
   };
   for (const Step& s : steps) {
     switch (s.op) {
-      case Op::Start: SelectionRing.Start(); break;
-      case Op::Filter: SelectionRing.ApplyFilter(s.predicate); break;
-      case Op::Undo: SelectionRing.Undo(); break;
-      case Op::Reset: SelectionRing.ResetToAll(); break;
+      case Op::Start:
+        SelectionRing.Start();
+        break;
+      case Op::Filter:
+        SelectionRing.ApplyFilter(s.predicate);
+        break;
+      case Op::Undo:
+        SelectionRing.Undo();
+        break;
+      case Op::Reset:
+        SelectionRing.ResetToAll();
+        break;
     }
     EXPECT_EQ(SelectionRing.Current, s.current) << s.what;
     EXPECT_EQ(SelectionRing.Oldest, s.oldest) << s.what;

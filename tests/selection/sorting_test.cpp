@@ -24,9 +24,9 @@ TEST(NameOrder, ByteCodeOrderWithUnsignedBytes) {
       {"", "", 0},
       {"abc", "abc", 0},
       {"abc", "abd", -1},
-      {"ab", "abc", -1},       // a prefix goes first
+      {"ab", "abc", -1},  // a prefix goes first
       {"", "a", -1},
-      {"Z", "\x82\x60", -1},   // ASCII before double-byte: bytes unsigned
+      {"Z", "\x82\x60", -1},  // ASCII before double-byte: bytes unsigned
       {"\x82\x60", "\xB1", -1},
       {"\xEE\xEC", "\x82\x4F", 1},
   };
@@ -97,7 +97,8 @@ TEST_P(EverySortKey, OrdersByItsKeyInBothDirections) {
 INSTANTIATE_TEST_SUITE_P(Commands300To316, EverySortKey, testing::Range(0, kSortKeys),
                          [](const testing::TestParamInfo<int>& info) {
                            std::string name = SortKeys[info.param].name;
-                           for (char& c : name) if (c == '-') c = '_';
+                           for (char& c : name)
+                             if (c == '-') c = '_';
                            return name;
                          });
 

@@ -2,6 +2,8 @@
 // back-to-all, reads as Japanese, and a chain file written from it replays
 // to the same selection; a chain file the loaded catalog refuses changes
 // nothing.
+#include "selection/step_chain.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,7 +11,6 @@
 #include "base/sjis.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
-#include "selection/step_chain.h"
 #include "selection/step_words.h"
 #include "tests/selection/selection_fixture.h"
 
@@ -41,7 +42,8 @@ StepParse Words(const std::vector<std::string>& words) {
 }
 
 void Apply(const std::vector<std::string>& words) {
-  for (const CatalogStep& step : Words(words).steps) ASSERT_EQ(ApplyCatalogStep(step), StepRefusal::None) << StepLine(step);
+  for (const CatalogStep& step : Words(words).steps)
+    ASSERT_EQ(ApplyCatalogStep(step), StepRefusal::None) << StepLine(step);
 }
 
 std::vector<std::string> ChainLines() {
@@ -98,9 +100,16 @@ TEST_F(StepChainTest, FollowsTheRingThroughSortsUndoAndBackToAll) {
 
 TEST_F(StepChainTest, ReadsAsJapaneseWithTheDirectionOfEachSort) {
   EXPECT_EQ(DecodeSjis(ChainCaption(CurrentChain())), "全武装");
-  Apply({"--filter", "place=shoulder", "--filter", "attr=Ｍ", "--filter", "price=0..5000", "--descending", "--sort",
-         "damage@3..5", "--ascending", "--sort", "name", "--filter", "name-contains=ライフル", "--filter",
-         "place=one-hand,both-hands", "--filter", "hit-rate@4..4=10..", "--filter", "name-range=ア..ン"});
+  Apply({"--filter",     "place=shoulder",
+         "--filter",     "attr=Ｍ",
+         "--filter",     "price=0..5000",
+         "--descending", "--sort",
+         "damage@3..5",  "--ascending",
+         "--sort",       "name",
+         "--filter",     "name-contains=ライフル",
+         "--filter",     "place=one-hand,both-hands",
+         "--filter",     "hit-rate@4..4=10..",
+         "--filter",     "name-range=ア..ン"});
   EXPECT_EQ(DecodeSjis(ChainCaption(CurrentChain())),
             "肩 ＞ 属性Ｍ ＞ 価格 0..5000 ＞ ダメージ 3-5↓ ＞ 武器名↑ ＞ 武器名「ライフル」 ＞ 片手・両手 ＞ "
             "命中率 4 10.. ＞ 武器名 ア..ン");
@@ -132,8 +141,8 @@ struct Snapshot {
 };
 
 Snapshot Take() {
-  return {Listed(), SelectionRing.Current, SelectionRing.Oldest, ChainLines(), RangeTransfer.SortAscending,
-          RangeTransfer.DamageMode};
+  return {Listed(),     SelectionRing.Current,       SelectionRing.Oldest,
+          ChainLines(), RangeTransfer.SortAscending, RangeTransfer.DamageMode};
 }
 
 TEST_F(StepChainTest, ABadLineIsNamedAndChangesNothing) {
@@ -185,11 +194,21 @@ TEST_F(StepChainTest, RunningAFileStartsFromEveryWeaponAndIsOneUndoAway) {
 TEST_F(StepChainTest, RandomChainsReplayToTheSameSelection) {
   std::mt19937 random(20261220);
   const std::vector<std::vector<std::string>> kinds = {
-      {"--filter", "price=%..%"},       {"--filter", "weight=%..%"},      {"--filter", "damage@%..%=%.."},
-      {"--filter", "hit-rate@%..%=..%"}, {"--filter", "attr=Ｍ"},          {"--filter", "place=arm,one-hand"},
-      {"--filter", "name-contains=1"},  {"--sort", "price"},              {"--sort", "damage@%..%"},
-      {"--sort", "hit-rate@%..%"},      {"--sort", "name"},               {"--ascending"},
-      {"--descending"},                 {"--damage-mode", "%"},           {"--undo"},
+      {"--filter", "price=%..%"},
+      {"--filter", "weight=%..%"},
+      {"--filter", "damage@%..%=%.."},
+      {"--filter", "hit-rate@%..%=..%"},
+      {"--filter", "attr=Ｍ"},
+      {"--filter", "place=arm,one-hand"},
+      {"--filter", "name-contains=1"},
+      {"--sort", "price"},
+      {"--sort", "damage@%..%"},
+      {"--sort", "hit-rate@%..%"},
+      {"--sort", "name"},
+      {"--ascending"},
+      {"--descending"},
+      {"--damage-mode", "%"},
+      {"--undo"},
       {"--reset"},
   };
   for (int round = 0; round < 300; ++round) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFontInfo>
@@ -10,8 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-#include <cstring>
-#include <functional>
 
 #include "platform/choose_font_dialog.h"
 #include "platform/window.h"
@@ -49,8 +50,7 @@ TEST(FontTest, EmptyOrUnknownFacePicksTheJapaneseFixedFont) {
   EXPECT_EQ(QFontInfo(display.Font()).family(), QStringLiteral("IPAGothic"));
   EXPECT_EQ(display.Font().pixelSize(), kDefaultFontPixels);
   const QFontMetrics metrics(display.Font());
-  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("漢")),
-            2 * metrics.horizontalAdvance(QStringLiteral("M")));
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("漢")), 2 * metrics.horizontalAdvance(QStringLiteral("M")));
 
   const TFont unknown(MakeLogFont("Gone Font", -14, FW_NORMAL, 0));
   EXPECT_EQ(QFontInfo(unknown.Font()).family(), QStringLiteral("IPAGothic"));
@@ -130,11 +130,12 @@ TEST(ChooseFontDialogTest, OffersOnlyJapaneseFixedPitchFonts) {
   TChooseFontDialog::TData data;
   data.Flags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_FORCEFONTEXIST;
   QStringList offered;
-  EXPECT_EQ(RunDialog(data, [&](QDialog* d) {
-              QListWidget* faces = List(d, "faceList");
-              for (int i = 0; i < faces->count(); ++i) offered << faces->item(i)->text();
-              d->reject();
-            }),
+  EXPECT_EQ(RunDialog(data,
+                      [&](QDialog* d) {
+                        QListWidget* faces = List(d, "faceList");
+                        for (int i = 0; i < faces->count(); ++i) offered << faces->item(i)->text();
+                        d->reject();
+                      }),
             IDCANCEL);
   EXPECT_TRUE(offered.contains(QStringLiteral("IPAGothic")));
   EXPECT_FALSE(offered.contains(QStringLiteral("IPAPGothic")));
@@ -174,19 +175,24 @@ TEST(ChooseFontDialogTest, OkReturnsTheChosenLogFontAndCancelChangesNothing) {
     List(d, "styleList")->setCurrentRow(2);  // 太字
     QListWidget* sizes = List(d, "sizeList");
     sizes->setCurrentItem(sizes->findItems(QStringLiteral("20"), Qt::MatchExactly).value(0));
-    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("preview"))->font().family(),
-              QStringLiteral("IPAMincho"));
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("preview"))->font().family(), QStringLiteral("IPAMincho"));
   };
-  EXPECT_EQ(RunDialog(data, [&](QDialog* d) { choose(d); d->reject(); }), IDCANCEL);
+  EXPECT_EQ(RunDialog(data,
+                      [&](QDialog* d) {
+                        choose(d);
+                        d->reject();
+                      }),
+            IDCANCEL);
   EXPECT_STREQ(data.LogFont.lfFaceName, "");
   EXPECT_EQ(data.LogFont.lfHeight, 0);
 
-  EXPECT_EQ(RunDialog(data, [&](QDialog* d) {
-              choose(d);
-              // Press OK as a user would.
-              for (QPushButton* button : d->findChildren<QPushButton*>())
-                if (button->text() == QStringLiteral("OK")) button->click();
-            }),
+  EXPECT_EQ(RunDialog(data,
+                      [&](QDialog* d) {
+                        choose(d);
+                        // Press OK as a user would.
+                        for (QPushButton* button : d->findChildren<QPushButton*>())
+                          if (button->text() == QStringLiteral("OK")) button->click();
+                      }),
             IDOK);
   EXPECT_STREQ(data.LogFont.lfFaceName, "IPAMincho");
   EXPECT_EQ(data.LogFont.lfHeight, -20);

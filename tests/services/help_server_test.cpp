@@ -1,5 +1,7 @@
 // The help socket: where it lives, who is elected to serve it, what the
 // server takes and survives, and when a quit really closes help.
+#include "help/help_server.h"
+
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -11,10 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -25,7 +23,11 @@
 #include <functional>
 #include <thread>
 
-#include "help/help_server.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
 #include "platform/help.h"
 #include "resources/ids.h"
 
@@ -46,8 +48,8 @@ int Connect(const HelpEndpoint& endpoint) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, endpoint.socket.data(), endpoint.socket.size());
-  const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + endpoint.socket.size() +
-                                                  (endpoint.Abstract() ? 0 : 1));
+  const socklen_t length =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + endpoint.socket.size() + (endpoint.Abstract() ? 0 : 1));
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
     close(fd);
@@ -104,7 +106,10 @@ class HelpSocketTest : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_)
-      if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
+      if (value)
+        setenv(name, value->c_str(), 1);
+      else
+        unsetenv(name);
     fs::remove_all(runtime_);
     fs::remove_all(tmp_);
   }
@@ -137,14 +142,13 @@ TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
   struct Case {
     const char* what;
     std::function<void()> arrange;
-    std::string socket;  // empty: an abstract name
+    std::string socket;      // empty: an abstract name
     bool needsRoot = false;  // to give a folder to someone else
   };
   const Case cases[] = {
       {"the private runtime folder", [] {}, runtime_ + "/velko-help.socket"},
       {"a runtime folder open to others: the shared folder, made 0700",
-       [&] { fs::permissions(runtime_, fs::perms::others_all, fs::perm_options::add); },
-       shared + "/velko-help.socket"},
+       [&] { fs::permissions(runtime_, fs::perms::others_all, fs::perm_options::add); }, shared + "/velko-help.socket"},
       {"a runtime path of 100 bytes and more: an abstract name",
        [&] {
          fs::permissions(runtime_, fs::perms::others_all, fs::perm_options::remove);
@@ -183,13 +187,11 @@ TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
     } else {
       EXPECT_EQ(endpoint.socket, c.socket);
       EXPECT_EQ(fs::path(endpoint.lock).parent_path(), fs::path(c.socket).parent_path());
-      EXPECT_EQ(fs::status(fs::path(c.socket).parent_path()).permissions() & fs::perms::all,
-                fs::perms::owner_all);
+      EXPECT_EQ(fs::status(fs::path(c.socket).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     }
     // Said nothing, and still serves.
     std::vector<HelpRequest> received;
-    HelpServer server(ElectHelpViewer(endpoint),
-                      [&](const HelpRequest& r, ProcessHandle) { received.push_back(r); });
+    HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest& r, ProcessHandle) { received.push_back(r); });
     ASSERT_TRUE(server.Listening());
     EXPECT_EQ(Ask(endpoint, GoodRequest(201)), std::string(1, kHelpAck));
     EXPECT_EQ(received.size(), 1u);
@@ -237,8 +239,7 @@ TEST_F(HelpSocketTest, OneViewerIsElectedAndADeadOnesSocketIsReplaced) {
 TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
   const HelpEndpoint endpoint = HelpSocketEndpoint();
   std::vector<HelpRequest> received;
-  HelpServer server(ElectHelpViewer(endpoint),
-                    [&](const HelpRequest& r, ProcessHandle) { received.push_back(r); });
+  HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest& r, ProcessHandle) { received.push_back(r); });
   ASSERT_TRUE(server.Listening());
   struct Case {
     std::string bytes;
@@ -505,8 +506,8 @@ TEST_F(RealViewerTest, AQuitLeavesHelpThatAnotherProgramUses) {
 // The flood of the findings, against the real process, with descriptors
 // scarce: the same viewer serves the request after it.
 TEST_F(RealViewerTest, ServesAfterAFloodOfSilentConnectionsWithFewDescriptors) {
-  QProcess& viewer = Start({QString::number(HELP_CONTENTS), QStringLiteral("0")},
-                           QStringLiteral("prlimit --nofile=48:48"));
+  QProcess& viewer =
+      Start({QString::number(HELP_CONTENTS), QStringLiteral("0")}, QStringLiteral("prlimit --nofile=48:48"));
   ASSERT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
   const HelpEndpoint endpoint = HelpSocketEndpoint();
   std::vector<int> silent;

@@ -1,19 +1,11 @@
+#include "platform/help.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QDialog>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTest>
-#include <QMessageBox>
-#include <QProcess>
-#include <QTimer>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +13,21 @@
 #include <fstream>
 #include <thread>
 
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
 #include "help/help_file.h"
 #include "help/help_viewer.h"
-#include "resources/velko_module.h"
-#include "platform/help.h"
 #include "resources/ids.h"
+#include "resources/velko_module.h"
 
 namespace fs = std::filesystem;
 
@@ -144,8 +146,8 @@ TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
   }
   {
     SCOPED_TRACE("a paragraph that fills its room exactly, then more Latin lines");
-    const HelpFile file = ParseHelpFile("== full\n" + std::string(kMaxHelpBlockBytes - 3, 'a') + "\n" +
-                                        Repeat("b\n", 100) + "\n" + next);
+    const HelpFile file =
+        ParseHelpFile("== full\n" + std::string(kMaxHelpBlockBytes - 3, 'a') + "\n" + Repeat("b\n", 100) + "\n" + next);
     const std::string text = BlockText(file.Find("full")->blocks.at(0));
     EXPECT_LE(text.size(), kMaxHelpBlockBytes);
     EXPECT_TRUE(EndsWithEllipsis(text));
@@ -239,12 +241,9 @@ TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
   ASSERT_EQ(file.topics.size(), 2u);
   EXPECT_TRUE(file.errors.empty());
   EXPECT_EQ(file.topics[0].keywords, (std::vector<std::string>{"値段", "cost", "お金"}));
-  EXPECT_EQ(KeywordIndex(file), (std::vector<HelpIndexEntry>{{"Price 価格", "a"},
-                                                              {"cost", "a"},
-                                                              {"お金", "a"},
-                                                              {"お金", "b"},
-                                                              {"値段", "a"},
-                                                              {"重量", "b"}}));
+  EXPECT_EQ(KeywordIndex(file),
+            (std::vector<HelpIndexEntry>{
+                {"Price 価格", "a"}, {"cost", "a"}, {"お金", "a"}, {"お金", "b"}, {"値段", "a"}, {"重量", "b"}}));
   auto keys = [&](std::string_view query) {
     std::vector<std::string> found;
     for (const HelpTopic* t : SearchTopics(file, query)) found.push_back(t->key);
@@ -263,9 +262,9 @@ TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
 // ---- the request format ---------------------------------------------------
 
 TEST(HelpRequestTest, EncodesAndAcceptsOnlyTheFourRequests) {
-  for (const HelpRequest r : {HelpRequest{HELP_CONTEXT, CM_FONT}, HelpRequest{HELP_CONTEXT, 0xFFFFFFFFu},
-                              HelpRequest{HELP_QUIT, 0}, HelpRequest{HELP_CONTENTS, 0},
-                              HelpRequest{HELP_HELPONHELP, 0}}) {
+  for (const HelpRequest r :
+       {HelpRequest{HELP_CONTEXT, CM_FONT}, HelpRequest{HELP_CONTEXT, 0xFFFFFFFFu}, HelpRequest{HELP_QUIT, 0},
+        HelpRequest{HELP_CONTENTS, 0}, HelpRequest{HELP_HELPONHELP, 0}}) {
     const auto bytes = EncodeHelpRequest(r);
     const auto back = DecodeHelpRequest(bytes.data(), bytes.size());
     ASSERT_TRUE(back.has_value());
@@ -326,8 +325,8 @@ TEST(HelpViewerTest, SearchOpensATopicByKeywordOrByItsText) {
                                    search->findChild<QLineEdit*>(QStringLiteral("vk_help_words"))};
   const QList<QListWidget*> lists = {search->findChild<QListWidget*>(QStringLiteral("vk_help_index")),
                                      search->findChild<QListWidget*>(QStringLiteral("vk_help_results"))};
-  for (QObject* o : {static_cast<QObject*>(boxes[0]), static_cast<QObject*>(boxes[1]),
-                     static_cast<QObject*>(lists[0]), static_cast<QObject*>(lists[1])})
+  for (QObject* o : {static_cast<QObject*>(boxes[0]), static_cast<QObject*>(boxes[1]), static_cast<QObject*>(lists[0]),
+                     static_cast<QObject*>(lists[1])})
     ASSERT_NE(o, nullptr);
   EXPECT_EQ(lists[0]->count(), 4);  // every title of the sample
   // The index narrows to what is typed; Enter opens the chosen line.
@@ -374,8 +373,9 @@ TEST(HelpViewerTest, FollowsOnlyTopicLinks) {
   EXPECT_EQ(viewer.CurrentPage(), "contents");
   emit viewer.Browser()->anchorClicked(QUrl(QStringLiteral("topic:202")));
   EXPECT_EQ(viewer.CurrentPage(), "202");
-  EXPECT_FALSE(viewer.Browser()->loadResource(QTextDocument::ImageResource,
-                                              QUrl(QStringLiteral("file:///etc/passwd"))).isValid());
+  EXPECT_FALSE(viewer.Browser()
+                   ->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/passwd")))
+                   .isValid());
 }
 
 TEST(HelpViewerTest, UnreadableFileShowsWhyInsteadOfCrashing) {

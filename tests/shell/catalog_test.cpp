@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
-#include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -19,23 +19,23 @@
 #include <QTest>
 #include <QWindow>
 
+#include "base/sjis.h"
+#include "platform/commands.h"
 #include "platform/qt_text.h"
+#include "resources/ids.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
-#include "base/sjis.h"
-#include "resources/ids.h"
-#include "platform/commands.h"
 
 namespace {
 // Answers the next message box with OK and tells what it showed.
 Shown AnswerBox(const std::function<void()>& body) {
   const std::vector<Shown> shown = ProgramDriver::Current()->Answering(body, {[](QWidget* w) {
-    auto* b = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(b, nullptr);
-    b->button(QMessageBox::Ok)->click();
-  }});
+                                                                         auto* b = qobject_cast<QMessageBox*>(w);
+                                                                         ASSERT_NE(b, nullptr);
+                                                                         b->button(QMessageBox::Ok)->click();
+                                                                       }});
   return shown.empty() ? Shown{} : shown.front();
 }
 
@@ -243,28 +243,31 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   Start();
   const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
   QStringList filters;
-  std::string title = AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); }, [&](QWidget* w) {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    filters = dialog->nameFilters();
-    EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(Work.path()));
-    dialog->reject();
-  });
+  std::string title = AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); },
+                                  [&](QWidget* w) {
+                                    auto* dialog = qobject_cast<QFileDialog*>(w);
+                                    ASSERT_NE(dialog, nullptr);
+                                    filters = dialog->nameFilters();
+                                    EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(Work.path()));
+                                    dialog->reject();
+                                  });
   ASSERT_FALSE(title.empty());
   EXPECT_EQ(filters.size(), 1);
   EXPECT_TRUE(filters.value(0).startsWith(QStringLiteral("すべてのﾌｧｲﾙ (*.*)")));
   EXPECT_EQ(Client().Loaded, 0);  // cancelled
 
-  AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); }, [&](QWidget* w) {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    dialog->findChild<QLineEdit*>()->setText(QString::fromStdString(path));
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); },
+              [&](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                ASSERT_NE(dialog, nullptr);
+                dialog->findChild<QLineEdit*>()->setText(QString::fromStdString(path));
+                QMetaObject::invokeMethod(dialog, "accept");
+              });
   EXPECT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Client().ListWnd->GetCount(), 3);
   // The list has the keyboard once the frame has it back.
-  EXPECT_EQ(Frame().GetHandle()->focusWidget(), Client().ListWnd->GetHandle()) << Frame().GetHandle()->focusWidget()->metaObject()->className() << QApplication::focusWidget();
+  EXPECT_EQ(Frame().GetHandle()->focusWidget(), Client().ListWnd->GetHandle())
+      << Frame().GetHandle()->focusWidget()->metaObject()->className() << QApplication::focusWidget();
   EXPECT_STREQ(App->OpenFileData.FileName, path.c_str());
   EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   // Sent anyway, the command opens nothing.
@@ -298,24 +301,27 @@ TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong)
   Start();
   const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
   QWidget* popup = nullptr;
-  AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); }, [&](QWidget* w) {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    auto* name = dialog->findChild<QLineEdit*>();
-    name->setText(QStringLiteral("oth"));
-    QCompleter* completer = name->completer();
-    ASSERT_NE(completer, nullptr);
-    completer->setCompletionPrefix(QStringLiteral("oth"));
-    popup = completer->popup();
-    // The folder is listed in another thread; ask again until it has been.
-    // Not an ASSERT: the dialog must be answered either way.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      if (!popup->isVisible()) completer->complete();
-      return popup->isVisible();
-    }, 20000));
-    name->setText(QString::fromStdString(path));
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); },
+              [&](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                ASSERT_NE(dialog, nullptr);
+                auto* name = dialog->findChild<QLineEdit*>();
+                name->setText(QStringLiteral("oth"));
+                QCompleter* completer = name->completer();
+                ASSERT_NE(completer, nullptr);
+                completer->setCompletionPrefix(QStringLiteral("oth"));
+                popup = completer->popup();
+                // The folder is listed in another thread; ask again until it has been.
+                // Not an ASSERT: the dialog must be answered either way.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                      if (!popup->isVisible()) completer->complete();
+                      return popup->isVisible();
+                    },
+                    20000));
+                name->setText(QString::fromStdString(path));
+                QMetaObject::invokeMethod(dialog, "accept");
+              });
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->isVisible());
   EXPECT_EQ(Client().Loaded, 1);

@@ -1,5 +1,7 @@
 // The program as a desktop sees it: its command line, files dropped on the
 // frame, and what a screen reader hears of its windows.
+#include <sstream>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -14,7 +16,6 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QWindow>
-#include <sstream>
 
 #include "resources/velko_module.h"
 #include "shell/command_line.h"

@@ -4,19 +4,22 @@
 #include <QListWidget>
 
 #include "platform/choose_font_dialog.h"
+#include "resources/ids.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
-#include "resources/ids.h"
 
 namespace {
 // Runs the font command and answers its dialog; returns whether it opened.
 bool ChooseFont(TVelko& app, bool ok) {
-  const std::string title = ShellTest::AnswerModal([&] { app.RouteCommand(CM_FONT); }, [ok](QWidget* w) {
-    auto* dialog = qobject_cast<QDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    if (ok) dialog->accept();
-    else dialog->reject();
-  });
+  const std::string title = ShellTest::AnswerModal([&] { app.RouteCommand(CM_FONT); },
+                                                   [ok](QWidget* w) {
+                                                     auto* dialog = qobject_cast<QDialog*>(w);
+                                                     ASSERT_NE(dialog, nullptr);
+                                                     if (ok)
+                                                       dialog->accept();
+                                                     else
+                                                       dialog->reject();
+                                                   });
   return !title.empty();
 }
 }  // namespace
@@ -70,6 +73,6 @@ TEST_F(ShellTest, AFontChosenAfterALoadReachesBothWindowsAndIsSaved) {
   ASSERT_TRUE(App->CanClose());
   const LOGFONT& lf = Client().FontData.LogFont;
   EXPECT_EQ(Setting("Font", "FaceName"), lf.lfFaceName);
-  EXPECT_EQ(Setting("Font", "Size"), std::to_string(lf.lfHeight) + " " + std::to_string(lf.lfWidth) + " " +
-                                         std::to_string(lf.lfPitchAndFamily));
+  EXPECT_EQ(Setting("Font", "Size"),
+            std::to_string(lf.lfHeight) + " " + std::to_string(lf.lfWidth) + " " + std::to_string(lf.lfPitchAndFamily));
 }

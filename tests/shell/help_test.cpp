@@ -6,11 +6,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include "platform/commands.h"
 #include "platform/cursor.h"
+#include "resources/ids.h"
 #include "selection/range_transfer.h"
 #include "tests/shell/shell_fixture.h"
-#include "resources/ids.h"
-#include "platform/commands.h"
 
 namespace {
 constexpr HelpCall Contents{3, 0};

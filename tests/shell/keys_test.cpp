@@ -2,9 +2,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include "base/sjis.h"
 #include "platform/message_box.h"
 #include "tests/shell/shell_fixture.h"
-#include "base/sjis.h"
 
 namespace {
 std::string IndicatorText(TDecoratedMDIFrame& f, TStatusBar::TModeIndicator m) {
@@ -56,9 +56,9 @@ TEST_F(ShellTest, AltF4ClosesTheFrameThroughTheCloseQuery) {
 TEST_F(ShellTest, AltF4ClosesAModalBoxToo) {
   Start();
   int answer = 0;
-  const std::string title = AnswerModal(
-      [&] { answer = MessageBox(Frame().GetHandle(), "x", App->GetName(), MB_OKCANCEL); },
-      [](QWidget* w) { QTest::keyClick(w->windowHandle(), Qt::Key_F4, Qt::AltModifier); });
+  const std::string title =
+      AnswerModal([&] { answer = MessageBox(Frame().GetHandle(), "x", App->GetName(), MB_OKCANCEL); },
+                  [](QWidget* w) { QTest::keyClick(w->windowHandle(), Qt::Key_F4, Qt::AltModifier); });
   EXPECT_FALSE(title.empty());
   EXPECT_EQ(answer, IDCANCEL);
   EXPECT_TRUE(Frame().GetHandle()->isVisible());  // only the box closed

@@ -1,11 +1,13 @@
 // The menu bar, built from menu 100, item by item against the program's
 // table of texts, ids, hints and initial gray state; the accelerators.
+#include <set>
+
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QWindow>
-#include <set>
 
+#include "base/sjis.h"
 #include "platform/commands.h"
 #include "platform/module.h"
 #include "resources/ids.h"
@@ -13,7 +15,6 @@
 #include "selection/keys.h"
 #include "shell/key_commands.h"
 #include "tests/shell/shell_fixture.h"
-#include "base/sjis.h"
 
 namespace {
 // depth, id (0: popup, -1: separator), text, hint, grayed at first
@@ -186,8 +187,8 @@ TEST(Resources, AcceleratorTableHundred) {
     uint16_t Key;
     unsigned Id;
   };
-  const Want want[] = {{0, VK_DELETE, 24325},       {FSHIFT, VK_DELETE, 24322}, {FCONTROL, VK_INSERT, 24323},
-                       {FSHIFT, VK_INSERT, 24324},  {FCONTROL, VK_DELETE, 24326}, {FALT, VK_BACK, 24321},
+  const Want want[] = {{0, VK_DELETE, 24325},      {FSHIFT, VK_DELETE, 24322},   {FCONTROL, VK_INSERT, 24323},
+                       {FSHIFT, VK_INSERT, 24324}, {FCONTROL, VK_DELETE, 24326}, {FALT, VK_BACK, 24321},
                        {0, VK_F3, 24353}};
   const TAccelResource* table = VelkoModule().FindAccelerators(IDA_MAIN);
   ASSERT_NE(table, nullptr);
@@ -294,8 +295,10 @@ TEST_F(ShellTest, F10AndALoneAltSelectTheMenuBar) {
     QApplication::processEvents();
   };
   for (int way = 0; way < 2; ++way) {
-    if (way == 0) QTest::keyClick(w, Qt::Key_F10);
-    else press({{Qt::Key_Alt, Qt::AltModifier}});
+    if (way == 0)
+      QTest::keyClick(w, Qt::Key_F10);
+    else
+      press({{Qt::Key_Alt, Qt::AltModifier}});
     EXPECT_EQ(bar->activeAction(), bar->actions()[0]) << way;
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << way;
     QTest::keyClick(bar, Qt::Key_Escape);

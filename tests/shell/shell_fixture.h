@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QMenu>
-#include <QApplication>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 
 #include "platform/frame.h"
 #include "platform/help.h"

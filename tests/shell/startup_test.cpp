@@ -4,13 +4,13 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "data/record_pool.h"
-#include "selection/range_transfer.h"
 #include "base/sjis.h"
-#include "platform/mdi.h"
-#include "tests/shell/shell_fixture.h"
-#include "resources/ids.h"
+#include "data/record_pool.h"
 #include "platform/commands.h"
+#include "platform/mdi.h"
+#include "resources/ids.h"
+#include "selection/range_transfer.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace {
 bool Enabled(QAction* a) { return a && a->isEnabled(); }
@@ -30,14 +30,15 @@ TEST_F(ShellTest, WithoutSettingsTheFrameIsAtTopLeftAndTheDefaultsHold) {
 
   EXPECT_TRUE(Checked(Action(CM_SORT_ASCENDING)));
   EXPECT_FALSE(Checked(Action(CM_SORT_DESCENDING)));
-  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id) EXPECT_EQ(Checked(Action(id)), id == CM_DAMAGE_POWER) << id;
+  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id)
+    EXPECT_EQ(Checked(Action(id)), id == CM_DAMAGE_POWER) << id;
 
   EXPECT_TRUE(Enabled(Action(CM_OPEN_WEAPON_DATA)));
   EXPECT_TRUE(Enabled(Action(CM_FONT)));
   EXPECT_TRUE(Enabled(Action(CM_EXIT)));
   // Filters, sorts, undo and the saves are grayed before a load.
-  std::vector<unsigned> grayed = {CM_SAVE_NAME_LIST, CM_SAVE_DETAIL_LIST, CM_FILTER_PLACE,
-                                  CM_FILTER_ATTRIBUTE, CM_UNDO_FILTER, CM_BACK_TO_ALL};
+  std::vector<unsigned> grayed = {CM_SAVE_NAME_LIST,   CM_SAVE_DETAIL_LIST, CM_FILTER_PLACE,
+                                  CM_FILTER_ATTRIBUTE, CM_UNDO_FILTER,      CM_BACK_TO_ALL};
   for (unsigned id = CM_FILTER_NAME_RANGE; id <= CM_FILTER_HIT_RATE; ++id) grayed.push_back(id);
   for (unsigned id = CM_SORT_NAME; id <= CM_SORT_HIT_RATE; ++id) grayed.push_back(id);
   for (unsigned id : grayed) {
@@ -100,7 +101,8 @@ TEST_F(ShellTest, OptionCommandsMoveTheirCheckMarks) {
   EXPECT_TRUE(Checked(Action(CM_SORT_DESCENDING)));
   EXPECT_FALSE(Checked(Action(CM_SORT_ASCENDING)));
   App->RouteCommand(CM_DAMAGE_AUTO);
-  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id) EXPECT_EQ(Checked(Action(id)), id == CM_DAMAGE_AUTO) << id;
+  for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id)
+    EXPECT_EQ(Checked(Action(id)), id == CM_DAMAGE_AUTO) << id;
   EXPECT_EQ(RangeTransfer.DamageMode, 4);
 }
 
@@ -148,19 +150,20 @@ TEST_F(ShellTest, ExitClosesTheFrameThroughTheCloseQuery) {
 }
 
 TEST_F(ShellTest, ARefusedRecordPoolIsToldAndTheFrameStaysUsable) {
-  static const TPoolPlatform refuse = {
-      [](std::size_t) -> void* { return nullptr; }, [](void* m) { return m; }, [](void*) {}, [](void*) {}};
+  static const TPoolPlatform refuse = {[](std::size_t) -> void* { return nullptr; }, [](void* m) { return m; },
+                                       [](void*) {}, [](void*) {}};
   WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
   App = std::make_unique<TVelko>();
   App->PoolPlatform = &refuse;
   std::string text;
-  const std::string title = AnswerModal([&] { App->InitInstance(); }, [&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    text = box->text().toStdString();
-    EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    box->accept();
-  });
+  const std::string title = AnswerModal([&] { App->InitInstance(); },
+                                        [&](QWidget* w) {
+                                          auto* box = qobject_cast<QMessageBox*>(w);
+                                          ASSERT_NE(box, nullptr);
+                                          text = box->text().toStdString();
+                                          EXPECT_EQ(box->icon(), QMessageBox::Warning);
+                                          box->accept();
+                                        });
   EXPECT_EQ(title, "ＫＲ武装カタログ");
   EXPECT_NE(text.find("読み込めません"), std::string::npos) << text;
   EXPECT_EQ(Client().Loaded, 0);

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "text/program_state.h"
 #include "base/sjis.h"
+#include "text/program_state.h"
 
 namespace {
 

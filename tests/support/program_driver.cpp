@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -18,10 +23,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "platform/frame.h"
 #include "platform/input_dialog.h"
@@ -215,7 +216,7 @@ bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::vector<Shown> ModalAnswerer::Answering(const std::function<void()>& body, std::vector<Answer> answers,
-                                           bool mayBeLeft) {
+                                            bool mayBeLeft) {
   std::vector<Shown> shown;
   // Kept for a nested run, which answers its own windows.
   auto* const outerAnswers = Answers;
@@ -288,9 +289,7 @@ void ProgramDriver::Trigger(QAction* action) {
 
 TVkClient& ProgramDriver::Client() const { return *Program->CatalogClient; }
 
-TDecoratedMDIFrame& ProgramDriver::Frame() const {
-  return *static_cast<TDecoratedMDIFrame*>(Program->GetMainWindow());
-}
+TDecoratedMDIFrame& ProgramDriver::Frame() const { return *static_cast<TDecoratedMDIFrame*>(Program->GetMainWindow()); }
 
 std::vector<std::string> ProgramDriver::ListLines() const {
   std::vector<std::string> lines;

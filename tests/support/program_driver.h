@@ -4,13 +4,14 @@
 // turn through its own widgets and recorded as the user saw it.
 #pragma once
 
-#include <QMessageBox>
-#include <QObject>
-#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
 
 #include "tests/support/fixtures.h"
 

@@ -1,5 +1,7 @@
 // The comparison table and the range chart's series and drawing, as the
 // comparison window, the chart window and vkcat show them.
+#include "selection/comparison.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "base/sjis.h"
-#include "selection/comparison.h"
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "tests/support/fixtures.h"

@@ -8,8 +8,8 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/sorting.h"
-#include "text/list_text.h"
 #include "tests/support/fixtures.h"
+#include "text/list_text.h"
 
 namespace {
 

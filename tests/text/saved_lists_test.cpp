@@ -13,9 +13,9 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/sorting.h"
+#include "tests/support/fixtures.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
-#include "tests/support/fixtures.h"
 
 namespace {
 
