@@ -197,16 +197,45 @@ def under_time(work, cmd, **kw):
     return Program, peak
 
 
+# velko.ini shapes that once cost time or memory per line: a header and the
+# lines repeated to just under the 64 MB limit.
+SETTINGS_SHAPES = (
+    ("no velko.ini", None, None),
+    ("64 MB of empty lines", "", "\n"),
+    ("64 MB of [a] lines", "", "[a]\n"),
+    ("[Window] then 64 MB of = lines", "[Window]\n", "=\n"),
+    ("64 MB of sections all named apart", "", None),
+    ("[Window] then 64 MB of keys all named apart", "[Window]\n", None),
+)
+
+
+def write_shape(path, head, line, apart):
+    limit = 64_000_000
+    with open(path, "w") as f:
+        f.write(head)
+        size = len(head)
+        if line is not None:
+            block = line * (1_000_000 // len(line))
+            while size + len(block) <= limit:
+                f.write(block)
+                size += len(block)
+            return
+        n = 0
+        while size < limit - 64:
+            chunk = "".join((f"[s{n + i}]\n" if apart == "sections" else f"k{n + i}=1\n") for i in range(100_000))
+            f.write(chunk)
+            size += len(chunk)
+            n += 100_000
+
+
 def figures(work):
     _, ini, data, env = viewer_folders(work)
-    for label, size in (("no velko.ini", None), ("64 MB velko.ini of empty lines", 64_000_000)):
-        if size is None:
+    for label, head, line in SETTINGS_SHAPES:
+        if head is None:
             if os.path.exists(ini):
                 os.unlink(ini)
         else:
-            with open(ini, "w") as f:
-                for _ in range(size // 1_000_000):
-                    f.write("\n" * 1_000_000)
+            write_shape(ini, head, line, "sections" if "sections" in label else "keys")
         start = time.monotonic()
         program, peak = under_time(work, [velko], cwd=data, env=env, stderr=subprocess.DEVNULL)
         wait_until_listening(program)

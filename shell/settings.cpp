@@ -11,9 +11,35 @@ std::optional<TProfileSnapshot>& Snapshot() {
   static std::optional<TProfileSnapshot> snapshot;
   return snapshot;
 }
+
+// Every key the program reads, found in the one pass of the start's
+// reading. A key missing here still reads right, at the cost of a pass of
+// its own, which only a huge file makes noticeable.
+constexpr TProfileKey kReadKeys[] = {
+    {"Window", "Rect"},
+    {"Window", "flags"},
+    {"Window", "EdRect"},
+    {"Window", "Edflags"},
+    {"Window", "LsRect"},
+    {"Window", "Lsflags"},
+    {"Option", "Select"},
+    {"Font", "Size"},
+    {"Font", "FaceName"},
+    {kExtrasSection, kKeyColumnSetting},
+    {kExtrasSection, "Compare"},
+    {kExtrasSection, "Chart"},
+    {kExtrasSection, "CompareRect"},
+    {kExtrasSection, "Compareflags"},
+    {kExtrasSection, "ChartRect"},
+    {kExtrasSection, "Chartflags"},
+    {kExtrasSection, "Compare1"},
+    {kExtrasSection, "Compare2"},
+    {kExtrasSection, "Compare3"},
+    {kExtrasSection, "Compare4"},
+};
 }  // namespace
 
-void LoadSettings() { Snapshot().emplace(kSettingsFile); }
+void LoadSettings() { Snapshot().emplace(kSettingsFile, kReadKeys); }
 
 std::string ReadSetting(const char* section, const char* key, const char* def, int size) {
   if (!Snapshot()) LoadSettings();

@@ -1,5 +1,9 @@
 // Start-up: placement and show state from the settings, the options' check
 // marks, the enable rules before a load, and what the close query writes.
+#include <sys/stat.h>
+
+#include <functional>
+
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QWidget>
@@ -178,4 +182,31 @@ TEST_F(ShellTest, AFrameRectWithoutASizeStillGivesAUsableFrame) {
   EXPECT_TRUE(Frame().GetHandle()->isVisible());
   EXPECT_GE(Frame().GetNormalRect().Width(), 400);
   EXPECT_GE(Frame().GetNormalRect().Height(), 300);
+}
+
+// An exit that would give velko.ini the bytes it has does not write it; one
+// with a change replaces it once.
+TEST_F(ShellTest, ExitsThatChangeNothingLeaveTheSettingsFileAsItWas) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  const std::string ini = Config.File("velko.ini");
+  auto session = [&](const std::function<void()>& during = [] {}) {
+    Start();
+    during();
+    EXPECT_TRUE(App->CanClose());
+    Drive->Stop();
+    struct stat st {};
+    stat(ini.c_str(), &st);
+    return st.st_ino;
+  };
+  session();
+  const std::string written = ReadIni();
+  const ino_t first = session();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(session(), first) << "round " << round;
+    EXPECT_EQ(ReadIni(), written);
+  }
+  const ino_t changed = session([&] { App->RouteCommand(CM_SORT_DESCENDING); });
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(Setting("Option", "Select"), "0 0");
+  EXPECT_EQ(session(), changed);
 }
