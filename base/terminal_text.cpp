@@ -1,4 +1,4 @@
-#include "cli/terminal_text.h"
+#include "base/terminal_text.h"
 
 #include <cstdio>
 
@@ -87,17 +87,19 @@ TVisibleStreamBuf::~TVisibleStreamBuf() {
   Flush();
 }
 
+// A target that cannot be written fails this stream too, so that a writer
+// streaming without end stops.
 TVisibleStreamBuf::int_type TVisibleStreamBuf::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   Pending += traits_type::to_char_type(c);
   Pass(false);
-  return c;
+  return Target ? c : traits_type::eof();
 }
 
 std::streamsize TVisibleStreamBuf::xsputn(const char* s, std::streamsize n) {
   Pending.append(s, static_cast<std::size_t>(n));
   Pass(false);
-  return n;
+  return Target ? n : 0;
 }
 
 int TVisibleStreamBuf::sync() {
