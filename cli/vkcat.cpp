@@ -12,6 +12,7 @@
 
 #include "base/atomic_file.h"
 #include "base/sjis.h"
+#include "base/small_file.h"
 #include "base/terminal_text.h"
 #include "cli/tsv.h"
 #include "data/reader.h"
@@ -106,27 +107,18 @@ int WrongCall(std::ostream& err) {
   return kWrongCall;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::ostream& err) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
+// A TSV of a data file far larger than the viewer could hold is still a
+// few megabytes; past this, the input is not one (/dev/zero, say).
+constexpr std::size_t kTsvLimit = 64u << 20;
+
+// The whole file, regular or a stream, up to `limit` bytes.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit, std::ostream& err) {
+  SmallFile file = ReadSmallFile(path, limit, TFileKinds::Streams);
+  if (!file.ok) {
+    err << "vkcat: cannot read " << path << ": " << file.error << "\n";
     return std::nullopt;
   }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
-      close(fd);
-      return std::nullopt;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return bytes;
+  return std::move(file.bytes);
 }
 
 // Streams, so a file of any size, a device or a FIFO dumps in constant
@@ -175,7 +167,7 @@ int Build(const std::vector<std::string>& args, TOutput, std::ostream& err) {
   if (args.size() != 2) return WrongCall(err);
   const std::string& tsv_path = args[0];
   const std::string& out_path = args[1];
-  const auto text = ReadWholeFile(tsv_path, err);
+  const auto text = ReadWholeFile(tsv_path, kTsvLimit, err);
   if (!text) return kFailed;
   const TsvParseResult parsed = ParseWeaponTsv(*text);
   if (parsed.error) {
@@ -241,7 +233,8 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
       return kWrongCall;
     }
     const std::string& chain_path = words[++i];
-    const auto text = ReadWholeFile(chain_path, err);
+    // Bounded as the viewer bounds it, from a FIFO or a device as well.
+    const auto text = ReadWholeFile(chain_path, kChainFileLimit, err);
     if (!text) return kFailed;
     StepSegment segment{ReadStepLines(*text), true, chain_path};
     if (segment.parsed.error) {

@@ -12,6 +12,7 @@
 #include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "selection/step_chain.h"
+#include "selection/step_words.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
 #include "shell/velko.h"
@@ -27,9 +28,6 @@ const SjisText kRunStepsTitle("手順の実行");
 const SjisText kExportTitle("一覧の書き出し");
 const SjisText kCannotRun("手順を実行できませんでした。");
 const SjisText kListKept("一覧はそのままです。");
-
-// A chain file is a few lines; anything near this is not one.
-constexpr std::size_t kChainFileLimit = 1 << 20;
 
 const char* AppName() {
   const TVelko* app = VelkoApp();
