@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -177,7 +178,20 @@ std::size_t LineEnd(const char* data, std::size_t pos, std::size_t size) {
   return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
 }
 
-void Scan(std::string_view text, std::vector<TSectionQuery>& sections, std::vector<TKeyQuery>& keys) {
+// What the scan needs to know of a byte.
+constexpr uint8_t kBlank = 1, kLineEnd = 2, kNul = 4, kEquals = 8, kClose = 16;
+constexpr auto kByteKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (unsigned char c : {' ', '\t', '\r', '\v', '\f'}) kinds[c] = kBlank;
+  kinds['\n'] = kLineEnd;
+  kinds['\0'] = kNul;
+  kinds['='] = kEquals;
+  kinds[']'] = kClose;
+  return kinds;
+}();
+
+// `text` is a string's: its terminating NUL ends every loop of the scan.
+void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::vector<TKeyQuery>& keys) {
   TLengths section_lengths;
   for (TSectionQuery& s : sections) {
     section_lengths.Add(s.name.size());
@@ -200,10 +214,24 @@ void Scan(std::string_view text, std::vector<TSectionQuery>& sections, std::vect
   };
   // One pass. Outside the sections asked for only a header matters, and
   // the next '[' is searched for; inside one every key line counts, a byte
-  // at a time, where a library call per line would cost more than the line.
-  const char* data = text.data();
+  // at a time (a table says what each byte is, and the text's terminating
+  // NUL stops every loop), where a library call per line would cost more
+  // than the line.
+  const char* data = text.c_str();
   const std::size_t size = text.size();
-  auto line_end = [&](std::size_t from) { return LineEnd(data, from, size); };
+  auto is = [data](std::size_t at, uint8_t kinds) {
+    return (kByteKinds[static_cast<unsigned char>(data[at])] & kinds) != 0;
+  };
+  // Moves `at` to the first byte of `kinds`, or of a line end, or the end.
+  auto until = [&](std::size_t at, uint8_t kinds) {
+    for (;;) {
+      while (!is(at, kinds | kLineEnd | kNul)) ++at;
+      if (!is(at, kNul) || at >= size) return at;
+      if (kinds & kNul) return at;
+      ++at;  // a NUL inside the text is a byte like another
+    }
+  };
+  auto line_end = [&](std::size_t at) { return is(at, kLineEnd) || at >= size ? at : LineEnd(data, at, size); };
   auto whole_line = [&](std::size_t first, std::size_t lf) {
     const void* before = first ? memrchr(data, '\n', first) : nullptr;
     Line line{before ? static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1 : 0, lf,
@@ -213,7 +241,7 @@ void Scan(std::string_view text, std::vector<TSectionQuery>& sections, std::vect
   };
   std::size_t pos = 0;
   while (unsettled > 0) {
-    while (pos < size && (data[pos] == '\n' || IsBlank(data[pos]))) ++pos;
+    while (is(pos, kBlank | kLineEnd)) ++pos;
     if (pos >= size) break;
     if (!current && data[pos] != '[') {
       // Only a '[' that starts a line can start a section.
@@ -229,12 +257,11 @@ void Scan(std::string_view text, std::vector<TSectionQuery>& sections, std::vect
     }
     const std::size_t first = pos;
     if (data[first] == '[') {
-      std::size_t close = first + 1;
-      while (close < size && data[close] != ']' && data[close] != '\n') ++close;
-      const std::size_t lf = close < size && data[close] == '\n' ? close : line_end(close);
+      const std::size_t close = until(first + 1, kClose);
+      const std::size_t lf = line_end(close);
       pos = lf + 1;
       if (close >= size || data[close] != ']') continue;
-      const std::string_view name = Trim(text.substr(first + 1, close - first - 1));
+      const std::string_view name = Trim(std::string_view(data + first + 1, close - first - 1));
       leave(first);
       if (!section_lengths.Has(name.size())) continue;
       for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -254,16 +281,15 @@ void Scan(std::string_view text, std::vector<TSectionQuery>& sections, std::vect
       pos = line_end(first) + 1;
       continue;
     }
-    std::size_t eq = first;
-    while (eq < size && data[eq] != '=' && data[eq] != '\n') ++eq;
-    const std::size_t lf = eq < size && data[eq] == '\n' ? eq : line_end(eq);
+    const std::size_t eq = until(first, kEquals);
+    const std::size_t lf = line_end(eq);
     pos = lf + 1;
     if (eq >= size || data[eq] != '=') continue;
-    current->after_key = std::min(lf + 1, size);
+    current->after_key = std::min(pos, size);
     std::size_t key_end = eq;
-    while (key_end > first && IsBlank(data[key_end - 1])) --key_end;
+    while (key_end > first && is(key_end - 1, kBlank)) --key_end;
     if (!keys_left || !current_lengths->Has(key_end - first)) continue;
-    const std::string_view key = text.substr(first, key_end - first);
+    const std::string_view key(data + first, key_end - first);
     for (std::size_t k : current->keys) {
       if (keys[k].line || !SameName(key, keys[k].name)) continue;
       keys[k].line = whole_line(first, lf);
@@ -343,7 +369,7 @@ void Assemble(std::string_view text, std::string_view nl, TEdited& edited) {
 // single writes would make them one after another: the first section and
 // key of a name are changed, a missing key goes after its section's last
 // key, a missing section to the end.
-TEdited EditValues(std::string_view text, std::span<const ProfileWrite> writes) {
+TEdited EditValues(const std::string& text, std::span<const ProfileWrite> writes) {
   const std::string_view nl = NewlineOf(text);
   std::vector<TSectionQuery> sections;
   std::vector<TKeyQuery> keys;
@@ -399,7 +425,7 @@ TEdited EditValues(std::string_view text, std::span<const ProfileWrite> writes) 
 
 // A null key removes the first section of the name, a null value the first
 // key of the name in it.
-TEdited EditRemoval(std::string_view text, const ProfileWrite& write) {
+TEdited EditRemoval(const std::string& text, const ProfileWrite& write) {
   std::vector<TSectionQuery> sections{TSectionQuery(write.section)};
   std::vector<TKeyQuery> keys;
   if (write.key) keys.emplace_back(0, *write.key);
