@@ -442,8 +442,8 @@ int Profile(const std::vector<std::string>& args, TOutput out, std::ostream& err
       // As the chart window's size, so its saved SVG can be made again here.
       const std::string_view size = i + 1 < args.size() ? std::string_view(args[i + 1]) : std::string_view();
       const std::size_t x = size.find('x');
-      const auto w = ReadWholeNumber(size.substr(0, x), 1, 10000);
-      const auto h = x == std::string_view::npos ? std::nullopt : ReadWholeNumber(size.substr(x + 1), 1, 10000);
+      const auto w = ReadWholeNumber(size.substr(0, x), 1, kMaxChartSide);
+      const auto h = x == std::string_view::npos ? std::nullopt : ReadWholeNumber(size.substr(x + 1), 1, kMaxChartSide);
       if (!w || !h) {
         err << "vkcat profile: --size takes WIDTHxHEIGHT in pixels, 1..10000 each\n";
         return kWrongCall;

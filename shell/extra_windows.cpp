@@ -158,7 +158,8 @@ void SaveChart(TVkClient& c, unsigned) {
     svg = data.FilterIndex == 2;
     path += svg ? ".svg" : ".png";
   }
-  const int width = c.ChartWnd->ClientWidth(), height = c.ChartWnd->ClientHeight();
+  const int width = std::min(c.ChartWnd->ClientWidth(), kMaxChartSide);
+  const int height = std::min(c.ChartWnd->ClientHeight(), kMaxChartSide);
   const std::string bytes =
       svg ? RangeChartSvg(DrawRangeChart(CurrentSeries(c), width, height)) : c.ChartWnd->PaintPng(width, height);
   WriteResult result;

@@ -61,6 +61,9 @@ struct TChartDrawing {
 
 constexpr int kChartWidth = 720;
 constexpr int kChartHeight = 540;
+// The largest side of a saved picture, in the viewer and in vkcat alike: a
+// window's size from the settings may be anything.
+constexpr int kMaxChartSide = 10000;
 
 TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width = kChartWidth,
                              int height = kChartHeight);
