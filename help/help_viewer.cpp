@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
@@ -80,6 +81,21 @@ void HelpViewer::Handle(const HelpRequest& request) {
       return;
   }
   BringToFront();
+}
+
+void HelpViewer::SetNotice(const QString& text) {
+  auto* label = findChild<QLabel*>(QStringLiteral("vk_help_notice"));
+  if (!label) {
+    label = new QLabel(statusBar());
+    label->setObjectName(QStringLiteral("vk_help_notice"));
+    statusBar()->addWidget(label, 1);
+  }
+  label->setText(text);
+}
+
+QString HelpViewer::Notice() const {
+  const auto* label = findChild<QLabel*>(QStringLiteral("vk_help_notice"));
+  return label ? label->text() : QString();
 }
 
 void HelpViewer::ShowKey(const std::string& key) { Go(key); }

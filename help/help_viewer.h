@@ -35,6 +35,9 @@ class HelpViewer : public QMainWindow {
 
   // Carries out one request from the program. HELP_QUIT closes the window.
   void Handle(const HelpRequest& request);
+  // A line of its own at the foot of the window, for as long as it runs.
+  void SetNotice(const QString& text);
+  QString Notice() const;
 
   void ShowKey(const std::string& key);
   void ShowContext(uint32_t context);

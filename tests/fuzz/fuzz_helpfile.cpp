@@ -1,10 +1,12 @@
 // The help file reader on arbitrary text up to the size the viewer reads:
-// it never fails, keeps within its limits, and every page it renders links
-// only to topics of the file.
+// it never fails, keeps within its limits, every page it renders links only
+// to topics of the file, and 検索 finds just the index lines a plain
+// reading finds.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "help/help_file.h"
 
@@ -30,6 +32,33 @@ void CheckLimits(const HelpFile& file) {
     }
     if (topicBytes > kMaxHelpTopicBytes + kMaxHelpBlockBytes) std::abort();
   }
+  std::size_t keywords = 0;
+  for (const HelpTopic& topic : file.topics) keywords += topic.keywords.size();
+  if (keywords > kMaxHelpKeywords) std::abort();
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Every line of the index holding a piece of the first title, and no other.
+void CheckSearch(const HelpFile& file) {
+  if (file.topics.empty()) return;
+  const THelpSearch search(file);
+  const std::string typed = Lower(file.topics.front().title.substr(0, 2));
+  if (typed.empty() || typed.find_first_of(" \t\r\n") != std::string::npos) return;
+  const std::vector<std::size_t> found = search.IndexLines(typed);
+  std::size_t next = 0;
+  for (std::size_t line = 0; line < search.Index().size(); ++line) {
+    const bool holds = Lower(search.Index()[line].text).find(typed) != std::string::npos;
+    const bool listed = next < found.size() && found[next] == line;
+    if (holds != listed) std::abort();
+    next += listed;
+  }
+  if (next != found.size()) std::abort();
 }
 
 }  // namespace
@@ -41,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckLimits(file);
   for (const HelpTopic& topic : file.topics) CheckLinks(RenderTopicHtml(file, topic));
   CheckLinks(RenderMissingTopicHtml(file, size));
+  CheckSearch(file);
   file.Find(kContentsKey);
   file.FindContext(201);
   return 0;
