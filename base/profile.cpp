@@ -232,6 +232,8 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
     }
   };
   auto line_end = [&](std::size_t at) { return is(at, kLineEnd) || at >= size ? at : LineEnd(data, at, size); };
+  // Never past the terminating NUL: the last line may have no line end.
+  auto next_line = [size](std::size_t lf) { return lf < size ? lf + 1 : size; };
   auto whole_line = [&](std::size_t first, std::size_t lf) {
     const void* before = first ? memrchr(data, '\n', first) : nullptr;
     Line line{before ? static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1 : 0, lf,
@@ -250,7 +252,7 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
       std::size_t at = static_cast<std::size_t>(static_cast<const char*>(open) - data), back = at;
       while (back > 0 && IsBlank(data[back - 1])) --back;
       if (back > 0 && data[back - 1] != '\n') {
-        pos = line_end(at) + 1;
+        pos = next_line(line_end(at));
         continue;
       }
       pos = at;
@@ -259,7 +261,7 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
     if (data[first] == '[') {
       const std::size_t close = until(first + 1, kClose);
       const std::size_t lf = line_end(close);
-      pos = lf + 1;
+      pos = next_line(lf);
       if (close >= size || data[close] != ']') continue;
       const std::string_view name = Trim(std::string_view(data + first + 1, close - first - 1));
       leave(first);
@@ -278,14 +280,14 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
       continue;
     }
     if (data[first] == ';') {
-      pos = line_end(first) + 1;
+      pos = next_line(line_end(first));
       continue;
     }
     const std::size_t eq = until(first, kEquals);
     const std::size_t lf = line_end(eq);
-    pos = lf + 1;
+    pos = next_line(lf);
     if (eq >= size || data[eq] != '=') continue;
-    current->after_key = std::min(pos, size);
+    current->after_key = pos;
     std::size_t key_end = eq;
     while (key_end > first && is(key_end - 1, kBlank)) --key_end;
     if (!keys_left || !current_lengths->Has(key_end - first)) continue;

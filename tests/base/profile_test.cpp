@@ -86,6 +86,11 @@ const ReadCase kReadCases[] = {
     {"[Window]\nRect\n=7\n Rect\t= 8\n", "Window", "Rect", "8"},
     {"[Window]\nflags=1\n[Window]\nRect=4\n", "Window", "Rect", "dflt"},
     {"[Window]\n  ;Rect=9\nRect=5\n", "Window", "Rect", "5"},
+    // A last line without a line end, of every kind the scan tells apart.
+    {"[Window]\nRect=6\n[Wind", "Window", "Rect", "6"},
+    {"[Window]\nRect=6\n;x", "Window", "Rect", "6"},
+    {"[Other]\nRect=6\nx[", "Window", "Rect", "dflt"},
+    {"[Window]\nflags=1\nRect", "Window", "Rect", "dflt"},
 };
 
 TEST_F(ProfileTest, ReadsValuesFromTable) {
