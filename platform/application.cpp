@@ -23,6 +23,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include "platform/accessible_names.h"
 #include "platform/frame.h"
 #include "platform/keyboard_state.h"
 #include "platform/mdi.h"
@@ -208,6 +209,7 @@ TApplication::TApplication(const char* name, TModule* module) : Name(name ? name
   KeepNoQtSettings();
   if (!QApplication::instance()) OwnQApp = new QApplication(QtArgc, QtArgv);
   InstallJapaneseQtTexts();
+  InstallAccessibleNames();
   CurrentApp = this;
   Filter = new TAppEventFilter(this);
   QApplication::instance()->installEventFilter(Filter);

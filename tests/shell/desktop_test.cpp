@@ -1,5 +1,7 @@
 // The program as a desktop sees it: its command line, files dropped on the
 // frame, and what a screen reader hears of its windows.
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 #include <QAbstractButton>
@@ -13,10 +15,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QUrl>
 #include <QWindow>
 
+#include "platform/commands.h"
+#include "platform/qt_text.h"
+#include "resources/ids.h"
 #include "resources/velko_module.h"
 #include "shell/command_line.h"
 #include "shell/vk_windows.h"
@@ -240,7 +246,7 @@ TEST_F(DesktopTest, TheCatalogWindowsAreNamedByTheirCaptions) {
   Start();
   const Heard list = Hear(Client().ListWnd->GetHandle());
   EXPECT_EQ(list.Role, QAccessible::List);
-  EXPECT_EQ(list.Name, QStringLiteral("武装数： 3  (名前/属性/価格/重量)"));
+  EXPECT_EQ(list.Name, QStringLiteral("武装数： 3 (名前/属性/価格/重量)"));
   const Heard detail = Hear(Client().DetailWnd->GetHandle());
   EXPECT_EQ(detail.Role, QAccessible::EditableText);
   EXPECT_EQ(detail.Name, QStringLiteral("武装データ"));
@@ -248,7 +254,84 @@ TEST_F(DesktopTest, TheCatalogWindowsAreNamedByTheirCaptions) {
 
   // A new caption renames the list.
   Client().ListChild->SetWindowText(Sjis("武装数： 1  (名前/属性/価格/重量)").c_str());
-  EXPECT_EQ(Hear(Client().ListWnd->GetHandle()).Name, QStringLiteral("武装数： 1  (名前/属性/価格/重量)"));
+  EXPECT_EQ(Hear(Client().ListWnd->GetHandle()).Name, QStringLiteral("武装数： 1 (名前/属性/価格/重量)"));
+}
+
+// Every name under `face`, depth first.
+void CollectNames(QAccessibleInterface* face, std::vector<QString>& names, int depth = 0) {
+  if (!face || depth > 16) return;
+  names.push_back(face->text(QAccessible::Name));
+  for (int i = 0; i < face->childCount(); ++i) CollectNames(face->child(i), names, depth + 1);
+}
+
+std::vector<QString> NamesIn(QWidget* window) {
+  std::vector<QString> names;
+  CollectNames(QAccessible::queryAccessibleInterface(window), names);
+  return names;
+}
+
+// A mark for the eye or the keyboard: a mnemonic as shown ("(F)", "(N):",
+// "(T)..."), an ampersand, an accelerator after a tab, padding blanks.
+bool Marked(const QString& name) {
+  static const QRegularExpression marks(QStringLiteral("[\\t&]|  |\\([A-Z0-9]\\)(:|\\.+)?$"));
+  return marks.match(name).hasMatch();
+}
+
+TEST_F(DesktopTest, NamesCarryNoKeyboardMarksAndNoPadding) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  Start();
+  const std::vector<QString> names = NamesIn(Frame().GetHandle());
+  for (const QString& name : names) EXPECT_FALSE(Marked(name)) << name.toStdString();
+  // The menus and the list's lines are among them, padding run into one.
+  const QString line = FromSjis(Client().ListWnd->GetStringAt(0)).split(QLatin1Char(' '), Qt::SkipEmptyParts).join(' ');
+  ASSERT_TRUE(line.startsWith(QStringLiteral("ライフル0 "))) << line.toStdString();
+  for (const QString& heard : {QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("終了"), QStringLiteral("攻撃に関して..."), line})
+    EXPECT_NE(std::find(names.begin(), names.end(), heard), names.end()) << heard.toStdString();
+
+  // What the item shows for the keyboard is told as its shortcut.
+  QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(Action(CM_EXIT));
+  ASSERT_NE(exit, nullptr);
+  EXPECT_EQ(exit->role(), QAccessible::MenuItem);
+  EXPECT_EQ(exit->text(QAccessible::Name), QStringLiteral("終了"));
+  EXPECT_EQ(exit->text(QAccessible::Accelerator), QStringLiteral("Alt+F4"));
+  EXPECT_EQ(exit->parent()->object(), Action(CM_EXIT)->associatedObjects().front());
+}
+
+TEST_F(DesktopTest, TheDialogsNameTheirControlsWithoutMarks) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  Start();
+  std::map<std::string, std::vector<QString>> heard;
+  QStringList fontLists;
+  QString nameBox;
+  auto listen = [&](const char* which) {
+    return [&, which](QWidget* dialog) {
+      heard[which] = NamesIn(dialog);
+      for (const char* list : {"faceList", "styleList", "sizeList"})
+        if (auto* found = dialog->findChild<QWidget*>(QLatin1String(list))) {
+          QAccessibleInterface* face = QAccessible::queryAccessibleInterface(found);
+          fontLists << QStringLiteral("%1 %2").arg(face->role()).arg(face->text(QAccessible::Name));
+        }
+      if (auto* box = dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")))
+        nameBox = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+      static_cast<QDialog*>(dialog)->reject();
+    };
+  };
+  Choose(CM_FILTER_PRICE, {listen("range")});
+  Choose(CM_FILTER_PLACE, {listen("place")});
+  Choose(CM_FILTER_ATTRIBUTE, {listen("attribute")});
+  Choose(CM_FILTER_NAME_CONTAINS, {listen("text")});
+  Choose(CM_FONT, {listen("font")});
+  Choose(CM_ABOUT, {listen("about")});
+  Choose(CM_SAVE_NAME_LIST, {listen("save as")});
+  ASSERT_EQ(heard.size(), 7u);
+  for (const auto& [dialog, names] : heard) {
+    EXPECT_GT(names.size(), 3u) << dialog;
+    for (const QString& name : names) EXPECT_FALSE(Marked(name)) << dialog << ": " << name.toStdString();
+  }
+  const QString list = QString::number(QAccessible::List);
+  EXPECT_EQ(fontLists, QStringList({list + QStringLiteral(" フォント名"), list + QStringLiteral(" スタイル"),
+                                    list + QStringLiteral(" サイズ")}));
+  EXPECT_FALSE(nameBox.isEmpty());
 }
 
 TEST_F(DesktopTest, TheStatusBarFieldsHaveNamesAndTheirStates) {
