@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/atomic_file.h"
+#include "base/licence.h"
 #include "base/sjis.h"
 #include "cli/terminal_text.h"
 #include "cli/tsv.h"
@@ -487,7 +488,7 @@ int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kDone;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << "vkcat " << VK_VERSION << "\n";
+    out << "vkcat " << VK_VERSION << "\n" << kCopyrightLine << "\n" << kLicenceLines;
     return kDone;
   }
   if (args.empty()) return WrongCall(err);

@@ -56,19 +56,27 @@ with tempfile.TemporaryDirectory() as destdir:
     env["QT_QPA_PLATFORM"] = "none-such"  # a window would fail to start
     run = subprocess.run([os.path.join(root, "bin/velko"), "--version"], env=env, capture_output=True, text=True)
     check(run.returncode == 0, f"velko --version exits {run.returncode}: {run.stderr}")
+    run_velko_version = run.stdout
     lines = run.stdout.splitlines()
     check(lines[:1] == [f"velko Version {version}"], f"velko --version says {lines[:1]}")
     hlp = os.path.realpath(os.path.join(root, "share/velko/velko.hlp"))
     check(f"help file: {hlp}" in lines, f"velko --version does not find the installed help file: {lines}")
     run = subprocess.run([os.path.join(root, "bin/velko"), "--help"], env=env, capture_output=True, text=True)
-    check(run.returncode == 0 and run.stdout.startswith("usage: velko [FILE]\n") and not run.stderr,
+    check(run.returncode == 0 and run.stdout.startswith("usage: velko [QT-OPTION]... [FILE]\n") and not run.stderr,
           f"velko --help exits {run.returncode}: {run.stdout[:40]!r} {run.stderr!r}")
     usage = run.stdout
     run = subprocess.run([os.path.join(root, "bin/velko"), "--bogus"], env=env, capture_output=True, text=True)
     check(run.returncode == 2 and not run.stdout and run.stderr.endswith(usage),
           f"velko --bogus exits {run.returncode} and says {run.stderr[:60]!r}")
-    run = subprocess.run([os.path.join(root, "bin/vkcat"), "--version"], capture_output=True, text=True)
-    check(run.stdout == f"vkcat {version}\n", f"vkcat --version says {run.stdout!r}")
+    # Each program tells its licence after its version, as GNU programs do.
+    licence = ("Copyright (C) 2026 KR Catalog Team\nLicense MIT: <https://spdx.org/licenses/MIT.html>\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n")
+    check(run_velko_version.startswith(f"velko Version {version}\n{licence}"), "velko --version tells no licence")
+    for program in ("vkcat", "vkhelp"):
+        run = subprocess.run([os.path.join(root, "bin", program), "--version"], env=env, capture_output=True, text=True)
+        check(run.returncode == 0 and run.stdout == f"{program} {version}\n{licence}",
+              f"{program} --version says {run.stdout!r}")
 
     # The desktop entry names what was installed.
     desktop = os.path.join(root, "share/applications/velko.desktop")

@@ -37,6 +37,7 @@ struct LineCase {
   std::vector<std::string> Args;
   TCommandLine::TAction Action;
   std::optional<std::string> File;
+  std::vector<std::string> Qt = {};
 };
 
 class CommandLineCases : public ::testing::TestWithParam<LineCase> {};
@@ -45,6 +46,7 @@ TEST_P(CommandLineCases, ParseAsTheUsageSays) {
   const TCommandLine line = ParseCommandLine(GetParam().Args);
   EXPECT_EQ(line.Action, GetParam().Action);
   EXPECT_EQ(line.File, GetParam().File);
+  EXPECT_EQ(line.QtOptions, GetParam().Qt);
   EXPECT_EQ(line.Error.empty(), GetParam().Action != TCommandLine::Wrong);
 }
 
@@ -61,6 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"UnknownOptionAfterAFile", {"a.dat", "-x"}, TCommandLine::Wrong, std::nullopt},
                       LineCase{"TwoFiles", {"a.dat", "b.dat"}, TCommandLine::Wrong, std::nullopt},
                       LineCase{"HelpWithAFile", {"--help", "a.dat"}, TCommandLine::Wrong, std::nullopt},
+                      // Qt's own options go to Qt with their values, whatever those look like.
+                      LineCase{"QtOptionsBeforeAFile",
+                               {"-style", "fusion", "-reverse", "-qwindowtitle", "-x-", "a.dat"},
+                               TCommandLine::Run,
+                               "a.dat",
+                               {"-style", "fusion", "-reverse", "-qwindowtitle", "-x-"}},
+                      LineCase{"QtOptionsAfterAFile",
+                               {"a.dat", "-platform", "offscreen", "-style=Fusion"},
+                               TCommandLine::Run,
+                               "a.dat",
+                               {"-platform", "offscreen", "-style=Fusion"}},
+                      LineCase{"AQtOptionWithoutItsValue", {"a.dat", "-platform"}, TCommandLine::Wrong, std::nullopt},
+                      LineCase{
+                          "AQtOptionAfterTheEndOfOptionsIsAFile", {"--", "-reverse"}, TCommandLine::Run, "-reverse"},
                       LineCase{"VersionWithHelp", {"--version", "--help"}, TCommandLine::Wrong, std::nullopt}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -84,7 +100,11 @@ TEST(CommandLineAnswers, HelpAndVersionGoToStandardOutputAWrongCallToStandardErr
   // The test program carries the program's version resource, as velko does.
   const Answer version = AnswerTo({"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_TRUE(version.Out.starts_with("velko Version 1.0\nCopyright (C) 2026 KR Catalog Team\nhelp file: "))
+  EXPECT_TRUE(
+      version.Out.starts_with("velko Version 1.0\nCopyright (C) 2026 KR Catalog Team\n"
+                              "License MIT: <https://spdx.org/licenses/MIT.html>\n"
+                              "This is free software: you are free to change and redistribute it.\n"
+                              "There is NO WARRANTY, to the extent permitted by law.\nhelp file: "))
       << version.Out;
   EXPECT_EQ(version.Err, "");
 
