@@ -1,7 +1,7 @@
 """Installs the build tree under a prefix with DESTDIR, checks that every
 file lands in its standard place, and that the installed programs find
 what they need from there: velko its help file, the desktop its entry,
-icons and MIME type.
+icons and MIME type (looked up by name, in any case, as GIO does).
 
 usage: install_tree.py CMAKE BUILD VERSION
 """
@@ -111,6 +111,18 @@ with tempfile.TemporaryDirectory() as destdir:
     with open(os.path.join(mime, "globs2"), encoding="utf-8") as globs:
         rules = [line.strip().split(":") for line in globs if not line.startswith("#")]
     check({tuple(r[1:3]) for r in rules} == {(types[0], "wepon.dat")}, f"globs: {rules}")
+    # A copy from a FAT medium is WEPON.DAT: the name matches in any case.
+    check(all(len(r) < 4 or "cs" not in r[3].split(",") for r in rules), f"the glob is case-sensitive: {rules}")
+    with tempfile.TemporaryDirectory() as files:
+        for name in ("wepon.dat", "WEPON.DAT", "Wepon.Dat", "wepon.dat.bak"):
+            with open(os.path.join(files, name), "wb") as data:
+                data.write(b"\x01\x00" + b" " * 178)
+            lookup = subprocess.run(["gio", "info", "-a", "standard::content-type", os.path.join(files, name)],
+                                    env=dict(os.environ, XDG_DATA_DIRS=os.path.join(root, "share"),
+                                             XDG_DATA_HOME=os.path.join(files, "none")),
+                                    capture_output=True, text=True)
+            found = lookup.stdout.split("standard::content-type:")[-1].strip()
+            check((found == types[0]) == (name != "wepon.dat.bak"), f"{name} is taken for {found!r}")
     check(not os.path.exists(os.path.join(mime, "magic")) or
           types[0].encode() not in open(os.path.join(mime, "magic"), "rb").read(),
           "a content rule claims other files")

@@ -1,5 +1,7 @@
 // The program as a desktop sees it: its command line, files dropped on the
 // frame, and what a screen reader hears of its windows.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -187,6 +189,46 @@ TEST_F(DesktopTest, WithoutAFileTheStartIsAsEver) {
   EXPECT_EQ(Listed(), 3);
   EXPECT_STREQ(App->OpenFileData.FileName, "wepon.dat");
 }
+
+// A data file copied from a FAT medium is named in capitals: the one name
+// that differs from wepon.dat in case only is loaded in its place.
+struct FolderCase {
+  const char* Name;
+  std::vector<std::string> Entries;  // data files, in turn of 2, 3 ... weapons; a folder ends in '/'
+  std::optional<std::string> Loaded;
+};
+
+class DefaultFileCases : public DesktopTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(DefaultFileCases, TheOneNameThatDiffersInCaseOnlyStandsInForWeponDat) {
+  std::map<std::string, int> weapons;
+  for (const std::string& entry : GetParam().Entries) {
+    if (entry.ends_with('/')) {
+      ASSERT_EQ(mkdir(Work.File(entry).c_str(), 0700), 0);
+      continue;
+    }
+    const int count = static_cast<int>(weapons.size()) + 2;
+    WriteDataFile(Work.File(entry), PlausibleWeapons(count));
+    weapons[entry] = count;
+  }
+  EXPECT_TRUE(StartWith(std::nullopt).empty()) << "nothing is told";
+  if (const auto& loaded = GetParam().Loaded) {
+    EXPECT_STREQ(App->OpenFileData.FileName, loaded->c_str());
+    EXPECT_EQ(Listed(), weapons[*loaded]);
+  } else {
+    EXPECT_EQ(Client().Loaded, 0);
+    EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DefaultFileCases,
+    ::testing::Values(FolderCase{"Capitals", {"WEPON.DAT"}, "WEPON.DAT"},
+                      FolderCase{"MixedCase", {"Wepon.Dat", "wepon.dat.bak", "WEPON.DA"}, "Wepon.Dat"},
+                      FolderCase{"TheExactNameWins", {"WEPON.DAT", "wepon.dat"}, "wepon.dat"},
+                      FolderCase{"TwoOtherCasesLeaveTheChoiceToTheUser", {"WEPON.DAT", "Wepon.dat"}, std::nullopt},
+                      FolderCase{"AFolderInCapitals", {"WEPON.DAT/"}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Wayland's app id, by which the desktop finds velko.desktop for the windows.
 TEST_F(DesktopTest, TheWindowsCarryTheDesktopEntrysName) {
