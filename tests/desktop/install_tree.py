@@ -1,7 +1,7 @@
 """Installs the build tree under a prefix with DESTDIR, checks that every
 file lands in its standard place, and that the installed programs find
 what they need from there: velko its help file, the desktop its entry,
-icons and MIME type (looked up by name, in any case, as GIO does).
+AppStream metadata, icons and MIME type (looked up by name, in any case, as GIO does).
 
 usage: install_tree.py CMAKE BUILD VERSION
 """
@@ -27,6 +27,7 @@ EXPECTED = {
     "bin/velko", "bin/vkcat", "bin/vkhelp",
     "share/velko/velko.hlp",
     "share/applications/velko.desktop",
+    "share/metainfo/org.example.kr_catalog.velko.metainfo.xml",
     "share/mime/packages/velko.xml",
     "share/icons/hicolor/scalable/apps/velko.svg",
     "share/man/man1/velko.1.gz", "share/man/man1/vkcat.1.gz", "share/man/man1/vkhelp.1.gz",
@@ -86,10 +87,20 @@ with tempfile.TemporaryDirectory() as destdir:
     entry.optionxform = str
     entry.read(desktop, encoding="utf-8")
     section = entry["Desktop Entry"]
-    check(section.get("Name") == "ＫＲ武装カタログ", f"Name={section.get('Name')}")
+    check(section.get("Name") == "KR Weapon Catalog" and section.get("Name[ja]") == "ＫＲ武装カタログ",
+          f"Name={section.get('Name')} Name[ja]={section.get('Name[ja]')}")
+    for key in ("GenericName", "Comment"):
+        check(section.get(key) and section.get(f"{key}[ja]"), f"{key} is not in English and Japanese")
     check(section.get("Exec") == "velko %f", f"Exec={section.get('Exec')}")
     check(section.get("Icon") == "velko", f"Icon={section.get('Icon')}")
     check(section.get("StartupWMClass") == "velko", "StartupWMClass is not velko")
+
+    # Software centres find the program: the metadata is valid and its
+    # launchable is the installed entry.
+    run = subprocess.run(["appstreamcli", "validate-tree", "--pedantic", "--no-color", root],
+                         capture_output=True, text=True)
+    check(run.returncode == 0 and "✔" in run.stdout and not run.stderr.strip(),
+          f"appstreamcli validate-tree: {run.stdout}{run.stderr}")
 
     # The icons are the sizes their folders say.
     for n in SIZES:
