@@ -60,13 +60,8 @@ bool IsJoinedQtOption(std::string_view arg) { return arg.starts_with("-style=") 
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
-  auto wrong = [&line](std::string error) {
-    line.Action = TCommandLine::Wrong;
-    line.Error = std::move(error);
-    line.File.reset();
-    line.QtOptions.clear();
-    return line;
-  };
+  // A wrong line is a fresh one: nothing read before the fault survives it.
+  auto wrong = [](std::string error) { return TCommandLine{TCommandLine::Wrong, std::nullopt, std::move(error)}; };
   bool optionsEnd = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

@@ -16,10 +16,10 @@ struct TCommandLine {
   TAction Action = Run;
   // The data file to start with in place of wepon.dat.
   std::optional<std::string> File;
-  // Qt's own options with their values, as given, for Qt.
-  std::vector<std::string> QtOptions;
   // For Wrong: what was wrong, one line.
   std::string Error;
+  // Qt's own options with their values, as given, for Qt.
+  std::vector<std::string> QtOptions = {};
 };
 
 // `args` without the program name.
