@@ -7,9 +7,6 @@
 
 #include <QString>
 
-class QLabel;
-class QWidget;
-
 // The name of a text as shown: without mnemonic marks and accelerator
 // text, runs of blanks as one, no blank at either end.
 QString AccessibleText(const QString& shown);
@@ -18,6 +15,6 @@ QString AccessibleText(const QString& shown);
 // the colon that ends a caption.
 QString CaptionName(const QString& caption);
 
-// Names menu items and MDI children as above, for every application from
-// then on; calling it again does nothing.
+// Names menu items, MDI children and buttons as above, for every
+// application from then on; calling it again does nothing.
 void InstallAccessibleNames();

@@ -241,7 +241,8 @@ void TDialog::BuildControls(QWidget* dialog) {
     }
     w->setGeometry(DialogXToPixels(c.X, base), DialogYToPixels(c.Y, base), width, height);
     w->setObjectName(QStringLiteral("ctl_%1").arg(c.Id));
-    // An edit box is named by its caption, a button by its own text.
+    // Captions and frames are heard as their text; an edit box takes its
+    // caption's name, a button names itself.
     if (c.Kind == TControlKind::Static || c.Kind == TControlKind::GroupBox) w->setAccessibleName(AccessibleText(text));
     SetControlId(w, c.Id);
     if (!CanTakeFocus(c))

@@ -40,6 +40,8 @@ bool DefaultFileReadable(const char* path) {
   ::close(fd);
   return regular;
 }
+
+// In ASCII: the name looked for is, and so no other script can match it.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() &&

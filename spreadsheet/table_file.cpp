@@ -53,6 +53,11 @@ time_t CreationTime() {
   return static_cast<time_t>(seconds);
 }
 
+bool IsWholeNumber(const std::string& cell, long long& number) {
+  const char* end = cell.data() + cell.size();
+  return !cell.empty() && std::from_chars(cell.data(), end, number).ptr == end;
+}
+
 void WriteCells(lxw_workbook* book, const TSelectionTable& table) {
   lxw_worksheet* sheet = workbook_add_worksheet(book, "武装一覧");
   lxw_format* bold = workbook_add_format(book);
@@ -65,9 +70,7 @@ void WriteCells(lxw_workbook* book, const TSelectionTable& table) {
       const std::string& cell = table.rows[r][c];
       const auto col = static_cast<lxw_col_t>(c);
       long long number = 0;
-      const char* end = cell.data() + cell.size();
-      if (c < table.numeric.size() && table.numeric[c] && std::from_chars(cell.data(), end, number).ptr == end &&
-          !cell.empty())
+      if (c < table.numeric.size() && table.numeric[c] && IsWholeNumber(cell, number))
         worksheet_write_number(sheet, row, col, static_cast<double>(number), nullptr);
       else
         worksheet_write_string(sheet, row, col, cell.c_str(), nullptr);
