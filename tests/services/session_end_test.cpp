@@ -1,4 +1,5 @@
-// The real viewer ended by a signal keeps what a close would have kept.
+// The real viewer ended by a signal keeps what a close would have kept; Qt's
+// own options on its command line reach Qt.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -55,7 +56,7 @@ const EndCase kEndCases[] = {
     {"InterruptWithoutATerminal", SIGINT, Input::Null, false},
 };
 
-class SessionEnd : public ::testing::TestWithParam<EndCase> {
+class ViewerRun : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/vk_session_XXXXXX";
@@ -66,33 +67,43 @@ class SessionEnd : public ::testing::TestWithParam<EndCase> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Starts the viewer with `args` and waits until it catches SIGTERM.
-  pid_t Launch(std::vector<std::string> args = {}, Input input = Input::Null, const std::string& terminal_name = {}) {
+  // Starts the viewer with `args` on the Qt platform `platform` and waits
+  // until it catches SIGTERM, or ends. Its standard error goes to
+  // stderr.txt.
+  pid_t Launch(const std::vector<std::string>& args = {}, Input input = Input::Null,
+               const std::string& terminal_name = {}, const char* platform = "offscreen") {
+    ended_early_ = false;
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(120);
       const int in = open(input == Input::Terminal ? terminal_name.c_str() : "/dev/null", O_RDWR);
       dup2(in, STDIN_FILENO);
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, STDERR_FILENO);
+      const int told = open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(told, STDERR_FILENO);
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      setenv("QT_QPA_PLATFORM", platform, 1);
       const std::string program = std::string(VK_PROGRAM_DIR) + "/velko";
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (std::string& a : args) argv.push_back(a.data());
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
       execv(program.c_str(), argv.data());
       _exit(121);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+    while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(child, &early_status_, WNOHANG) == child) {
+        ended_early_ = true;
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return child;
   }
 
   // The wait status, or -1 when the program is still there after `limit`
   // (it is then killed).
-  static int WaitFor(pid_t child, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  int WaitFor(pid_t child, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    if (ended_early_) return early_status_;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -110,8 +121,9 @@ class SessionEnd : public ::testing::TestWithParam<EndCase> {
   bool Written() const { return Ini().find("[Window]\nRect=0 0 600 400\nflags=0\n") != std::string::npos; }
 
   // Starts the viewer, waits until it listens for `signo`, sends it and
-  // returns the wait status.
-  int RunAndSignal(int signo, Input input) {
+  // returns the wait status; the status at once if it ends before.
+  int RunAndSignal(int signo, Input input, const std::vector<std::string>& args = {},
+                   const char* platform = "offscreen") {
     int terminal = -1;
     std::string terminal_name;
     if (input == Input::Terminal) {
@@ -119,16 +131,19 @@ class SessionEnd : public ::testing::TestWithParam<EndCase> {
       if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return -1;
       terminal_name = ptsname(terminal);
     }
-    const pid_t child = Launch({}, input, terminal_name);
-    kill(child, signo);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const pid_t child = Launch(args, input, terminal_name, platform);
+    if (!ended_early_) kill(child, signo);
+    const int status = WaitFor(child, std::chrono::seconds(60));
     if (terminal >= 0) close(terminal);
     return status;
   }
 
+  int early_status_ = 0;
+  bool ended_early_ = false;
   fs::path dir_;
 };
+
+class SessionEnd : public ViewerRun, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SessionEnd, TheCloseQueryWritesOnlyWhereTheSignalAsksTheProgramToEnd) {
   const EndCase& c = GetParam();
@@ -148,7 +163,7 @@ TEST_P(SessionEnd, TheCloseQueryWritesOnlyWhereTheSignalAsksTheProgramToEnd) {
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using SignalEdges = SessionEnd;
+using SignalEdges = ViewerRun;
 
 // timeout(1) signals the program and then its group: two at once. The
 // second lets the first's close query finish.
@@ -195,6 +210,24 @@ TEST_F(SignalEdges, ASignalDuringTheStartUpMessageRunsTheCloseQuery) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(Written()) << Ini();
   EXPECT_EQ(Ini().rfind("[Mine]\nkept=yes\n", 0), 0u);
+}
+
+// A platform that cannot start would end the viewer; -platform takes its
+// place as in any Qt program, -style reaches Qt (which names the unknown
+// style), and the start file after them still loads (the catalog windows'
+// keys are written only for a loaded file).
+TEST_F(ViewerRun, QtsOwnOptionsReachQtAndTheStartFileStillLoads) {
+  const int unstarted = RunAndSignal(SIGTERM, Input::Null, {}, "none-such");
+  EXPECT_FALSE(WIFEXITED(unstarted) && WEXITSTATUS(unstarted) == 0) << unstarted;
+
+  const int status =
+      RunAndSignal(SIGTERM, Input::Null, {"-platform", "offscreen", "-style", "nosuchstyle", "-reverse", VK_SAMPLE_DAT},
+                   "none-such");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(Contents(dir_ / "stderr.txt").find("invalid style override 'nosuchstyle'"), std::string::npos)
+      << Contents(dir_ / "stderr.txt");
+  EXPECT_NE(Contents(dir_ / "config/velko.ini").find("LsRect="), std::string::npos)
+      << Contents(dir_ / "config/velko.ini");
 }
 
 }  // namespace
