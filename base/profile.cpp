@@ -507,12 +507,15 @@ class TProfileSnapshot::TParsed {
     }
     if (keys.empty()) return;
     Scan(text_, sections, keys);
+    ++passes_;
     for (const TKeyQuery& k : keys) {
       TAnswer answer{std::string(sections[k.section].name), std::string(k.name), std::nullopt};
       if (k.line) answer.value = KeyValue(TextOf(text_, *k.line))->value;
       answers_.push_back(std::move(answer));
     }
   }
+
+  std::size_t Passes() const { return passes_; }
 
   std::optional<std::string_view> Value(const char* section, const char* key) const {
     if (!Known(section, key)) {
@@ -536,7 +539,10 @@ class TProfileSnapshot::TParsed {
 
   std::string text_;
   mutable std::vector<TAnswer> answers_;
+  mutable std::size_t passes_ = 0;
 };
+
+std::size_t TProfileSnapshot::Passes() const { return Parsed ? Parsed->Passes() : 0; }
 
 TProfileSnapshot::TProfileSnapshot() = default;
 TProfileSnapshot::~TProfileSnapshot() = default;

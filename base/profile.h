@@ -74,6 +74,8 @@ class TProfileSnapshot {
   TProfileSnapshot& operator=(TProfileSnapshot&&) noexcept;
 
   int GetString(const char* section, const char* key, const char* def, char* buffer, int size) const;
+  // How many passes over the text the lookups have taken so far.
+  std::size_t Passes() const;
 
  private:
   class TParsed;

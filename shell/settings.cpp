@@ -49,6 +49,8 @@ std::string ReadSetting(const char* section, const char* key, const char* def, i
   return buffer;
 }
 
+std::size_t SettingsReadPasses() { return Snapshot() ? Snapshot()->Passes() : 0; }
+
 void TSettingsWrites::Write(const char* section, const char* key, const std::string& value) {
   Writes.push_back({section, std::string(key), value});
 }

@@ -18,6 +18,7 @@
 #include "selection/comparison.h"
 #include "selection/filters.h"
 #include "shell/extra_windows.h"
+#include "shell/settings.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/comparison_text.h"
@@ -286,6 +287,8 @@ TEST_F(ExtrasTest, PlacementsAndTheComparedWeaponsComeBackAfterARestart) {
 
   Start();
   TVkClient& c = Client();
+  // Every key of a whole session was read in the start's one pass.
+  EXPECT_EQ(SettingsReadPasses(), 1u);
   EXPECT_EQ(Compared(), (std::vector<int16_t>{3, 0}));
   ASSERT_NE(c.CompareChild, nullptr);
   ASSERT_NE(c.ChartChild, nullptr);
