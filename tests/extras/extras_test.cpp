@@ -95,11 +95,11 @@ TEST_F(ExtrasTest, InsertAndTheCommandAddWeaponsThatFiltersSortsAndUndoLeaveAlon
   ApplyNameContainsFilter(Sjis("ライフル5").c_str());
   c.FillList();
   ASSERT_EQ(c.ListWnd->GetCount(), 1);
-  EXPECT_TRUE(Run(300));
-  EXPECT_TRUE(Run(280));
+  EXPECT_TRUE(Run(CM_SORT_NAME));
+  EXPECT_TRUE(Run(CM_UNDO_FILTER));
   ApplyNameContainsFilter(Sjis("ライフル1").c_str());
   c.FillList();
-  EXPECT_TRUE(Run(281));
+  EXPECT_TRUE(Run(CM_BACK_TO_ALL));
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1, 4, 2}));
   EXPECT_EQ(ComparisonShown(), TableOf({1, 4, 2}));
 }
