@@ -10,6 +10,7 @@
 
 #include <QApplication>
 
+#include "bench/program_bench_main.h"
 #include "data/record_writer.h"
 #include "resources/ids.h"
 #include "selection/keys.h"
@@ -101,13 +102,5 @@ BENCHMARK(BM_SortAfterStepsInTheProgram)->Arg(1)->Arg(100)->Arg(1000)->Unit(benc
 BENCHMARK(BM_SortAfterStepsInTheEngine)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int qt_argc = 1;
-  QApplication app(qt_argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  driver.reset();
-  return 0;
+  return RunProgramBenchmarks(argc, argv, [] { driver.reset(); });
 }

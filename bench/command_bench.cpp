@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include "bench/program_bench_main.h"
 #include "data/record_writer.h"
 #include "resources/ids.h"
 #include "selection/selection_ring.h"
@@ -237,13 +238,5 @@ VK_COMMAND_BENCH(BM_RefillListOnly);
 VK_COMMAND_BENCH(BM_ChooseLineWithComparisonAndChart);
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  driver.reset();
-  return 0;
+  return RunProgramBenchmarks(argc, argv, [] { driver.reset(); });
 }
