@@ -174,7 +174,9 @@ void NoteChainStep(const CatalogStep& step, const TStepChain& before) {
     case Kind::NameContains:
     case Kind::Place:
     case Kind::Attribute:
-      NoteInCurrentSlot(before.Then({step, RangeTransfer.SortAscending, RangeTransfer.DamageMode}));
+      // Only the options the step ran under, so that equal steps note equal.
+      NoteInCurrentSlot(before.Then({step, step.kind == Kind::Sort ? RangeTransfer.SortAscending : int16_t{1},
+                                     UsesFormula(step) ? RangeTransfer.DamageMode : int16_t{0}}));
       return;
   }
 }

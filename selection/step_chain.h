@@ -19,7 +19,8 @@
 #include "selection/step_words.h"
 
 // A list-changing step with the options it ran under: the direction of a
-// sort and the damage formula of a key over distances.
+// sort and the damage formula of a key over distances (1 and 0 where they
+// did not enter).
 struct TChainStep {
   CatalogStep step;
   int16_t ascending = 1;

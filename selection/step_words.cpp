@@ -314,5 +314,7 @@ std::string StepLines(const std::vector<CatalogStep>& steps) {
 
 StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal) {
   const std::size_t line = index < parsed.lines.size() ? parsed.lines[index] : 0;
-  return Placed(RefusalError(refusal, parsed.steps[index]), index + 1, line, parsed.typed[index]);
+  // Steps made as values (a replay) have no words as typed: their text form stands in.
+  const std::string typed = index < parsed.typed.size() ? parsed.typed[index] : StepLine(parsed.steps[index]);
+  return Placed(RefusalError(refusal, parsed.steps[index]), index + 1, line, typed);
 }

@@ -19,10 +19,10 @@
 #include "selection/step_error.h"
 
 struct StepParse {
-  std::vector<CatalogStep> steps;
-  std::vector<std::string> typed;  // each step's words as given, for messages
-  std::vector<std::size_t> lines;  // each step's line, when read from the text form
-  std::optional<StepError> error;  // then `steps` holds those before it
+  std::vector<CatalogStep> steps{};
+  std::vector<std::string> typed{};  // each step's words as given, for messages (none for steps made as values)
+  std::vector<std::size_t> lines{};  // each step's line, when read from the text form
+  std::optional<StepError> error{};  // then `steps` holds those before it
 };
 
 // Checks each step as far as it can be without the data file. Bounds and

@@ -291,6 +291,24 @@ TEST_F(StepChainTest, RunningAFileStartsFromEveryWeaponAndIsOneUndoAway) {
   EXPECT_EQ(Listed(), filtered);
 }
 
+// A chain kept as a value replays from every weapon without its text form;
+// a step the file refuses is named by its words.
+TEST_F(StepChainTest, AChainReplaysFromItsValuesAndARefusalNamesTheStep) {
+  Apply({"--filter", "place=arm,shoulder", "--descending", "--sort", "price"});
+  const Indices made = Listed();
+  const TStepChain kept = CurrentChain();
+  Apply({"--reset", "--filter", "weight=10..10"});
+  ASSERT_FALSE(RunChainFromAll({.steps = ReplaySteps(kept)}));
+  EXPECT_EQ(Listed(), made);
+  EXPECT_TRUE(CurrentChain() == kept);
+
+  StepParse refused{.steps = ReplaySteps(kept)};
+  refused.steps.push_back({.kind = CatalogStep::Kind::Attribute, .text = Sjis("Ｘ")});
+  const std::optional<StepError> error = RunChainFromAll(refused);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(EnglishText(*error), "step 4 (--filter attr=Ｘ): attribute \"Ｘ\" does not occur in the file");
+}
+
 // Random chains made step by step, saved, read back and replayed: the same
 // selection every time, in the same order.
 TEST_F(StepChainTest, RandomChainsReplayToTheSameSelection) {
