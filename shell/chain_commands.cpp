@@ -15,12 +15,15 @@
 #include "shell/program.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
-#include "text/selection_table.h"
+#include "spreadsheet/table_file.h"
 
 namespace {
 
 const SjisText kStepsFilter("手順ﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
-const SjisText kTableFilter("TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json||");
+// The types in the order of kTableFormats.
+const SjisText kTableFilter(
+    "TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|CSV (Excel) (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json|"
+    "Excel ﾌﾞｯｸ (*.xlsx)|*.xlsx||");
 const SjisText kSaveStepsTitle("手順の保存");
 const SjisText kRunStepsTitle("手順の実行");
 const SjisText kExportTitle("一覧の書き出し");
@@ -88,8 +91,9 @@ void ExportList(TVkClient& client, unsigned) {
   const TTableFormat& format = kTableFormats[type];
   const std::size_t slash = path.rfind('/');
   if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
-    path += "." + std::string(format.name);
-  TellSaveFailed(client, path, WriteFileAtomically(path, SelectionTable(format.format)));
+    path += "." + std::string(format.extension);
+  const TTableFile file = SelectionTableFile(format.format);
+  TellSaveFailed(client, path, file.ok ? WriteFileAtomically(path, file.bytes) : WriteResult{false, file.error});
 }
 
 // The chain as the tooltip and the status bar show it.
