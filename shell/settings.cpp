@@ -25,7 +25,7 @@ constexpr TProfileKey kReadKeys[] = {
     {"Option", "Select"},
     {"Font", "Size"},
     {"Font", "FaceName"},
-    {kExtrasSection, kKeyColumnSetting},
+    {kExtrasSection, "KeyColumn"},
     {kExtrasSection, "Compare"},
     {kExtrasSection, "Chart"},
     {kExtrasSection, "CompareRect"},
