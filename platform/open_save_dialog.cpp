@@ -154,6 +154,7 @@ TOpenSaveDialog::TData::~TData() {
 
 void TOpenSaveDialog::TData::SetFilter(const char* filter) { Replace(Filter, filter); }
 void TOpenSaveDialog::TData::SetInitialDir(const char* dir) { Replace(InitialDir, dir); }
+void TOpenSaveDialog::TData::SetDefExt(const char* extension) { Replace(DefExt, extension); }
 
 void TOpenSaveDialog::TData::SetFileName(const char* name) {
   const std::size_t n = name ? std::strlen(name) : 0;

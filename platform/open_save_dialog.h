@@ -52,6 +52,7 @@ class TOpenSaveDialog {
     void SetFilter(const char* filter);
     void SetFileName(const char* name);  // grows the buffer as needed
     void SetInitialDir(const char* dir);
+    void SetDefExt(const char* extension);
     // The filter's entries as (label, pattern) pairs, in Shift-JIS.
     std::vector<std::pair<std::string, std::string>> FilterEntries() const;
   };

@@ -7,6 +7,7 @@
 #include "shell/addition.h"
 #include "shell/chain_commands.h"
 #include "shell/comparison_window.h"
+#include "shell/file_choice.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
 
@@ -25,7 +26,8 @@ struct TAdditionList {
   }
 };
 
-using TProgramAdditions = TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow>;
+using TProgramAdditions =
+    TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow, TFileFolders>;
 
 }  // namespace
 

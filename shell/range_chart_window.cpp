@@ -5,11 +5,11 @@
 
 #include "base/atomic_file.h"
 #include "base/sjis.h"
-#include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "selection/comparison.h"
 #include "shell/addition_windows.h"
 #include "shell/command_families.h"
+#include "shell/file_choice.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
 
@@ -35,26 +35,17 @@ void WhileChartShown(TVkClient& c, TCommandEnabler& ce) { ce.Enable(c.Loaded && 
 
 void ToggleChart(TVkClient& c, unsigned) { TRangeChartWindow::Of(c).Toggle(); }
 
-bool EndsWith(std::string name, std::string_view suffix) {
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return name.ends_with(suffix);
-}
+const TFileKind kChartSave{kSaveTitle, kFilter, "range_chart.png", "ChartFolder", true};
 
 void SaveChart(TVkClient& c, unsigned) {
   const TRangeChartWindow& window = TRangeChartWindow::Of(c);
   TVkChart* chart = window.Chart();
   if (!chart) return;
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter.c_str());
-  data.SetFileName("range_chart.png");
-  TFileSaveDialog dialog(&c, data, nullptr, kSaveTitle.c_str());
-  if (dialog.Execute() != IDOK || !data.FileName || !data.FileName[0]) return;
-  std::string path = data.FileName;
-  // The name's own extension decides; a bare name takes the chosen filter's.
-  bool svg = EndsWith(path, ".svg");
-  if (!svg && !EndsWith(path, ".png")) {
-    svg = data.FilterIndex == 2;
-    path += svg ? ".svg" : ".png";
-  }
+  // The types in the filter's order: PNG, then SVG.
+  const std::optional<TChosenFile> chosen = AskSaveFile(c, kChartSave);
+  if (!chosen) return;
+  const std::string& path = chosen->Path;
+  const bool svg = chosen->Type == 1;
   const int width = std::min(chart->ClientWidth(), kMaxChartSide);
   const int height = std::min(chart->ClientHeight(), kMaxChartSide);
   const std::string bytes =

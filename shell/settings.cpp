@@ -36,6 +36,9 @@ constexpr TProfileKey kReadKeys[] = {
     {kExtrasSection, "Compare2"},
     {kExtrasSection, "Compare3"},
     {kExtrasSection, "Compare4"},
+    {kExtrasSection, "ExportFolder"},
+    {kExtrasSection, "ChainFolder"},
+    {kExtrasSection, "ChartFolder"},
 };
 }  // namespace
 
