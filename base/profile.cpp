@@ -227,7 +227,6 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
     for (;;) {
       while (!is(at, kinds | kLineEnd | kNul)) ++at;
       if (!is(at, kNul) || at >= size) return at;
-      if (kinds & kNul) return at;
       ++at;  // a NUL inside the text is a byte like another
     }
   };
