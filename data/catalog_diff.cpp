@@ -1,0 +1,172 @@
+#include "data/catalog_diff.h"
+
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+using Kind = WeaponColumnKind;
+
+const WeaponColumn& NameColumn() {
+  static const WeaponColumn& name = [&]() -> const WeaponColumn& {
+    for (const WeaponColumn& c : WeaponColumns())
+      if (c.text == &WeaponFields::Name) return c;
+    return WeaponColumns().front();
+  }();
+  return name;
+}
+
+// The columns that hold values: all but the stored record number.
+bool IsValue(const WeaponColumn& column) { return column.number != &WeaponFields::Number; }
+
+std::string_view TrimBlankPadding(std::string_view field) {
+  std::size_t n = field.size();
+  while (n > 0 && field[n - 1] == ' ') --n;
+  return field.substr(0, n);
+}
+
+// The bytes of a column that make its value: what dump shows, before decoding.
+std::string_view ValueBytes(const WeaponColumn& column, std::string_view record) {
+  switch (column.kind) {
+    case Kind::Number:
+    case Kind::Place:
+      return record.substr(column.offset, 2);
+    case Kind::HandKind:
+      return record.substr(column.offset, 1);
+    case Kind::Text:
+      return TrimBlankPadding(record.substr(column.offset, column.width));
+  }
+  return {};
+}
+
+bool SameValues(std::string_view a, std::string_view b, bool but_name) {
+  for (const WeaponColumn& c : WeaponColumns()) {
+    if (!IsValue(c) || (but_name && &c == &NameColumn())) continue;
+    if (ValueBytes(c, a) != ValueBytes(c, b)) return false;
+  }
+  return true;
+}
+
+// Every value of a record in one string, each preceded by its length, so
+// equal keys are equal weapons.
+std::string ValueKey(std::string_view record) {
+  std::string key;
+  key.reserve(kRecordSize + 64);
+  for (const WeaponColumn& c : WeaponColumns()) {
+    if (!IsValue(c)) continue;
+    const std::string_view bytes = ValueBytes(c, record);
+    key += static_cast<char>(bytes.size());
+    key += bytes;
+  }
+  return key;
+}
+
+int NumberOf(const WeaponColumn& column, std::string_view record) {
+  if (column.kind == Kind::HandKind) return static_cast<unsigned char>(record[column.offset]);
+  return ReadInt16(record, column.offset);
+}
+
+std::vector<TFieldChange> FieldChanges(std::string_view before, std::string_view after) {
+  std::vector<TFieldChange> changes;
+  for (const WeaponColumn& c : WeaponColumns()) {
+    if (!IsValue(c) || ValueBytes(c, before) == ValueBytes(c, after)) continue;
+    TFieldChange change{&c, FileCellOf(c, before).text, FileCellOf(c, after).text, std::nullopt};
+    if (c.kind == Kind::Number || c.kind == Kind::HandKind)
+      change.difference = NumberOf(c, after) - NumberOf(c, before);
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+// Lists of record indices, in file order, taken from the front as they are
+// matched.
+class TCandidates {
+ public:
+  void Add(std::string_view key, int16_t record) { lists_[key].records.push_back(record); }
+  // The first record under `key` not matched yet, or -1.
+  int16_t First(std::string_view key, const std::vector<int16_t>& matched) {
+    const auto found = lists_.find(key);
+    if (found == lists_.end()) return -1;
+    TList& list = found->second;
+    while (list.next < list.records.size() && matched[list.records[list.next]] != -1) ++list.next;
+    return list.next < list.records.size() ? list.records[list.next] : int16_t{-1};
+  }
+
+ private:
+  struct TList {
+    std::vector<int16_t> records;
+    std::size_t next = 0;
+  };
+  std::unordered_map<std::string_view, TList> lists_;
+};
+
+}  // namespace
+
+std::string WeaponNameCell(const TCatalog& catalog, int16_t record) {
+  return FileCellOf(NameColumn(), catalog.FileRecord(record)).text;
+}
+
+TCatalogDiff DiffCatalogs(const TCatalog& before, const TCatalog& after) {
+  const int16_t old_count = before.Count(), new_count = after.Count();
+  std::vector<int16_t> old_to_new(static_cast<std::size_t>(old_count), -1);
+  std::vector<int16_t> new_to_old(static_cast<std::size_t>(new_count), -1);
+  auto pair = [&](int16_t i, int16_t j) {
+    old_to_new[static_cast<std::size_t>(i)] = j;
+    new_to_old[static_cast<std::size_t>(j)] = i;
+  };
+  auto name_of = [](const TCatalog& catalog, int16_t r) { return ValueBytes(NameColumn(), catalog.FileRecord(r)); };
+
+  // Equal weapons first, so that of two weapons sharing a name the one that
+  // stayed as it was is not taken for the other.
+  std::vector<std::string> old_keys(static_cast<std::size_t>(old_count));
+  TCandidates equal, same_name;
+  for (int16_t i = 0; i < old_count; ++i) {
+    old_keys[static_cast<std::size_t>(i)] = ValueKey(before.FileRecord(i));
+    equal.Add(old_keys[static_cast<std::size_t>(i)], i);
+    same_name.Add(name_of(before, i), i);
+  }
+  for (int16_t j = 0; j < new_count; ++j) {
+    const int16_t i = equal.First(ValueKey(after.FileRecord(j)), old_to_new);
+    if (i != -1) pair(i, j);
+  }
+  for (int16_t j = 0; j < new_count; ++j) {
+    if (new_to_old[static_cast<std::size_t>(j)] != -1) continue;
+    const int16_t i = same_name.First(name_of(after, j), old_to_new);
+    if (i != -1) pair(i, j);
+  }
+  for (int16_t j = 0; j < new_count && j < old_count; ++j) {
+    if (new_to_old[static_cast<std::size_t>(j)] != -1 || old_to_new[static_cast<std::size_t>(j)] != -1) continue;
+    if (SameValues(before.FileRecord(j), after.FileRecord(j), true)) pair(j, j);
+  }
+
+  // Each removed weapon goes after the newer place of the weapon before it
+  // in the older file; slot 0 is the start.
+  std::vector<std::vector<int16_t>> removed_after(static_cast<std::size_t>(new_count) + 1);
+  int16_t anchor = -1;
+  for (int16_t i = 0; i < old_count; ++i) {
+    const int16_t j = old_to_new[static_cast<std::size_t>(i)];
+    if (j == -1)
+      removed_after[static_cast<std::size_t>(anchor + 1)].push_back(i);
+    else
+      anchor = j;
+  }
+
+  TCatalogDiff diff;
+  auto tell_removed = [&](int16_t slot) {
+    for (const int16_t i : removed_after[static_cast<std::size_t>(slot)])
+      diff.changes.push_back({TWeaponChange::Kind::Removed, i, -1, {}});
+  };
+  tell_removed(0);
+  for (int16_t j = 0; j < new_count; ++j) {
+    const int16_t i = new_to_old[static_cast<std::size_t>(j)];
+    if (i == -1) {
+      diff.changes.push_back({TWeaponChange::Kind::Added, -1, j, {}});
+    } else if (auto fields = FieldChanges(before.FileRecord(i), after.FileRecord(j)); !fields.empty()) {
+      diff.changes.push_back({TWeaponChange::Kind::Changed, i, j, std::move(fields)});
+    }
+    tell_removed(static_cast<int16_t>(j + 1));
+  }
+  diff.matched = std::move(old_to_new);
+  return diff;
+}
