@@ -12,19 +12,84 @@
 
 namespace {
 
-struct TTable {
-  std::vector<std::string> header;
-  std::vector<bool> numeric;  // by column
-  std::vector<std::vector<std::string>> rows;
-};
-
-void AddColumn(TTable& table, std::string name, bool numeric) {
+void AddColumn(TSelectionTable& table, std::string name, bool numeric) {
   table.header.push_back(std::move(name));
   table.numeric.push_back(numeric);
 }
 
-TTable CurrentTable() {
-  TTable table;
+// Cells never hold a tab or a line end: the file's texts show control
+// characters as U+FFFD.
+std::string Tsv(const TSelectionTable& table) {
+  std::string out;
+  auto line = [&out](const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0) out += '\t';
+      out += cells[i];
+    }
+    out += '\n';
+  };
+  line(table.header);
+  for (const auto& row : table.rows) line(row);
+  return out;
+}
+
+// Whole or decimal, as a spreadsheet reads a number.
+bool IsNumber(std::string_view cell) {
+  if (!cell.empty() && (cell[0] == '-' || cell[0] == '+')) cell.remove_prefix(1);
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::size_t point = cell.find('.');
+  return digits(cell.substr(0, point)) && (point == std::string_view::npos || digits(cell.substr(point + 1)));
+}
+
+// A spreadsheet runs a cell that starts like a formula; the apostrophe makes
+// it text there and stays visible, so nothing is hidden from the reader.
+std::string CsvField(const std::string& cell) {
+  const bool formula_like = !cell.empty() && std::string_view("=+-@").find(cell[0]) != std::string_view::npos;
+  const std::string text = formula_like && !IsNumber(cell) ? "'" + cell : cell;
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char ch : text) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + "\"";
+}
+
+std::string Csv(const TSelectionTable& table) {
+  std::string out;
+  auto line = [&out](const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0) out += ',';
+      out += CsvField(cells[i]);
+    }
+    out += "\r\n";
+  };
+  line(table.header);
+  for (const auto& row : table.rows) line(row);
+  return out;
+}
+
+std::string Json(const TSelectionTable& table) {
+  if (table.rows.empty()) return "[]\n";
+  std::string out = "[\n";
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    out += "  {";
+    for (std::size_t i = 0; i < table.header.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += JsonString(table.header[i]) + ": ";
+      out += table.numeric[i] ? table.rows[r][i] : JsonString(table.rows[r][i]);
+    }
+    out += r + 1 < table.rows.size() ? "},\n" : "}\n";
+  }
+  return out + "]\n";
+}
+
+}  // namespace
+
+TSelectionTable CurrentSelectionTable() {
+  TSelectionTable table;
   const auto& columns = WeaponColumns();
   for (const WeaponColumn& c : columns)
     AddColumn(table, c.name, c.kind == WeaponColumnKind::Number || c.kind == WeaponColumnKind::HandKind);
@@ -49,63 +114,6 @@ TTable CurrentTable() {
   return table;
 }
 
-// Cells never hold a tab or a line end: the file's texts show control
-// characters as U+FFFD.
-std::string Tsv(const TTable& table) {
-  std::string out;
-  auto line = [&out](const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i > 0) out += '\t';
-      out += cells[i];
-    }
-    out += '\n';
-  };
-  line(table.header);
-  for (const auto& row : table.rows) line(row);
-  return out;
-}
-
-std::string CsvField(const std::string& cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
-  std::string quoted = "\"";
-  for (const char ch : cell) {
-    if (ch == '"') quoted += '"';
-    quoted += ch;
-  }
-  return quoted + "\"";
-}
-
-std::string Csv(const TTable& table) {
-  std::string out;
-  auto line = [&out](const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i > 0) out += ',';
-      out += CsvField(cells[i]);
-    }
-    out += "\r\n";
-  };
-  line(table.header);
-  for (const auto& row : table.rows) line(row);
-  return out;
-}
-
-std::string Json(const TTable& table) {
-  if (table.rows.empty()) return "[]\n";
-  std::string out = "[\n";
-  for (std::size_t r = 0; r < table.rows.size(); ++r) {
-    out += "  {";
-    for (std::size_t i = 0; i < table.header.size(); ++i) {
-      if (i > 0) out += ", ";
-      out += JsonString(table.header[i]) + ": ";
-      out += table.numeric[i] ? table.rows[r][i] : JsonString(table.rows[r][i]);
-    }
-    out += r + 1 < table.rows.size() ? "},\n" : "}\n";
-  }
-  return out + "]\n";
-}
-
-}  // namespace
-
 std::optional<TableFormat> TableFormatNamed(std::string_view name) {
   for (const TTableFormat& f : kTableFormats) {
     if (f.name == name) return f.format;
@@ -114,14 +122,20 @@ std::optional<TableFormat> TableFormatNamed(std::string_view name) {
 }
 
 std::string SelectionTable(TableFormat format) {
-  const TTable table = CurrentTable();
+  if (format == TableFormat::Xlsx) return {};
+  const TSelectionTable table = CurrentSelectionTable();
   switch (format) {
     case TableFormat::Tsv:
       return Tsv(table);
     case TableFormat::Csv:
       return Csv(table);
+    case TableFormat::CsvExcel:
+      // Excel takes a CSV without the mark for the system's code page.
+      return "\xEF\xBB\xBF" + Csv(table);
     case TableFormat::Json:
       return Json(table);
+    case TableFormat::Xlsx:
+      break;
   }
   return {};
 }
