@@ -243,13 +243,13 @@ void BM_DiffFiles(benchmark::State& state) {
   TempDir dir;
   const std::string before = WriteDataFile(dir.File("old.dat"), FullCatalog());
   const std::string after = WriteDataFile(dir.File("new.dat"), PatchedCatalog());
-  const auto format = static_cast<DiffFormat>(state.range(0));
+  const auto format = static_cast<TDiffFormat>(state.range(0));
   std::size_t changes = 0;
   for (auto _ : state) {
     const TCatalog a = ReadCatalog(before), b = ReadCatalog(after);
     const TCatalogDiff diff = DiffCatalogs(a, b);
     benchmark::DoNotOptimize(DiffReport(diff, a, b, format));
-    changes = diff.changes.size();
+    changes = diff.Changes.size();
   }
   state.counters["changes"] = static_cast<double>(changes);
 }

@@ -478,7 +478,7 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 // As diff(1): 0 the same, 1 different, 2 trouble.
 int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   constexpr int kDiffer = 1, kTrouble = 2;
-  DiffFormat format = DiffFormat::Text;
+  TDiffFormat format = TDiffFormat::Text;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--format") {
@@ -499,7 +499,7 @@ int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   TCatalog catalogs[2];
   for (int k = 0; k < 2; ++k) {
     catalogs[k] = ReadCatalog(files[k]);
-    const LoadOutcome& outcome = catalogs[k].outcome;
+    const LoadOutcome& outcome = catalogs[k].Outcome;
     // The reader's message names the file only when it cannot be read.
     const std::string which = outcome.status == LoadStatus::CannotRead ? "" : files[k] + ": ";
     if (!outcome.ok()) {

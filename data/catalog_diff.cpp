@@ -73,7 +73,7 @@ std::vector<TFieldChange> FieldChanges(std::string_view before, std::string_view
     if (!IsValue(c) || ValueBytes(c, before) == ValueBytes(c, after)) continue;
     TFieldChange change{&c, FileCellOf(c, before).text, FileCellOf(c, after).text, std::nullopt};
     if (c.kind == Kind::Number || c.kind == Kind::HandKind)
-      change.difference = NumberOf(c, after) - NumberOf(c, before);
+      change.Difference = NumberOf(c, after) - NumberOf(c, before);
     changes.push_back(std::move(change));
   }
   return changes;
@@ -83,20 +83,20 @@ std::vector<TFieldChange> FieldChanges(std::string_view before, std::string_view
 // matched.
 class TCandidates {
  public:
-  void Add(std::string_view key, int16_t record) { lists_[key].records.push_back(record); }
+  void Add(std::string_view key, int16_t record) { lists_[key].Records.push_back(record); }
   // The first record under `key` not matched yet, or -1.
   int16_t First(std::string_view key, const std::vector<int16_t>& matched) {
     const auto found = lists_.find(key);
     if (found == lists_.end()) return -1;
     TList& list = found->second;
-    while (list.next < list.records.size() && matched[list.records[list.next]] != -1) ++list.next;
-    return list.next < list.records.size() ? list.records[list.next] : int16_t{-1};
+    while (list.Next < list.Records.size() && matched[list.Records[list.Next]] != -1) ++list.Next;
+    return list.Next < list.Records.size() ? list.Records[list.Next] : int16_t{-1};
   }
 
  private:
   struct TList {
-    std::vector<int16_t> records;
-    std::size_t next = 0;
+    std::vector<int16_t> Records;
+    std::size_t Next = 0;
   };
   std::unordered_map<std::string_view, TList> lists_;
 };
@@ -155,18 +155,18 @@ TCatalogDiff DiffCatalogs(const TCatalog& before, const TCatalog& after) {
   TCatalogDiff diff;
   auto tell_removed = [&](int16_t slot) {
     for (const int16_t i : removed_after[static_cast<std::size_t>(slot)])
-      diff.changes.push_back({TWeaponChange::Kind::Removed, i, -1, {}});
+      diff.Changes.push_back({TChangeKind::Removed, i, -1, {}});
   };
   tell_removed(0);
   for (int16_t j = 0; j < new_count; ++j) {
     const int16_t i = new_to_old[static_cast<std::size_t>(j)];
     if (i == -1) {
-      diff.changes.push_back({TWeaponChange::Kind::Added, -1, j, {}});
+      diff.Changes.push_back({TChangeKind::Added, -1, j, {}});
     } else if (auto fields = FieldChanges(before.FileRecord(i), after.FileRecord(j)); !fields.empty()) {
-      diff.changes.push_back({TWeaponChange::Kind::Changed, i, j, std::move(fields)});
+      diff.Changes.push_back({TChangeKind::Changed, i, j, std::move(fields)});
     }
     tell_removed(static_cast<int16_t>(j + 1));
   }
-  diff.matched = std::move(old_to_new);
+  diff.Matched = std::move(old_to_new);
   return diff;
 }

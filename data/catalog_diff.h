@@ -14,27 +14,28 @@
 #include "data/weapon_columns.h"
 
 struct TFieldChange {
-  const WeaponColumn* column = nullptr;
-  std::string before, after;      // the cells, UTF-8
-  std::optional<int> difference;  // after − before, for numbers
+  const WeaponColumn* Column = nullptr;
+  std::string Before, After;      // the cells, UTF-8
+  std::optional<int> Difference;  // After − Before, for numbers
 };
 
+enum class TChangeKind { Added, Removed, Changed };
+
 struct TWeaponChange {
-  enum class Kind { Added, Removed, Changed };
-  Kind kind = Kind::Changed;
-  int16_t before = -1;               // record index in the older catalog; -1 when added
-  int16_t after = -1;                // record index in the newer catalog; -1 when removed
-  std::vector<TFieldChange> fields;  // Changed only, in column order
+  TChangeKind Kind = TChangeKind::Changed;
+  int16_t Before = -1;               // record index in the older catalog; -1 when added
+  int16_t After = -1;                // record index in the newer catalog; -1 when removed
+  std::vector<TFieldChange> Fields;  // Changed only, in column order
 };
 
 struct TCatalogDiff {
   // In the order of the newer file; a removed weapon stands right after the
   // weapon that came before it in the older file, wherever that one is now.
-  std::vector<TWeaponChange> changes;
+  std::vector<TWeaponChange> Changes;
   // For each record of the older catalog, the newer one it was matched to,
   // or -1 when it was removed.
-  std::vector<int16_t> matched;
-  bool Same() const { return changes.empty(); }
+  std::vector<int16_t> Matched;
+  bool Same() const { return Changes.empty(); }
 };
 
 // Weapons are matched by name first (equal weapons of one name before the

@@ -113,13 +113,13 @@ void ApplyInduction(TWeaponRecord& record) {
 // and bytes in memory read alike.
 class TCatalogBuilder {
  public:
-  explicit TCatalogBuilder(const std::string& file_name) { catalog_.outcome.file_name = file_name; }
+  explicit TCatalogBuilder(const std::string& file_name) { catalog_.Outcome.file_name = file_name; }
 
   // False when the catalog is full (the record is not taken) or the record
   // makes the file malformed (the outcome says so).
   bool Take(const unsigned char* bytes) {
     if (catalog_.Count() == kMaxWeapons) {
-      catalog_.outcome.notice = kTooMany.str();
+      catalog_.Outcome.notice = kTooMany.str();
       return false;
     }
     TWeaponRecord record;
@@ -133,27 +133,27 @@ class TCatalogBuilder {
     record.Place[0] = static_cast<unsigned char>(place);
     CutAtBlank(record.Name);
     CutAtBlank(record.Attribute);
-    CollectAttributes(FieldText(record.Attribute), catalog_.alphabet);
+    CollectAttributes(FieldText(record.Attribute), catalog_.Alphabet);
     CutAtBlank(record.Comment);
     ApplyInduction(record);
-    catalog_.file_bytes.append(reinterpret_cast<const char*>(bytes), kRecordSize);
-    catalog_.records.push_back(record);
+    catalog_.FileBytes.append(reinterpret_cast<const char*>(bytes), kRecordSize);
+    catalog_.Records.push_back(record);
     return true;
   }
 
   void Fail(LoadStatus status, std::string message) {
-    const std::string name = catalog_.outcome.file_name;
+    const std::string name = catalog_.Outcome.file_name;
     catalog_ = TCatalog{};
-    catalog_.outcome.status = status;
-    catalog_.outcome.message = std::move(message);
-    catalog_.outcome.file_name = name;
+    catalog_.Outcome.status = status;
+    catalog_.Outcome.message = std::move(message);
+    catalog_.Outcome.file_name = name;
     failed_ = true;
   }
 
   TCatalog Finish() {
     if (!failed_) {
-      catalog_.outcome.status = LoadStatus::Loaded;
-      catalog_.outcome.count = catalog_.Count();
+      catalog_.Outcome.status = LoadStatus::Loaded;
+      catalog_.Outcome.count = catalog_.Count();
     }
     return std::move(catalog_);
   }
@@ -180,20 +180,20 @@ bool Carve(const TCatalog& catalog) {
   auto* names = static_cast<char(*)[kNameSlot]>(RecordPool.At(names_at));
   TWeaponRecord* table[kMaxWeapons] = {};
   for (int16_t i = 0; i < catalog.Count(); ++i) {
-    const std::string_view name = FieldText(catalog.records[i].Name);
+    const std::string_view name = FieldText(catalog.Records[i].Name);
     std::memcpy(names[i], name.data(), name.size());
     names[i][name.size()] = '\0';
     const int32_t stored = RecordPool.Alloc(kRecordSize);
     if (stored == -1) return false;
     table[i] = static_cast<TWeaponRecord*>(RecordPool.At(stored));
-    std::memcpy(table[i], &catalog.records[i], kRecordSize);
+    std::memcpy(table[i], &catalog.Records[i], kRecordSize);
   }
   std::memcpy(WeaponTable, table, sizeof WeaponTable);
   WeaponCount = catalog.Count();
   NameTable = names;
   std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
-  std::memcpy(AttrAlphabet, catalog.alphabet.data(), catalog.alphabet.size());
-  FileRecords = reinterpret_cast<const char(*)[kRecordSize]>(catalog.file_bytes.data());
+  std::memcpy(AttrAlphabet, catalog.Alphabet.data(), catalog.Alphabet.size());
+  FileRecords = reinterpret_cast<const char(*)[kRecordSize]>(catalog.FileBytes.data());
   return true;
 }
 
@@ -236,7 +236,7 @@ TCatalog ReadCatalogBytes(std::string_view bytes, const std::string& file_name) 
 }
 
 LoadOutcome InstallCatalog(TCatalog catalog) {
-  if (!catalog.outcome.ok()) return catalog.outcome;
+  if (!catalog.Outcome.ok()) return catalog.Outcome;
   const TPoolMark now = RecordPool.Mark();
   // The pool holds one catalog: the loaded one's storage is given back
   // first, and carved again if the new catalog does not fit.
@@ -248,16 +248,16 @@ LoadOutcome InstallCatalog(TCatalog catalog) {
     LoadOutcome failed;
     failed.status = LoadStatus::OutOfMemory;
     failed.message = kNoMemory.str();
-    failed.file_name = catalog.outcome.file_name;
+    failed.file_name = catalog.Outcome.file_name;
     return failed;
   }
   installed.before = start;
   installed.any = true;
   installed.catalog = std::move(catalog);
   // The moved bytes live on in the kept copy; the tables point there.
-  FileRecords = reinterpret_cast<const char(*)[kRecordSize]>(installed.catalog.file_bytes.data());
+  FileRecords = reinterpret_cast<const char(*)[kRecordSize]>(installed.catalog.FileBytes.data());
   StartRing(installed.catalog.Count());
-  return installed.catalog.outcome;
+  return installed.catalog.Outcome;
 }
 
 LoadOutcome ReadWeaponFile(const std::string& path) { return InstallCatalog(ReadCatalog(path)); }

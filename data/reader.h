@@ -33,14 +33,14 @@ struct LoadOutcome {
 // tables: the records with the load's fix-ups, the same records as the file
 // held them, and the attribute alphabet. Empty unless the outcome is ok.
 struct TCatalog {
-  LoadOutcome outcome;
-  std::vector<TWeaponRecord> records;
-  std::string file_bytes;  // Count() × 180 bytes, as read
-  std::string alphabet;    // two bytes a character, at most 64 characters
+  LoadOutcome Outcome;
+  std::vector<TWeaponRecord> Records;
+  std::string FileBytes;  // Count() × 180 bytes, as read
+  std::string Alphabet;   // two bytes a character, at most 64 characters
 
-  int16_t Count() const { return static_cast<int16_t>(records.size()); }
+  int16_t Count() const { return static_cast<int16_t>(Records.size()); }
   std::string_view FileRecord(int16_t record) const {
-    return std::string_view(file_bytes).substr(static_cast<std::size_t>(record) * kRecordSize, kRecordSize);
+    return std::string_view(FileBytes).substr(static_cast<std::size_t>(record) * kRecordSize, kRecordSize);
   }
 };
 

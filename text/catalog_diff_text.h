@@ -10,17 +10,17 @@
 
 #include "data/catalog_diff.h"
 
-enum class DiffFormat { Text, Tsv, Json };
-std::optional<DiffFormat> DiffFormatNamed(std::string_view name);  // "text", "tsv", "json"
+enum class TDiffFormat { Text, Tsv, Json };
+std::optional<TDiffFormat> DiffFormatNamed(std::string_view name);  // "text", "tsv", "json"
 
 // "+ No.012 name", "- No.003 name", "~ No.004 name", each changed weapon's
 // line followed by one "  Field: old → new" per changed value, with
 // " (+n)" after numbers when `differences` is set.
 struct TDiffLine {
-  TWeaponChange::Kind kind;
-  int16_t after = -1;  // the weapon's record in the newer catalog; -1 when removed
-  bool weapon = true;  // false for a changed value's line
-  std::string text;
+  TChangeKind Kind;
+  int16_t After = -1;  // the weapon's record in the newer catalog; -1 when removed
+  bool Weapon = true;  // false for a changed value's line
+  std::string Text;
 };
 std::vector<TDiffLine> DiffLines(const TCatalogDiff& diff, const TCatalog& before, const TCatalog& after,
                                  bool differences);
@@ -29,4 +29,4 @@ std::vector<TDiffLine> DiffLines(const TCatalogDiff& diff, const TCatalog& befor
 // or removed weapon and one per changed value (Change, OldNumber, NewNumber,
 // Name, Field, Old, New, Difference). JSON: an array of one object per
 // weapon with those keys, the changed values under "Fields".
-std::string DiffReport(const TCatalogDiff& diff, const TCatalog& before, const TCatalog& after, DiffFormat format);
+std::string DiffReport(const TCatalogDiff& diff, const TCatalog& before, const TCatalog& after, TDiffFormat format);

@@ -11,11 +11,11 @@
 
 namespace {
 
-using Kind = TWeaponChange::Kind;
+using Kind = TChangeKind;
 
 TCatalog Read(const std::vector<WeaponFields>& weapons) {
   TCatalog catalog = ReadCatalogBytes(DataFileBytes(weapons), "test.dat");
-  if (!catalog.outcome.ok()) ADD_FAILURE() << DecodeSjis(catalog.outcome.message);
+  if (!catalog.Outcome.ok()) ADD_FAILURE() << DecodeSjis(catalog.Outcome.message);
   return catalog;
 }
 
@@ -23,10 +23,10 @@ TCatalog Read(const std::vector<WeaponFields>& weapons) {
 // changed fields' names), in order.
 std::vector<std::string> Told(const TCatalogDiff& diff) {
   std::vector<std::string> told;
-  for (const TWeaponChange& c : diff.changes) {
-    const char mark = c.kind == Kind::Added ? '+' : c.kind == Kind::Removed ? '-' : '~';
-    std::string line = mark + std::to_string((c.kind == Kind::Removed ? c.before : c.after) + 1);
-    for (const TFieldChange& f : c.fields) line += " " + f.column->name;
+  for (const TWeaponChange& c : diff.Changes) {
+    const char mark = c.Kind == TChangeKind::Added ? '+' : c.Kind == TChangeKind::Removed ? '-' : '~';
+    std::string line = mark + std::to_string((c.Kind == TChangeKind::Removed ? c.Before : c.After) + 1);
+    for (const TFieldChange& f : c.Fields) line += " " + f.Column->name;
     told.push_back(line);
   }
   return told;
@@ -45,7 +45,7 @@ TEST(DiffCatalogs, FilesWithTheSameWeaponsInAnyOrderHoldNoChange) {
   after[0].Number = 99;
   const TCatalogDiff diff = DiffCatalogs(Read(before), Read(after));
   EXPECT_TRUE(diff.Same());
-  EXPECT_EQ(diff.matched, (std::vector<int16_t>{2, 4, 1, 3, 0}));
+  EXPECT_EQ(diff.Matched, (std::vector<int16_t>{2, 4, 1, 3, 0}));
 }
 
 TEST(DiffCatalogs, ChangedValuesOldAndNewWithTheDifference) {
@@ -59,17 +59,17 @@ TEST(DiffCatalogs, ChangedValuesOldAndNewWithTheDifference) {
   after[2].Comment = Sjis("改良型 ライフル");  // the whole field, as dump shows it
   const TCatalogDiff diff = DiffCatalogs(Read(before), Read(after));
   ASSERT_EQ(Told(diff), (Lines{"~2 Attribute Price Power9", "~3 HandKind Comment"}));
-  const std::vector<TFieldChange>& second = diff.changes[0].fields;
-  EXPECT_EQ(second[0].before, "ＭＧ");
-  EXPECT_EQ(second[0].after, "ＭＲ");
-  EXPECT_FALSE(second[0].difference);
-  EXPECT_EQ(second[1].before, "1010");
-  EXPECT_EQ(second[1].after, "900");
-  EXPECT_EQ(second[1].difference, -110);
-  EXPECT_EQ(second[2].difference, 5);
-  const std::vector<TFieldChange>& third = diff.changes[1].fields;
-  EXPECT_EQ(third[0].difference, 2);
-  EXPECT_EQ(third[1].after, "改良型 ライフル");
+  const std::vector<TFieldChange>& second = diff.Changes[0].Fields;
+  EXPECT_EQ(second[0].Before, "ＭＧ");
+  EXPECT_EQ(second[0].After, "ＭＲ");
+  EXPECT_FALSE(second[0].Difference);
+  EXPECT_EQ(second[1].Before, "1010");
+  EXPECT_EQ(second[1].After, "900");
+  EXPECT_EQ(second[1].Difference, -110);
+  EXPECT_EQ(second[2].Difference, 5);
+  const std::vector<TFieldChange>& third = diff.Changes[1].Fields;
+  EXPECT_EQ(third[0].Difference, 2);
+  EXPECT_EQ(third[1].After, "改良型 ライフル");
 }
 
 TEST(DiffCatalogs, ARenamedWeaponIsMatchedByItsNumberOnlyWhenAllElseIsEqual) {
@@ -78,8 +78,8 @@ TEST(DiffCatalogs, ARenamedWeaponIsMatchedByItsNumberOnlyWhenAllElseIsEqual) {
   renamed[1].Name = Sjis("ビームライフル");
   const TCatalogDiff diff = DiffCatalogs(Read(before), Read(renamed));
   EXPECT_EQ(Told(diff), (Lines{"~2 Name"}));
-  EXPECT_EQ(diff.changes[0].fields[0].after, "ビームライフル");
-  EXPECT_EQ(diff.matched, (std::vector<int16_t>{0, 1, 2}));
+  EXPECT_EQ(diff.Changes[0].Fields[0].After, "ビームライフル");
+  EXPECT_EQ(diff.Matched, (std::vector<int16_t>{0, 1, 2}));
 
   std::vector<WeaponFields> renamed_and_repriced = renamed;
   renamed_and_repriced[1].Price = 1;
@@ -115,8 +115,8 @@ TEST(DiffCatalogs, WeaponsSharingANameMatchTheEqualOneFirstThenInFileOrder) {
   for (const Case& c : cases) EXPECT_EQ(ToldBetween(before, c.after), c.told) << c.what;
 
   const TCatalogDiff repriced = DiffCatalogs(Read(before), Read(both_repriced));
-  EXPECT_EQ(repriced.changes[0].fields[0].before, "1010");
-  EXPECT_EQ(repriced.changes[1].fields[0].before, "5000");
+  EXPECT_EQ(repriced.Changes[0].Fields[0].Before, "1010");
+  EXPECT_EQ(repriced.Changes[1].Fields[0].Before, "5000");
 }
 
 TEST(DiffCatalogs, RemovedWeaponsStandAfterTheWeaponBeforeThemInTheOlderFile) {
@@ -142,22 +142,22 @@ TEST(DiffCatalogs, AFullFileAgainstOneWithASingleWeapon) {
   const std::vector<WeaponFields> full = PlausibleWeapons(400);
   const std::vector<WeaponFields> one = {full[199]};
   const TCatalogDiff shrunk = DiffCatalogs(Read(full), Read(one));
-  ASSERT_EQ(shrunk.changes.size(), 399u);
-  EXPECT_EQ(shrunk.matched[199], 0);
+  ASSERT_EQ(shrunk.Changes.size(), 399u);
+  EXPECT_EQ(shrunk.Matched[199], 0);
   // The 199 before the kept one come first, the 200 after it follow it.
-  EXPECT_EQ(shrunk.changes[0].before, 0);
-  EXPECT_EQ(shrunk.changes[198].before, 198);
-  EXPECT_EQ(shrunk.changes[199].before, 200);
-  EXPECT_EQ(shrunk.changes[398].before, 399);
-  for (const TWeaponChange& c : shrunk.changes) EXPECT_EQ(c.kind, Kind::Removed);
+  EXPECT_EQ(shrunk.Changes[0].Before, 0);
+  EXPECT_EQ(shrunk.Changes[198].Before, 198);
+  EXPECT_EQ(shrunk.Changes[199].Before, 200);
+  EXPECT_EQ(shrunk.Changes[398].Before, 399);
+  for (const TWeaponChange& c : shrunk.Changes) EXPECT_EQ(c.Kind, Kind::Removed);
 
   const TCatalogDiff grown = DiffCatalogs(Read(one), Read(full));
-  ASSERT_EQ(grown.changes.size(), 399u);
-  for (std::size_t k = 0; k < grown.changes.size(); ++k) {
-    EXPECT_EQ(grown.changes[k].kind, Kind::Added);
-    EXPECT_EQ(grown.changes[k].after, static_cast<int16_t>(k < 199 ? k : k + 1));
+  ASSERT_EQ(grown.Changes.size(), 399u);
+  for (std::size_t k = 0; k < grown.Changes.size(); ++k) {
+    EXPECT_EQ(grown.Changes[k].Kind, Kind::Added);
+    EXPECT_EQ(grown.Changes[k].After, static_cast<int16_t>(k < 199 ? k : k + 1));
   }
-  EXPECT_EQ(grown.matched, (std::vector<int16_t>{199}));
+  EXPECT_EQ(grown.Matched, (std::vector<int16_t>{199}));
 }
 
 TEST(DiffCatalogs, NamesAreTheWholeFieldAndTextsTheirBytes) {

@@ -353,7 +353,7 @@ TEST(ReadWeaponFile, AnUnlockedPoolCannotHoldALoad) {
 namespace {
 
 std::string RecordsBytes(const TCatalog& catalog) {
-  return std::string(reinterpret_cast<const char*>(catalog.records.data()), catalog.records.size() * kRecordSize);
+  return std::string(reinterpret_cast<const char*>(catalog.Records.data()), catalog.Records.size() * kRecordSize);
 }
 
 TEST(ReadCatalog, AFileAndItsBytesReadAsALoadWithoutTouchingTheTables) {
@@ -385,27 +385,27 @@ TEST(ReadCatalog, AFileAndItsBytesReadAsALoadWithoutTouchingTheTables) {
     const TCatalog from_bytes = ReadCatalogBytes(c.bytes, path);
     EXPECT_EQ(WeaponCount, 2) << c.what;
     EXPECT_EQ(Name(1), PlausibleWeapon(1).Name) << c.what;
-    EXPECT_EQ(from_file.outcome.status, c.status) << c.what;
+    EXPECT_EQ(from_file.Outcome.status, c.status) << c.what;
     EXPECT_EQ(from_file.Count(), c.count) << c.what;
-    EXPECT_EQ(from_file.outcome.count, c.count) << c.what;
+    EXPECT_EQ(from_file.Outcome.count, c.count) << c.what;
     for (const TCatalog* read : {&from_file, &from_bytes}) {
-      EXPECT_EQ(read->outcome.status, c.status) << c.what;
-      EXPECT_EQ(read->outcome.message, from_file.outcome.message) << c.what;
-      EXPECT_EQ(read->outcome.notice, from_file.outcome.notice) << c.what;
-      EXPECT_EQ(read->outcome.file_name, path) << c.what;
-      EXPECT_EQ(read->file_bytes, c.bytes.substr(0, static_cast<std::size_t>(c.count) * kRecordSize)) << c.what;
+      EXPECT_EQ(read->Outcome.status, c.status) << c.what;
+      EXPECT_EQ(read->Outcome.message, from_file.Outcome.message) << c.what;
+      EXPECT_EQ(read->Outcome.notice, from_file.Outcome.notice) << c.what;
+      EXPECT_EQ(read->Outcome.file_name, path) << c.what;
+      EXPECT_EQ(read->FileBytes, c.bytes.substr(0, static_cast<std::size_t>(c.count) * kRecordSize)) << c.what;
       EXPECT_EQ(RecordsBytes(*read), RecordsBytes(from_file)) << c.what;
-      EXPECT_EQ(read->alphabet, from_file.alphabet) << c.what;
+      EXPECT_EQ(read->Alphabet, from_file.Alphabet) << c.what;
     }
     // What the tables get from the same file is what was read.
     ASSERT_EQ(InstallCatalog(from_bytes).status, c.status) << c.what;
     if (c.status != LoadStatus::Loaded) continue;
     ASSERT_EQ(WeaponCount, c.count) << c.what;
     for (int16_t i = 0; i < c.count; ++i)
-      ASSERT_EQ(std::memcmp(WeaponTable[i], &from_file.records[i], kRecordSize), 0) << c.what << " " << i;
-    EXPECT_EQ(AttrAlphabet, from_file.alphabet) << c.what;
+      ASSERT_EQ(std::memcmp(WeaponTable[i], &from_file.Records[i], kRecordSize), 0) << c.what << " " << i;
+    EXPECT_EQ(AttrAlphabet, from_file.Alphabet) << c.what;
   }
-  EXPECT_EQ(DecodeSjis(ReadCatalogBytes(DataFileBytes(fixed_up), "x").alphabet), "ＢＭＧ");
+  EXPECT_EQ(DecodeSjis(ReadCatalogBytes(DataFileBytes(fixed_up), "x").Alphabet), "ＢＭＧ");
 }
 
 // The pool is sized for one catalog: each load gives the last one's storage
@@ -451,7 +451,7 @@ TEST(InstallCatalog, ACatalogThePoolCannotHoldLeavesTheLoadedOneWhole) {
   for (int16_t i = 0; i < 3; ++i)
     EXPECT_EQ(std::memcmp(WeaponTable[i], records_before.data() + i * kRecordSize, kRecordSize), 0) << i;
   EXPECT_EQ(std::string(FileRecords[0], 3 * kRecordSize), ReadBytes(small));
-  EXPECT_EQ(LoadedCatalog().outcome.file_name, small);
+  EXPECT_EQ(LoadedCatalog().Outcome.file_name, small);
   // The room is still there for one that fits.
   EXPECT_TRUE(ReadWeaponFile(WriteDataFile(dir.File("five.dat"), PlausibleWeapons(5))).ok());
   EXPECT_EQ(WeaponCount, 5);

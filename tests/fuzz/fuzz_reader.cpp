@@ -53,13 +53,14 @@ void CompareHalves(const uint8_t* data, size_t size) {
   // Split on a record line, so both halves are records of the input.
   const std::size_t half = size / 2 / kRecordSize * kRecordSize;
   const TCatalog a = ReadCatalogBytes(bytes.substr(0, half), "a"), b = ReadCatalogBytes(bytes.substr(half), "b");
-  if (!a.outcome.ok() || !b.outcome.ok()) return;
+  if (!a.Outcome.ok() || !b.Outcome.ok()) return;
   if (!DiffCatalogs(a, a).Same() || !DiffCatalogs(b, b).Same()) std::abort();
   const TCatalogDiff diff = DiffCatalogs(a, b);
-  if (diff.matched.size() != static_cast<std::size_t>(a.Count())) std::abort();
-  for (const int16_t j : diff.matched)
+  if (diff.Matched.size() != static_cast<std::size_t>(a.Count())) std::abort();
+  for (const int16_t j : diff.Matched)
     if (j < -1 || j >= b.Count()) std::abort();
-  for (const DiffFormat format : {DiffFormat::Text, DiffFormat::Tsv, DiffFormat::Json}) DiffReport(diff, a, b, format);
+  for (const TDiffFormat format : {TDiffFormat::Text, TDiffFormat::Tsv, TDiffFormat::Json})
+    DiffReport(diff, a, b, format);
 }
 
 }  // namespace
