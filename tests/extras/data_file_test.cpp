@@ -2,6 +2,8 @@
 // the loaded one (the chain, the compared and the chosen weapons found
 // again), a file it cannot load leaves everything as it was, and 版の比較
 // shows what vkcat diff tells, its lines choosing weapons in the list.
+#include <sys/stat.h>
+
 #include <regex>
 
 #include <QApplication>
@@ -170,6 +172,15 @@ TEST_F(DataFileTest, AFileThatCannotBeLoadedLeavesTheLoadedOneAsItWas) {
   EXPECT_EQ(Comparison.Weapons(), (std::vector<int16_t>{1}));
   EXPECT_EQ(LoadedFile(), loaded);
   EXPECT_TRUE(SelectionRing.CanUndo());
+
+  // One that cannot be read at all: a FIFO, which the reader turns away
+  // rather than wait on.
+  const std::string fifo = Work.File("fifo.dat");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Told(Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(fifo))})),
+            std::vector<std::string>{"ファイル " + fifo + " を読むことができません。"});
+  EXPECT_EQ(Drive->ListLines(), lines);
+  EXPECT_EQ(LoadedFile(), loaded);
 
   // Nothing chosen in the dialog: nothing happens either.
   EXPECT_TRUE(Told(Choose(CM_OPEN_OTHER_DATA, {CancelAnswer()})).empty());
