@@ -17,49 +17,40 @@ const WeaponColumn& NameColumn() {
   return name;
 }
 
-// The columns that hold values: all but the stored record number.
+// A record's values are every byte but the stored number and the hand
+// kind's unread second byte. Texts fill fixed fields, so two fields hold
+// the same text, blank padding cut as dump shows it, exactly when their
+// bytes are equal.
+constexpr std::size_t kNameAt = offsetof(TWeaponRecord, Name);
+constexpr std::size_t kNameEnd = kNameAt + kNameWidth;
+constexpr std::size_t kUnreadByte = offsetof(TWeaponRecord, HandKind) + 1;
+
+bool SameBytes(std::string_view a, std::string_view b, std::size_t from, std::size_t to) {
+  return a.substr(from, to - from) == b.substr(from, to - from);
+}
+
+bool SameValues(std::string_view a, std::string_view b) {
+  return SameBytes(a, b, kNameAt, kUnreadByte) && SameBytes(a, b, kUnreadByte + 1, kRecordSize);
+}
+bool SameValuesButName(std::string_view a, std::string_view b) {
+  return SameBytes(a, b, kNameEnd, kUnreadByte) && SameBytes(a, b, kUnreadByte + 1, kRecordSize);
+}
+
+// Equal keys, equal weapons.
+std::string ValueKey(std::string_view record) {
+  std::string key(record.substr(kNameAt, kUnreadByte - kNameAt));
+  key += record.substr(kUnreadByte + 1);
+  return key;
+}
+
+std::string_view NameBytes(std::string_view record) { return record.substr(kNameAt, kNameWidth); }
+
+// The stored record number is no value.
 bool IsValue(const WeaponColumn& column) { return column.number != &WeaponFields::Number; }
 
-std::string_view TrimBlankPadding(std::string_view field) {
-  std::size_t n = field.size();
-  while (n > 0 && field[n - 1] == ' ') --n;
-  return field.substr(0, n);
-}
-
-// The bytes of a column that make its value: what dump shows, before decoding.
-std::string_view ValueBytes(const WeaponColumn& column, std::string_view record) {
-  switch (column.kind) {
-    case Kind::Number:
-    case Kind::Place:
-      return record.substr(column.offset, 2);
-    case Kind::HandKind:
-      return record.substr(column.offset, 1);
-    case Kind::Text:
-      return TrimBlankPadding(record.substr(column.offset, column.width));
-  }
-  return {};
-}
-
-bool SameValues(std::string_view a, std::string_view b, bool but_name) {
-  for (const WeaponColumn& c : WeaponColumns()) {
-    if (!IsValue(c) || (but_name && &c == &NameColumn())) continue;
-    if (ValueBytes(c, a) != ValueBytes(c, b)) return false;
-  }
-  return true;
-}
-
-// Every value of a record in one string, each preceded by its length, so
-// equal keys are equal weapons.
-std::string ValueKey(std::string_view record) {
-  std::string key;
-  key.reserve(kRecordSize + 64);
-  for (const WeaponColumn& c : WeaponColumns()) {
-    if (!IsValue(c)) continue;
-    const std::string_view bytes = ValueBytes(c, record);
-    key += static_cast<char>(bytes.size());
-    key += bytes;
-  }
-  return key;
+std::string_view FieldBytes(const WeaponColumn& column, std::string_view record) {
+  const std::size_t width = column.kind == Kind::Text ? column.width : column.kind == Kind::HandKind ? 1 : 2;
+  return record.substr(column.offset, width);
 }
 
 int NumberOf(const WeaponColumn& column, std::string_view record) {
@@ -69,8 +60,9 @@ int NumberOf(const WeaponColumn& column, std::string_view record) {
 
 std::vector<TFieldChange> FieldChanges(std::string_view before, std::string_view after) {
   std::vector<TFieldChange> changes;
+  if (SameValues(before, after)) return changes;
   for (const WeaponColumn& c : WeaponColumns()) {
-    if (!IsValue(c) || ValueBytes(c, before) == ValueBytes(c, after)) continue;
+    if (!IsValue(c) || FieldBytes(c, before) == FieldBytes(c, after)) continue;
     TFieldChange change{&c, FileCellOf(c, before).text, FileCellOf(c, after).text, std::nullopt};
     if (c.kind == Kind::Number || c.kind == Kind::HandKind)
       change.Difference = NumberOf(c, after) - NumberOf(c, before);
@@ -115,7 +107,6 @@ TCatalogDiff DiffCatalogs(const TCatalog& before, const TCatalog& after) {
     old_to_new[static_cast<std::size_t>(i)] = j;
     new_to_old[static_cast<std::size_t>(j)] = i;
   };
-  auto name_of = [](const TCatalog& catalog, int16_t r) { return ValueBytes(NameColumn(), catalog.FileRecord(r)); };
 
   // Equal weapons first, so that of two weapons sharing a name the one that
   // stayed as it was is not taken for the other.
@@ -124,7 +115,7 @@ TCatalogDiff DiffCatalogs(const TCatalog& before, const TCatalog& after) {
   for (int16_t i = 0; i < old_count; ++i) {
     old_keys[static_cast<std::size_t>(i)] = ValueKey(before.FileRecord(i));
     equal.Add(old_keys[static_cast<std::size_t>(i)], i);
-    same_name.Add(name_of(before, i), i);
+    same_name.Add(NameBytes(before.FileRecord(i)), i);
   }
   for (int16_t j = 0; j < new_count; ++j) {
     const int16_t i = equal.First(ValueKey(after.FileRecord(j)), old_to_new);
@@ -132,12 +123,12 @@ TCatalogDiff DiffCatalogs(const TCatalog& before, const TCatalog& after) {
   }
   for (int16_t j = 0; j < new_count; ++j) {
     if (new_to_old[static_cast<std::size_t>(j)] != -1) continue;
-    const int16_t i = same_name.First(name_of(after, j), old_to_new);
+    const int16_t i = same_name.First(NameBytes(after.FileRecord(j)), old_to_new);
     if (i != -1) pair(i, j);
   }
   for (int16_t j = 0; j < new_count && j < old_count; ++j) {
     if (new_to_old[static_cast<std::size_t>(j)] != -1 || old_to_new[static_cast<std::size_t>(j)] != -1) continue;
-    if (SameValues(before.FileRecord(j), after.FileRecord(j), true)) pair(j, j);
+    if (SameValuesButName(before.FileRecord(j), after.FileRecord(j))) pair(j, j);
   }
 
   // Each removed weapon goes after the newer place of the weapon before it
