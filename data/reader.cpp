@@ -42,21 +42,21 @@ class FileHandle {
   int fd_;
 };
 
-enum class ReadResult { Full, Short, Error };
-
-ReadResult ReadRecord(int fd, unsigned char* buffer) {
+// Fills `buffer` as far as the file goes: the bytes read, or -1 when a
+// read fails.
+ssize_t ReadUpTo(int fd, unsigned char* buffer, std::size_t size) {
   std::size_t got = 0;
-  while (got < kRecordSize) {
-    const ssize_t n = ::read(fd, buffer + got, kRecordSize - got);
+  while (got < size) {
+    const ssize_t n = ::read(fd, buffer + got, size - got);
     if (n > 0) {
       got += static_cast<std::size_t>(n);
     } else if (n == 0) {
-      return ReadResult::Short;
+      break;
     } else if (errno != EINTR) {
-      return ReadResult::Error;
+      return -1;
     }
   }
-  return ReadResult::Full;
+  return static_cast<ssize_t>(got);
 }
 
 std::string CannotReadMessage(const std::string& path) {
@@ -218,11 +218,20 @@ TCatalog ReadCatalog(const std::string& path) {
   const int flags = ::fcntl(file.get(), F_GETFL);
   if (flags != -1) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
-  unsigned char record[kRecordSize];
+  // A piece of records at a time, each taken before the next is read, so a
+  // malformed record is told before a read that fails after it.
+  constexpr std::size_t kPiece = 64 * kRecordSize;
+  std::vector<unsigned char> piece(kPiece);
   for (;;) {
-    const ReadResult read = ReadRecord(file.get(), record);
-    if (read == ReadResult::Error) builder.Fail(LoadStatus::CannotRead, CannotReadMessage(path));
-    if (read != ReadResult::Full || !builder.Take(record)) break;
+    const ssize_t got = ReadUpTo(file.get(), piece.data(), kPiece);
+    if (got < 0) {
+      builder.Fail(LoadStatus::CannotRead, CannotReadMessage(path));
+      break;
+    }
+    bool taking = true;
+    for (std::size_t at = 0; taking && at + kRecordSize <= static_cast<std::size_t>(got); at += kRecordSize)
+      taking = builder.Take(piece.data() + at);
+    if (!taking || static_cast<std::size_t>(got) < kPiece) break;
   }
   return builder.Finish();
 }
