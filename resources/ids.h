@@ -79,8 +79,9 @@ constexpr unsigned CM_ABOUT = 2009;
 
 // --- the list window's context menu: the program's additions, ids 700..799
 // (700..719 the key column and expected damage, 720..739 comparison and
-// chart, 740..759 step chains and export). Their items, hints and routes
-// are rows of their additions (shell/addition.h).
+// chart, 740..759 step chains and export, 760..779 another data file).
+// Their items, hints and routes are rows of their additions
+// (shell/addition.h).
 constexpr unsigned IDM_LIST_CONTEXT = 700;
 constexpr unsigned CM_SHOW_KEY_COLUMN = 700;
 constexpr unsigned CM_FILTER_EXPECTED_DAMAGE = 701;
@@ -93,6 +94,8 @@ constexpr unsigned CM_SAVE_RANGE_CHART = 724;
 constexpr unsigned CM_SAVE_STEPS = 740;
 constexpr unsigned CM_RUN_STEPS = 741;
 constexpr unsigned CM_EXPORT_LIST = 742;
+constexpr unsigned CM_OPEN_OTHER_DATA = 760;     // in place of the loaded one
+constexpr unsigned CM_COMPARE_OTHER_DATA = 761;  // 版の比較
 
 // --- dialogs and their controls (IDOK, IDCANCEL and the text input dialog
 // IDD_INPUTDIALOG are the library's)
