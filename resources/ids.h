@@ -78,8 +78,9 @@ constexpr unsigned CM_HELP_CONTENTS = 2002;
 constexpr unsigned CM_ABOUT = 2009;
 
 // --- the list window's context menu: the program's additions, ids 700..799
-// (700..719 the key column and expected damage, 720..739 comparison and
-// chart, 740..759 step chains and export, 760..779 another data file).
+// (700..709 the key column and expected damage, 710..719 the table 武装表,
+// 720..739 comparison and chart, 740..759 step chains, export and 手順の一覧,
+// 760..779 another data file, 780..799 the editor 武装の編集).
 // Their items, hints and routes are rows of their additions
 // (shell/addition.h).
 constexpr unsigned IDM_LIST_CONTEXT = 700;
