@@ -34,9 +34,9 @@ const SjisText kCannotRun("手順を実行できませんでした。");
 const SjisText kListKept("一覧はそのままです。");
 const SjisText kChainLabel("手順：");
 
-const TFileKind kChainSave{kSaveStepsTitle, kStepsFilter, "vk_steps.txt", "ChainFolder", true};
-const TFileKind kChainRun{kRunStepsTitle, kStepsFilter, nullptr, "ChainFolder", false};
-const TFileKind kExport{kExportTitle, kTableFilter, "vk_list.tsv", "ExportFolder", true};
+const TFileKind kChainSave{kSaveStepsTitle.c_str(), kStepsFilter.c_str(), "vk_steps.txt", "ChainFolder", true};
+const TFileKind kChainRun{kRunStepsTitle.c_str(), kStepsFilter.c_str(), nullptr, "ChainFolder", false};
+const TFileKind kExport{kExportTitle.c_str(), kTableFilter.c_str(), "vk_list.tsv", "ExportFolder", true};
 
 // A name shown to the user as UTF-8, whatever bytes the file system holds.
 std::string ShownFileName(const std::string& path) { return DecodeSjis(FileNameToSjis(path.c_str())); }

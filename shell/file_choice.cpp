@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/sjis.h"
 #include "platform/file_name.h"
 #include "platform/frame.h"
 #include "platform/open_save_dialog.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The folders' keys in [Extras]; the settings' table of keys read at start
 // names them too.
-constexpr const char* kFolderKeys[] = {"ExportFolder", "ChainFolder", "ChartFolder"};
+constexpr const char* kFolderKeys[] = {"ExportFolder", "ChainFolder", "ChartFolder", "DataFolder"};
 constexpr int kFolderBytes = 4097;
 
 const SjisText kUnknownExtension("拡張子がどの種類にも当たらないので、選んだ種類で保存します：");
@@ -60,7 +61,7 @@ TFileFolders& Folders(TVkClient& client) { return client.Additions().Get<TFileFo
 // The dialog's record for a kind: its types, the name proposed, the folder
 // last used, the extension a bare name gets.
 void Prepare(TVkClient& client, const TFileKind& kind, TOpenSaveDialog::TData& data, bool save) {
-  data.SetFilter(kind.Filter.c_str());
+  data.SetFilter(kind.Filter);
   if (save && kind.Proposed) data.SetFileName(kind.Proposed);
   if (kind.FolderKey) {
     const std::string folder = Folders(client).Folder(kind.FolderKey);
@@ -92,7 +93,7 @@ TNamedType TypeOfName(std::string_view path, std::span<const std::string> extens
 std::optional<TChosenFile> AskSaveFile(TVkClient& client, const TFileKind& kind) {
   TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
   Prepare(client, kind, data, true);
-  TFileSaveDialog dialog(&client, data, nullptr, kind.Title.c_str());
+  TFileSaveDialog dialog(&client, data, nullptr, kind.Title);
   if (dialog.Execute() != IDOK || !data.FileName || !data.FileName[0]) return std::nullopt;
   TChosenFile chosen{data.FileName, 0};
   std::vector<std::string> extensions;
@@ -116,7 +117,7 @@ std::optional<TChosenFile> AskSaveFile(TVkClient& client, const TFileKind& kind)
 std::optional<std::string> AskOpenFile(TVkClient& client, const TFileKind& kind) {
   TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
   Prepare(client, kind, data, false);
-  TFileOpenDialog dialog(&client, data, nullptr, kind.Title.c_str());
+  TFileOpenDialog dialog(&client, data, nullptr, kind.Title);
   if (dialog.Execute() != IDOK || !data.FileName || !data.FileName[0]) return std::nullopt;
   if (kind.FolderKey) Folders(client).Used(kind.FolderKey, data.FileName);
   return std::string(data.FileName);

@@ -18,17 +18,16 @@
 #include <string_view>
 #include <vector>
 
-#include "base/sjis.h"
 #include "shell/addition.h"
 
 class TVkClient;
 
 struct TFileKind {
-  const SjisText& Title;
-  const SjisText& Filter;  // the types, "label|*.ext|...||"
-  const char* Proposed;    // the name proposed by Save As; null: none
-  const char* FolderKey;   // [Extras]'s key of the folder last used; null: the current folder
-  bool Completes;          // a bare name gets the chosen type's extension
+  const char* Title;      // Shift-JIS
+  const char* Filter;     // Shift-JIS: the types, "label|*.ext|...||"
+  const char* Proposed;   // the name proposed by Save As; null: none
+  const char* FolderKey;  // [Extras]'s key of the folder last used; null: the current folder
+  bool Completes;         // a bare name gets the chosen type's extension
 };
 
 struct TChosenFile {

@@ -35,7 +35,7 @@ void WhileChartShown(TVkClient& c, TCommandEnabler& ce) { ce.Enable(c.Loaded && 
 
 void ToggleChart(TVkClient& c, unsigned) { TRangeChartWindow::Of(c).Toggle(); }
 
-const TFileKind kChartSave{kSaveTitle, kFilter, "range_chart.png", "ChartFolder", true};
+const TFileKind kChartSave{kSaveTitle.c_str(), kFilter.c_str(), "range_chart.png", "ChartFolder", true};
 
 void SaveChart(TVkClient& c, unsigned) {
   const TRangeChartWindow& window = TRangeChartWindow::Of(c);
@@ -148,6 +148,14 @@ void TRangeChartWindow::CatalogShown() {
   CommandDone();
   // The list stays the active window, as the catalog windows leave it.
   if (Client().ListChild) Client().ListChild->Activate();
+}
+
+// The weapon drawn beside the compared ones, where the new catalog has it.
+void TRangeChartWindow::CatalogReplaced(const std::vector<int16_t>& matched) {
+  choice_ = choice_ >= 0 && static_cast<std::size_t>(choice_) < matched.size()
+                ? matched[static_cast<std::size_t>(choice_)]
+                : int16_t{-1};
+  CommandDone();
 }
 
 void TRangeChartWindow::CommandDone() {

@@ -25,8 +25,8 @@ const SjisText kOldFileKept("前からあるファイルはそのまま残って
 
 // As they always were: in the current directory, a name typed without an
 // extension kept as it is.
-const TFileKind kNameList{kSaveNameTitle, kSaveFilter, "vk_name.txt", nullptr, false};
-const TFileKind kDetailList{kSaveDetailTitle, kSaveFilter, "vk_data.txt", nullptr, false};
+const TFileKind kNameList{kSaveNameTitle.c_str(), kSaveFilter.c_str(), "vk_name.txt", nullptr, false};
+const TFileKind kDetailList{kSaveDetailTitle.c_str(), kSaveFilter.c_str(), "vk_data.txt", nullptr, false};
 
 // The chosen path, or empty when the user cancelled.
 std::string AskSavePath(TVkClient& client, const TFileKind& kind) {

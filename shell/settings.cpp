@@ -39,6 +39,9 @@ constexpr TProfileKey kReadKeys[] = {
     {kExtrasSection, "ExportFolder"},
     {kExtrasSection, "ChainFolder"},
     {kExtrasSection, "ChartFolder"},
+    {kExtrasSection, "DataFolder"},
+    {kExtrasSection, "DiffRect"},
+    {kExtrasSection, "Diffflags"},
 };
 }  // namespace
 

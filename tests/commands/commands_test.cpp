@@ -761,6 +761,11 @@ TEST_F(CommandsTest, EachKindOfFileOpensInTheFolderLastUsedForIt) {
   EXPECT_EQ(folder_of(CM_SAVE_STEPS), Work.File("chains"));
   EXPECT_EQ(folder_of(CM_SAVE_RANGE_CHART), Work.path());
   EXPECT_EQ(folder_of(CM_SAVE_NAME_LIST), Work.path());  // as it always was
+  EXPECT_EQ(folder_of(CM_COMPARE_OTHER_DATA), Work.path());
+  WriteDataFile(Work.File("chains/other.dat"), VariedWeapons());
+  Choose(CM_COMPARE_OTHER_DATA,
+         {PickFile(Work.File("chains/other.dat"), QFileDialog::AcceptOpen, "比べるデータを開く")});
+  EXPECT_EQ(folder_of(CM_OPEN_OTHER_DATA), Work.File("chains"));  // the two share their kind
   EXPECT_TRUE(App->CanClose());
   EXPECT_EQ(Setting("Extras", "ExportFolder"), Work.File("exports"));
   Drive->Stop();
