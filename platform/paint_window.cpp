@@ -64,15 +64,20 @@ void TDC::Polyline(const std::vector<TPointD>& points, TRGB colour, double width
   Painter.drawPolyline(PolygonOf(points));
 }
 
-void TDC::Polygon(const std::vector<TPointD>& points, TRGB fill) {
-  Painter.setPen(Qt::NoPen);
-  Painter.setBrush(Colour(fill));
+namespace {
+void FillAndOutline(QPainter& painter, TRGB fill, const TRGB* outline, double width) {
+  painter.setPen(outline ? QPen(Colour(*outline), width) : QPen(Qt::NoPen));
+  painter.setBrush(Colour(fill));
+}
+}  // namespace
+
+void TDC::Polygon(const std::vector<TPointD>& points, TRGB fill, const TRGB* outline, double width) {
+  FillAndOutline(Painter, fill, outline, width);
   Painter.drawPolygon(PolygonOf(points));
 }
 
-void TDC::Circle(TPointD centre, double radius, TRGB fill) {
-  Painter.setPen(Qt::NoPen);
-  Painter.setBrush(Colour(fill));
+void TDC::Circle(TPointD centre, double radius, TRGB fill, const TRGB* outline, double width) {
+  FillAndOutline(Painter, fill, outline, width);
   Painter.drawEllipse(Point(centre), radius, radius);
 }
 

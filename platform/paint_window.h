@@ -32,8 +32,9 @@ class TDC {
   void FillRect(TPointD topLeft, TPointD bottomRight, TRGB fill);
   void FrameRect(TPointD topLeft, TPointD bottomRight, TRGB colour, double width);
   void Polyline(const std::vector<TPointD>& points, TRGB colour, double width, bool dashed = false);
-  void Polygon(const std::vector<TPointD>& points, TRGB fill);
-  void Circle(TPointD centre, double radius, TRGB fill);
+  // Filled; with an outline, drawn round it `width` wide.
+  void Polygon(const std::vector<TPointD>& points, TRGB fill, const TRGB* outline = nullptr, double width = 1);
+  void Circle(TPointD centre, double radius, TRGB fill, const TRGB* outline = nullptr, double width = 1);
   // `at` lies on the text's baseline, at its left end, middle or right end.
   void TextOut(TPointD at, const std::string& sjis, TTextAlign align, TRGB colour, bool bold = false);
 

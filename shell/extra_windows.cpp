@@ -201,11 +201,17 @@ void TVkChart::Paint(TDC& dc, int width, int height) {
         dc.Polyline(points, Rgb(s.colour), s.width, s.dashed);
         break;
       case Kind::Polygon:
-        dc.Polygon(points, Rgb(s.colour));
+      case Kind::Circle: {
+        // A hollow marker is white inside its outline.
+        const TRGB colour = Rgb(s.colour), white{0xFF, 0xFF, 0xFF};
+        const TRGB fill = s.hollow ? white : colour;
+        const TRGB* outline = s.hollow ? &colour : nullptr;
+        if (s.kind == Kind::Circle)
+          dc.Circle(points[0], s.radius, fill, outline, s.width);
+        else
+          dc.Polygon(points, fill, outline, s.width);
         break;
-      case Kind::Circle:
-        dc.Circle(points[0], s.radius, Rgb(s.colour));
-        break;
+      }
       case Kind::Text:
         dc.TextOut(points[0], s.text, AlignOf(s.align), Rgb(s.colour), s.bold);
         break;
