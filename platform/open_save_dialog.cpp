@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "platform/accessible_names.h"
 #include "platform/modal.h"
 #include "platform/qt_text.h"
 
@@ -82,6 +83,11 @@ QFileDialog& SharedDialog(QWidget* owner) {
     dialog->setObjectName(QStringLiteral("vk_file_dialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+    // Qt names the captions and their boxes with the mnemonic and the colon.
+    for (QLabel* caption : dialog->findChildren<QLabel*>()) {
+      caption->setAccessibleName(AccessibleText(caption->text()));
+      if (caption->buddy()) caption->buddy()->setAccessibleName(CaptionName(caption->text()));
+    }
   }
   return *dialog;
 }
@@ -120,6 +126,8 @@ QComboBox* ChoiceBox(QFileDialog& dialog, const TOpenSaveDialog::TData& data) {
   caption->setVisible(asked);
   if (!asked) return nullptr;
   caption->setText(FromSjis(data.ChoiceCaption));
+  caption->setAccessibleName(AccessibleText(caption->text()));
+  box->setAccessibleName(CaptionName(caption->text()));
   box->clear();
   for (const std::string& c : data.Choices) box->addItem(FromSjis(c));
   box->setCurrentText(FromSjis(data.Choice));
