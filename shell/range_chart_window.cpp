@@ -248,13 +248,13 @@ bool TVkChart::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   const int series = std::max(view.cursorSeries, 0), distance = std::max(view.cursorDistance, 0);
   switch (vk) {
     case VK_LEFT:
-      owner_.PlaceCursor(series, on ? distance - 1 : 0);
+      owner_.PlaceCursor(series, on ? std::max(distance - 1, 0) : 0);
       return true;
     case VK_RIGHT:
       owner_.PlaceCursor(series, on ? distance + 1 : 0);
       return true;
     case VK_UP:
-      owner_.PlaceCursor(on ? series - 1 : 0, distance);
+      owner_.PlaceCursor(on ? std::max(series - 1, 0) : 0, distance);
       return true;
     case VK_DOWN:
       owner_.PlaceCursor(on ? series + 1 : 0, distance);

@@ -424,9 +424,15 @@ TEST_F(ExtrasTest, TheChartTellsAValueWhereThePointerOrTheKeyboardIs) {
   press(Qt::Key_Down);  // held at the last weapon
   EXPECT_EQ(ChartWindow().View().cursorSeries, 2);
   EXPECT_EQ(ChartWindow().View().cursorDistance, kDistances - 1);
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Home, Qt::Key_Left})
+    press(key);  // held at the first weapon and distance, not let go
+  EXPECT_EQ(ChartWindow().View().cursorSeries, 0);
+  EXPECT_EQ(ChartWindow().View().cursorDistance, 0);
+  const QImage ringed = area->widget()->grab().toImage();
   press(Qt::Key_Escape);
   EXPECT_EQ(ChartWindow().View().cursorSeries, -1);
   EXPECT_EQ(chart.ShownTip(), "");
+  EXPECT_NE(area->widget()->grab().toImage(), ringed) << "the cursor is painted, and goes";
   // A click on a value puts the cursor there.
   area->repaint();
   const TChartMark other = chart.Drawing().marks[5];
