@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -429,23 +428,6 @@ int Compare(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return kDone;
 }
 
-// The chart's panels by the words of their quantities.
-constexpr std::string_view kPanelWords[kChartPanels] = {"power", "hit-rate", "expected"};
-
-// "power,expected": the panels drawn on a logarithmic scale.
-std::optional<std::array<bool, kChartPanels>> LogPanels(std::string_view list) {
-  std::array<bool, kChartPanels> panels{};
-  while (true) {
-    const std::size_t comma = list.find(',');
-    const std::string_view word = list.substr(0, comma);
-    const auto at = std::find(std::begin(kPanelWords), std::end(kPanelWords), word);
-    if (at == std::end(kPanelWords)) return std::nullopt;
-    panels[at - std::begin(kPanelWords)] = true;
-    if (comma == std::string_view::npos) return panels;
-    list.remove_prefix(comma + 1);
-  }
-}
-
 int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool svg = false, drawing = false;  // drawing: an option that only the SVG has
   int width = kChartWidth, height = kChartHeight;
@@ -472,7 +454,7 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       width = static_cast<int>(*w), height = static_cast<int>(*h);
       ++i, drawing = true;
     } else if (args[i] == "--log") {
-      const auto panels = LogPanels(value);
+      const auto panels = ReadPanelWords(value);
       if (!panels) {
         err << "vkcat profile: --log takes power, hit-rate and expected, joined by commas\n";
         return kWrongCall;

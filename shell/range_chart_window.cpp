@@ -31,8 +31,6 @@ const SjisText kAskedSize("720×540");
 const SjisText kBadSize(
     "画像の大きさ「%s」は使えません。幅×高さ（たとえば 720×540、それぞれ 1～10000）で指定してください。");
 
-// The panels by the words vkcat and velko.ini name them with.
-constexpr const char* kPanelWords[kChartPanels] = {"power", "hit-rate", "expected"};
 constexpr unsigned kLogCommands[kChartPanels] = {CM_CHART_LOG_POWER, CM_CHART_LOG_HIT_RATE, CM_CHART_LOG_EXPECTED};
 
 TRGB Rgb(TColour c) { return {c.r, c.g, c.b}; }
@@ -387,9 +385,7 @@ void TRangeChartWindow::PlaceCursor(int series, int distance) {
 }
 
 void TRangeChartWindow::CatalogShown() {
-  const std::string log = ReadSetting(kExtrasSection, "ChartLog", "", 40);
-  for (int panel = 0; panel < kChartPanels; ++panel)
-    view_.logScale[panel] = ("," + log + ",").find(std::string(",") + kPanelWords[panel] + ",") != std::string::npos;
+  view_.logScale = ReadPanelWords(ReadSetting(kExtrasSection, "ChartLog", "", 40)).value_or(view_.logScale);
   view_.clipOutliers = ReadExtraFlag("ChartClip", false);
   if (!ReadExtraFlag("Chart", false)) return;
   Make();
@@ -407,9 +403,6 @@ void TRangeChartWindow::FontChanged(const TFont& font) {
 void TRangeChartWindow::WriteSettings(TSettingsWrites& writes) const {
   writes.Write(kExtrasSection, "Chart", Shown() ? "1" : "0");
   if (frame_) WritePlacement(writes, *frame_, "ChartRect", "Chartflags", kExtrasSection);
-  std::string log;
-  for (int panel = 0; panel < kChartPanels; ++panel)
-    if (view_.logScale[panel]) log += (log.empty() ? "" : ",") + std::string(kPanelWords[panel]);
-  writes.Write(kExtrasSection, "ChartLog", log);
+  writes.Write(kExtrasSection, "ChartLog", PanelWords(view_.logScale));
   writes.Write(kExtrasSection, "ChartClip", view_.clipOutliers ? "1" : "0");
 }

@@ -441,6 +441,25 @@ std::vector<TChartSeries> ChartSeries(std::span<const int16_t> compared, int16_t
   return series;
 }
 
+std::optional<std::array<bool, kChartPanels>> ReadPanelWords(std::string_view list) {
+  std::array<bool, kChartPanels> panels{};
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const auto at = std::find(std::begin(kChartPanelWords), std::end(kChartPanelWords), list.substr(0, comma));
+    if (at == std::end(kChartPanelWords)) return std::nullopt;
+    panels[at - std::begin(kChartPanelWords)] = true;
+    if (comma == std::string_view::npos) return panels;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+std::string PanelWords(const std::array<bool, kChartPanels>& panels) {
+  std::string words;
+  for (int panel = 0; panel < kChartPanels; ++panel)
+    if (panels[panel]) (words += words.empty() ? "" : ",") += kChartPanelWords[panel];
+  return words;
+}
+
 TChartBox TextBox(const TChartShape& text, int fontPixels) {
   const double f = fontPixels;
   const double w = TextWidth(text.text, f);

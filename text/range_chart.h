@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ constexpr int kChartHeight = 540;
 // its least size and the window scrolls.
 constexpr int kMinPlotHeight = 64;
 constexpr int kMinPlotWidth = 150;
+
+// The panels by the words vkcat and velko.ini name them with.
+constexpr std::string_view kChartPanelWords[kChartPanels] = {"power", "hit-rate", "expected"};
+// "power,expected": those panels on a logarithmic scale; nullopt for a word
+// that names no panel. And back: the words of the panels set, in order.
+std::optional<std::array<bool, kChartPanels>> ReadPanelWords(std::string_view list);
+std::string PanelWords(const std::array<bool, kChartPanels>& panels);
 
 // How the reader asked to see the chart.
 struct TChartView {

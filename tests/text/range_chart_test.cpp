@@ -139,6 +139,16 @@ TEST_F(RangeChartShapes, PanelsStackIntoTabsBelowTheirLeastHeightAndNeverCollaps
   EXPECT_GT(tiny.height, 90);
 }
 
+TEST(RangeChartNumbers, PanelsAreNamedByTheirWordsAndBack) {
+  using Panels = std::array<bool, kChartPanels>;
+  EXPECT_EQ(ReadPanelWords("expected,power"), (Panels{true, false, true}));
+  EXPECT_EQ(ReadPanelWords("hit-rate"), (Panels{false, true, false}));
+  for (const char* bad : {"", "power,", "damage", "Power", " power"})
+    EXPECT_EQ(ReadPanelWords(bad), std::nullopt) << bad;
+  EXPECT_EQ(PanelWords({true, false, true}), "power,expected");
+  EXPECT_EQ(PanelWords({}), "");
+}
+
 TEST(RangeChartNumbers, LargeNumbersAreWrittenShortAndTheAxisKeepsOneUnit) {
   const std::pair<int64_t, const char*> cases[] = {
       {0, "0"},           {9999, "9999"},         {10000, "1万"},          {25000, "2.5万"},    {12345, "1.23万"},
