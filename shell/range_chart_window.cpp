@@ -330,6 +330,14 @@ void TRangeChartWindow::Redraw() {
   chart_->Invalidate(false);
 }
 
+// The weapon drawn beside the compared ones, where the new catalog has it.
+void TRangeChartWindow::CatalogReplaced(const std::vector<int16_t>& matched) {
+  choice_ = choice_ >= 0 && static_cast<std::size_t>(choice_) < matched.size()
+                ? matched[static_cast<std::size_t>(choice_)]
+                : int16_t{-1};
+  CommandDone();
+}
+
 void TRangeChartWindow::ChoiceChanged() {
   const int16_t chosen = Client().ChosenWeapon();
   if (chosen < 0 || chosen == choice_) return;

@@ -84,6 +84,7 @@ class TRangeChartWindow : public TAddition {
   void PlaceCursor(int series, int distance);
 
   void CatalogShown() override;
+  void CatalogReplaced(const std::vector<int16_t>& matched) override;
   void CommandDone() override;
   void ChoiceChanged() override;
   void FontChanged(const TFont& font) override;
