@@ -138,9 +138,9 @@ constexpr TAdditionCommand kCommands[] = {
      ToggleLog, LogCheck},
     {CM_CHART_LOG_HIT_RATE, "chart scales", "命中率を対数目盛で(&H)",
      "射程グラフの命中率を対数目盛で描く／普通の目盛に戻す", ToggleLog, LogCheck},
-    {CM_CHART_LOG_EXPECTED, "chart scales", "期待ダメージを対数目盛で(&D)",
+    {CM_CHART_LOG_EXPECTED, "chart scales", "期待ダメージを対数目盛で(&K)",
      "射程グラフの期待ダメージを対数目盛で描く／普通の目盛に戻す", ToggleLog, LogCheck},
-    {CM_CHART_CLIP_OUTLIERS, "chart scales", "外れ値を枠の端に(&O)",
+    {CM_CHART_CLIP_OUTLIERS, "chart scales", "外れ値を枠の端に(&B)",
      "ほかから大きく外れた値を射程グラフの端に描き、目盛をほかの武装に合わせる／すべての値を目盛に入れる", ToggleClip,
      ClipCheck},
 };
