@@ -6,6 +6,8 @@
 #include <charconv>
 #include <iterator>
 
+#include "base/search_fold.h"
+
 namespace {
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -309,13 +311,6 @@ std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context) {
 }
 
 namespace {
-std::string FoldLatin(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // What a search looks through: title, keywords and the text as shown.
 std::string SearchableText(const HelpFile& file, const HelpTopic& topic) {
   std::string all = topic.title;
@@ -327,7 +322,7 @@ std::string SearchableText(const HelpFile& file, const HelpTopic& topic) {
       all += !span.text.empty() ? span.text : target ? target->title : span.link;
     }
   }
-  return FoldLatin(all);
+  return FoldForSearch(all);
 }
 }  // namespace
 
@@ -348,17 +343,16 @@ namespace {
 // The words of a query: split at blanks, a full-width blank among them.
 std::vector<std::string> QueryWords(std::string_view query) {
   std::vector<std::string> words;
-  const std::string folded = FoldLatin(query);
+  const std::string folded = FoldForSearch(query);
   std::string_view rest = folded;
   while (!rest.empty()) {
     const std::size_t start = rest.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos) break;
     rest.remove_prefix(start);
-    std::size_t end = rest.find_first_of(" \t\r\n");
-    const std::size_t wide = rest.find("\xE3\x80\x80");
-    if (wide < end) end = wide;
-    if (end > 0) words.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + (end == wide ? 3 : 0));
+    // Folding made a full-width blank a blank.
+    const std::size_t end = rest.find_first_of(" \t\r\n");
+    words.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
   }
   return words;
 }
@@ -386,7 +380,7 @@ std::vector<std::size_t> PiecesHolding(const std::string& text, const std::vecto
 THelpSearch::THelpSearch(const HelpFile& file) : index_(KeywordIndex(file)) {
   for (const HelpIndexEntry& entry : index_) {
     index_starts_.push_back(index_text_.size());
-    index_text_ += FoldLatin(entry.text);
+    index_text_ += FoldForSearch(entry.text);
     index_text_ += '\n';
   }
   for (const HelpTopic& topic : file.topics) {
@@ -397,7 +391,8 @@ THelpSearch::THelpSearch(const HelpFile& file) : index_(KeywordIndex(file)) {
 }
 
 std::vector<std::size_t> THelpSearch::IndexLines(std::string_view typed) const {
-  const std::string wanted = FoldLatin(TrimBlanks(typed));
+  const std::string folded = FoldForSearch(typed);
+  const std::string_view wanted = TrimBlanks(folded);
   if (wanted.empty()) {
     std::vector<std::size_t> all(index_.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;

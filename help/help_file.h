@@ -86,8 +86,9 @@ struct HelpIndexEntry {
 std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file);
 
 // The topics whose title, keywords or text hold every word of `query`
-// (words split at blanks; Latin letters match in either case), in file
-// order. An empty query finds nothing.
+// (words split at blanks of either width), in file order. Texts and words
+// are compared folded (base/search_fold.h): ｿｰﾄ finds ソート, SHIFT finds
+// Shift. An empty query finds nothing.
 std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query);
 
 // What 検索 looks through, made once for a file: the keyword index and
@@ -100,8 +101,8 @@ class THelpSearch {
 
   const std::vector<HelpIndexEntry>& Index() const { return index_; }
   // The lines of the index that hold `typed` (its blanks around it aside,
-  // Latin letters in either case), in index order: every line for nothing
-  // typed.
+  // both folded as SearchTopics folds), in index order: every line for
+  // nothing typed.
   std::vector<std::size_t> IndexLines(std::string_view typed) const;
   // The topics, by their place in the file, as SearchTopics finds them.
   std::vector<std::size_t> Topics(std::string_view query) const;

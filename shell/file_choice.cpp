@@ -90,12 +90,17 @@ TNamedType TypeOfName(std::string_view path, std::span<const std::string> extens
   return {chosen, true};
 }
 
-std::optional<TChosenFile> AskSaveFile(TVkClient& client, const TFileKind& kind) {
+std::optional<TChosenFile> AskSaveFile(TVkClient& client, const TFileKind& kind, const TSaveQuestion* question) {
   TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
   Prepare(client, kind, data, true);
+  if (question) {
+    data.ChoiceCaption = question->Caption;
+    data.Choices = question->Choices;
+    data.Choice = question->Offered;
+  }
   TFileSaveDialog dialog(&client, data, nullptr, kind.Title);
   if (dialog.Execute() != IDOK || !data.FileName || !data.FileName[0]) return std::nullopt;
-  TChosenFile chosen{data.FileName, 0};
+  TChosenFile chosen{data.FileName, 0, data.Choice};
   std::vector<std::string> extensions;
   for (const auto& entry : data.FilterEntries()) extensions.push_back(PatternExtension(entry.second));
   const std::size_t type = data.FilterIndex >= 1 ? static_cast<std::size_t>(data.FilterIndex - 1) : 0;

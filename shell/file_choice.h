@@ -33,6 +33,15 @@ struct TFileKind {
 struct TChosenFile {
   std::string Path;
   std::size_t Type = 0;  // of the kind's types, in the filter's order: what to write
+  std::string Answer;    // to the save's further question, as chosen or typed
+};
+
+// A further question Save As asks under the file type, such as a picture's
+// size (all Shift-JIS).
+struct TSaveQuestion {
+  std::string Caption;
+  std::vector<std::string> Choices;
+  std::string Offered;  // what the box holds at first
 };
 
 // The type a chosen name is written as, from the extension of each type
@@ -47,7 +56,8 @@ TNamedType TypeOfName(std::string_view path, std::span<const std::string> extens
 
 // Save As for a kind: the file to write and its type, or none when the user
 // cancelled.
-std::optional<TChosenFile> AskSaveFile(TVkClient& client, const TFileKind& kind);
+std::optional<TChosenFile> AskSaveFile(TVkClient& client, const TFileKind& kind,
+                                       const TSaveQuestion* question = nullptr);
 // The open dialog for a kind: the path chosen, or none.
 std::optional<std::string> AskOpenFile(TVkClient& client, const TFileKind& kind);
 
