@@ -39,6 +39,7 @@ constexpr Wording kWordings[] = {
     {Kind::UnknownSortKey, "unknown sort key \"{v}\"", "知らない並べ替えのキーです（{v}）"},
     {Kind::DamageModeUnknown, "damage mode \"{v}\" is not one of 0..5",
      "ダメージ計算式「{v}」は 0..5 のどれでもありません"},
+    {Kind::TooManySteps, "a chain holds at most {o} steps that change the list", "一覧を変える手順は {o} 個までです"},
     {Kind::NothingToUndo, "there is no earlier step", "戻す手順がありません"},
     {Kind::DistancesNotARange, "the distances are not a range in 1..9", "距離が 1..9 の範囲になっていません"},
     {Kind::BoundsReversed, "the lower bound is above the upper", "下限が上限より大きくなっています"},

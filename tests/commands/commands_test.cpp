@@ -28,6 +28,7 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_words.h"
 #include "shell/addition.h"
 #include "shell/key_commands.h"
 #include "shell/list_extras.h"
@@ -556,7 +557,9 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
   const std::vector<std::string> before = Listed();
   const std::string caption = Client().ListChild->GetCaptionTip();
   // The reason in Japanese, on its own line between the file and the last.
-  const std::pair<const char*, const char*> cases[] = {
+  std::string too_long = "# long\n";
+  for (std::size_t i = 0; i <= kMaxSteps; ++i) too_long += "--sort price\n";
+  const std::pair<std::string, std::string> cases[] = {
       {"# mine\n\n--foo\n", "3行目: 知らない手順です（--foo）"},
       {"--filter price=..\n--sort colour\n", "2行目: 知らない並べ替えのキーです（colour）"},
       {"# mine\n--filter price=abc..5\n", "2行目: 範囲「abc」が -32768..32767 の整数ではありません"},
@@ -564,6 +567,7 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
       {"--undo now\n", "1行目: --undo は引数を取りません"},
       {"--filter damage=1..2\n", "1行目: damage には距離が要ります（damage@始め..終わり）"},
       {"--filter price=1..2\n\n--filter attr=盾光\n", "3行目: 属性「光」はこのファイルにありません"},
+      {too_long, "5002行目: 一覧を変える手順は 5000 個までです"},
   };
   for (const auto& [file, says] : cases) {
     WriteBytes(Work.File("bad.txt"), file);
