@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Seeds the fuzz targets' working corpora with inputs made from the sample
+catalog and inputs at the readers' limits, too large or too binary to keep
+in the tree:
+
+    make_seeds.py SAMPLE_DAT CORPUS_DIR
+"""
+import os
+import struct
+import sys
+
+sample_path, corpus = sys.argv[1], sys.argv[2]
+with open(sample_path, "rb") as f:
+    sample = f.read()
+records = [sample[i:i + 180] for i in range(0, len(sample) - 179, 180)]
+
+
+def put(target, name, data):
+    folder = os.path.join(corpus, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data.encode("utf-8") if isinstance(data, str) else data)
+
+
+def with_field(record, offset, value):
+    return record[:offset] + value + record[offset + len(value):]
+
+
+# The diff's input: the older file's length in records, the older file, the
+# newer one.
+def pair(older, newer):
+    return struct.pack("<H", len(older)) + b"".join(older) + b"".join(newer)
+
+
+edited = list(records)
+edited[3] = with_field(edited[3], 52, struct.pack("<h", 12345))        # a price changed
+edited[5] = with_field(edited[5], 2, "改".encode("cp932") + edited[5][2:30])[:180]  # renamed
+edited[7] = with_field(edited[7], 57, b"\x07")                          # the unread byte only
+del edited[10:12]                                                        # two removed
+edited.append(records[0])                                                # one moved to the end
+edited.append(with_field(records[1], 120, "新しい武装".encode("cp932")))  # one added
+put("diff", "sample-edited.bin", pair(records, edited))
+# Past the 400 records a catalog holds, with every weapon's name shared.
+twins = [records[i % 3] for i in range(401)]
+put("diff", "over-400-twins.bin", pair(twins, list(reversed(twins))))
+
+# A chain at the limit of list-changing steps, directions between them not
+# counted (filters that keep every weapon, the cheapest such steps, so the
+# fuzzer is not slowed); the same with one step more; a line of a megabyte.
+steps = "".join("--descending\n--filter price=..\n--ascending\n--filter weight=..\n" for _ in range(2500))
+put("steps", "at-the-limit.txt", steps)
+put("steps", "one-past-the-limit.txt", steps + "--undo\n")
+put("steps", "megabyte-line.txt", "--filter name-contains=" + "ア" * 330000 + "\n--sort name\n")
