@@ -6,6 +6,9 @@
     reliability.py BUILD figures          a start and an exit with a 64 MB
                                           velko.ini of empty lines; vkcat dump
                                           of a 1 GB sparse file
+    reliability.py BUILD bounded          hostile chains, texts and files,
+                                          each told or done within a second
+                                          and 64 MB: a table of time and peak
 
 Every run works in a fresh temporary folder. The viewer runs offscreen.
 """
@@ -227,11 +230,93 @@ def figures(work):
     return True
 
 
+def timed(work, cmd):
+    """Runs cmd to its end under GNU time: its status, first line of output
+    or message, wall seconds and peak resident MB."""
+    report = os.path.join(work, "time.out")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(work, "config"))
+    done = subprocess.run(["/usr/bin/time", "-o", report, "-f", "%e %M", *cmd], capture_output=True, env=env)
+    with open(report) as f:
+        wall, kb = f.read().split()[-2:]
+    lines = [line for line in (done.stdout + done.stderr).decode("utf-8", "replace").splitlines()
+             if "propagateSizeHints" not in line and "XDG_RUNTIME_DIR" not in line]
+    return done.returncode, (lines[0] if lines else ""), float(wall), int(kb) / 1024
+
+
+def four_hundred_tsv(path):
+    # The sample's weapons repeated to 400, each name its own, keys that differ.
+    with open(sample_tsv, encoding="utf-8") as f:
+        header, *lines = f.read().splitlines()
+    names = header.split("\t")
+    name_col, price_col = names.index("Name"), names.index("Price")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(header + "\n")
+        for n in range(400):
+            cells = lines[n % len(lines)].split("\t")
+            cells[name_col] = f"{cells[name_col][:12]}{n:03d}"
+            cells[price_col] = str((n * 7919) % 30000)
+            out.write("\t".join(cells) + "\n")
+
+
+def bounded(work):
+    os.mkdir(os.path.join(work, "config"))
+    data = os.path.join(work, "w400.dat")
+    tsv = os.path.join(work, "w400.tsv")
+    four_hundred_tsv(tsv)
+    subprocess.run([vkcat, "build", tsv, data], check=True)
+    records = open(data, "rb").read()
+    # Two files of 65,535 records, the second with every seventh repriced.
+    big = [os.path.join(work, f"big{i}.dat") for i in (0, 1)]
+    whole = bytearray(b"".join(records[(r % 400) * 180:(r % 400 + 1) * 180] for r in range(65535)))
+    with open(big[0], "wb") as f:
+        f.write(whole)
+    for r in range(0, 65535, 7):
+        whole[r * 180 + 52] ^= 1
+    with open(big[1], "wb") as f:
+        f.write(whole)
+
+    def chain(name, text):
+        path = os.path.join(work, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    # The costliest steps there are, two sorts that undo each other's order.
+    hard = "--sort expected@1..9\n--sort name\n"
+    chains = {
+        "100,000 sorts": chain("sorts.txt", "--sort name\n--sort price\n" * 50000),
+        "2,000 costliest sorts (the limit)": chain("limit.txt", hard * 1000),
+        "1 MB chain line": chain("line.txt", "--filter name-contains=" + "ア" * 333333 + "\n"),
+        "1 MB line of an unknown step": chain("word.txt", "--" + "x" * 1000000 + "\n"),
+    }
+    viewer = os.path.join(build, "bench", "vk_bounded")
+    cases = []
+    for label, path in chains.items():
+        cases.append((f"vkcat list --steps: {label}", [vkcat, "list", data, "--steps", path]))
+        cases.append((f"手順を実行: {label}", [viewer, "run-steps", data, path]))
+    cases.append(("vkcat diff: two files of 65,535 records", [vkcat, "diff", big[0], big[1]]))
+    cases.append(("別のデータと比べる: two files of 65,535 records", [viewer, "compare-other", big[0], big[1]]))
+    rows = []
+    ok = True
+    for label, cmd in cases:
+        status, said, wall, mb = timed(work, cmd)
+        within = wall <= 1.0 and mb <= 64
+        ok &= within
+        rows.append((label, f"{status}: {said[:120]}", f"{wall:.2f} s", f"{mb:.0f} MB", "yes" if within else "NO"))
+    print("| case | what it did (status, first line) | whole process | peak resident | within 1 s, 64 MB |")
+    print("|---|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+    return ok
+
+
 with tempfile.TemporaryDirectory(prefix="vk-reliability-") as work:
     if part == "kills":
         ok = kill_build(work) & kill_exit(work)
     elif part == "figures":
         ok = figures(work)
+    elif part == "bounded":
+        ok = bounded(work)
     else:
         sys.exit(f"unknown part {part}")
 sys.exit(0 if ok else 1)

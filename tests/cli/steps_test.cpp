@@ -366,10 +366,10 @@ TEST_F(CatalogFile, ChainsLongerThanAChainHoldsAreToldBeforeAnyStepRuns) {
   };
   const Case cases[] = {
       {{"--steps", full}, 0, ""},
-      {{"--steps", over}, 1, over + ": line 5002 (--sort name): a chain holds at most 5000 steps that change the list"},
+      {{"--steps", over}, 1, over + ": line 2002 (--sort name): a chain holds at most 2000 steps that change the list"},
       // A direction or formula is not counted.
-      {words, 2, "step 10002 (--undo): a chain holds at most 5000 steps that change the list"},
-      {{"--steps", half, "--steps", half}, 2, "5002 steps that change the list in all; one call takes at most 5000"},
+      {words, 2, "step 4002 (--undo): a chain holds at most 2000 steps that change the list"},
+      {{"--steps", half, "--steps", half}, 2, "2002 steps that change the list in all; one call takes at most 2000"},
   };
   for (const Case& c : cases) {
     const Outcome run = List(c.steps);

@@ -593,7 +593,7 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
       {"--undo now\n", "1行目: --undo は引数を取りません"},
       {"--filter damage=1..2\n", "1行目: damage には距離が要ります（damage@始め..終わり）"},
       {"--filter price=1..2\n\n--filter attr=盾光\n", "3行目: 属性「光」はこのファイルにありません"},
-      {too_long, "5002行目: 一覧を変える手順は 5000 個までです"},
+      {too_long, "2002行目: 一覧を変える手順は 2000 個までです"},
   };
   for (const auto& [file, says] : cases) {
     WriteBytes(Work.File("bad.txt"), file);

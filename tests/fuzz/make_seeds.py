@@ -47,7 +47,7 @@ put("diff", "over-400-twins.bin", pair(twins, list(reversed(twins))))
 # A chain at the limit of list-changing steps, directions between them not
 # counted (filters that keep every weapon, the cheapest such steps, so the
 # fuzzer is not slowed); the same with one step more; a line of a megabyte.
-steps = "".join("--descending\n--filter price=..\n--ascending\n--filter weight=..\n" for _ in range(2500))
+steps = "".join("--descending\n--filter price=..\n--ascending\n--filter weight=..\n" for _ in range(1000))
 put("steps", "at-the-limit.txt", steps)
 put("steps", "one-past-the-limit.txt", steps + "--undo\n")
 put("steps", "megabyte-line.txt", "--filter name-contains=" + "ア" * 330000 + "\n--sort name\n")

@@ -1,0 +1,105 @@
+// One command of the real program (offscreen) on hostile input, for the
+// bounded cases of bench/reliability.py, which runs each in a process of
+// its own under GNU time:
+//
+//   vk_bounded run-steps DATA CHAINFILE       手順を実行 on the chain file
+//   vk_bounded compare-other DATA OTHER       別のデータと比べる with OTHER
+//
+// Prints one line: what the user was told (or how many weapons are listed),
+// the command's wall and CPU time from its choice to its end, its dialog
+// included, and the longest the event loop went without a turn meanwhile.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "resources/ids.h"
+#include "shell/version_diff_window.h"
+#include "shell/vk_client.h"
+#include "tests/support/program_driver.h"
+
+namespace {
+
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The longest gap between two turns of the event loop while it watches.
+class TFreezeWatch {
+ public:
+  TFreezeWatch() {
+    timer_.setInterval(2);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { longest_ = std::max(longest_, since_.restart()); });
+    since_.start();
+    timer_.start();
+  }
+  qint64 LongestMs() { return std::max(longest_, since_.elapsed()); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_;
+  qint64 longest_ = 0;
+};
+
+int Usage() {
+  std::fputs("usage: vk_bounded run-steps|compare-other DATA FILE\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (argc != 4) return Usage();
+  const std::string what = argv[1], data = argv[2], file = argv[3];
+  unsigned command = 0;
+  if (what == "run-steps")
+    command = CM_RUN_STEPS;
+  else if (what == "compare-other")
+    command = CM_COMPARE_OTHER_DATA;
+  else
+    return Usage();
+
+  int qt_argc = 1;
+  QApplication app(qt_argc, argv);
+  int status = 0;
+  {
+    ProgramDriver driver;
+    driver.OnProblem = [&](const std::string& problem) {
+      std::fprintf(stderr, "vk_bounded: %s\n", problem.c_str());
+      status = 1;
+    };
+    driver.StartOn(data);
+    TFreezeWatch watch;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuMs();
+    const std::vector<Shown> shown = driver.Route(command, {FileAnswer(QString::fromStdString(file))});
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double used = CpuMs() - cpu;
+    std::string outcome = std::to_string(driver.ListLines().size()) + " listed";
+    if (command == CM_COMPARE_OTHER_DATA)
+      outcome = std::to_string(TVersionDiffWindow::Of(driver.Client()).Pane()->Lines().GetCount()) + " lines compared";
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      std::string text = shown[i].Text;
+      for (char& ch : text)
+        if (ch == '\n') ch = ' ';
+      std::size_t cut = std::min<std::size_t>(text.size(), 160);
+      while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      outcome = "told: " + text.substr(0, cut);
+    }
+    std::printf("%s; %.0f ms wall, %.0f ms CPU, longest freeze %lld ms\n", outcome.c_str(), wall, used,
+                static_cast<long long>(watch.LongestMs()));
+  }
+  return status;
+}
