@@ -27,15 +27,20 @@ struct StepParse {
 
 // A chain is a user's list of steps, a few dozen at most; a far longer one
 // is no chain, and would keep its reader busy (a sort of 400 weapons takes
-// up to 0.2 ms; these many, 0.4 s). The text form and the words hold at most this many steps
-// that change the list; a direction or formula costs nothing and is not
-// counted, so a saved chain, which may add one of each, reads back.
+// up to 0.2 ms; these many, 0.4 s). The text form and the words hold at most
+// this many steps that change the list; a direction or formula costs
+// nothing and is not counted, so a saved chain, which may add one of each,
+// reads back.
 constexpr std::size_t kMaxSteps = 2000;
 
 // Checks each step as far as it can be without the data file. Bounds and
 // distances must be whole numbers in their ranges, texts must convert to
 // Shift-JIS exactly; what is kept is in the form StepLine writes.
 StepParse ParseStepWords(const std::vector<std::string>& words);
+
+// A chain file is a few lines; anything past this is not one, whoever
+// reads it.
+inline constexpr std::size_t kChainFileLimit = 1 << 20;
 
 // The text form, one line per step; empty lines, comment lines (starting
 // with '#'), a UTF-8 byte order mark and a CR before the line end are passed
