@@ -51,3 +51,21 @@ steps = "".join("--descending\n--filter price=..\n--ascending\n--filter weight=.
 put("steps", "at-the-limit.txt", steps)
 put("steps", "one-past-the-limit.txt", steps + "--undo\n")
 put("steps", "megabyte-line.txt", "--filter name-contains=" + "ア" * 330000 + "\n--sort name\n")
+
+# The [Extras] keys as the windows write them: the sample's first weapons
+# compared (number, blank, Shift-JIS name), placements at the numbers' ends,
+# every chart panel, folders at their 4096-byte limit. The target puts the
+# section's header in front.
+def compared(n):
+    name = records[n][2:32].split(b"\0")[0]
+    return str(n + 1).encode() + b" " + name
+
+
+keys = [b"Compare=1", b"Chart=1", b"KeyColumn=1", b"CompareEight=1", b"ChartClip=1",
+        b"ChartLog=power,hit-rate,expected", b"CompareRect=-32768 0 32767 32767", b"Compareflags=1",
+        b"ChartRect=10 20 300 200", b"Chartflags=0", b"DiffRect=0 0 0 0", b"Diffflags=1",
+        b"ExportFolder=/tmp", b"ChainFolder=/" + b"x" * 4095, b"DataFolder=/nonexistent"]
+keys += [b"Compare%d=" % (i + 1) + compared(i) for i in range(8)]
+put("extras", "every-key.ini", b"\n".join(keys) + b"\n")
+put("extras", "crlf-and-a-second-section.ini",
+    b"\r\n".join(keys[:6]) + b"\r\n[Window]\r\nRect=0 0 32767 32767\r\n[Extras]\r\nChart=0\r\n")
