@@ -342,7 +342,9 @@ def bounded(work):
     # The costliest steps there are, two sorts that undo each other's order.
     hard = "--sort expected@1..9\n--sort name\n"
     chains = {
-        "100,000 sorts": chain("sorts.txt", "--sort name\n--sort price\n" * 50000),
+        "100,000 sorts (1.2 MB)": chain("sorts.txt", "--sort name\n--sort price\n" * 50000),
+        "100,000 undo steps (0.7 MB)": chain("undo.txt", "--undo\n" * 100000),
+        "87,000 sorts in 1 MiB": chain("mib.txt", "--sort name\n" * 87000),
         "2,000 costliest sorts (the limit)": chain("limit.txt", hard * 1000),
         "1 MB chain line": chain("line.txt", "--filter name-contains=" + "ア" * 333333 + "\n"),
         "1 MB line of an unknown step": chain("word.txt", "--" + "x" * 1000000 + "\n"),
