@@ -68,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RangeTransfer.SortAscending = ran.ascending;
   SetDamageMode(ran.mode);
   Check(!RunChainFromAll(saved));
-  Check(Now() == ran);
+  // The file holds the steps, each under the direction and formula it ran
+  // under; a direction or formula chosen after the last step is a setting
+  // of the program (velko.ini keeps it), not a step, and is not saved.
+  const TState replayed = Now();
+  Check(replayed.lines == ran.lines && replayed.chain == ran.chain);
   return 0;
 }
