@@ -19,9 +19,14 @@ SmallFile Refused(std::string error) {
 
 SmallFile ReadSmallFile(const std::string& path, std::size_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Refused(std::strerror(errno));
+  if (fd < 0) {
+    const int err = errno;
+    SmallFile refused = Refused(std::strerror(err));
+    refused.error_number = err;
+    return refused;
+  }
   SmallFile file;
-  struct stat info;
+  struct stat& info = file.info;
   if (::fstat(fd, &info) != 0) {
     file.error = std::strerror(errno);
   } else if (!S_ISREG(info.st_mode)) {

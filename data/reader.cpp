@@ -74,7 +74,7 @@ void CutAtBlank(char (&field)[N]) {
 }
 
 // The place code 0..4, or -1 when the record's place makes the file malformed.
-int PlaceCode(const TWeaponRecord& record) {
+int FilePlaceCode(const TWeaponRecord& record) {
   const auto code = static_cast<uint16_t>(record.Place[0] << 8 | record.Place[1]);
   switch (code) {
     case kShoulderCode:
@@ -157,20 +157,12 @@ LoadOutcome ReadInto(int fd, const std::string& path, Staging& staged) {
     }
     const int16_t i = staged.count;
     std::memcpy(staged.file_records[i], buffer, kRecordSize);
-    record.Number = static_cast<int16_t>(i + 1);
-    const int place = PlaceCode(record);
-    if (place < 0) return Failed(LoadStatus::Malformed, kMalformed.str(), path);
-    record.Place[0] = static_cast<unsigned char>(place);
+    if (!FixUpRecord(record, i)) return Failed(LoadStatus::Malformed, kMalformed.str(), path);
 
-    CutAtBlank(record.Name);
     const std::string_view name = FieldText(record.Name);
     std::memcpy(staged.names[i], name.data(), name.size());
     staged.names[i][name.size()] = '\0';
-
-    CutAtBlank(record.Attribute);
     CollectAttributes(FieldText(record.Attribute), staged.alphabet);
-    CutAtBlank(record.Comment);
-    ApplyInduction(record);
 
     const int32_t stored = RecordPool.Alloc(kRecordSize);
     if (stored == -1) return Failed(LoadStatus::OutOfMemory, kNoMemory.str(), path);
@@ -185,6 +177,18 @@ LoadOutcome ReadInto(int fd, const std::string& path, Staging& staged) {
 }
 
 }  // namespace
+
+bool FixUpRecord(TWeaponRecord& record, int16_t index) {
+  const int place = FilePlaceCode(record);
+  if (place < 0) return false;
+  record.Number = static_cast<int16_t>(index + 1);
+  record.Place[0] = static_cast<unsigned char>(place);
+  CutAtBlank(record.Name);
+  CutAtBlank(record.Attribute);
+  CutAtBlank(record.Comment);
+  ApplyInduction(record);
+  return true;
+}
 
 LoadOutcome ReadWeaponFile(const std::string& path) {
   // Non-blocking, so that a FIFO or a device is turned away instead of

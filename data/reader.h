@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/record.h"
+
 enum class LoadStatus {
   Loaded,
   CannotRead,   // could not be opened, is not a regular file, or a read failed
@@ -23,6 +25,11 @@ struct LoadOutcome {
   int16_t count = 0;      // weapons loaded
   bool ok() const { return status == LoadStatus::Loaded; }
 };
+
+// The load's four fix-ups of one record as the file holds it, at record
+// index `index`; false when its place (or a hand-held weapon's hand kind)
+// makes the file malformed, and the record is then as it was.
+bool FixUpRecord(TWeaponRecord& record, int16_t index);
 
 // On failure the catalog tables, the ring and the pool are as they were
 // before the call. On success the tables are replaced, whole.

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "base/sjis.h"
+#include "base/whole_number.h"
 #include "selection/damage.h"
 #include "selection/typed_number.h"
-#include "selection/whole_number.h"
 
 namespace {
 
