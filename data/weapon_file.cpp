@@ -78,7 +78,10 @@ TSaveOutcome SaveWeaponFile(const TSaveRequest& request) {
     outcome.backup = true;
   }
   const WriteResult written = WriteFileAtomically(request.path, request.bytes);
-  if (!written.ok) return Failed(written.error);
+  if (!written.ok) {
+    outcome.error = written.error;
+    return outcome;
+  }
   outcome.status = TSaveOutcome::Status::Saved;
   struct stat st;
   if (::stat(request.path.c_str(), &st) == 0) outcome.now.stamp = StampOf(st);

@@ -87,7 +87,7 @@ struct TSaveOutcome {
   enum class Status { Saved, ChangedOnDisk, Failed };
   Status status = Status::Failed;
   std::string error;    // when Failed: why, in the writer's words
-  bool backup = false;  // NAME~ was written
+  bool backup = false;  // NAME~ was written, even when the save then failed
   TDiskCopy now;        // when Saved: the file as written, for the next save
   bool ok() const { return status == Status::Saved; }
 };
