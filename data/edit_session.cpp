@@ -40,7 +40,9 @@ TSaveOutcome TEditSession::Saved(TSaveOutcome outcome) {
 }
 
 TSaveOutcome TEditSession::Save(bool overwrite_changed, bool backups) {
-  const bool keep = backups && !backup_kept_;
+  // What another writer put there is kept rather than the session's own
+  // earlier backup.
+  const bool keep = backups && (!backup_kept_ || overwrite_changed);
   TSaveOutcome outcome = Saved(SaveWeaponFile({path_, file_.Bytes(), &disk_, overwrite_changed, keep}));
   if (outcome.backup) backup_kept_ = true;
   return outcome;

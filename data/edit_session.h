@@ -35,7 +35,7 @@ class TEditSession {
   // Writes the file where it was read. The first save that replaces it in
   // this session keeps the old one as NAME~ when `backups` is on; a file
   // changed on disk since it was read or saved is only replaced with
-  // `overwrite_changed`.
+  // `overwrite_changed`, and then what it holds is kept as NAME~ too.
   TSaveOutcome Save(bool overwrite_changed, bool backups);
   // Writes it under another name, whatever that holds, which is then the
   // file edited.

@@ -70,8 +70,10 @@ TEST_F(EditSessionTest, ARefusedChangeMakesNoStep) {
   EXPECT_EQ(session_.File().Bytes(), original_);
 }
 
-TEST_F(EditSessionTest, TheFileChangedOnDiskIsOnlyReplacedWhenAsked) {
+TEST_F(EditSessionTest, TheFileChangedOnDiskIsOnlyReplacedWhenAskedAndIsKept) {
   ASSERT_EQ(session_.Change(0, WithPrice(0, "1")), std::nullopt);
+  ASSERT_TRUE(session_.Save(false, true).ok());
+  ASSERT_EQ(session_.Change(0, WithPrice(0, "0")), std::nullopt);
   const std::string theirs = DataFileBytes(PlausibleWeapons(2));
   WriteBytes(path_, theirs);
   EXPECT_EQ(session_.Save(false, true).status, TSaveOutcome::Status::ChangedOnDisk);
