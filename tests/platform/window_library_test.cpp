@@ -170,6 +170,67 @@ TEST(Controls, AnEditLimitCountsShiftJisBytes) {
   EXPECT_EQ(parent.Notes.back(), (std::pair<unsigned, unsigned>{10, EN_CHANGE}));
 }
 
+// Typed one character at a time, as an input method hands them over.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+TEST(Controls, ATextRuleRefusesWhatBreaksItAndCutsAPasteToWhatKeepsIt) {
+  TRecorder parent;
+  TEdit edit(&parent, 10, nullptr, 0, 0, 200, 20, 99);
+  // At most four characters, none of them x.
+  edit.SetTextRule([](const std::string& utf8) {
+    return utf8.find('x') == std::string::npos && QString::fromStdString(utf8).size() <= 4;
+  });
+  parent.Create();
+  auto* line = qobject_cast<QLineEdit*>(edit.GetHandle());
+  ASSERT_NE(line, nullptr);
+  line->setFocus();
+  Type(line, QStringLiteral("axb"));
+  EXPECT_EQ(line->text(), QStringLiteral("ab"));
+  QApplication::clipboard()->setText(QStringLiteral("cdxe"));
+  line->paste();
+  EXPECT_EQ(line->text(), QStringLiteral("abcd"));
+  Type(line, QStringLiteral("f"));
+  EXPECT_EQ(line->text(), QStringLiteral("abcd"));
+  // The program's own text is taken whole.
+  edit.SetWindowText("xxxxxx");
+  EXPECT_EQ(edit.GetWindowTextString(), "xxxxxx");
+}
+
+TEST(Controls, ComboAndNumberBoxesHoldTheirChoiceAndTellChanges) {
+  TRecorder parent;
+  TComboBox combo(&parent, 20, 0, 0, 100, 20);
+  TNumberBox number(&parent, 21, -32768, 32767, 0, 30, 80, 20);
+  combo.AddString(Sjis("手").c_str());  // before the widget is made
+  combo.SetSelIndex(0);
+  number.SetValue(-5);
+  parent.Create();
+  combo.AddString(Sjis("腕").c_str());
+  EXPECT_EQ(combo.GetCount(), 2);
+  EXPECT_EQ(combo.GetSelIndex(), 0);
+  EXPECT_EQ(number.GetValue(), -5);
+  parent.Notes.clear();
+  combo.SetSelIndex(1);
+  number.SetValue(12);
+  EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{20, CBN_SELCHANGE}, {21, EN_CHANGE}}));
+  combo.SetSelIndex(-1);
+  EXPECT_EQ(combo.GetSelIndex(), LB_ERR);
+
+  // A digit that would leave the range is refused as it is typed.
+  auto* spin = number.GetHandle();
+  spin->setFocus();
+  number.SetValue(0);
+  QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+  Type(spin, QStringLiteral("40000"));
+  EXPECT_EQ(number.GetValue(), 4000);
+  Type(spin, QStringLiteral("x"));
+  EXPECT_EQ(number.GetValue(), 4000);
+}
+
 TEST(Controls, MultiLineTextsKeepTheirLineEnds) {
   TRecorder parent;
   TEdit edit(&parent, 0, nullptr, 0, 0, 200, 100, 0, true);
