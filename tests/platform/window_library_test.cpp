@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -352,6 +353,27 @@ TEST(MessageBoxes, AnswersFollowTheButtons) {
   EXPECT_EQ(MessageBox(nullptr, "?", "t", MB_YESNO | MB_ICONQUESTION), IDNO);
   OnNextModal([](QWidget* w) { w->close(); });
   EXPECT_EQ(MessageBox(nullptr, Sjis("ファイル").c_str(), "t", MB_OK | MB_ICONEXCLAMATION), IDOK);
+}
+
+TEST(MessageBoxes, AChoiceOfButtonsOfItsOwnAnswersByIndexAndEscapeCancels) {
+  const std::string save = Sjis("保存"), discard = Sjis("保存しない"), cancel = Sjis("キャンセル");
+  for (int pick = 0; pick < 3; ++pick) {
+    QStringList seen;
+    OnNextModal([pick, &seen](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      for (QAbstractButton* b : box->buttons()) seen << b->text();
+      EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("保存"));
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() ==
+            QStringList{QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")}[pick])
+          b->click();
+    });
+    EXPECT_EQ(AskChoice(nullptr, "?", "t", MB_ICONQUESTION, {save.c_str(), discard.c_str(), cancel.c_str()}), pick);
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存"), QStringLiteral("保存しない")}));
+  }
+  OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(AskChoice(nullptr, "?", "t", MB_ICONQUESTION, {save.c_str(), discard.c_str(), cancel.c_str()}), 2);
 }
 
 TEST(FileDialogs, DataParsesTheFilterAndGrowsForLongNames) {
