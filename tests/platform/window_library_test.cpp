@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +26,7 @@
 #include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
+#include "platform/panel.h"
 #include "platform/qt_text.h"
 #include "tests/support/fixtures.h"
 
@@ -230,6 +233,22 @@ TEST(Controls, ComboAndNumberBoxesHoldTheirChoiceAndTellChanges) {
   EXPECT_EQ(number.GetValue(), 4000);
   Type(spin, QStringLiteral("x"));
   EXPECT_EQ(number.GetValue(), 4000);
+}
+
+TEST(Controls, APanelHoldsItsControlsAndScrollsThemWhenSmaller) {
+  TRecorder parent;
+  TPanel panel(&parent);
+  TButton button(&panel, 5, "far", panel.XToPixels(300), panel.YToPixels(200), 60, 20);
+  parent.Create();
+  panel.MoveWindow(0, 0, 200, 100);
+  panel.SetContentSize(panel.XToPixels(340), panel.YToPixels(220));
+  EXPECT_TRUE(panel.GetHandle()->isAncestorOf(button.GetHandle()));
+  EXPECT_EQ(panel.GetBaseUnits().CharHeight, 16);
+  parent.Show(SW_SHOW);
+  auto* scroll = qobject_cast<QScrollArea*>(panel.GetHandle());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(Controls, MultiLineTextsKeepTheirLineEnds) {
