@@ -176,7 +176,7 @@ ProgramDriver::ProgramDriver() {
 ProgramDriver::~ProgramDriver() {
   Stop();
   if (Running == this) Running = nullptr;
-  (void)chdir(OldDir.c_str());
+  if (chdir(OldDir.c_str()) != 0) std::perror("chdir");
 }
 
 ProgramDriver* ProgramDriver::Current() { return Running; }
