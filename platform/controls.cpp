@@ -22,6 +22,7 @@
 #include <QTextCursor>
 #include <QValidator>
 
+#include "platform/accessible_names.h"
 #include "platform/command_table.h"
 #include "platform/commands.h"
 #include "platform/edit_limit.h"
@@ -555,12 +556,23 @@ void TListBox::HandleAttached() {
 
 namespace {
 QListWidget* ListOf(const TListBox& box) { return qobject_cast<QListWidget*>(box.GetHandle()); }
+
+// A line is heard without the blanks that pad its columns; made only when a
+// screen reader asks, so filling the list costs nothing more.
+class TListLine : public QListWidgetItem {
+ public:
+  using QListWidgetItem::QListWidgetItem;
+  QVariant data(int role) const override {
+    if (role == Qt::AccessibleTextRole) return AccessibleText(text());
+    return QListWidgetItem::data(role);
+  }
+};
 }  // namespace
 
 int TListBox::AddString(const char* sjis) {
   QListWidget* list = ListOf(*this);
   if (!list) return LB_ERR;
-  auto* item = new QListWidgetItem(FromSjisZ(sjis));
+  auto* item = new TListLine(FromSjisZ(sjis));
   item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
   list->addItem(item);
   if (list->count() == 1) CaretOnFirstLine(list);

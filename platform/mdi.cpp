@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QToolTip>
 
+#include "platform/accessible_names.h"
 #include "platform/application.h"
 #include "platform/command_table.h"
 #include "platform/commands.h"
@@ -65,7 +66,7 @@ class TSubWindow : public QMdiSubWindow {
   // The window inside is named by the caption, for screen readers: the
   // list by its count header, the detail text as 武装データ.
   void NameClient() {
-    if (widget()) widget()->setAccessibleName(windowTitle());
+    if (widget()) widget()->setAccessibleName(AccessibleText(windowTitle()));
   }
 
  protected:

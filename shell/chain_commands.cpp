@@ -1,7 +1,8 @@
 // The chain of steps and the export of the list window's context menu
 // (ids 740..759): the chain so far saved as a text file and run again from
-// every weapon, and the listed weapons written as TSV, CSV or JSON. Writes
-// go through the atomic writer and tell a failure as the saves of 編集 do.
+// every weapon, and the listed weapons written as TSV, CSV, JSON or a
+// workbook. Writes go through the atomic writer and tell a failure as the
+// saves of 編集 do.
 #include <string>
 
 #include "base/atomic_file.h"
@@ -16,12 +17,15 @@
 #include "shell/enable_rules.h"
 #include "shell/velko.h"
 #include "shell/vk_client.h"
-#include "text/selection_table.h"
+#include "spreadsheet/table_file.h"
 
 namespace {
 
 const SjisText kStepsFilter("手順ﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
-const SjisText kTableFilter("TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json||");
+// The types in the order of kTableFormats.
+const SjisText kTableFilter(
+    "TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|CSV (Excel) (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json|"
+    "Excel ﾌﾞｯｸ (*.xlsx)|*.xlsx||");
 const SjisText kSaveStepsTitle("手順の保存");
 const SjisText kRunStepsTitle("手順の実行");
 const SjisText kExportTitle("一覧の書き出し");
@@ -93,8 +97,9 @@ void ExportList(TVkClient& client, unsigned) {
   const TTableFormat& format = kTableFormats[type];
   const std::size_t slash = path.rfind('/');
   if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
-    path += "." + std::string(format.name);
-  TellSaveFailed(client, path, WriteFileAtomically(path, SelectionTable(format.format)));
+    path += "." + std::string(format.extension);
+  const TTableFile file = SelectionTableFile(format.format);
+  TellSaveFailed(client, path, file.ok ? WriteFileAtomically(path, file.bytes) : WriteResult{false, file.error});
 }
 
 constexpr TVkClientRow kChainRows[] = {

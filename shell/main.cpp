@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     std::cout.flush();
     return std::cout.good() ? status : 1;
   }
+  TApplication::SetQtArguments(line.QtOptions);
   TVelko app;
   app.StartFile = line.File;
   return app.Run();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <set>
 
 #include <QAbstractItemView>
@@ -29,10 +30,10 @@
 #include "selection/selection_ring.h"
 #include "shell/key_commands.h"
 #include "shell/vk_windows.h"
+#include "spreadsheet/table_file.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
-#include "text/selection_table.h"
 
 namespace {
 
@@ -616,23 +617,31 @@ TEST_F(CommandsTest, TheChainShowsInTheStatusBarWhileTheListHasTheFocus) {
 }
 
 // The file type chosen in the dialog decides the format and the extension;
-// what is written is the engine's table of the listed weapons.
+// what is written is the table of the listed weapons as vkcat makes it.
 TEST_F(CommandsTest, TheExportWritesTheChosenFormatAndTellsAFailure) {
   Load(VariedWeapons());
   Choose(CM_FILTER_PRICE, {RangeAnswer("1000", "1500")});
-  const std::tuple<const char*, TableFormat, const char*> types[] = {{"TSV", TableFormat::Tsv, "list.tsv"},
-                                                                     {"CSV", TableFormat::Csv, "list.csv"},
-                                                                     {"JSON", TableFormat::Json, "list.json"}};
-  for (const auto& [type, format, written] : types) {
-    Choose(CM_EXPORT_LIST, {PickFile(Work.File("list"), QFileDialog::AcceptSave, "一覧の書き出し", type)});
-    EXPECT_EQ(ReadBytes(Work.File(written)), SelectionTable(format)) << type;
+  // A workbook holds the time it was made; a fixed one makes two comparable.
+  ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798761600", 1), 0);
+  const std::tuple<const char*, TableFormat, const char*, const char*> types[] = {
+      {"TSV", TableFormat::Tsv, "list", "list.tsv"},
+      {"CSV ﾌｧｲﾙ", TableFormat::Csv, "list", "list.csv"},
+      {"CSV (Excel)", TableFormat::CsvExcel, "excel", "excel.csv"},
+      {"JSON", TableFormat::Json, "list", "list.json"},
+      {"Excel", TableFormat::Xlsx, "book", "book.xlsx"}};
+  for (const auto& [type, format, typed, written] : types) {
+    Choose(CM_EXPORT_LIST, {PickFile(Work.File(typed), QFileDialog::AcceptSave, "一覧の書き出し", type)});
+    const TTableFile expected = SelectionTableFile(format);
+    ASSERT_TRUE(expected.ok) << expected.error;
+    EXPECT_EQ(ReadBytes(Work.File(written)), expected.bytes) << type;
   }
+  unsetenv("SOURCE_DATE_EPOCH");
   // A name with an extension keeps it, whatever the type.
-  Choose(CM_EXPORT_LIST, {PickFile(Work.File("mine.txt"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV")});
+  Choose(CM_EXPORT_LIST, {PickFile(Work.File("mine.txt"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV ﾌｧｲﾙ")});
   EXPECT_EQ(ReadBytes(Work.File("mine.txt")), SelectionTable(TableFormat::Csv));
 
-  const std::vector<Shown> shown =
-      Choose(CM_EXPORT_LIST, {PickFile(Work.File("none/list.csv"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV")});
+  const std::vector<Shown> shown = Choose(
+      CM_EXPORT_LIST, {PickFile(Work.File("none/list.csv"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV ﾌｧｲﾙ")});
   ASSERT_EQ(shown.size(), 2u);
   const std::string& told = shown[1].Text;
   EXPECT_NE(told.find("ファイルに保存できませんでした。"), std::string::npos) << told;
