@@ -16,7 +16,6 @@
 #include "platform/command_table.h"
 #include "platform/frame.h"
 #include "platform/help.h"
-#include "platform/message_box.h"
 #include "platform/module.h"
 #include "resources/ids.h"
 #include "shell/settings.h"
@@ -79,9 +78,7 @@ const TCommandTable<TVelko>& TVelko::Commands() {
   return table;
 }
 
-TVelko* VelkoApp() { return dynamic_cast<TVelko*>(TApplication::Current()); }
-
-TVelko::TVelko() : TApplication(kAppName.c_str()) { SetDesktopFileName("velko"); }
+TVelko::TVelko() : TProgram(kAppName.c_str()) { SetDesktopFileName("velko"); }
 
 HWND TVelko::MainHandle() const { return GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr; }
 
@@ -100,6 +97,7 @@ void TVelko::InitMainWindow() {
                              TStatusBar::CapsLock | TStatusBar::NumLock | TStatusBar::ScrollLock | TStatusBar::Overtype,
                              GetModule());
   frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  SetFrame(frame);
 
   if (ReadPlacement(*frame, "Rect", "flags", "0 0 600 400")) {
     frame->Attr.Style |= WS_MINIMIZE;
@@ -116,7 +114,7 @@ void TVelko::InitInstance() {
   RecordPool.Create(kRecordPoolRequest, PoolPlatform ? *PoolPlatform : DefaultPoolPlatform());
   if (!RecordPool.Lock()) {
     // Going on with the empty frame; the user can still read help.
-    MessageBox(MainHandle(), kNoPool.c_str(), GetName(), MB_ICONEXCLAMATION | MB_OK);
+    Tell(MainHandle(), kNoPool.str());
     return;
   }
   if (StartFile) {
@@ -129,10 +127,6 @@ void TVelko::InitInstance() {
 int TVelko::TermInstance(int status) {
   RecordPool.Release();
   return TApplication::TermInstance(status);
-}
-
-void TVelko::WriteFrameSettings(TSettingsWrites& writes) {
-  if (TFrameWindow* main = GetMainWindow()) WritePlacement(writes, *main, "Rect", "flags");
 }
 
 bool TVelko::CanClose() {

@@ -169,7 +169,7 @@ TEST_F(DesktopTest, AFileNamedAtStartIsLoadedInPlaceOfWeponDat) {
   EXPECT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Listed(), 5);
   EXPECT_STREQ(App->OpenFileData.FileName, named.c_str());
-  EXPECT_FALSE(Action(24332)->isEnabled());
+  EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
 }
 
 TEST_F(DesktopTest, ANamedFileThatCannotBeReadIsToldAndNothingElseLoads) {
@@ -180,7 +180,7 @@ TEST_F(DesktopTest, ANamedFileThatCannotBeReadIsToldAndNothingElseLoads) {
   EXPECT_EQ(shown[0].Text, "ファイル " + missing + " を読むことができません。");
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_TRUE(Client().GetMDIChildren().empty());
-  EXPECT_TRUE(Action(24332)->isEnabled());
+  EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
 }
 
 TEST_F(DesktopTest, WithoutAFileTheStartIsAsEver) {
@@ -266,7 +266,7 @@ TEST_F(DesktopTest, ADroppedFileTheReaderRejectsIsToldAndOpenStaysOffered) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "武装データファイルの形式が不正です");
   EXPECT_EQ(Client().Loaded, 0);
-  EXPECT_TRUE(Action(24332)->isEnabled());
+  EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   // And the next drop loads.
   const std::string good = WriteDataFile(Work.File("good.dat"), PlausibleWeapons(2));
   std::unique_ptr<QMimeData> next(Files({QUrl::fromLocalFile(QString::fromStdString(good))}));
