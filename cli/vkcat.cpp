@@ -16,6 +16,7 @@
 #include "cli/terminal_text.h"
 #include "cli/tsv.h"
 #include "data/catalog.h"
+#include "data/catalog_diff.h"
 #include "data/reader.h"
 #include "data/weapon_edit.h"
 #include "data/weapon_file.h"
@@ -27,6 +28,7 @@
 #include "selection/step_chain.h"
 #include "selection/step_words.h"
 #include "spreadsheet/table_file.h"
+#include "text/catalog_diff_text.h"
 #include "text/comparison_text.h"
 #include "text/list_text.h"
 #include "text/program_state.h"
@@ -43,6 +45,7 @@ constexpr std::string_view kUsage =
     "       vkcat table FILE [STEP]... [--format tsv|csv|csv-excel|json|xlsx]\n"
     "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
     "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
+    "       vkcat diff OLD NEW [--format text|tsv|json]\n"
     "       vkcat set FILE WEAPON FIELD=VALUE... [--output OUT]\n"
     "       vkcat add FILE FIELD=VALUE... [--output OUT]\n"
     "       vkcat remove FILE WEAPON [--output OUT]\n"
@@ -75,6 +78,14 @@ constexpr std::string_view kUsage =
     "       prints power, hit rate and expected damage at each distance of\n"
     "       every weapon the steps leave, as TSV, or with --format svg the\n"
     "       range chart of the first four of them (720x540 unless sized).\n"
+    "diff   compares two data files as the viewer reads them, in the order of\n"
+    "       NEW: \"+ No.NNN name\" for a weapon added, \"- No.NNN name\" for one\n"
+    "       removed, \"~ No.NNN name\" for one changed, followed by a line\n"
+    "       \"  FIELD: old → new\" per changed value in dump's field names.\n"
+    "       Weapons are matched by name, then a renamed one by its number when\n"
+    "       all else is equal; an order alone is no change. TSV and JSON carry\n"
+    "       the same with both numbers and the difference. Exit status 0 when\n"
+    "       the files hold the same weapons, 1 when they differ, 2 on trouble.\n"
     "set    changes fields of one weapon, #N or its exact name; FIELD is a\n"
     "       column of dump. Every byte of the file the values do not take is\n"
     "       kept, the old file is kept as FILE~, and FILE is replaced at once;\n"
@@ -261,9 +272,9 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
 
 // Loads FILE as the viewer does at its first start; false when it cannot,
 // with the reader's message told.
-bool LoadCatalog(std::string_view command, const std::string& path, std::ostream& err) {
+bool LoadCatalog(std::string_view command, TCatalog catalog, std::ostream& err) {
   ResetProgramState();
-  const LoadOutcome load = ReadWeaponFile(path);
+  const LoadOutcome load = InstallCatalog(std::move(catalog));
   if (!load.ok()) {
     err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
     return false;
@@ -273,6 +284,10 @@ bool LoadCatalog(std::string_view command, const std::string& path, std::ostream
   RangeTransfer.SortAscending = 1;
   SetDamageMode(0);
   return true;
+}
+
+bool LoadCatalog(std::string_view command, const std::string& path, std::ostream& err) {
+  return LoadCatalog(command, ReadCatalog(path), err);
 }
 
 // Loads `path` as the viewer does and runs the steps as menu commands.
@@ -478,6 +493,44 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return kDone;
 }
 
+// As diff(1): 0 the same, 1 different, 2 trouble.
+int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  constexpr int kDiffer = 1, kTrouble = 2;
+  TDiffFormat format = TDiffFormat::Text;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--format") {
+      const auto named = i + 1 < args.size() ? DiffFormatNamed(args[i + 1]) : std::nullopt;
+      if (!named) {
+        err << "vkcat diff: --format takes text, tsv or json\n";
+        return kTrouble;
+      }
+      format = *named;
+      ++i;
+    } else if (args[i].starts_with("--")) {
+      return WrongCall(err);
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 2) return WrongCall(err);
+  TCatalog catalogs[2];
+  for (int k = 0; k < 2; ++k) {
+    catalogs[k] = ReadCatalog(files[k]);
+    const LoadOutcome& outcome = catalogs[k].Outcome;
+    // The reader's message names the file only when it cannot be read.
+    const std::string which = outcome.status == LoadStatus::CannotRead ? "" : files[k] + ": ";
+    if (!outcome.ok()) {
+      err << "vkcat diff: " << which << DecodeSjis(outcome.message) << "\n";
+      return kTrouble;
+    }
+    if (!outcome.notice.empty()) err << "vkcat diff: " << which << DecodeSjis(outcome.notice) << "\n";
+  }
+  const TCatalogDiff diff = DiffCatalogs(catalogs[0], catalogs[1]);
+  out << DiffReport(diff, catalogs[0], catalogs[1], format);
+  return diff.Same() ? kDone : kDiffer;
+}
+
 enum class FileEdit { Set, Add, Remove };
 
 // FILE, then the weapon for set and remove, then FIELD=VALUE words for set
@@ -509,8 +562,9 @@ std::optional<EditCall> ReadEditCall(FileEdit edit, const std::vector<std::strin
   return call;
 }
 
-// Reads FILE whole and loads it as the viewer does, so that a weapon is
-// named as in the viewer and only a file the viewer loads is changed.
+// Reads FILE whole and loads those bytes as the viewer loads a file, so
+// that a weapon is named as in the viewer and only a file the viewer loads
+// is changed.
 std::optional<TDiskCopy> ReadEditedFile(std::string_view command, const std::string& path, std::ostream& err) {
   TFileRead read = ReadDiskCopy(path);
   if (read.ok && !read.copy.stamp.exists) read = {false, std::strerror(ENOENT), {}};
@@ -518,14 +572,7 @@ std::optional<TDiskCopy> ReadEditedFile(std::string_view command, const std::str
     err << "vkcat " << command << ": cannot read " << path << ": " << read.error << "\n";
     return std::nullopt;
   }
-  if (!LoadCatalog(command, path, err)) return std::nullopt;
-  const TWeaponFile file(read.copy.bytes);
-  for (int16_t i = 0; i < WeaponCount; ++i) {
-    if (std::memcmp(file.Record(static_cast<std::size_t>(i)).data(), FileRecords[i], kRecordSize) != 0) {
-      err << "vkcat " << command << ": " << path << " changed while it was read; nothing written\n";
-      return std::nullopt;
-    }
-  }
+  if (!LoadCatalog(command, ReadCatalogBytes(read.copy.bytes, path), err)) return std::nullopt;
   return std::move(read.copy);
 }
 
@@ -595,8 +642,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", Dump},       {"build", Build},     {"list", List}, {"details", Details}, {"table", Table},
-    {"compare", Compare}, {"profile", Profile}, {"set", Set},   {"add", Add},         {"remove", Remove},
+    {"dump", Dump},   {"build", Build},     {"list", List},       {"details", Details},
+    {"table", Table}, {"compare", Compare}, {"profile", Profile}, {"diff", Diff},
+    {"set", Set},     {"add", Add},         {"remove", Remove},
 };
 
 }  // namespace

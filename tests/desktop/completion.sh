@@ -64,6 +64,8 @@ places=$(grep -o 'place=LIST *[a-z,-]*' <<<"$help" | sed 's/place=LIST *//' | tr
 # shellcheck disable=SC2086
 expect "vkcat list wepon.dat --filter place=" $places
 expect "vkcat list wepon.dat --filter place=arm,sh" arm,shoulder
+expect "vkcat diff a.dat b.dat --" --format
+expect "vkcat diff a.dat b.dat --format " text tsv json
 # set and add offer dump's columns as FIELD=, then a field's choices.
 fields=$("$vkcat" dump /dev/null | tr '\t' '\n' | sed 's/$/=/')
 [ "$(wc -l <<<"$fields")" -ge 30 ] || { echo "completion: dump printed no header"; exit 1; }
