@@ -91,6 +91,8 @@ class TApplication {
   // A signal or the session asked the program to end: the close query runs
   // (its writes are what the user would lose), then the loop ends.
   void EndRequested();
+  // The program is ending that way: nothing may wait for the user now.
+  bool IsEnding() const { return Ending; }
 
   int nCmdShow = SW_SHOWNORMAL;
 

@@ -81,7 +81,20 @@ TStatic::TStatic(TWindow* parent, int resourceId, unsigned textLimit, TModule* m
   BoundToResource = true;
 }
 
-QWidget* TStatic::CreateWidget(QWidget* parentWidget) { return new QLabel(parentWidget); }
+QWidget* TStatic::CreateWidget(QWidget* parentWidget) {
+  auto* label = new QLabel(parentWidget);
+  const uint32_t align = Attr.Style & 0x3;
+  label->setAlignment((align == SS_RIGHT    ? Qt::AlignRight
+                       : align == SS_CENTER ? Qt::AlignHCenter
+                                            : Qt::AlignLeft) |
+                      Qt::AlignVCenter);
+  return label;
+}
+
+void TStatic::Names(TWindow& control) {
+  if (auto* label = qobject_cast<QLabel*>(GetHandle()); label && control.GetHandle())
+    CaptionControl(label, control.GetHandle());
+}
 
 // --- TEdit
 

@@ -35,12 +35,21 @@ constexpr int LB_ERR = -1;
 // A combo box's choice changed (by the user or the program).
 constexpr unsigned CBN_SELCHANGE = 1;
 
+// Static styles: the text's alignment.
+constexpr uint32_t SS_LEFT = 0x0000;
+constexpr uint32_t SS_CENTER = 0x0001;
+constexpr uint32_t SS_RIGHT = 0x0002;
+
 class TStatic : public TWindow {
  public:
   TStatic(TWindow* parent, int id, const char* title, int x, int y, int w, int h, unsigned textLimit = 0,
           TModule* module = nullptr);
   TStatic(TWindow* parent, int resourceId, unsigned textLimit = 0, TModule* module = nullptr);
   unsigned TextLimit;
+
+  // This text names `control` for screen readers, now and whenever it is
+  // set, as a dialog's caption names the box beside it. Both must exist.
+  void Names(TWindow& control);
 
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;

@@ -204,6 +204,10 @@ void NameCaptionedControl(QLabel* caption) {
   control->setAccessibleName(CaptionName(caption->text()));
 }
 
+void TWindow::SetAccessibleName(const char* sjis) {
+  if (Widget) Widget->setAccessibleName(FromSjisZ(sjis));
+}
+
 void TWindow::SetWindowText(const char* sjis) {
   Title = sjis ? sjis : "";
   QWidget* w = Widget;
