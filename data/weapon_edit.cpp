@@ -280,9 +280,13 @@ std::string FieldValue(const RecordBytes& record, const TEditField& field) {
       return DecodeSjis(Bytes(record, field.offset, 2));
     case TFieldKind::Text:
     case TFieldKind::Attribute:
-      return DecodeSjis(Bytes(record, field.offset, ShownEnd(record, field)));
+      return DecodeSjis(ShownBytes(record, field));
   }
   return {};
+}
+
+std::string_view ShownBytes(const RecordBytes& record, const TEditField& field) {
+  return Bytes(record, field.offset, ShownEnd(record, field));
 }
 
 std::optional<TEditError> CheckFieldValue(const TEditField& field, std::string_view utf8) {

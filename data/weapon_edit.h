@@ -76,6 +76,10 @@ std::string JapaneseText(const TEditError& error);
 // or 肩 (a byte pair that is none of them as decoded).
 std::string FieldValue(const RecordBytes& record, const TEditField& field);
 
+// A text field's bytes as the viewer shows them: up to its first blank or
+// NUL, or its whole width.
+std::string_view ShownBytes(const RecordBytes& record, const TEditField& field);
+
 // Whether `utf8` is a value the field can take, as it is being typed.
 std::optional<TEditError> CheckFieldValue(const TEditField& field, std::string_view utf8);
 // Sets the field from its typed value; on error the record is unchanged.

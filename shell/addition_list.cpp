@@ -10,6 +10,7 @@
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
 #include "shell/version_diff_window.h"
+#include "shell/weapon_editor.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct TAdditionList {
 };
 
 using TProgramAdditions =
-    TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow, TVersionDiffWindow>;
+    TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow, TVersionDiffWindow, TWeaponEditor>;
 
 }  // namespace
 
