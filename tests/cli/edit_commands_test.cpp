@@ -121,6 +121,34 @@ TEST_F(EditCommands, SetByNameWithTheValuesAlreadyThereWritesTheSameBytes) {
   EXPECT_EQ(ReadBytes(path), before);
 }
 
+// What vkcat diff tells of the old file against the new: each command's
+// change and nothing else.
+TEST_F(EditCommands, DiffShowsExactlyTheChangeOfEachCommand) {
+  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  const std::string path = Data(DataFileBytes(weapons));
+  struct Case {
+    std::vector<std::string> words;  // after the command and the file
+    std::string diff;
+  };
+  const std::string name1 = DecodeSjis(weapons[1].Name);
+  const std::vector<std::pair<std::string, Case>> cases = {
+      {"set",
+       {{"#2", "Price=4321", "Comment=改良型"},
+        "~ No.002 " + name1 + "\n  Price: " + std::to_string(weapons[1].Price) +
+            " → 4321\n  Comment: " + DecodeSjis(weapons[1].Comment) + " → 改良型\n"}},
+      {"add", {{"Name=新型", "Place=肩"}, "+ No.004 新型\n"}},
+      {"remove", {{"#1"}, "- No.001 " + DecodeSjis(weapons[0].Name) + "\n"}},
+  };
+  for (const auto& [command, c] : cases) {
+    std::vector<std::string> args = {command, path};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    ASSERT_EQ(Vkcat(args).status, 0) << command;
+    const Outcome diff = Vkcat({"diff", Backup(), path});
+    EXPECT_EQ(diff.status, 1) << command << diff.err;
+    EXPECT_EQ(diff.out, c.diff) << command;
+  }
+}
+
 TEST_F(EditCommands, OutputWritesElsewhereAndLeavesTheFileAlone) {
   const std::string before = DataFileBytes(PlausibleWeapons(3));
   const std::string path = Data(before);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include "base/sjis.h"
+#include "cli/vkcat.h"
 #include "data/catalog.h"
 #include "data/weapon_edit.h"
 #include "platform/qt_text.h"
@@ -119,6 +121,10 @@ TEST_F(EditorTest, AnEditedPriceShowsInTheListAndDetailAndIsSaved) {
   EXPECT_FALSE(ListCaption().ends_with(" *"));
   EXPECT_EQ(FileValue(path, 2, "Price"), "4321");
   EXPECT_EQ(ReadBytes(path + "~"), original_);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunVkcat({"diff", path + "~", path}, out, err), 1);
+  EXPECT_EQ(out.str(), "~ No.003 " + DecodeSjis(PlausibleWeapons(5)[2].Name) +
+                           "\n  Price: " + std::to_string(PlausibleWeapons(5)[2].Price) + " → 4321\n");
   // Only the price's two bytes changed.
   const std::string saved = ReadBytes(path);
   for (std::size_t at = 0; at < saved.size(); ++at)
