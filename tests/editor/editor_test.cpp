@@ -393,3 +393,15 @@ TEST_F(EditorTest, AnotherFileLoadedInPlaceAsksAboutUnsavedEdits) {
   EXPECT_EQ(FileValue(other, Editor().Weapon(), "Name"), "新しいファイルで");
   EXPECT_EQ(ReadBytes(Work.File("wepon.dat")), original_);
 }
+
+// Ended by a signal or the session, the program must end: no question
+// waits for an answer, and the file stays as it was last saved.
+TEST_F(EditorTest, AnEndBySignalAsksNothingAndLeavesTheFileAsSaved) {
+  const std::string path = StartWith(PlausibleWeapons(2));
+  OpenOn(0);
+  TypeInto("Price", "3");
+  Press(kApply);
+  ASSERT_TRUE(Editor().Unsaved());
+  EXPECT_TRUE(Answering([&] { App->EndRequested(); }).empty());
+  EXPECT_EQ(ReadBytes(path), original_);
+}
