@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 
+#include "base/printf_text.h"
 #include "base/sjis.h"
 #include "base/whole_number.h"
 #include "data/catalog.h"
@@ -203,16 +204,7 @@ constexpr Wording kWordings[] = {
 };
 
 std::string Filled(std::string_view pattern, const TEditError& error) {
-  std::string text;
-  for (std::size_t i = 0; i < pattern.size();) {
-    if (pattern.substr(i, 3) == "{v}" || pattern.substr(i, 3) == "{o}") {
-      text += pattern[i + 1] == 'v' ? error.value : error.other;
-      i += 3;
-    } else {
-      text += pattern[i++];
-    }
-  }
-  return text;
+  return FillWording(pattern, error.value, error.other);
 }
 
 const Wording& WordingOf(Kind kind) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "base/printf_text.h"
+
 namespace {
 
 using Kind = StepError::Kind;
@@ -55,17 +57,7 @@ const Wording& WordingOf(Kind kind) {
 }
 
 std::string Filled(std::string_view pattern, const StepError& error) {
-  std::string text;
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    if (pattern.substr(i, 3) == "{v}" || pattern.substr(i, 3) == "{o}") {
-      text += pattern[i + 1] == 'v' ? error.value : error.other;
-      i += 3;
-    } else {
-      text += pattern[i++];
-    }
-  }
-  return text;
+  return FillWording(pattern, error.value, error.other);
 }
 
 }  // namespace

@@ -6,29 +6,22 @@
 #include <cstring>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "base/atomic_file.h"
 #include "base/printf_text.h"
 #include "base/sjis.h"
 #include "data/catalog.h"
 #include "data/reader.h"
-#include "data/weapon_columns.h"
-#include "platform/controls.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
-#include "platform/panel.h"
 #include "resources/ids.h"
-#include "shell/addition_windows.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
-#include "text/labels.h"
-#include "text/list_text.h"
 
 namespace {
 

@@ -51,14 +51,7 @@ xdotool key Return
 sleep 0.5
 focus "$wid"
 xdotool key alt+F4
-# The question is captioned as the frame is: the other window of that name.
-question=
-for _ in $(seq 50); do
-  question=$(xdotool search --name "^ＫＲ武装カタログ\$" 2>/dev/null | grep -vx "$wid" | head -1 || true)
-  [ -n "$question" ] && break
-  sleep 0.1
-done
-[ -n "$question" ] || fail "closing did not ask about the unsaved edit"
+question=$(window_named "ＫＲ武装カタログ" "$wid") || fail "closing did not ask about the unsaved edit"
 sleep 0.5
 import -window root "$out/close_query.png"
 focus "$question"
