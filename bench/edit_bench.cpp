@@ -40,7 +40,7 @@ void BM_SetOneFieldAndCheckTheFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SetOneFieldAndCheckTheFile);
 
-// Where the temporary folder lies, as the tests keep their files.
+// A full data file in a folder of its own, saved over and over.
 class SaveFixture : public benchmark::Fixture {
  public:
   void SetUp(benchmark::State&) override {
