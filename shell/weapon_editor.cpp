@@ -14,10 +14,10 @@
 #include "data/reader.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
-#include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
+#include "shell/file_choice.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
@@ -270,11 +270,14 @@ bool TWeaponEditor::Save() {
 
 bool TWeaponEditor::SaveAs() {
   if (!session_.Started()) return false;
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kDataFilter.c_str());
-  data.SetFileName(session_.Path().c_str());
-  TFileSaveDialog dialog(&Client(), data, nullptr, kSaveAsTitle.c_str());
-  if (dialog.Execute() != IDOK || !data.FileName || !*data.FileName) return false;
-  const std::string path = data.FileName;
+  // In the folder another data file was last chosen from, as the other
+  // data file's commands open, the file's own name proposed.
+  const std::string& edited = session_.Path();
+  const std::string proposed = edited.substr(edited.rfind('/') + 1);
+  const TFileKind kind{kSaveAsTitle.c_str(), kDataFilter.c_str(), proposed.c_str(), "DataFolder", false};
+  const std::optional<TChosenFile> chosen = AskSaveFile(Client(), kind);
+  if (!chosen) return false;
+  const std::string& path = chosen->Path;
   const TSaveOutcome saved = session_.SaveAs(path);
   if (!saved.ok()) {
     TellSaveFailed(Client(), path, WriteResult{false, saved.error});
