@@ -60,12 +60,18 @@ window_named() {
 end_velko() {
   focus "$wid"
   xdotool key alt+F4
+  await_end "Alt+F4"
+}
+
+# The program must end well within five seconds of what $1 names.
+await_end() {
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the program"
+  kill -0 "$pid" 2>/dev/null && fail "$1 did not end the program"
   wait "$pid" || fail "velko exited with $?"
+  pid=
 }
 
 pid=

@@ -4,7 +4,8 @@
 # typed and applied with Enter, Ctrl+Z takes it back and Ctrl+Y brings it
 # again, Ctrl+S saves. vkcat diff of the kept wepon.dat~ against the saved
 # file must name exactly that edit; closing with a second edit not saved
-# asks 保存 / 保存しない / キャンセル, and 保存しない leaves the file as saved.
+# asks 保存 / 保存しない / キャンセル, and 保存しない leaves the file as saved;
+# キャンセル keeps the program, and SIGTERM then ends it without a question.
 # Usage: edit_weapons.sh VELKO VKCAT WEPON_DAT OUT_DIR   (under an X display)
 set -euo pipefail
 velko=$1 vkcat=$2 data=$3 out=$4
@@ -14,18 +15,23 @@ printf '[Window]\r\nRect=0 0 1270 780\r\nEdRect=0 0 400 300\r\nLsRect=0 300 400 
 
 cd "$out/work"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true' EXIT
-start_velko
 
-# The third weapon of the list, then 武装を編集 (M) from its context menu.
-xdotool key --delay 150 Home Down Down shift+F10
-sleep 0.5
-xdotool key m
-sleep 1
-# The name has the keyboard: four fields on is the price.
-xdotool key --delay 100 Tab Tab Tab Tab ctrl+a
-xdotool type --delay 60 "4321"
-xdotool key Return
-sleep 0.5
+# The third weapon of the list, 武装を編集 (M) from its context menu, and
+# price $1 typed and applied with Enter.
+edit_price() {
+  xdotool key --delay 150 Home Down Down shift+F10
+  sleep 0.5
+  xdotool key m
+  sleep 1
+  # The name has the keyboard: four fields on is the price.
+  xdotool key --delay 100 Tab Tab Tab Tab ctrl+a
+  xdotool type --delay 60 "$1"
+  xdotool key Return
+  sleep 0.5
+}
+
+start_velko
+edit_price 4321
 xdotool key ctrl+z
 sleep 0.5
 xdotool key ctrl+y
@@ -57,13 +63,24 @@ import -window root "$out/close_query.png"
 focus "$question"
 # 保存 is the default; Tab goes on to 保存しない.
 xdotool key Tab space
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "保存しない did not close the program"
-wait "$pid" || fail "velko exited with $?"
-pid=
+await_end "保存しない"
 got=$("$vkcat" diff wepon.dat~ wepon.dat) || true
 [ "$got" = "$expected" ] || fail "the unsaved edit reached the file: $got"
+
+# Again, an edit applied and not saved: the close query shows it waits, its
+# キャンセル keeps the program, and SIGTERM then ends it without a question
+# (nobody may be there to answer), the file as saved.
+start_velko
+edit_price 2
+focus "$wid"
+xdotool key alt+F4
+question=$(window_named "ＫＲ武装カタログ" "$wid") || fail "closing did not ask about the unsaved edit"
+focus "$question"
+xdotool key Escape
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "キャンセル ended the program"
+kill -TERM "$pid"
+await_end "SIGTERM"
+got=$("$vkcat" diff wepon.dat~ wepon.dat) || true
+[ "$got" = "$expected" ] || fail "the edit unsaved at SIGTERM reached the file: $got"
 echo "e2e: ok"
