@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 #include <QAbstractButton>
@@ -135,6 +136,52 @@ TEST_F(EditorTest, AnEditedPriceShowsInTheListAndDetailAndIsSaved) {
   Drive->Stop();
   Start();
   EXPECT_EQ(WeaponTable[2]->Price, 4321);
+}
+
+// Files full of bytes the viewer does not show (text after a blank, names
+// filling their width, byte 57, a trailing piece), through the window's own
+// controls: applying what a weapon shows changes nothing, a save with no
+// edit writes the same bytes, and one field typed changes its bytes only.
+TEST_F(EditorTest, TheFormKeepsEveryByteItWasNotAskedToChange) {
+  struct Edit {
+    const char* field;
+    const char* typed;
+  };
+  const Edit edits[] = {{"Weight", "77"}, {"Name", "改"},      {"Comment", "新しい説明"},
+                        {"Power9", "-5"}, {"Attribute", "光"}, {"Induction", "9"}};
+  std::mt19937 rng(2026);
+  for (const Edit& e : edits) {
+    const int count = 5;
+    const std::string path =
+        WriteBytes(Work.File("wepon.dat"), HiddenBytesDataFile(rng, count, rng() % 2 ? 0 : 1 + rng() % 179));
+    original_ = ReadBytes(path);
+    Start();
+    for (int line = 0; line < count; ++line) {
+      OpenOn(line);
+      EXPECT_TRUE(Press(kApply).empty()) << e.field << ", line " << line;
+    }
+    EXPECT_FALSE(Editor().Unsaved()) << e.field;
+    EXPECT_TRUE(Press(kSave).empty()) << e.field;
+    ASSERT_EQ(ReadBytes(path), original_) << e.field;
+
+    OpenOn(static_cast<int>(rng() % count));
+    const auto weapon = static_cast<std::size_t>(Editor().Weapon());
+    TypeInto(e.field, QString::fromUtf8(e.typed));
+    EXPECT_TRUE(Press(kApply).empty()) << e.field;
+    EXPECT_TRUE(Press(kSave).empty()) << e.field;
+    // The field as the engine sets it (hidden text after the blank kept
+    // where there is room), and not one byte more.
+    TWeaponFile expected(original_);
+    RecordBytes record = expected.Record(weapon);
+    ASSERT_EQ(SetField(record, *EditFieldNamed(e.field), e.typed), std::nullopt) << e.field;
+    expected.Replace(weapon, record);
+    const std::string saved = ReadBytes(path), wanted = expected.Bytes();
+    ASSERT_EQ(saved.size(), wanted.size()) << e.field;
+    for (std::size_t at = 0; at < saved.size(); ++at)
+      ASSERT_EQ(saved[at], wanted[at]) << "byte " << at << " after " << e.field << "=" << e.typed;
+    EXPECT_EQ(FileValue(path, static_cast<int>(weapon), e.field), e.typed);
+    Drive->Stop();
+  }
 }
 
 TEST_F(EditorTest, TheCloseQuerySavesDiscardsOrStays) {
