@@ -4,10 +4,14 @@
 //
 //   vk_bounded run-steps DATA CHAINFILE       手順を実行 on the chain file
 //   vk_bounded compare-other DATA OTHER       別のデータと比べる with OTHER
+//   vk_bounded edit-save DATA PRICE           武装の編集: No.001's price typed,
+//                                             適用, then データを保存
 //
 // Prints one line: what the user was told (or how many weapons are listed),
 // the command's wall and CPU time from its choice to its end, its dialog
 // included, and the longest the event loop went without a turn meanwhile.
+// edit-save prints "saving" just before the save and "saved" after it, for
+// the kill runs to kill it in between.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -21,9 +25,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "platform/controls.h"
 #include "resources/ids.h"
 #include "shell/version_diff_window.h"
 #include "shell/vk_client.h"
+#include "shell/weapon_editor.h"
 #include "tests/support/program_driver.h"
 
 namespace {
@@ -53,8 +59,30 @@ class TFreezeWatch {
 };
 
 int Usage() {
-  std::fputs("usage: vk_bounded run-steps|compare-other DATA FILE\n", stderr);
+  std::fputs("usage: vk_bounded run-steps|compare-other DATA FILE | edit-save DATA PRICE\n", stderr);
   return 2;
+}
+
+// `data` itself opened (the driver starts on a copy of it), the editor on
+// its first weapon, the price set and applied, then saved: 0 when the save
+// said it saved.
+int EditSave(ProgramDriver& driver, const std::string& data, const std::string& price) {
+  driver.Route(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(data))});
+  driver.Client().ChooseWeapon(0);
+  driver.Route(CM_EDIT_WEAPONS);
+  TWeaponEditor& editor = TWeaponEditor::Of(driver.Client());
+  if (!editor.Form()) return 1;
+  auto* field = dynamic_cast<TNumberBox*>(editor.Form()->ControlOf("Price"));
+  if (!field) return 1;
+  field->SetValue(std::stoi(price));
+  editor.Apply();
+  if (!editor.Unsaved()) return 1;  // the price was refused, or was the file's already
+  std::puts("saving");
+  std::fflush(stdout);
+  bool saved = false;
+  driver.Answering([&] { saved = editor.Save(); });
+  std::puts(saved ? "saved" : "not saved");
+  return saved ? 0 : 1;
 }
 
 }  // namespace
@@ -64,6 +92,13 @@ int main(int argc, char** argv) {
   if (argc != 4) return Usage();
   const std::string what = argv[1], data = argv[2], file = argv[3];
   unsigned command = 0;
+  if (what == "edit-save") {
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+    ProgramDriver driver;
+    driver.StartOn(data);
+    return EditSave(driver, data, file);
+  }
   if (what == "run-steps")
     command = CM_RUN_STEPS;
   else if (what == "compare-other")

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Kills at random moments and the figures of huge inputs.
 
-    reliability.py BUILD kills [ROUNDS]   vkcat build and the viewer's exit,
+    reliability.py BUILD kills [ROUNDS]   vkcat build, the viewer's exit,
+                                          vkcat set and the editor's save,
                                           each killed ROUNDS times (500)
     reliability.py BUILD figures          a start and an exit with velko.ini
                                           files of every shape that once cost
@@ -112,6 +113,118 @@ def kill_build(work):
           f"named temporaries left by a kill {len(stray_names)} {sorted(stray_names)[:2]}, "
           f"left after the next whole save {len(left)}")
     return counts["torn"] == 0 and not left
+
+
+def kill_set(work):
+    """vkcat set killed at random moments: the data file is always one of
+    the files a whole set leaves, its NAME~ always a whole earlier one."""
+    tsv = os.path.join(work, "big.tsv")
+    big_tsv(tsv, 200, 0)  # about 35,000 weapons: the file's bytes are all written back
+    folder = os.path.join(work, "edit")
+    os.mkdir(folder)
+    data = os.path.join(folder, "wepon.dat")
+    backup = data + "~"
+    subprocess.run([vkcat, "build", tsv, data], check=True)
+    prices = ["1000", "1001"]
+    wholes = {digest(data)}
+    for price in prices:
+        out = os.path.join(work, f"as-{price}.dat")
+        subprocess.run([vkcat, "set", data, "#1", f"Price={price}", "--output", out], check=True, stderr=subprocess.DEVNULL)
+        wholes.add(digest(out))
+    start = time.monotonic()
+    subprocess.run([vkcat, "set", data, "#1", f"Price={prices[0]}"], check=True, stderr=subprocess.DEVNULL)
+    span = time.monotonic() - start
+    counts = {"old": 0, "new": 0, "torn": 0, "stray": 0, "backup torn": 0}
+    stray_names = set()
+    for r in range(rounds):
+        before = digest(data)
+        proc = subprocess.Popen([vkcat, "set", data, "#1", f"Price={prices[r % 2]}"], stderr=subprocess.DEVNULL)
+        # Reading the file takes the first part of the run: most kills fall
+        # in the writing of FILE~ and FILE after it.
+        time.sleep(rng.uniform(span * 0.3, span * 1.1))
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        now = digest(data)
+        counts["torn" if now not in wholes else "old" if now == before else "new"] += 1
+        if os.path.exists(backup) and digest(backup) not in wholes:
+            counts["backup torn"] += 1
+        names = sorted(os.listdir(folder))
+        extra = [n for n in names if n not in ("wepon.dat", "wepon.dat~")]
+        if extra:
+            counts["stray"] += 1
+            stray_names.update(extra)
+    subprocess.run([vkcat, "set", data, "#1", f"Price={prices[0]}"], check=True, stderr=subprocess.DEVNULL)
+    left = [n for n in os.listdir(folder) if n not in ("wepon.dat", "wepon.dat~")]
+    print(f"vkcat set killed {rounds} times over {span * 1000:.0f} ms: "
+          f"old file {counts['old']}, new file {counts['new']}, torn {counts['torn']}, "
+          f"a torn wepon.dat~ {counts['backup torn']}, rounds with a temporary left {counts['stray']} "
+          f"{sorted(stray_names)[:2]}, left after the next whole set {len(left)}")
+    return counts["torn"] == 0 and counts["backup torn"] == 0 and not left
+
+
+def kill_editor(work):
+    """武装の編集's データを保存 killed at random moments (vk_bounded edit-save
+    in the real program): the data file is always a file a whole save leaves,
+    its NAME~ a whole earlier one."""
+    tsv = os.path.join(work, "editor.tsv")
+    big_tsv(tsv, 200, 1)  # about 35,000 weapons: the viewer lists 400, the save writes all
+    folder = os.path.join(work, "editor")
+    os.mkdir(folder)
+    data = os.path.join(folder, "wepon.dat")
+    backup = data + "~"
+    subprocess.run([vkcat, "build", tsv, data], check=True)
+    # The file each price leaves, as vkcat set writes it: the editor's save
+    # must be the same bytes.
+    after = {}
+    for price in ("1000", "1001"):
+        out = os.path.join(work, f"edited-{price}.dat")
+        subprocess.run([vkcat, "set", data, "#1", f"Price={price}", "--output", out], check=True,
+                       stderr=subprocess.DEVNULL)
+        after[price] = digest(out)
+    wholes = {digest(data), *after.values()}
+    harness = os.path.join(build, "bench", "vk_bounded")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(work, "editor-config"))
+
+    def start():
+        # Whichever price the file does not hold yet, so that there is a save.
+        price = "1001" if digest(data) == after["1000"] else "1000"
+        proc = subprocess.Popen([harness, "edit-save", data, price], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, env=env, text=True)
+        for line in proc.stdout:
+            if line.strip() == "saving":
+                return proc
+        sys.exit(f"the editor never came to its save (status {proc.wait()})")
+
+    proc = start()
+    begun = time.monotonic()
+    saved = proc.stdout.readline().strip()
+    span = time.monotonic() - begun
+    if proc.wait() != 0 or saved != "saved" or digest(data) not in after.values():
+        sys.exit(f"the editor's save did not save ({saved})")
+    counts = {"old": 0, "new": 0, "torn": 0, "stray": 0, "backup torn": 0}
+    stray_names = set()
+    for _ in range(rounds):
+        before = digest(data)
+        proc = start()
+        time.sleep(rng.uniform(0, span * 1.2))
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        now = digest(data)
+        counts["torn" if now not in wholes else "old" if now == before else "new"] += 1
+        if os.path.exists(backup) and digest(backup) not in wholes:
+            counts["backup torn"] += 1
+        extra = [n for n in os.listdir(folder) if n not in ("wepon.dat", "wepon.dat~")]
+        if extra:
+            counts["stray"] += 1
+            stray_names.update(extra)
+    proc = start()
+    proc.wait()
+    left = [n for n in os.listdir(folder) if n not in ("wepon.dat", "wepon.dat~")]
+    print(f"the editor's save killed {rounds} times over its {span * 1000:.0f} ms: "
+          f"old file {counts['old']}, new file {counts['new']}, torn {counts['torn']}, "
+          f"a torn wepon.dat~ {counts['backup torn']}, rounds with a temporary left {counts['stray']} "
+          f"{sorted(stray_names)[:2]}, left after the next whole save {len(left)}")
+    return counts["torn"] == 0 and counts["backup torn"] == 0 and not left
 
 
 def viewer_folders(work):
@@ -372,7 +485,7 @@ def bounded(work):
 
 with tempfile.TemporaryDirectory(prefix="vk-reliability-") as work:
     if part == "kills":
-        ok = kill_build(work) & kill_exit(work)
+        ok = kill_build(work) & kill_exit(work) & kill_set(work) & kill_editor(work)
     elif part == "figures":
         ok = figures(work)
     elif part == "bounded":
