@@ -1,6 +1,10 @@
 #include "data/edit_recovery.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "base/small_file.h"
 
@@ -48,6 +52,9 @@ std::optional<TRecovery> ReadRecoveryText(std::string_view text) {
 }
 
 WriteResult WriteRecovery(const std::string& file, const TRecovery& recovery) {
+  // The settings' folder may not be there yet when nothing was saved before.
+  if (const std::size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0)
+    if (mkdir(file.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return {false, std::strerror(errno)};
   return WriteFileAtomically(file, RecoveryText(recovery), 0600);
 }
 
