@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A signal that asks the program to end while a window of its own and a
 # modal dialog are open: SIGTERM with the open dialog of 別のデータを開く
-# over the range chart, SIGHUP with the range dialog over the comparison.
-# Each ends with status 0 and keeps what a close keeps, those windows'
-# keys in [Extras] included; the dialog changes nothing.
+# over the range chart, SIGHUP with the range dialog over the comparison,
+# SIGTERM with the close query's question about an edit not saved. Each
+# ends with status 0 and keeps what a close keeps, those windows' keys in
+# [Extras] included; the dialog changes nothing, and the edit is kept for
+# the next start, not written.
 # Usage: signal_with_windows.sh VELKO VKCAT WEPON_DAT OUT_DIR   (under an X display)
 set -euo pipefail
 velko=$1 vkcat=$2 data=$3 out=$4
@@ -52,7 +54,7 @@ kept() {
 }
 
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true' EXIT
-for round in TERM HUP; do
+for round in TERM HUP editor; do
   fresh_folders
   printf '[Mine]\r\nkept=yes\r\n[Window]\r\nRect=0 0 1260 780\r\nEdRect=0 0 620 300\r\nLsRect=0 300 620 420\r\n' \
     >"$out/config/velko.ini"
@@ -63,10 +65,30 @@ for round in TERM HUP; do
     open_windows chart "別のデータを開く" shift+F10 o
     signal_and_wait TERM
     kept "Compare1=2 $second" "Compare=1" "Chart=1"
-  else
+  elif [ "$round" = HUP ]; then
     open_windows no-chart "範囲入力ダイアログ" alt+x p
     signal_and_wait HUP
     kept "Compare1=2 $second" "Compare=1" "Chart=0"
+  else
+    # A price applied in 武装の編集 and not saved, and the close query's
+    # question about it open: SIGTERM leaves the data file as it was and
+    # keeps the edit in velko.recovery, the owner's only.
+    xdotool key --delay 150 Home Down shift+F10
+    sleep 0.5
+    xdotool key m
+    sleep 1
+    xdotool key --delay 100 Tab Tab Tab Tab ctrl+a
+    xdotool type --delay 60 "77"
+    xdotool key Return
+    sleep 0.5
+    focus "$wid"
+    xdotool key alt+F4
+    window_named "ＫＲ武装カタログ" "$wid" >/dev/null || fail "closing did not ask about the unsaved edit"
+    sleep 0.5
+    signal_and_wait TERM
+    cmp -s wepon.dat "$data" || fail "SIGTERM at the close query's question wrote the data file"
+    [ "$(stat -c %a "$out/config/velko.recovery" 2>/dev/null)" = 600 ] || fail "the edit was not kept in velko.recovery"
+    kept "Editor=1"
   fi
   grep -q '^Rect=0 0 1260 780' "$out/config/velko.ini" || fail "the frame's placement was not kept"
   cd /
