@@ -64,7 +64,8 @@ def compared(n):
 keys = [b"Compare=1", b"Chart=1", b"KeyColumn=1", b"CompareEight=1", b"ChartClip=1",
         b"ChartLog=power,hit-rate,expected", b"CompareRect=-32768 0 32767 32767", b"Compareflags=1",
         b"ChartRect=10 20 300 200", b"Chartflags=0", b"DiffRect=0 0 0 0", b"Diffflags=1",
-        b"ExportFolder=/tmp", b"ChainFolder=/" + b"x" * 4095, b"DataFolder=/nonexistent"]
+        b"ExportFolder=/tmp", b"ChainFolder=/" + b"x" * 4095, b"DataFolder=/nonexistent",
+        b"Editor=1", b"EditorRect=0 0 32767 32767", b"Editorflags=1", b"EditBackup=0"]
 keys += [b"Compare%d=" % (i + 1) + compared(i) for i in range(8)]
 put("extras", "every-key.ini", b"\n".join(keys) + b"\n")
 put("extras", "crlf-and-a-second-section.ini",
