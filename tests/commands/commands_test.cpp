@@ -805,4 +805,23 @@ TEST_F(CommandsTest, EachKindOfFileOpensInTheFolderLastUsedForIt) {
   EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.path());
 }
 
+// A folder the next start would read as another name (velko.ini trims the
+// blanks around a value, and a stray NUL ends it) is not kept: the key stays
+// as it was instead of changing at every exit.
+TEST_F(CommandsTest, AFolderTheNextStartWouldReadOtherwiseIsNotKept) {
+  using namespace std::string_literals;
+  WriteIni("[Extras]\nChainFolder=/tmp\f\0x\n"s);
+  Load(VariedWeapons());
+  ASSERT_EQ(mkdir(Work.File("blank ").c_str(), 0700), 0);
+  Choose(CM_EXPORT_LIST, {PickFile(Work.File("blank /a.tsv"), QFileDialog::AcceptSave, "一覧の書き出し")});
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(Setting("Extras", "ExportFolder"), "<none>");
+  const std::string closed = ReadIni();
+  EXPECT_NE(closed.find("ChainFolder=/tmp\f\0x\n"s), std::string::npos);
+  Drive->Stop();
+  Start();
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(ReadIni(), closed);
+}
+
 }  // namespace
