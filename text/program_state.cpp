@@ -6,6 +6,7 @@
 #include "data/record_pool.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
+#include "selection/key_tests.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
@@ -25,6 +26,7 @@ void ResetProgramState() {
   SelectionRing = TSelectionRing();
   ForgetListKeys();
   RangeTransfer = TRangeTransfer{};
+  WideBounds = TWideBounds{};
   DistanceRangeChosen = false;
   Comparison.Clear();
   FilterPredicate = nullptr;
