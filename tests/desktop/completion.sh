@@ -64,4 +64,12 @@ places=$(grep -o 'place=LIST *[a-z,-]*' <<<"$help" | sed 's/place=LIST *//' | tr
 # shellcheck disable=SC2086
 expect "vkcat list wepon.dat --filter place=" $places
 expect "vkcat list wepon.dat --filter place=arm,sh" arm,shoulder
+
+# The table's columns, by the names its --help gives, one after another.
+expect "vkcat table wepon.dat " --columns
+expect "vkcat table wepon.dat --columns Rec" Record
+expect "vkcat table wepon.dat --columns Record,Show" Record,ShownName Record,ShownAttribute Record,ShownComment
+for column in $(grep -o '[A-Z][A-Za-z]*@F\.\.T' <<<"$help" | sed 's/F\.\.T//' | sort -u); do
+  expect "vkcat table wepon.dat --columns Price,${column:0:3}" "Price,$column"
+done
 exit $failed
