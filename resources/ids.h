@@ -79,7 +79,8 @@ constexpr unsigned CM_ABOUT = 2009;
 
 // --- the list window's context menu: the program's additions, ids 700..799
 // (700..719 the key column and expected damage, 720..739 comparison and
-// chart, 740..759 step chains and export). Their items, hints and routes
+// chart, 740..759 step chains and export, 760..779 the table). Their items,
+// hints and routes
 // are rows of their additions (shell/addition.h).
 constexpr unsigned IDM_LIST_CONTEXT = 700;
 constexpr unsigned CM_SHOW_KEY_COLUMN = 700;
@@ -93,6 +94,7 @@ constexpr unsigned CM_SAVE_RANGE_CHART = 724;
 constexpr unsigned CM_SAVE_STEPS = 740;
 constexpr unsigned CM_RUN_STEPS = 741;
 constexpr unsigned CM_EXPORT_LIST = 742;
+constexpr unsigned CM_WEAPON_TABLE = 760;  // shows or hides it
 
 // --- dialogs and their controls (IDOK, IDCANCEL and the text input dialog
 // IDD_INPUTDIALOG are the library's)
