@@ -241,6 +241,8 @@ class TTableBox : public QWidget {
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 4);
     Header->setStretchLastSection(false);
+    // The view's own sorting is off, which would hide the arrow too.
+    Header->setSortIndicatorShown(true);
     setFocusProxy(Grid);
     for (QWidget* w : Ring()) w->installEventFilter(this);
   }
@@ -272,7 +274,9 @@ class TTableBox : public QWidget {
   TGrid* Grid;
   THeader* Header;
   TRowModel* Model;
-  int Quiet = 0;  // the owner's own changes under way
+  int Quiet = 0;          // the owner's own changes under way
+  bool Ascending = true;  // the direction the arrow shows
+  int Chosen = -1;        // the row last chosen, by the user or the owner
 };
 
 TTableBox* BoxOf(const TTableView& view) { return dynamic_cast<TTableBox*>(view.GetHandle()); }
@@ -342,10 +346,20 @@ QWidget* TTableView::CreateWidget(QWidget* parentWidget) {
   QObject::connect(box->Header, &QHeaderView::sectionResized, box, [this, box](int logical, int, int width) {
     if (!box->Quiet) EvColumnResized(logical, width);
   });
-  QObject::connect(box->Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, box,
-                   [this, box](const QModelIndex& current) {
-                     if (!box->Quiet && current.isValid()) EvCurrentRowChanged(current.row());
-                   });
+  // A row the user chose is the current one once it is selected too (a
+  // click makes it current first): gaining the focus puts the keyboard on
+  // the first row without choosing it, as the list box does.
+  const auto chosen = [this, box] {
+    const QModelIndex current = box->Grid->currentIndex();
+    const int row = current.isValid() && box->Grid->selectionModel()->isRowSelected(current.row(), QModelIndex())
+                        ? current.row()
+                        : -1;
+    if (box->Quiet || row < 0 || row == box->Chosen) return;
+    box->Chosen = row;
+    EvCurrentRowChanged(row);
+  };
+  QObject::connect(box->Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, box, chosen);
+  QObject::connect(box->Grid->selectionModel(), &QItemSelectionModel::selectionChanged, box, chosen);
   return box;
 }
 
@@ -355,6 +369,7 @@ void TTableView::SetColumns(const std::vector<TColumn>& columns) {
   const TQuiet quiet(box);
   const int rows = box->Model->Count();
   box->Model->Reset(&columns, rows);
+  box->Chosen = -1;
   const QFontMetrics metrics = box->Grid->fontMetrics();
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     const TColumn& column = columns[static_cast<std::size_t>(c)];
@@ -390,6 +405,7 @@ void TTableView::SetRowCount(int rows) {
   if (!box) return;
   const TQuiet quiet(box);
   box->Model->Reset(nullptr, rows);
+  box->Chosen = -1;
 }
 
 int TTableView::GetRowCount() const {
@@ -405,7 +421,10 @@ void TTableView::SetSortIndicator(int column, bool ascending) {
   TTableBox* box = BoxOf(*this);
   if (!box) return;
   const TQuiet quiet(box);
-  box->Header->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  box->Ascending = ascending;
+  // Qt points an ascending order's arrow down; the program's ↑ is ascending,
+  // as its chains show it.
+  box->Header->setSortIndicator(column, ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 int TTableView::GetSortColumn() const {
@@ -416,7 +435,7 @@ int TTableView::GetSortColumn() const {
 
 bool TTableView::IsSortAscending() const {
   const TTableBox* box = BoxOf(*this);
-  return !box || box->Header->sortIndicatorOrder() == Qt::AscendingOrder;
+  return !box || box->Ascending;
 }
 
 int TTableView::GetCurrentRow() const {
@@ -431,6 +450,7 @@ void TTableView::SetCurrentRow(int row) {
   if (!box) return;
   const TQuiet quiet(box);
   QItemSelectionModel* selection = box->Grid->selectionModel();
+  box->Chosen = row < box->Model->Count() ? row : -1;
   if (row < 0 || row >= box->Model->Count()) {
     selection->clear();
     return;

@@ -321,6 +321,9 @@ TEST_F(TableTest, CtrlACtrlCCopiesWhatVkcatTableWritesForTheSameColumnsAndSteps)
 TEST_F(TableTest, TheTableFollowsTheListsChoiceAndTheListTheTables) {
   StartWith();
   Open();
+  // The keyboard in the table chooses nothing until it moves.
+  ASSERT_TRUE(View()->hasFocus());
+  EXPECT_EQ(Client().ListWnd->GetSelIndex(), LB_ERR);
   Client().ListWnd->SetSelIndex(2);
   QApplication::processEvents();
   EXPECT_EQ(Window().Table()->GetCurrentRow(), 2);
@@ -332,6 +335,8 @@ TEST_F(TableTest, TheTableFollowsTheListsChoiceAndTheListTheTables) {
   EXPECT_EQ(Client().ListWnd->GetSelIndex(), 7);
   QTest::keyClick(View(), Qt::Key_Home);
   EXPECT_EQ(Client().ListWnd->GetSelIndex(), 0);
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, View()->visualRect(View()->model()->index(4, 1)).center());
+  EXPECT_EQ(Client().ListWnd->GetSelIndex(), 4);
   // In the table's own order a row is still its weapon's line.
   Window().SetColumns({*ColumnNamed("Power3")});
   ClickHeader(0);
