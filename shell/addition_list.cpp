@@ -4,12 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "resources/ids.h"
 #include "shell/addition.h"
 #include "shell/chain_commands.h"
 #include "shell/comparison_window.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
 #include "shell/table_window.h"
+#include "shell/version_diff_window.h"
 
 namespace {
 
@@ -27,10 +29,15 @@ struct TAdditionList {
 };
 
 using TProgramAdditions =
-    TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow, TTableWindow>;
+    TAdditionList<TListExtras, TTableWindow, TChainCommands, TComparisonWindow, TRangeChartWindow, TVersionDiffWindow>;
 
 }  // namespace
 
 std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client) { return TProgramAdditions::Make(client); }
 
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies() { return TProgramAdditions::Families(); }
+
+std::span<const TWindowMenu> AdditionWindowMenus() {
+  static const TWindowMenu menus[] = {{IDM_CHART_CONTEXT, TRangeChartWindow::Commands()}};
+  return menus;
+}

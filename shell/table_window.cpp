@@ -388,6 +388,13 @@ void TTableWindow::CatalogShown() {
   if (Client().ListChild) Client().ListChild->Activate();
 }
 
+void TTableWindow::CatalogReplaced(const std::vector<int16_t>&) {
+  // The names and comments searched are the new catalog's.
+  search_.reset();
+  view_sort_.reset();
+  ShowRows();
+}
+
 void TTableWindow::ListFilled() {
   // A refilled list is in its own order again.
   view_sort_.reset();

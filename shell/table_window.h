@@ -81,6 +81,7 @@ class TTableWindow : public TAddition {
   void Copy() const;
 
   void CatalogShown() override;
+  void CatalogReplaced(const std::vector<int16_t>& matched) override;
   void ListFilled() override;
   void CommandDone() override;
   void ChoiceChanged() override;

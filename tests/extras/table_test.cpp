@@ -12,6 +12,7 @@
 
 #include "base/profile.h"
 #include "base/sjis.h"
+#include "data/reader.h"
 #include "platform/qt_text.h"
 #include "resources/ids.h"
 #include "selection/range_transfer.h"
@@ -343,6 +344,20 @@ TEST_F(TableTest, TheTableFollowsTheListsChoiceAndTheListTheTables) {
   Window().Table()->SetCurrentRow(0);
   QTest::keyClick(View(), Qt::Key_Down);
   EXPECT_EQ(Client().ListWnd->GetSelIndex(), 3);  // the second smallest power
+}
+
+// 別のデータを開く puts another catalog in place: the search goes through its
+// names and comments, not those of the one before.
+TEST_F(TableTest, AnotherCatalogInPlaceIsSearchedAfresh) {
+  StartWith();
+  Open();
+  Type(Search(), QStringLiteral("ﾋﾞｰﾑ"));
+  ASSERT_EQ(Shown(), (std::vector<int16_t>{0, 1, 2}));
+  std::vector<WeaponFields> reversed = Catalog();
+  std::reverse(reversed.begin(), reversed.end());
+  ASSERT_TRUE(Client().ReloadCatalog(ReadCatalog(WriteDataFile(Work.File("other.dat"), reversed))));
+  EXPECT_EQ(Shown(), (std::vector<int16_t>{5, 6, 7}));
+  EXPECT_EQ(Cell(2, 1), "ビームライフル");
 }
 
 TEST_F(TableTest, TheKeyboardReachesTheBoxTheHeadersAndTheRowsWithNamesToHear) {
