@@ -152,6 +152,9 @@ void TTableWindow::Toggle() {
   }
   Make();
   frame_->Show(SW_SHOWNORMAL);
+  // What changed while it was hidden.
+  if (formula_shown_ != RangeTransfer.DamageMode) ShowColumns();
+  ShowRows();
   frame_->Activate();
 }
 
@@ -190,7 +193,8 @@ std::optional<std::pair<int, bool>> TTableWindow::ListSortedBy() const {
 }
 
 void TTableWindow::ShowRows() {
-  if (!table_) return;
+  // A hidden table is filled when it shows again.
+  if (!table_ || !Shown()) return;
   const int16_t chosen = Client().ChosenWeapon();
   const std::span<const int16_t> listed = CurrentRecords();
   rows_.assign(listed.begin(), listed.end());
@@ -402,7 +406,7 @@ void TTableWindow::ListFilled() {
 }
 
 void TTableWindow::CommandDone() {
-  if (!table_) return;
+  if (!table_ || !Shown()) return;
   // The formula names itself in the damage columns' tips.
   if (formula_shown_ != RangeTransfer.DamageMode) {
     ShowColumns();

@@ -171,10 +171,14 @@ TEST_F(TableTest, TheCommandShowsTheListsWeaponsInItsOrderThroughFiltersSortsAnd
   EXPECT_EQ(Shown(), Listed());
   EXPECT_EQ(Shown().size(), 8u);
 
-  // The command and the close box hide it; the command shows it again.
+  // The command and the close box hide it; the command shows it again,
+  // with what the list became meanwhile.
   Choose(CM_WEAPON_TABLE);
   EXPECT_FALSE(Window().Shown());
+  Choose(CM_FILTER_PRICE, {RangeAnswer("1500", "")});
   Choose(CM_WEAPON_TABLE);
+  EXPECT_EQ(Shown(), Listed());
+  EXPECT_EQ(Shown().size(), 3u);
   Window().Frame()->GetHandle()->close();
   QApplication::processEvents();
   EXPECT_FALSE(Window().Shown());
