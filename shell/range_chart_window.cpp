@@ -270,19 +270,7 @@ bool TVkChart::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   }
 }
 
-bool TVkChart::EvContextMenu(int screenX, int screenY) {
-  TProgram* program = TProgram::Current();
-  TFrameWindow* main = program ? program->GetMainWindow() : nullptr;
-  return main && main->TrackPopupMenu(IDM_CHART_CONTEXT, screenX, screenY);
-}
-
-TVkChartChild::TVkChartChild(TMDIClient& parent, const char* title, TWindow* clientWnd)
-    : TVkChild(parent, title, clientWnd, false) {}
-
-bool TVkChartChild::EvClose() {
-  Show(SW_HIDE);
-  return false;
-}
+bool TVkChart::EvContextMenu(int screenX, int screenY) { return TrackContextMenu(IDM_CHART_CONTEXT, screenX, screenY); }
 
 // --- the addition
 
@@ -301,7 +289,7 @@ bool TRangeChartWindow::Shown() const { return frame_ && frame_->IsWindowVisible
 void TRangeChartWindow::Make() {
   if (frame_) return;
   auto* chart = new TVkChart(*this);
-  auto* frame = new TVkChartChild(Client(), kCaption.c_str(), chart);
+  auto* frame = new TVkHidingChild(Client(), kCaption.c_str(), chart);
   CreateAdditionFrame(Client(), *frame, "ChartRect", "Chartflags", 1);
   chart_ = chart;
   frame_ = frame;

@@ -6,8 +6,6 @@
 
 #include "base/search_fold.h"
 #include "base/sjis.h"
-#include "platform/application.h"
-#include "platform/frame.h"
 #include "resources/ids.h"
 #include "selection/range_transfer.h"
 #include "selection/step_chain.h"
@@ -107,19 +105,7 @@ void TVkTable::EvColumnResized(int column, int width) { owner_.ColumnResized(col
 void TVkTable::EvCurrentRowChanged(int row) { owner_.RowChosen(row); }
 void TVkTable::EvCopy() { owner_.Copy(); }
 
-bool TVkTable::EvContextMenu(int screenX, int screenY) {
-  TApplication* app = TApplication::Current();
-  TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
-  return main && main->TrackPopupMenu(IDM_LIST_CONTEXT, screenX, screenY);
-}
-
-TVkTableChild::TVkTableChild(TMDIClient& parent, const char* title, TWindow* clientWnd)
-    : TVkChild(parent, title, clientWnd, false) {}
-
-bool TVkTableChild::EvClose() {
-  Show(SW_HIDE);
-  return false;
-}
+bool TVkTable::EvContextMenu(int screenX, int screenY) { return TrackContextMenu(IDM_LIST_CONTEXT, screenX, screenY); }
 
 // --- the addition
 
@@ -136,7 +122,7 @@ bool TTableWindow::Shown() const { return frame_ && frame_->IsWindowVisible(); }
 void TTableWindow::Make() {
   if (frame_) return;
   auto* table = new TVkTable(*this);
-  auto* frame = new TVkTableChild(Client(), kCaption.c_str(), table);
+  auto* frame = new TVkHidingChild(Client(), kCaption.c_str(), table);
   CreateAdditionFrame(Client(), *frame, kRectKey, kFlagsKey, 0);
   table->SetWindowFont(*Client().DisplayFont, false);
   table_ = table;

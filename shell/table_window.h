@@ -43,13 +43,6 @@ class TVkTable : public TTableView {
   TTableWindow& owner_;
 };
 
-// Closing it hides it, as its command does.
-class TVkTableChild : public TVkChild {
- public:
-  TVkTableChild(TMDIClient& parent, const char* title, TWindow* clientWnd);
-  bool EvClose() override;
-};
-
 class TTableWindow : public TAddition {
  public:
   explicit TTableWindow(TVkClient& client);
@@ -57,7 +50,7 @@ class TTableWindow : public TAddition {
   static TTableWindow& Of(const TVkClient& client);
 
   // The window's frame and table, or null until first shown.
-  TVkTableChild* Frame() const { return frame_; }
+  TVkHidingChild* Frame() const { return frame_; }
   TVkTable* Table() const { return table_; }
   bool Shown() const;
   // Shows it (made if need be) with the keyboard in it, or hides it.
@@ -99,7 +92,7 @@ class TTableWindow : public TAddition {
   // The column the list is sorted by (its last sort step), and the direction.
   std::optional<std::pair<int, bool>> ListSortedBy() const;
 
-  TVkTableChild* frame_ = nullptr;
+  TVkHidingChild* frame_ = nullptr;
   TVkTable* table_ = nullptr;
   std::vector<TTableColumn> columns_;
   std::vector<int> widths_;  // by column; 0: as the table makes it
