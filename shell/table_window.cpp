@@ -47,33 +47,15 @@ constexpr TAdditionCommand kCommands[] = {
      ToggleTable, TableCheck},
 };
 
-std::string Utf8(const std::string& sjis) { return DecodeSjis(sjis); }
-
-// "Record,ShownName" as columns, skipping names no longer known.
-std::vector<TTableColumn> KeptColumns(const std::string& names) {
-  std::vector<TTableColumn> columns;
-  std::string_view rest = names;
-  while (!rest.empty()) {
-    const std::size_t comma = rest.find(',');
-    if (const auto column = ColumnNamed(rest.substr(0, comma))) columns.push_back(*column);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  return columns;
-}
-
+// The widths kept, column by column; 0 (as the table makes it) for one not
+// kept or not a width.
 std::vector<int> KeptWidths(const std::string& numbers, std::size_t count) {
-  std::vector<int> widths(count, 0);
-  std::size_t i = 0;
-  for (std::size_t at = 0; at < numbers.size() && i < count;) {
-    const std::size_t blank = numbers.find(' ', at);
-    const std::string number = numbers.substr(at, blank - at);
-    int width = 0;
-    for (const char ch : number) width = ch >= '0' && ch <= '9' && width < 10000 ? width * 10 + (ch - '0') : width;
-    widths[i++] = width;
-    if (blank == std::string::npos) break;
-    at = blank + 1;
-  }
+  std::vector<int16_t> kept(count, 0);
+  std::vector<int16_t*> targets;
+  for (int16_t& width : kept) targets.push_back(&width);
+  ScanNumbers(numbers.c_str(), targets.data(), static_cast<int>(count));
+  std::vector<int> widths;
+  for (const int16_t width : kept) widths.push_back(std::max<int>(width, 0));
   return widths;
 }
 
@@ -192,10 +174,12 @@ void TTableWindow::ShowRows() {
   }
   int sorted = -1;
   bool ascending = true;
+  // The table's own order goes with its column.
+  const auto view_column = view_sort_ ? std::find(columns_.begin(), columns_.end(), *view_sort_) : columns_.end();
+  if (view_column == columns_.end()) view_sort_.reset();
   if (view_sort_) {
     SortRecordsByColumn(rows_, *view_sort_, view_ascending_);
-    const auto at = std::find(columns_.begin(), columns_.end(), *view_sort_);
-    sorted = at == columns_.end() ? -1 : static_cast<int>(at - columns_.begin());
+    sorted = static_cast<int>(view_column - columns_.begin());
     ascending = view_ascending_;
   } else if (const auto by = ListSortedBy()) {
     std::tie(sorted, ascending) = *by;
@@ -282,7 +266,6 @@ void TTableWindow::MoveColumn(int from, int to) {
   move(columns_);
   move(widths_);
   ShowColumns();
-  table_->RefreshCells();
   ShowRows();
 }
 
@@ -326,7 +309,7 @@ void TTableWindow::OpenHeaderMenu(int column, int screenX, int screenY) {
   if (on_column) {
     const TTableColumn& c = columns_[static_cast<std::size_t>(column)];
     items.push_back(
-        {"「" + Utf8(ColumnLabel(c)) + "」を外す(&R)", [this, column] { RemoveColumn(column); }, count > 1});
+        {"「" + DecodeSjis(ColumnLabel(c)) + "」を外す(&R)", [this, column] { RemoveColumn(column); }, count > 1});
     items.push_back({"左へ移す(&L)", [this, column] { MoveColumn(column, column - 1); }, column > 0});
     items.push_back({"右へ移す(&M)", [this, column] { MoveColumn(column, column + 1); }, column + 1 < count});
     if (HasDistances(c)) items.push_back({"距離を変える(&C)...", [this, column] { ChangeDistances(column); }});
@@ -335,7 +318,7 @@ void TTableWindow::OpenHeaderMenu(int column, int screenX, int screenY) {
   TPopupItem shown{"列を表示(&S)"};
   for (const TTableColumn& offered : OfferedTableColumns()) {
     const bool present = std::find(columns_.begin(), columns_.end(), offered) != columns_.end();
-    shown.items.push_back({Utf8(ColumnLabel(offered)),
+    shown.items.push_back({DecodeSjis(ColumnLabel(offered)),
                            [this, offered, present] {
                              std::vector<TTableColumn> columns = columns_;
                              std::vector<int> widths = widths_;
@@ -367,7 +350,9 @@ void TTableWindow::OpenHeaderMenu(int column, int screenX, int screenY) {
 }
 
 void TTableWindow::CatalogShown() {
-  const std::vector<TTableColumn> kept = KeptColumns(ReadSetting(kExtrasSection, kColumnsKey, "", kSettingSize));
+  // Names no longer known are passed over.
+  const std::vector<TTableColumn> kept =
+      ColumnsNamed(ReadSetting(kExtrasSection, kColumnsKey, "", kSettingSize), true).columns;
   if (!kept.empty()) {
     columns_ = kept;
     widths_ = KeptWidths(ReadSetting(kExtrasSection, kWidthsKey, "", kSettingSize), columns_.size());

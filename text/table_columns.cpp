@@ -153,18 +153,18 @@ std::optional<TTableColumn> ColumnNamed(std::string_view name) {
   return std::nullopt;
 }
 
-TColumnList ColumnsNamed(std::string_view list) {
+TColumnList ColumnsNamed(std::string_view list, bool skip_unknown) {
   TColumnList result;
   while (true) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
-    const std::optional<TTableColumn> column = ColumnNamed(name);
-    if (!column) {
+    if (const std::optional<TTableColumn> column = ColumnNamed(name)) {
+      result.columns.push_back(*column);
+    } else if (!skip_unknown) {
       result.columns.clear();
       result.unknown = std::string(name);
       return result;
     }
-    result.columns.push_back(*column);
     if (comma == std::string_view::npos) return result;
     list.remove_prefix(comma + 1);
   }

@@ -49,12 +49,13 @@ TTableColumn OverDistances(TTableColumn::Kind kind, int16_t from, int16_t to);
 std::string ColumnName(const TTableColumn& column);
 // The column a name names, or none: every name ColumnName gives.
 std::optional<TTableColumn> ColumnNamed(std::string_view name);
-// "A,B,C" as columns in that order, or the first name that names none.
+// "A,B,C" as columns in that order, or the first name that names none (and
+// no columns); with `skip_unknown` the columns named, the others passed over.
 struct TColumnList {
   std::vector<TTableColumn> columns;
   std::optional<std::string> unknown;
 };
-TColumnList ColumnsNamed(std::string_view list);
+TColumnList ColumnsNamed(std::string_view list, bool skip_unknown = false);
 
 // As a header shows it, short ("攻撃低下率", "ダメージ 3-5"), and as the
 // detail text calls it ("敵攻撃能力低下率"); Shift-JIS.

@@ -41,6 +41,10 @@ TEST(TableColumns, EveryNameReadsBackAndNoOtherDoes) {
     EXPECT_TRUE(refused.columns.empty()) << bad;
   }
   EXPECT_EQ(*ColumnsNamed("Record,Foo,Price").unknown, "Foo");
+  // What velko.ini kept, names since dropped passed over.
+  const TColumnList kept = ColumnsNamed("Colour,Price,,Record", true);
+  EXPECT_FALSE(kept.unknown);
+  EXPECT_EQ(kept.columns, (std::vector<TTableColumn>{*ColumnNamed("Price"), *ColumnNamed("Record")}));
 }
 
 class TableCellsTest : public testing::Test {
