@@ -27,14 +27,6 @@
 #include "platform/qt_text.h"
 
 namespace {
-// Keeps a line edit's text within a number of Shift-JIS bytes.
-class TByteLimit : public TEditLimit {
- public:
-  TByteLimit(unsigned maxBytes, QObject* parent) : TEditLimit(parent), MaxBytes(maxBytes) {}
-  bool Fits(const QString& text) const override { return ToSjis(text).size() <= MaxBytes; }
-  unsigned MaxBytes;
-};
-
 // Only a one-line box is held to its limit: the program's one multi-line
 // box is the detail window, which has none and takes its texts whole.
 void ApplyLimit(QWidget* widget, unsigned textLimit) {
@@ -44,7 +36,7 @@ void ApplyLimit(QWidget* widget, unsigned textLimit) {
     edit->setValidator(nullptr);
     return;
   }
-  edit->setValidator(new TByteLimit(textLimit - 1, edit));
+  edit->setValidator(new TSjisByteLimit(textLimit - 1, edit));
 }
 
 void PrepareChild(TWindow& w, int x, int y, int wd, int h, uint32_t style) {

@@ -19,6 +19,7 @@
 #include "platform/accessible_names.h"
 #include "platform/application.h"
 #include "platform/commands.h"
+#include "platform/edit_limit.h"
 #include "platform/frame.h"
 #include "platform/qt_text.h"
 
@@ -306,8 +307,12 @@ int DefaultWidth(const QFontMetrics& metrics, const TTableView::TColumn& column)
 
 }  // namespace
 
-TTableView::TTableView(TWindow* parent, int id, const char* name, const char* searchName, TModule* module)
-    : TWindow(parent, nullptr, module), Name(name ? name : ""), SearchName(searchName ? searchName : "") {
+TTableView::TTableView(TWindow* parent, int id, const char* name, const char* searchName, unsigned searchLimit,
+                       TModule* module)
+    : TWindow(parent, nullptr, module),
+      Name(name ? name : ""),
+      SearchName(searchName ? searchName : ""),
+      SearchLimit(searchLimit) {
   Attr.Id = id;
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 }
@@ -317,6 +322,7 @@ QWidget* TTableView::CreateWidget(QWidget* parentWidget) {
   box->Grid->setAccessibleName(FromSjis(Name));
   box->Search->setAccessibleName(FromSjis(SearchName));
   box->Search->setPlaceholderText(FromSjis(SearchName));
+  if (SearchLimit > 0) box->Search->setValidator(new TSjisByteLimit(SearchLimit - 1, box->Search));
   QObject::connect(box->Search, &QLineEdit::textChanged, box, [this, box] {
     if (!box->Quiet) EvSearchChanged();
   });

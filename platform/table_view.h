@@ -26,8 +26,10 @@ class TTableView : public TWindow {
   };
 
   // `name` and `searchName` (Shift-JIS) are what a screen reader calls the
-  // table and the box.
-  TTableView(TWindow* parent, int id, const char* name, const char* searchName, TModule* module = nullptr);
+  // table and the box; the box takes `searchLimit` - 1 bytes of Shift-JIS,
+  // as an edit box's text limit counts.
+  TTableView(TWindow* parent, int id, const char* name, const char* searchName, unsigned searchLimit,
+             TModule* module = nullptr);
 
   void SetColumns(const std::vector<TColumn>& columns);
   int GetColumnCount() const;
@@ -83,6 +85,7 @@ class TTableView : public TWindow {
 
  private:
   std::string Name, SearchName;
+  unsigned SearchLimit;
 };
 
 // Puts a text (UTF-8) on the clipboard.

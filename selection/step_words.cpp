@@ -10,9 +10,6 @@ namespace {
 
 using Kind = CatalogStep::Kind;
 
-// The name-contains dialog holds 60 bytes with its NUL.
-constexpr std::size_t kContainsLimit = 59;
-
 // Place names in place-code order.
 constexpr std::string_view kPlaceNames[kPlaceCodes] = {"one-hand", "one-or-both", "both-hands", "arm", "shoulder"};
 

@@ -9,6 +9,7 @@
 #include "resources/ids.h"
 #include "selection/range_transfer.h"
 #include "selection/step_chain.h"
+#include "selection/step_words.h"
 #include "shell/addition_windows.h"
 #include "shell/command_families.h"
 #include "shell/settings.h"
@@ -68,7 +69,7 @@ bool SameSort(const CatalogStep& a, const CatalogStep& b) {
 // --- the table
 
 TVkTable::TVkTable(TTableWindow& owner)
-    : TTableView(nullptr, 0, kCaption.c_str(), kSearchName.c_str()), owner_(owner) {}
+    : TTableView(nullptr, 0, kCaption.c_str(), kSearchName.c_str(), kContainsLimit + 1), owner_(owner) {}
 
 std::string TVkTable::CellText(int row, int column) const {
   const std::vector<int16_t>& rows = owner_.Rows();

@@ -281,6 +281,9 @@ TEST_F(TableTest, TheSearchNarrowsAsOneTypesAndEnterMakesOneUndoableStep) {
   // Enter on an empty box makes no step.
   Answering([&] { QTest::keyClick(Search(), Qt::Key_Return); });
   EXPECT_FALSE(Action(CM_UNDO_FILTER)->isEnabled());
+  // The box holds what a search step holds, so a chain file of it reads back.
+  Type(Search(), QString(70, QLatin1Char('x')));
+  EXPECT_EQ(Search()->text().size(), 59);
 }
 
 // Copied with the keyboard after menu steps and a search typed, then made
