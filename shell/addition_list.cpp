@@ -8,6 +8,7 @@
 #include "shell/addition.h"
 #include "shell/chain_commands.h"
 #include "shell/comparison_window.h"
+#include "shell/file_choice.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
 #include "shell/table_window.h"
@@ -28,8 +29,8 @@ struct TAdditionList {
   }
 };
 
-using TProgramAdditions =
-    TAdditionList<TListExtras, TTableWindow, TChainCommands, TComparisonWindow, TRangeChartWindow, TVersionDiffWindow>;
+using TProgramAdditions = TAdditionList<TListExtras, TTableWindow, TChainCommands, TComparisonWindow, TRangeChartWindow,
+                                        TVersionDiffWindow, TFileFolders>;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "resources/ids.h"
 #include "selection/range_transfer.h"
 #include "selection/step_chain.h"
+#include "shell/settings.h"
 #include "shell/table_window.h"
 #include "shell/vk_windows.h"
 #include "tests/cli/vkcat_call.h"
@@ -407,6 +408,8 @@ TEST_F(TableTest, ColumnsTheirOrderWidthsDistancesAndPlaceAreKeptAcrossARestart)
 
   Start();
   ASSERT_TRUE(Window().Shown());
+  // The table's keys were read in the start's one pass.
+  EXPECT_EQ(SettingsReadPasses(), 1u);
   std::string names;
   for (const TTableColumn& c : Window().Columns()) names += ColumnName(c) + ",";
   EXPECT_EQ(names, "Record,ShownName,Damage@2..4,");
