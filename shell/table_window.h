@@ -1,4 +1,4 @@
-// The table window 武装表 (760..779): the weapons of the current list, in
+// The table window 武装表 (710..719): the weapons of the current list, in
 // the list's order, one a row, in columns chosen from the headers' menu. A
 // header's click is the menus' sort of its key, a search box narrows the
 // rows as one types and Enter makes it a search step, and Ctrl+C copies the
