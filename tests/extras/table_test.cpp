@@ -4,8 +4,10 @@
 // shows is kept in velko.ini.
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -391,6 +393,32 @@ TEST_F(TableTest, TheKeyboardReachesTheBoxTheHeadersAndTheRowsWithNamesToHear) {
   EXPECT_TRUE(View()->hasFocus());
   QTest::keyClick(View(), Qt::Key_Backtab);
   EXPECT_TRUE(Header()->hasFocus());
+}
+
+// The table is in the display font when it opens, and takes a font chosen
+// later, its rows as high as the font's lines.
+TEST_F(TableTest, TheTableTakesTheDisplayFontAndAFontChosenLater) {
+  StartWith();
+  Open();
+  EXPECT_EQ(View()->font(), Client().DisplayFont->Font());
+  const int before = View()->font().pixelSize();
+  const int chosen = before == 28 ? 32 : 28;
+  AnswerModal([&] { App->RouteCommand(CM_FONT); },
+              [chosen](QWidget* w) {
+                auto* dialog = qobject_cast<QDialog*>(w);
+                ASSERT_NE(dialog, nullptr);
+                auto* sizes = dialog->findChild<QListWidget*>(QStringLiteral("sizeList"));
+                ASSERT_NE(sizes, nullptr);
+                const QList<QListWidgetItem*> found = sizes->findItems(QString::number(chosen), Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                sizes->setCurrentItem(found[0]);
+                dialog->accept();
+              });
+  QApplication::processEvents();
+  EXPECT_EQ(Client().DisplayFont->Font().pixelSize(), chosen);
+  EXPECT_EQ(View()->font(), Client().DisplayFont->Font());
+  EXPECT_EQ(Search()->font(), Client().DisplayFont->Font());
+  EXPECT_EQ(View()->verticalHeader()->defaultSectionSize(), View()->fontMetrics().height() + 4);
 }
 
 TEST_F(TableTest, ColumnsTheirOrderWidthsDistancesAndPlaceAreKeptAcrossARestart) {
