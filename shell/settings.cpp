@@ -54,6 +54,10 @@ constexpr TProfileKey kReadKeys[] = {
     {kExtrasSection, "Tableflags"},
     {kExtrasSection, "TableColumns"},
     {kExtrasSection, "TableWidths"},
+    {kExtrasSection, "Editor"},
+    {kExtrasSection, "EditorRect"},
+    {kExtrasSection, "Editorflags"},
+    {kExtrasSection, "EditBackup"},
 };
 }  // namespace
 

@@ -4,13 +4,13 @@
 #include <charconv>
 
 #include "base/sjis.h"
+#include "base/whole_number.h"
 #include "data/catalog.h"
 #include "data/derived.h"
 #include "data/weapon_columns.h"
 #include "selection/damage.h"
 #include "selection/keys.h"
 #include "selection/list_key.h"
-#include "selection/whole_number.h"
 #include "text/labels.h"
 #include "text/list_text.h"
 
