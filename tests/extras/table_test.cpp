@@ -346,6 +346,13 @@ TEST_F(TableTest, TheTableFollowsTheListsChoiceAndTheListTheTables) {
   EXPECT_EQ(Client().ListWnd->GetSelIndex(), 7);
   QTest::keyClick(View(), Qt::Key_Home);
   EXPECT_EQ(Client().ListWnd->GetSelIndex(), 0);
+  // A page is as many rows as the table shows.
+  QTest::keyClick(View(), Qt::Key_PageDown);
+  const int paged = Window().Table()->GetCurrentRow();
+  EXPECT_GT(paged, 1);
+  EXPECT_EQ(Client().ListWnd->GetSelIndex(), paged);
+  QTest::keyClick(View(), Qt::Key_PageUp);
+  EXPECT_EQ(Client().ListWnd->GetSelIndex(), 0);
   QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, View()->visualRect(View()->model()->index(4, 1)).center());
   EXPECT_EQ(Client().ListWnd->GetSelIndex(), 4);
   // In the table's own order a row is still its weapon's line.
