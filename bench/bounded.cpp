@@ -6,6 +6,10 @@
 //   vk_bounded compare-other DATA OTHER       別のデータと比べる with OTHER
 //   vk_bounded edit-save DATA PRICE           武装の編集: No.001's price typed,
 //                                             適用, then データを保存
+//   vk_bounded table DATA COLUMNS             武装表 shown with the columns
+//                                             named (as vkcat table names
+//                                             them), then sorted by the last
+//                                             column
 //
 // Prints one line: what the user was told (or how many weapons are listed),
 // the command's wall and CPU time from its choice to its end, its dialog
@@ -27,10 +31,12 @@
 
 #include "platform/controls.h"
 #include "resources/ids.h"
+#include "shell/table_window.h"
 #include "shell/version_diff_window.h"
 #include "shell/vk_client.h"
 #include "shell/weapon_editor.h"
 #include "tests/support/program_driver.h"
+#include "text/table_columns.h"
 
 namespace {
 
@@ -59,7 +65,8 @@ class TFreezeWatch {
 };
 
 int Usage() {
-  std::fputs("usage: vk_bounded run-steps|compare-other DATA FILE | edit-save DATA PRICE\n", stderr);
+  std::fputs("usage: vk_bounded run-steps|compare-other DATA FILE | edit-save DATA PRICE | table DATA COLUMNS\n",
+             stderr);
   return 2;
 }
 
@@ -85,6 +92,30 @@ int EditSave(ProgramDriver& driver, const std::string& data, const std::string& 
   return saved ? 0 : 1;
 }
 
+// Shown, then sorted by its last column, each timed as the commands are.
+int TableOf(const std::string& data, std::vector<TTableColumn> columns, char** argv) {
+  if (columns.empty()) return Usage();
+  int qt_argc = 1;
+  QApplication app(qt_argc, argv);
+  ProgramDriver driver;
+  driver.StartOn(data);
+  TTableWindow& table = TTableWindow::Of(driver.Client());
+  const std::size_t count = columns.size();
+  TFreezeWatch watch;
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu = CpuMs();
+  table.SetColumns(std::move(columns));
+  table.Toggle();
+  QApplication::processEvents();
+  table.SortByColumn(static_cast<int>(count) - 1);
+  QApplication::processEvents();
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%zu rows of %zu columns shown and sorted; %.0f ms wall, %.0f ms CPU, longest freeze %lld ms\n",
+              table.Rows().size(), table.Columns().size(), wall, CpuMs() - cpu,
+              static_cast<long long>(watch.LongestMs()));
+  return table.Rows().size() == static_cast<std::size_t>(driver.ListLines().size()) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +130,7 @@ int main(int argc, char** argv) {
     driver.StartOn(data);
     return EditSave(driver, data, file);
   }
+  if (what == "table") return TableOf(data, ColumnsNamed(file).columns, argv);
   if (what == "run-steps")
     command = CM_RUN_STEPS;
   else if (what == "compare-other")

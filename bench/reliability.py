@@ -461,12 +461,24 @@ def bounded(work):
         "2,000 costliest sorts (the limit)": chain("limit.txt", hard * 1000),
         "1 MB chain line": chain("line.txt", "--filter name-contains=" + "ア" * 333333 + "\n"),
         "1 MB line of an unknown step": chain("word.txt", "--" + "x" * 1000000 + "\n"),
+        "1 MB search text": chain("search.txt", "--search " + "ア" * 333000 + "\n"),
     }
     viewer = os.path.join(build, "bench", "vk_bounded")
     cases = []
     for label, path in chains.items():
         cases.append((f"vkcat list --steps: {label}", [vkcat, "list", data, "--steps", path]))
         cases.append((f"手順を実行: {label}", [viewer, "run-steps", data, path]))
+    every_column = ",".join(
+        subprocess.run([vkcat, "dump", data], capture_output=True, text=True).stdout.split("\n")[0].split("\t") +
+        ["Record", "DefenceRate", "HitTakenRate", "InductionAsLoaded", "ShownName", "ShownAttribute",
+         "ShownComment", "PlaceLabel", "CoatingLabel"] +
+        [f"{k}@{f}..{t}" for k in ("Damage", "HitRateSum", "ExpectedDamage") for f in range(1, 10)
+         for t in range(f, 10)])
+    columns = len(every_column.split(","))
+    for form in ("tsv", "xlsx"):
+        cases.append((f"vkcat table: every column ({columns}) at 400 weapons, {form}",
+                      [vkcat, "table", data, "--columns", every_column, "--format", form]))
+    cases.append((f"武装表: every column ({columns}) at 400 weapons, shown and sorted", [viewer, "table", data, every_column]))
     cases.append(("vkcat diff: two files of 65,535 records", [vkcat, "diff", big[0], big[1]]))
     cases.append(("別のデータと比べる: two files of 65,535 records", [viewer, "compare-other", big[0], big[1]]))
     rows = []

@@ -50,7 +50,23 @@ put("diff", "over-400-twins.bin", pair(twins, list(reversed(twins))))
 steps = "".join("--descending\n--filter price=..\n--ascending\n--filter weight=..\n" for _ in range(1000))
 put("steps", "at-the-limit.txt", steps)
 put("steps", "one-past-the-limit.txt", steps + "--undo\n")
+# Search steps: the widths and kana the search folds, and one of a megabyte.
+put("steps", "searches.txt", "--search ｿｰﾄ\n--search そーと\n--undo\n--search ＡＢｃ\n--search \n--search " +
+    "ア" * 20 + "\n")
+put("steps", "megabyte-search.txt", "--search " + "ア" * 333000 + "\n")
 put("steps", "megabyte-line.txt", "--filter name-contains=" + "ア" * 330000 + "\n--sort name\n")
+
+# Every column the table offers, as the table keeps them, cut to the 4095
+# bytes a value holds.
+every_column = b",".join(
+    [b"Number", b"Name", b"Place", b"HandKind", b"Attribute", b"Price", b"Weight", b"Rounds", b"Attacks",
+     b"AutoRounds"] + [b"HitRate%d" % d for d in range(1, 10)] + [b"Power%d" % d for d in range(1, 10)] +
+    [b"Destruction", b"AttackDown", b"EvasionDown", b"MoveDown", b"ComputerDown", b"SensorDown", b"BeamCoating",
+     b"HitTaken", b"Armour", b"Induction", b"Comment", b"Record", b"DefenceRate", b"HitTakenRate",
+     b"InductionAsLoaded", b"ShownName", b"ShownAttribute", b"ShownComment", b"PlaceLabel", b"CoatingLabel"] +
+    [b"%s@%d..%d" % (k, f, t) for k in (b"Damage", b"HitRateSum", b"ExpectedDamage") for f in range(1, 10)
+     for t in range(f, 10)])[:4095]
+
 
 # The [Extras] keys as the windows write them: the sample's first weapons
 # compared (number, blank, Shift-JIS name), placements at the numbers' ends,
@@ -65,7 +81,9 @@ keys = [b"Compare=1", b"Chart=1", b"KeyColumn=1", b"CompareEight=1", b"ChartClip
         b"ChartLog=power,hit-rate,expected", b"CompareRect=-32768 0 32767 32767", b"Compareflags=1",
         b"ChartRect=10 20 300 200", b"Chartflags=0", b"DiffRect=0 0 0 0", b"Diffflags=1",
         b"ExportFolder=/tmp", b"ChainFolder=/" + b"x" * 4095, b"DataFolder=/nonexistent",
-        b"Editor=1", b"EditorRect=0 0 32767 32767", b"Editorflags=1", b"EditBackup=0"]
+        b"Editor=1", b"EditorRect=0 0 32767 32767", b"Editorflags=1", b"EditBackup=0",
+        b"Table=1", b"TableRect=0 0 900 500", b"Tableflags=0", b"TableColumns=" + every_column,
+        b"TableWidths=" + b" ".join(b"%d" % (w * 37 % 400 - 5) for w in range(len(every_column.split(b","))))]
 keys += [b"Compare%d=" % (i + 1) + compared(i) for i in range(8)]
 put("extras", "every-key.ini", b"\n".join(keys) + b"\n")
 put("extras", "crlf-and-a-second-section.ini",
