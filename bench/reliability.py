@@ -115,80 +115,88 @@ def kill_build(work):
     return counts["torn"] == 0 and not left
 
 
-def kill_set(work):
-    """vkcat set killed at random moments: the data file is always one of
-    the files a whole set leaves, its NAME~ always a whole earlier one."""
-    tsv = os.path.join(work, "big.tsv")
-    big_tsv(tsv, 200, 0)  # about 35,000 weapons: the file's bytes are all written back
-    folder = os.path.join(work, "edit")
-    os.mkdir(folder)
-    data = os.path.join(folder, "wepon.dat")
-    backup = data + "~"
-    subprocess.run([vkcat, "build", tsv, data], check=True)
-    prices = ["1000", "1001"]
-    wholes = {digest(data)}
-    for price in prices:
-        out = os.path.join(work, f"as-{price}.dat")
-        subprocess.run([vkcat, "set", data, "#1", f"Price={price}", "--output", out], check=True, stderr=subprocess.DEVNULL)
-        wholes.add(digest(out))
-    start = time.monotonic()
-    subprocess.run([vkcat, "set", data, "#1", f"Price={prices[0]}"], check=True, stderr=subprocess.DEVNULL)
-    span = time.monotonic() - start
+def kill_saves(what, start, span, data, wholes, earliest=0.0):
+    """Starts a save of the data file with start() ROUNDS times and kills it
+    between earliest * span and 1.2 * span later; then lets one save run
+    whole. The data file must always be one of `wholes`, its NAME~ too, and
+    no temporary may outlive that last save."""
+    folder, backup = os.path.dirname(data), data + "~"
+    kept = ("wepon.dat", "wepon.dat~")
     counts = {"old": 0, "new": 0, "torn": 0, "stray": 0, "backup torn": 0}
     stray_names = set()
-    for r in range(rounds):
+    for _ in range(rounds):
         before = digest(data)
-        proc = subprocess.Popen([vkcat, "set", data, "#1", f"Price={prices[r % 2]}"], stderr=subprocess.DEVNULL)
-        # Reading the file takes the first part of the run: most kills fall
-        # in the writing of FILE~ and FILE after it.
-        time.sleep(rng.uniform(span * 0.3, span * 1.1))
+        proc = start()
+        time.sleep(rng.uniform(span * earliest, span * 1.2))
         proc.send_signal(signal.SIGKILL)
         proc.wait()
         now = digest(data)
         counts["torn" if now not in wholes else "old" if now == before else "new"] += 1
         if os.path.exists(backup) and digest(backup) not in wholes:
             counts["backup torn"] += 1
-        names = sorted(os.listdir(folder))
-        extra = [n for n in names if n not in ("wepon.dat", "wepon.dat~")]
+        extra = [n for n in os.listdir(folder) if n not in kept]
         if extra:
             counts["stray"] += 1
             stray_names.update(extra)
-    subprocess.run([vkcat, "set", data, "#1", f"Price={prices[0]}"], check=True, stderr=subprocess.DEVNULL)
-    left = [n for n in os.listdir(folder) if n not in ("wepon.dat", "wepon.dat~")]
-    print(f"vkcat set killed {rounds} times over {span * 1000:.0f} ms: "
+    if start().wait() != 0:
+        sys.exit(f"{what}: the last, whole save failed")
+    left = [n for n in os.listdir(folder) if n not in kept]
+    print(f"{what} killed {rounds} times over its {span * 1000:.0f} ms: "
           f"old file {counts['old']}, new file {counts['new']}, torn {counts['torn']}, "
           f"a torn wepon.dat~ {counts['backup torn']}, rounds with a temporary left {counts['stray']} "
-          f"{sorted(stray_names)[:2]}, left after the next whole set {len(left)}")
+          f"{sorted(stray_names)[:2]}, left after the next whole save {len(left)}")
     return counts["torn"] == 0 and counts["backup torn"] == 0 and not left
 
 
-def kill_editor(work):
-    """武装の編集's データを保存 killed at random moments (vk_bounded edit-save
-    in the real program): the data file is always a file a whole save leaves,
-    its NAME~ a whole earlier one."""
-    tsv = os.path.join(work, "editor.tsv")
-    big_tsv(tsv, 200, 1)  # about 35,000 weapons: the viewer lists 400, the save writes all
-    folder = os.path.join(work, "editor")
-    os.mkdir(folder)
-    data = os.path.join(folder, "wepon.dat")
-    backup = data + "~"
+def edited_folder(work, name):
+    """A data file of about 35,000 weapons (the viewer lists 400, a save
+    writes them all) in a folder of its own, and the files a price of 1000
+    or 1001 for its first weapon makes of it, as vkcat set writes them."""
+    tsv = os.path.join(work, f"{name}.tsv")
+    big_tsv(tsv, 200, len(name))
+    os.mkdir(os.path.join(work, name))
+    data = os.path.join(work, name, "wepon.dat")
     subprocess.run([vkcat, "build", tsv, data], check=True)
-    # The file each price leaves, as vkcat set writes it: the editor's save
-    # must be the same bytes.
     after = {}
     for price in ("1000", "1001"):
-        out = os.path.join(work, f"edited-{price}.dat")
+        out = os.path.join(work, f"{name}-{price}.dat")
         subprocess.run([vkcat, "set", data, "#1", f"Price={price}", "--output", out], check=True,
                        stderr=subprocess.DEVNULL)
         after[price] = digest(out)
+    return data, after
+
+
+def next_price(data, after):
+    # Whichever price the file does not hold yet, so that there is a save.
+    return "1001" if digest(data) == after["1000"] else "1000"
+
+
+def kill_set(work):
+    """vkcat set killed at random moments."""
+    data, after = edited_folder(work, "set")
+    wholes = {digest(data), *after.values()}
+
+    def start():
+        return subprocess.Popen([vkcat, "set", data, "#1", f"Price={next_price(data, after)}"],
+                                stderr=subprocess.DEVNULL)
+
+    begun = time.monotonic()
+    start().wait()
+    # Reading the file takes the first part of the run: most kills fall in
+    # the writing of FILE~ and FILE after it.
+    return kill_saves("vkcat set", start, time.monotonic() - begun, data, wholes, earliest=0.3)
+
+
+def kill_editor(work):
+    """武装の編集's データを保存 killed at random moments, in the real program
+    (vk_bounded edit-save), from the moment the save begins."""
+    data, after = edited_folder(work, "editor")
     wholes = {digest(data), *after.values()}
     harness = os.path.join(build, "bench", "vk_bounded")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(work, "editor-config"))
 
     def start():
-        # Whichever price the file does not hold yet, so that there is a save.
-        price = "1001" if digest(data) == after["1000"] else "1000"
-        proc = subprocess.Popen([harness, "edit-save", data, price], stdout=subprocess.PIPE,
+        proc = subprocess.Popen([harness, "edit-save", data, next_price(data, after)], stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL, env=env, text=True)
         for line in proc.stdout:
             if line.strip() == "saving":
@@ -199,32 +207,10 @@ def kill_editor(work):
     begun = time.monotonic()
     saved = proc.stdout.readline().strip()
     span = time.monotonic() - begun
+    # The editor's save must write what vkcat set writes.
     if proc.wait() != 0 or saved != "saved" or digest(data) not in after.values():
-        sys.exit(f"the editor's save did not save ({saved})")
-    counts = {"old": 0, "new": 0, "torn": 0, "stray": 0, "backup torn": 0}
-    stray_names = set()
-    for _ in range(rounds):
-        before = digest(data)
-        proc = start()
-        time.sleep(rng.uniform(0, span * 1.2))
-        proc.send_signal(signal.SIGKILL)
-        proc.wait()
-        now = digest(data)
-        counts["torn" if now not in wholes else "old" if now == before else "new"] += 1
-        if os.path.exists(backup) and digest(backup) not in wholes:
-            counts["backup torn"] += 1
-        extra = [n for n in os.listdir(folder) if n not in ("wepon.dat", "wepon.dat~")]
-        if extra:
-            counts["stray"] += 1
-            stray_names.update(extra)
-    proc = start()
-    proc.wait()
-    left = [n for n in os.listdir(folder) if n not in ("wepon.dat", "wepon.dat~")]
-    print(f"the editor's save killed {rounds} times over its {span * 1000:.0f} ms: "
-          f"old file {counts['old']}, new file {counts['new']}, torn {counts['torn']}, "
-          f"a torn wepon.dat~ {counts['backup torn']}, rounds with a temporary left {counts['stray']} "
-          f"{sorted(stray_names)[:2]}, left after the next whole save {len(left)}")
-    return counts["torn"] == 0 and counts["backup torn"] == 0 and not left
+        sys.exit(f"the editor's save did not save as vkcat set does ({saved})")
+    return kill_saves("the editor's save", start, span, data, wholes)
 
 
 def viewer_folders(work):
