@@ -355,9 +355,10 @@ bool TWeaponEditor::KeepsNothingUnsaved() {
 namespace {
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  struct stat one {};
+  struct stat other {};
+  return stat(a.c_str(), &one) == 0 && stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
 }
 
 }  // namespace
@@ -384,24 +385,28 @@ void TWeaponEditor::OfferRecovery() {
   const std::string shown = FileNameToSjis(recovery->path.c_str());
   const bool wanted = MessageBox(Client().GetHandle(), Formatted(kAskRecover, shown.c_str()).c_str(), ProgramName(),
                                  MB_YESNO | MB_ICONQUESTION) == IDYES;
-  if (wanted && (session_.Started() || StartSession())) {
-    // The kept file as edits of the one on disk, each undoable, none saved.
-    const TWeaponFile recovered(recovery->bytes);
-    const std::size_t had = session_.File().Count(), has = recovered.Count();
-    std::size_t first = std::min(had, has);  // the first weapon changed, shown
-    std::optional<TEditError> refused;
-    for (std::size_t i = 0; !refused && i < std::min(had, has); ++i) {
-      if (recovered.Record(i) == session_.File().Record(i)) continue;
-      first = std::min(first, i);
-      refused = session_.Change(i, recovered.Record(i));
-    }
-    for (std::size_t i = had; !refused && i < has; ++i) refused = session_.Insert(i, recovered.Record(i));
-    for (std::size_t i = had; !refused && i > has; --i) session_.Remove(i - 1);
-    if (refused) Tell(EncodeSjisReplacing(JapaneseText(*refused)));
-    Open();
-    Reload(static_cast<int>(std::min<std::size_t>(first, kMaxWeapons - 1)));
-    form_->SetStatus(kRecovered.str());
+  if (!wanted) {
+    unlink(kept.c_str());
+    return;
   }
+  // A file that cannot be edited now keeps them for a later start.
+  if (!session_.Started() && !StartSession()) return;
+  // The kept file as edits of the one on disk, each undoable, none saved.
+  const TWeaponFile recovered(recovery->bytes);
+  const std::size_t had = session_.File().Count(), has = recovered.Count();
+  std::size_t first = std::min(had, has);  // the first weapon changed, shown
+  std::optional<TEditError> refused;
+  for (std::size_t i = 0; !refused && i < std::min(had, has); ++i) {
+    if (recovered.Record(i) == session_.File().Record(i)) continue;
+    first = std::min(first, i);
+    refused = session_.Change(i, recovered.Record(i));
+  }
+  for (std::size_t i = had; !refused && i < has; ++i) refused = session_.Insert(i, recovered.Record(i));
+  for (std::size_t i = had; !refused && i > has; --i) session_.Remove(i - 1);
+  if (refused) Tell(EncodeSjisReplacing(JapaneseText(*refused)));
+  Open();
+  Reload(static_cast<int>(std::min<std::size_t>(first, kMaxWeapons - 1)));
+  form_->SetStatus(kRecovered.str());
   unlink(kept.c_str());
 }
 
