@@ -15,6 +15,7 @@
 #include "cli/terminal_text.h"
 #include "cli/tsv.h"
 #include "data/reader.h"
+#include "selection/chain_editor.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
 #include "selection/list_key.h"
@@ -40,6 +41,7 @@ constexpr std::string_view kUsage =
     "       vkcat table FILE [STEP]... [--format tsv|csv|csv-excel|json|xlsx]\n"
     "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
     "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
+    "       vkcat explain FILE [STEP]...\n"
     "       vkcat --help\n"
     "       vkcat --version\n"
     "\n"
@@ -69,6 +71,13 @@ constexpr std::string_view kUsage =
     "       prints power, hit rate and expected damage at each distance of\n"
     "       every weapon the steps leave, as TSV, or with --format svg the\n"
     "       range chart of the first four of them (720x540 unless sized).\n"
+    "explain\n"
+    "       runs the steps as list does and prints the chain they leave as the\n"
+    "       viewer's chain window lists it: per step the number of weapons\n"
+    "       after it, a tab and the step in a chain file's words (its direction\n"
+    "       or formula before it where it changes). A disabled step of a chain\n"
+    "       file stands in [brackets]; a step the file refuses is kept and\n"
+    "       passed over, with a tab and the reason after it.\n"
     "\n"
     "steps: --filter KEY=LOW..HIGH     KEY: price weight armour attacks rounds\n"
     "                                  defence hit-taken destruction attack-down\n"
@@ -464,6 +473,30 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return kDone;
 }
 
+// The chain the steps leave, as the chain window lists it.
+int Explain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0].starts_with("--")) return WrongCall(err);
+  std::vector<StepSegment> segments;
+  if (auto status = ReadSteps("explain", std::vector<std::string>(args.begin() + 1, args.end()), segments, err))
+    return *status;
+  if (!LoadCatalog("explain", args[0], err)) return kFailed;
+  TListing listing;
+  for (const StepSegment& segment : segments) {
+    if (segment.from_all)
+      listing.ChainFile(segment.parsed);
+    else
+      listing.Words(segment.parsed);
+  }
+  const TListedChain steps = listing.Steps();
+  const std::optional<std::vector<int16_t>> counts = listing.Counts();
+  for (const TChainLine& line : ChainLines(steps, counts ? *counts : ReplayListed(steps))) {
+    out << line.count << '\t' << VisibleText(line.disabled ? "[" + line.words + "]" : line.words);
+    if (line.refusal) out << "\trefused: " << VisibleText(EnglishReason(*line.refusal));
+    out << '\n';
+  }
+  return kDone;
+}
+
 using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 
 struct Command {
@@ -473,7 +506,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"dump", Dump},   {"build", Build},     {"list", List},       {"details", Details},
-    {"table", Table}, {"compare", Compare}, {"profile", Profile},
+    {"table", Table}, {"compare", Compare}, {"profile", Profile}, {"explain", Explain},
 };
 
 }  // namespace
