@@ -614,6 +614,10 @@ int TListBox::SetSelIndex(int index) {
   return index;
 }
 
+void TListBox::SetUniformLines(bool uniform) {
+  if (QListWidget* list = ListOf(*this)) list->setUniformItemSizes(uniform);
+}
+
 void TListBox::SetColumn(const char* header, const std::vector<std::string>& cells) {
   auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
   if (!list) return;

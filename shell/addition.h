@@ -30,6 +30,13 @@ struct TAdditionCommand {
   TRowFunction<void(TVkClient& client, TCommandEnabler& ce)> Enabler;
 };
 
+// The context menu of an addition's own window: its menu resource and its
+// rows, which are routed, hinted and helped as the list's are.
+struct TAdditionMenu {
+  unsigned Id;
+  std::span<const TAdditionCommand> Rows;
+};
+
 // One addition. The hooks are called by the client, every addition in the
 // order of addition_list.cpp; each does nothing unless overridden.
 class TAddition {
@@ -45,6 +52,8 @@ class TAddition {
   virtual void ListFilled() {}
   // A command of the client has run: show the state it left.
   virtual void CommandDone() {}
+  // A step is about to be taken (TVkClient::RunStep).
+  virtual void BeforeStep() {}
   // The list's chosen line changed.
   virtual void ChoiceChanged() {}
   // The list gained or lost the keyboard focus.
@@ -75,6 +84,7 @@ class TAdditions {
   void CatalogShown();
   void ListFilled();
   void CommandDone();
+  void BeforeStep();
   void ChoiceChanged();
   void ListFocusChanged();
   void FontChanged(const TFont& font);
@@ -86,13 +96,16 @@ class TAdditions {
 };
 
 // Defined with the list of additions (addition_list.cpp), in its order:
-// one of each addition, and each one's command rows.
+// one of each addition, each one's command rows, and the context menus of
+// the windows that have one (an addition with a static WindowMenu()).
 std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client);
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies();
+std::span<const TAdditionMenu> AdditionWindowMenus();
 
 // What the program derives from the rows: the list window's context menu
-// (a separator between groups), the hint of each command, and the routing
-// rows of the client's command table.
+// and each window's own (a separator between groups), the hint of each
+// command, and the routing rows of the client's command table.
 std::vector<TMenuEntry> ContextMenuEntries();
+std::vector<TMenuEntry> WindowMenuEntries(const TAdditionMenu& menu);
 std::vector<TStringEntry> AdditionHints();
 std::span<const TCommandRow<TVkClient>> AdditionRoutes();

@@ -4,12 +4,12 @@
 
 #include "base/atomic_file.h"
 #include "base/sjis.h"
-#include "base/small_file.h"
-#include "platform/file_name.h"
 #include "platform/frame.h"
 #include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "selection/step_chain.h"
+#include "shell/addition_windows.h"
+#include "shell/chain_window.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
 #include "shell/program.h"
@@ -19,71 +19,23 @@
 
 namespace {
 
-const SjisText kStepsFilter("手順ﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
 // The types in the order of kTableFormats.
 const SjisText kTableFilter(
     "TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|CSV (Excel) (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json|"
     "Excel ﾌﾞｯｸ (*.xlsx)|*.xlsx||");
-const SjisText kSaveStepsTitle("手順の保存");
-const SjisText kRunStepsTitle("手順の実行");
 const SjisText kExportTitle("一覧の書き出し");
-const SjisText kCannotRun("手順を実行できませんでした。");
-const SjisText kListKept("一覧はそのままです。");
 const SjisText kChainLabel("手順：");
 
-// A chain file is a few lines; anything near this is not one.
-constexpr std::size_t kChainFileLimit = 1 << 20;
-
-// The Save As or open dialog on `data`; the chosen path, or empty.
-std::string AskPath(TVkClient& client, TOpenSaveDialog::TData& data, bool save, const SjisText& title) {
-  int chosen = IDCANCEL;
-  if (save) {
-    TFileSaveDialog dialog(&client, data, nullptr, title.c_str());
-    chosen = dialog.Execute();
-  } else {
-    TFileOpenDialog dialog(&client, data, nullptr, title.c_str());
-    chosen = dialog.Execute();
-  }
-  return chosen == IDOK && data.FileName ? data.FileName : std::string();
-}
-
-// A name shown to the user as UTF-8, whatever bytes the file system holds.
-std::string ShownFileName(const std::string& path) { return DecodeSjis(FileNameToSjis(path.c_str())); }
-
-void SaveSteps(TVkClient& client, unsigned) {
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kStepsFilter.c_str());
-  data.SetFileName("vk_steps.txt");
-  const std::string path = AskPath(client, data, true, kSaveStepsTitle);
-  if (path.empty()) return;
-  const TProgram* program = TProgram::Current();
-  const std::string data_file = program && program->OpenFileData.FileName ? program->OpenFileData.FileName : "";
-  TellSaveFailed(client, path, WriteFileAtomically(path, ChainFileText(CurrentChain(), ShownFileName(data_file))));
-}
-
-void TellNotRun(TVkClient& client, const std::string& path, const std::string& reason) {
-  const std::string text = kCannotRun.str() + "\n" + FileNameToSjis(path.c_str()) + "\n" + EncodeSjisReplacing(reason) +
-                           "\n" + kListKept.str();
-  Tell(client.GetHandle(), text);
-}
-
-void RunSteps(TVkClient& client, unsigned) {
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kStepsFilter.c_str());
-  const std::string path = AskPath(client, data, false, kRunStepsTitle);
-  if (path.empty()) return;
-  const SmallFile file = ReadSmallFile(path, kChainFileLimit);
-  if (!file.ok) return TellNotRun(client, path, file.error);
-  const StepParse parsed = ReadStepLines(file.bytes);
-  if (parsed.error) return TellNotRun(client, path, JapaneseText(*parsed.error));
-  if (auto refused = RunChainFromAll(parsed)) return TellNotRun(client, path, JapaneseText(*refused));
-  client.FillList();
-}
+// The chain window keeps the chain, disabled steps and all.
+void SaveSteps(TVkClient& client, unsigned) { TChainWindow::Of(client).Save(); }
+void RunSteps(TVkClient& client, unsigned) { TChainWindow::Of(client).Run(); }
 
 // The file type chosen in the dialog decides the format; a name without an
 // extension gets that type's.
 void ExportList(TVkClient& client, unsigned) {
   TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kTableFilter.c_str());
   data.SetFileName("vk_list.tsv");
-  std::string path = AskPath(client, data, true, kExportTitle);
+  std::string path = AskPath(client, data, true, kExportTitle.c_str());
   if (path.empty()) return;
   const std::size_t type = data.FilterIndex >= 1 && data.FilterIndex <= static_cast<int>(std::size(kTableFormats))
                                ? static_cast<std::size_t>(data.FilterIndex - 1)

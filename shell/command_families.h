@@ -23,6 +23,15 @@ std::span<const TVkClientRow> SaveListRows();
 void FilterByKeyCommand(TVkClient& client, unsigned id);
 void SortByKeyCommand(TVkClient& client, unsigned id);
 
+// The dialogs of a step's kind, as its menu command asks them, read into
+// the step; with `again` they open on the step's own values. False when the
+// command ends there: cancelled, or distances that make no range. A kind
+// without dialogs (a plain sort) is left as it is (catalog_commands.cpp).
+struct CatalogStep;
+bool AskStep(TVkClient& client, CatalogStep& step, bool again);
+// Whether the step has values its dialogs ask.
+bool HasDialogs(const CatalogStep& step);
+
 // A file the user chose could not be written: told, with the system's
 // reason, and that the old file is whole (save_commands.cpp).
 struct WriteResult;

@@ -260,6 +260,7 @@ int16_t TVkClient::ChosenWeapon() const {
 }
 
 StepRefusal TVkClient::RunStep(const CatalogStep& step) {
+  additions_->BeforeStep();
   const StepRefusal refusal = TakeStep(step);
   if (refusal != StepRefusal::None) return refusal;
   if (StepMade) StepMade(step);
