@@ -137,10 +137,10 @@ class TListBox : public TWindow {
   std::string GetStringAt(int index) const;
   int GetSelIndex() const;     // LB_ERR when no line is selected
   int SetSelIndex(int index);  // -1 clears the selection
-  // Every line measured as the first (the default, quick for many lines
-  // alike), or each by its own text, so that a longer one scrolls instead
-  // of being cut short.
-  void SetUniformLines(bool uniform);
+  // Lines of different widths: each is measured as it is added, so that a
+  // long one scrolls instead of being cut short. Without it every line is
+  // taken to be as wide as the first, which is quicker for lines alike.
+  void MeasureLines();
 
   // A column drawn to the right of the lines and never part of their texts:
   // a header above the lines and one cell per line, right-aligned, both

@@ -23,12 +23,34 @@ std::vector<CatalogStep> OwnSteps(const TChainStep& step) {
 }
 
 // The steps of the ring's chain that `chain` lists, in order: its index of each.
-std::vector<std::size_t> RunningSteps(const TListedChain& chain) {
+std::vector<std::size_t> RunningSteps(TListedSteps chain) {
   std::vector<std::size_t> running;
   for (std::size_t i = 0; i < chain.size(); ++i)
     if (Runs(chain[i])) running.push_back(i);
   return running;
 }
+
+// One line more, after those whose options `in_force` holds.
+void AppendLine(const TListedStep& listed, int16_t count, TReplayOptions& in_force, std::vector<TChainLine>& lines) {
+  TChainLine line{.words = {}, .disabled = listed.disabled, .count = count};
+  std::vector<CatalogStep> steps;
+  if (listed.disabled) {
+    // Its options are its own: the steps after it run under those before it.
+    TReplayOptions own = in_force;
+    AppendReplaySteps(*listed.step, own, steps);
+  } else {
+    // A refused step's direction or formula still holds for those after it,
+    // as its words do on the command line.
+    AppendReplaySteps(*listed.step, in_force, steps);
+    if (const StepRefusal refusal = RefusalOf(listed.step->step); refusal != StepRefusal::None)
+      line.refusal = RefusalError(refusal, listed.step->step);
+  }
+  line.words = StepWords(steps);
+  lines.push_back(std::move(line));
+}
+
+// As a load starts, and as `vkcat` does.
+constexpr TReplayOptions kFirstOptions{.ascending = 1, .mode = 0};
 
 }  // namespace
 
@@ -42,33 +64,16 @@ TListedStep Listed(TChainStep step, bool disabled) {
 
 bool Runs(const TListedStep& listed) { return !listed.disabled && RefusalOf(listed.step->step) == StepRefusal::None; }
 
-std::vector<TChainLine> ChainLines(const TListedChain& chain, const std::vector<int16_t>& counts) {
+std::vector<TChainLine> ChainLines(TListedSteps chain, std::span<const int16_t> counts) {
   std::vector<TChainLine> lines;
   lines.reserve(chain.size());
-  // As a load starts, and as `vkcat` does.
-  TReplayOptions in_force{.ascending = 1, .mode = 0};
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    const TListedStep& listed = chain[i];
-    TChainLine line{.words = {}, .disabled = listed.disabled, .count = i < counts.size() ? counts[i] : int16_t{0}};
-    std::vector<CatalogStep> steps;
-    if (listed.disabled) {
-      // Its options are its own: the steps after it run under those before it.
-      TReplayOptions own = in_force;
-      AppendReplaySteps(*listed.step, own, steps);
-    } else {
-      // A refused step's direction or formula still holds for those after it,
-      // as its words do on the command line.
-      AppendReplaySteps(*listed.step, in_force, steps);
-      if (const StepRefusal refusal = RefusalOf(listed.step->step); refusal != StepRefusal::None)
-        line.refusal = RefusalError(refusal, listed.step->step);
-    }
-    line.words = StepWords(steps);
-    lines.push_back(std::move(line));
-  }
+  TReplayOptions in_force = kFirstOptions;
+  for (std::size_t i = 0; i < chain.size(); ++i)
+    AppendLine(chain[i], i < counts.size() ? counts[i] : int16_t{0}, in_force, lines);
   return lines;
 }
 
-std::vector<int16_t> ReplayListed(const TListedChain& chain, std::size_t count) {
+std::vector<int16_t> ReplayListed(TListedSteps chain, std::size_t count) {
   const int16_t ascending = RangeTransfer.SortAscending, mode = RangeTransfer.DamageMode;
   SelectionRing.Start();
   std::vector<int16_t> counts;
@@ -83,7 +88,7 @@ std::vector<int16_t> ReplayListed(const TListedChain& chain, std::size_t count) 
   return counts;
 }
 
-std::string ListedChainFileText(const TListedChain& chain, std::string_view data_file) {
+std::string ListedChainFileText(TListedSteps chain, std::string_view data_file) {
   std::string text = ChainFileText(TStepChain(), data_file);
   TReplayOptions written;
   for (const TListedStep& listed : chain) {
@@ -208,80 +213,97 @@ std::optional<std::vector<int16_t>> TListing::Counts() const {
 
 // --- TChainEditor
 
-TChainEditor::TChainEditor() : states_(1) {}
+TChainEditor::TChainEditor() : states_(1, TState{std::make_shared<TShared>(), 0, {}}) { Shown(); }
 
-std::vector<TChainLine> TChainEditor::Lines() const {
+TListedSteps TChainEditor::Steps() const {
   const TState& state = states_[current_];
-  return ChainLines(state.steps, state.counts);
+  return {state.shared->steps.data(), state.length};
 }
 
-void TChainEditor::Push(TListedChain steps) {
+std::span<const int16_t> TChainEditor::Counts() const {
+  const TState& state = states_[current_];
+  return {state.shared->counts.data(), state.length};
+}
+
+void TChainEditor::Shown() {
+  lines_.clear();
+  lines_in_force_ = kFirstOptions;
+  const TListedSteps steps = Steps();
+  const std::span<const int16_t> counts = Counts();
+  for (std::size_t i = 0; i < steps.size(); ++i) AppendLine(steps[i], counts[i], lines_in_force_, lines_);
+  ++revision_;
+}
+
+void TChainEditor::Push(TListedChain steps, std::vector<int16_t> counts, const TStepChain& chain) {
   states_.resize(current_ + 1);
-  states_.push_back({std::move(steps), {}, {}});
+  const std::size_t length = steps.size();
+  states_.push_back({std::make_shared<TShared>(TShared{std::move(steps), std::move(counts)}), length, chain});
   ++current_;
+  Shown();
+}
+
+void TChainEditor::PushReplayed(TListedChain steps) {
+  previewed_.reset();
+  std::vector<int16_t> counts = ReplayListed(steps);
+  Push(std::move(steps), std::move(counts), CurrentChain());
 }
 
 void TChainEditor::Replay() {
   previewed_.reset();
   TState& state = states_[current_];
-  state.counts = ReplayListed(state.steps);
+  const std::vector<int16_t> counts = ReplayListed(Steps());
+  // Equal counts for equal steps: the replay only makes the ring hold them.
+  std::copy(counts.begin(), counts.end(), state.shared->counts.begin());
   state.chain = CurrentChain();
 }
 
 bool TChainEditor::Remove(std::size_t index) {
   if (index >= Steps().size()) return false;
-  TListedChain steps = Steps();
+  TListedChain steps(Steps().begin(), Steps().end());
   steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(index));
-  Push(std::move(steps));
-  Replay();
+  PushReplayed(std::move(steps));
   return true;
 }
 
 bool TChainEditor::Replace(std::size_t index, const TChainStep& step) {
   if (index >= Steps().size()) return false;
-  TListedChain steps = Steps();
+  TListedChain steps(Steps().begin(), Steps().end());
   steps[index] = Listed(step, steps[index].disabled);
-  Push(std::move(steps));
-  Replay();
+  PushReplayed(std::move(steps));
   return true;
 }
 
 bool TChainEditor::Move(std::size_t from, std::size_t to) {
   if (from >= Steps().size() || to >= Steps().size() || from == to) return false;
-  TListedChain steps = Steps();
+  TListedChain steps(Steps().begin(), Steps().end());
   TListedStep moved = std::move(steps[from]);
   steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(from));
   steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
-  Push(std::move(steps));
-  Replay();
+  PushReplayed(std::move(steps));
   return true;
 }
 
 bool TChainEditor::SetDisabled(std::size_t index, bool disabled) {
   if (index >= Steps().size() || Steps()[index].disabled == disabled) return false;
-  TListedChain steps = Steps();
+  TListedChain steps(Steps().begin(), Steps().end());
   steps[index].disabled = disabled;
-  Push(std::move(steps));
-  Replay();
+  PushReplayed(std::move(steps));
   return true;
 }
 
 void TChainEditor::Take(TListedChain steps, std::optional<std::vector<int16_t>> counts) {
   previewed_.reset();
-  Push(std::move(steps));
-  TState& state = states_[current_];
-  if (counts && counts->size() == state.steps.size()) {
-    state.counts = std::move(*counts);
-    state.chain = CurrentChain();
-  } else {
-    Replay();
-  }
+  if (counts && counts->size() == steps.size())
+    Push(std::move(steps), std::move(*counts), CurrentChain());
+  else
+    PushReplayed(std::move(steps));
 }
 
 bool TChainEditor::Undo() {
   if (!CanUndo()) return false;
   --current_;
   Replay();
+  Shown();
   return true;
 }
 
@@ -289,6 +311,7 @@ bool TChainEditor::Redo() {
   if (!CanRedo()) return false;
   ++current_;
   Replay();
+  Shown();
   return true;
 }
 
@@ -298,39 +321,47 @@ void TChainEditor::Follow() {
     if (now == preview_chain_) return;
     previewed_.reset();  // the ring was changed under the preview: what it holds now counts
   }
-  const TState& state = states_[current_];
-  const TChainChange change = ChangeOf(state.chain, now);
+  const TChainChange change = ChangeOf(states_[current_].chain, now);
   if (change == TChainChange::Same) return;
-  // 元に戻す back to the chain this one was made from: as the editor's own undo.
-  if (change != TChainChange::OneMore && CanUndo() && now == states_[current_ - 1].chain) {
-    --current_;
-    return;
-  }
   if (change == TChainChange::OneMore) {
-    TListedChain steps = state.steps;
-    std::vector<int16_t> counts = state.counts;
-    steps.push_back(Listed(now.Last()));
-    counts.push_back(CountNow());
-    Push(std::move(steps));
-    states_[current_].chain = now;
-    states_[current_].counts = std::move(counts);
+    // The new chain shares the steps of this one: appended where this one
+    // ends, unless another chain of the history went on from there.
+    TState state = states_[current_];
+    if (state.shared->steps.size() != state.length) {
+      const TListedSteps steps = Steps();
+      const std::span<const int16_t> counts = Counts();
+      state.shared = std::make_shared<TShared>(
+          TShared{TListedChain(steps.begin(), steps.end()), std::vector<int16_t>(counts.begin(), counts.end())});
+    }
+    state.shared->steps.push_back(Listed(now.Last()));
+    state.shared->counts.push_back(CountNow());
+    ++state.length;
+    state.chain = now;
+    states_.resize(current_ + 1);
+    states_.push_back(std::move(state));
+    ++current_;
+    AppendLine(Steps().back(), Counts().back(), lines_in_force_, lines_);
     return;
   }
-  const std::vector<std::size_t> running = RunningSteps(state.steps);
+  // 元に戻す back to the chain this one was made from: as the editor's own undo.
+  if (CanUndo() && now == states_[current_ - 1].chain) {
+    --current_;
+    Shown();
+    return;
+  }
+  const TListedSteps steps = Steps();
+  const std::vector<std::size_t> running = RunningSteps(steps);
   if (change == TChainChange::Back && now.Size() <= running.size()) {
     // Up to the step the ring went back to; what stood after it goes too.
     const std::size_t kept = now.Empty() ? 0 : running[now.Size() - 1] + 1;
-    TListedChain steps(state.steps.begin(), state.steps.begin() + static_cast<std::ptrdiff_t>(kept));
-    std::vector<int16_t> counts(state.counts.begin(), state.counts.begin() + static_cast<std::ptrdiff_t>(kept));
-    Push(std::move(steps));
-    states_[current_].chain = now;
-    states_[current_].counts = std::move(counts);
+    const std::span<const int16_t> counts = Counts().first(kept);
+    Push(TListedChain(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(kept)),
+         std::vector<int16_t>(counts.begin(), counts.end()), now);
     return;
   }
-  TListedChain steps;
-  for (const TChainStep& step : now.Steps()) steps.push_back(Listed(step));
-  Push(std::move(steps));
-  Replay();
+  TListedChain fresh;
+  for (const TChainStep& step : now.Steps()) fresh.push_back(Listed(step));
+  PushReplayed(std::move(fresh));
 }
 
 void TChainEditor::Preview(std::size_t count) {

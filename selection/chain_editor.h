@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ struct TListedStep {
 };
 TListedStep Listed(TChainStep step, bool disabled = false);
 using TListedChain = std::vector<TListedStep>;
+using TListedSteps = std::span<const TListedStep>;
 
 // The steps of a listed chain that run: those neither disabled nor refused
 // by the loaded file.
@@ -43,7 +45,7 @@ struct TChainLine {
   int16_t count = 0;                   // weapons listed after it
 };
 // The lines of `chain`, `counts` being the weapons after each of its steps.
-std::vector<TChainLine> ChainLines(const TListedChain& chain, const std::vector<int16_t>& counts);
+std::vector<TChainLine> ChainLines(TListedSteps chain, std::span<const int16_t> counts);
 
 // Replays the first `count` steps of `chain` from every weapon, each through
 // TakeStep with its own direction and formula. The ring is left as a load and
@@ -51,13 +53,12 @@ std::vector<TChainLine> ChainLines(const TListedChain& chain, const std::vector<
 // last steps, never behind every weapon. The direction and the formula in
 // force are put back as they were: an edit is no option. Returns the weapons
 // after each step.
-std::vector<int16_t> ReplayListed(const TListedChain& chain,
-                                  std::size_t count = std::numeric_limits<std::size_t>::max());
+std::vector<int16_t> ReplayListed(TListedSteps chain, std::size_t count = std::numeric_limits<std::size_t>::max());
 
 // The chain file of a listed chain: the steps that run as ChainFileText
 // writes them, each disabled step as its comment line where it stands, with
 // its own direction or formula, so that it reads back as it was.
-std::string ListedChainFileText(const TListedChain& chain, std::string_view data_file);
+std::string ListedChainFileText(TListedSteps chain, std::string_view data_file);
 
 // How one chain of the ring came from another: the same, one step longer,
 // back over its last steps (undo, back-to-all), or anything else.
@@ -96,13 +97,18 @@ class TListing {
 };
 
 // The chain window's chain and its history. It follows the ring's chain when
-// a step is taken outside it (Follow), and its edits replay the chain.
+// a step is taken outside it (Follow), and its edits replay the chain. A
+// step the ring takes costs the same however long the chain and its
+// history are: the chain it makes shares its steps with the one before.
 class TChainEditor {
  public:
   TChainEditor();
 
-  const TListedChain& Steps() const { return states_[current_].steps; }
-  std::vector<TChainLine> Lines() const;
+  // Valid until the next change.
+  TListedSteps Steps() const;
+  const std::vector<TChainLine>& Lines() const { return lines_; }
+  // Counts the changes of the lines other than one line more at their end.
+  std::size_t Revision() const { return revision_; }
 
   // The edits, each one more chain of the history, replayed; false, with
   // nothing changed, for an index out of range (or a move to where it is).
@@ -132,15 +138,26 @@ class TChainEditor {
   std::optional<std::size_t> Previewed() const { return previewed_; }
 
  private:
-  struct TState {
+  // Steps and counts that chains of the history share: each holds a prefix.
+  struct TShared {
     TListedChain steps;
-    TStepChain chain;             // the ring's chain it made
-    std::vector<int16_t> counts;  // weapons after each step
+    std::vector<int16_t> counts;
   };
-  void Push(TListedChain steps);
+  struct TState {
+    std::shared_ptr<TShared> shared;
+    std::size_t length = 0;
+    TStepChain chain;  // the ring's chain it made
+  };
+  std::span<const int16_t> Counts() const;
+  void Push(TListedChain steps, std::vector<int16_t> counts, const TStepChain& chain);
+  void PushReplayed(TListedChain steps);
   void Replay();
+  void Shown();  // the lines of the current chain made anew
   std::vector<TState> states_;
   std::size_t current_ = 0;
   std::optional<std::size_t> previewed_;
   TStepChain preview_chain_;
+  std::vector<TChainLine> lines_;
+  TReplayOptions lines_in_force_{};  // after the last line, for the next one
+  std::size_t revision_ = 0;
 };

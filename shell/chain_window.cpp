@@ -213,7 +213,7 @@ void TChainWindow::Make() {
   auto* frame = new TChainChild(*this, Client(), lines);
   CreateAdditionFrame(Client(), *frame, "ChainRect", "Chainflags", 1);
   lines->SetWindowFont(*Client().DisplayFont, false);
-  lines->SetUniformLines(false);
+  lines->MeasureLines();
   lines_ = lines;
   frame_ = frame;
   ShowLines();
@@ -228,21 +228,31 @@ void TChainWindow::Toggle() {
   Make();
   frame_->Show(SW_SHOWNORMAL);
   frame_->Activate();
+  shown_revision_.reset();
   ShowLines();
 }
 
 void TChainWindow::ShowLines() {
-  if (!lines_) return;
-  const std::vector<std::string> shown = ChainWindowLines(editor_.Lines(), SelectionRing.AllCount);
-  const int chosen = static_cast<int>(editor_.Previewed().value_or(editor_.Steps().size()));
+  if (!Shown()) return;
+  const std::vector<TChainLine>& lines = editor_.Lines();
   filling_ = true;
-  // Lines as they were are left alone: a choice on them is still being made.
-  bool same = lines_->GetCount() == static_cast<int>(shown.size());
-  for (std::size_t i = 0; same && i < shown.size(); ++i) same = lines_->GetStringAt(static_cast<int>(i)) == shown[i];
-  if (!same) {
+  // A step one more is a line more while it fits the columns: a step costs
+  // the same however long the chain is.
+  const std::size_t count = static_cast<std::size_t>(lines_->GetCount());
+  std::optional<std::string> added;
+  if (shown_revision_ == editor_.Revision() && count == lines.size())
+    added = lines.empty() ? std::nullopt : ChainWindowLine(lines.back(), lines.size(), columns_);
+  if (shown_revision_ == editor_.Revision() && count == lines.size() + 1) {
+    // As they are: a choice on them may still be being made.
+  } else if (added && shown_revision_ == editor_.Revision()) {
+    lines_->AddString(added->c_str());
+  } else {
+    columns_ = ChainWindowColumns(lines);
     lines_->ClearList();
-    for (const std::string& line : shown) lines_->AddString(line.c_str());
+    for (const std::string& line : ChainWindowLines(lines, SelectionRing.AllCount)) lines_->AddString(line.c_str());
+    shown_revision_ = editor_.Revision();
   }
+  const int chosen = static_cast<int>(editor_.Previewed().value_or(lines.size()));
   if (lines_->GetSelIndex() != chosen) lines_->SetSelIndex(chosen);
   filling_ = false;
 }
@@ -331,6 +341,7 @@ void TChainWindow::Run() {
     Make();
     if (!Shown()) frame_->Show(SW_SHOWNORMAL);
   });
+  shown_revision_.reset();
   Client().FillList();
 }
 

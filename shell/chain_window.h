@@ -15,6 +15,7 @@
 
 #include "selection/chain_editor.h"
 #include "shell/addition.h"
+#include "text/chain_text.h"
 
 class TListBox;
 class TVkChild;
@@ -67,4 +68,7 @@ class TChainWindow : public TAddition {
   TListBox* lines_ = nullptr;
   TChainEditor editor_;
   bool filling_ = false;  // lines set by the program, not chosen by the user
+  // What the lines show: the editor's revision and the columns they stand in.
+  std::optional<std::size_t> shown_revision_;
+  TChainColumns columns_;
 };

@@ -23,25 +23,43 @@ std::string Padded(std::string text, std::size_t width, bool right) {
 
 }  // namespace
 
+namespace {
+
+std::string Words(const TChainLine& line) {
+  return EncodeSjisReplacing(line.disabled ? "[" + line.words + "]" : line.words);
+}
+
+std::string Line(std::size_t k, const std::string& words, const TChainLine* line, int16_t all,
+                 const TChainColumns& columns) {
+  std::string text = Padded(std::to_string(k), columns.digits, true) + "  " + Padded(words, columns.words + 3, false) +
+                     kArrow.str() + std::to_string(line ? line->count : all);
+  if (line && line->disabled) text += kDisabled.str();
+  if (line && line->refusal)
+    text += kRefusedOpen.str() + EncodeSjisReplacing(JapaneseReason(*line->refusal)) + kRefusedClose.str();
+  return text;
+}
+
+}  // namespace
+
+TChainColumns ChainWindowColumns(const std::vector<TChainLine>& lines) {
+  TChainColumns columns{std::to_string(lines.size()).size(), kAllWeapons.str().size()};
+  for (const TChainLine& line : lines) columns.words = std::max(columns.words, Words(line).size());
+  return columns;
+}
+
 std::vector<std::string> ChainWindowLines(const std::vector<TChainLine>& lines, int16_t all) {
-  std::vector<std::string> words = {kAllWeapons.str()};
-  for (const TChainLine& line : lines)
-    words.push_back(EncodeSjisReplacing(line.disabled ? "[" + line.words + "]" : line.words));
-  std::size_t widest = 0;
-  for (const std::string& w : words) widest = std::max(widest, w.size());
-  const std::size_t digits = std::to_string(lines.size()).size();
-  std::vector<std::string> shown;
-  shown.reserve(words.size());
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    const TChainLine* line = k == 0 ? nullptr : &lines[k - 1];
-    std::string text = Padded(std::to_string(k), digits, true) + "  " + Padded(words[k], widest + 3, false) +
-                       kArrow.str() + std::to_string(line ? line->count : all);
-    if (line && line->disabled) text += kDisabled.str();
-    if (line && line->refusal)
-      text += kRefusedOpen.str() + EncodeSjisReplacing(JapaneseReason(*line->refusal)) + kRefusedClose.str();
-    shown.push_back(std::move(text));
-  }
+  const TChainColumns columns = ChainWindowColumns(lines);
+  std::vector<std::string> shown = {Line(0, kAllWeapons.str(), nullptr, all, columns)};
+  shown.reserve(lines.size() + 1);
+  for (std::size_t k = 1; k <= lines.size(); ++k)
+    shown.push_back(Line(k, Words(lines[k - 1]), &lines[k - 1], all, columns));
   return shown;
+}
+
+std::optional<std::string> ChainWindowLine(const TChainLine& line, std::size_t k, const TChainColumns& columns) {
+  const std::string words = Words(line);
+  if (words.size() > columns.words || std::to_string(k).size() > columns.digits) return std::nullopt;
+  return Line(k, words, &line, 0, columns);
 }
 
 std::string PreviewCaption(std::size_t count, std::size_t steps) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@
 // in brackets, one the file refuses with its reason after. Numbers, words
 // and arrows stand in columns in a fixed-pitch font.
 std::vector<std::string> ChainWindowLines(const std::vector<TChainLine>& lines, int16_t all);
+
+// The columns of those lines: the width of their numbers and of their words.
+struct TChainColumns {
+  std::size_t digits = 0, words = 0;
+  bool operator==(const TChainColumns&) const = default;
+};
+TChainColumns ChainWindowColumns(const std::vector<TChainLine>& lines);
+// Line `k` (k >= 1) in those columns, when they hold it; none when its
+// number or its words are wider.
+std::optional<std::string> ChainWindowLine(const TChainLine& line, std::size_t k, const TChainColumns& columns);
 
 // Before the list's caption while it shows the list after `count` of
 // `steps` steps: "［手順 2/5 まで］ ".

@@ -16,6 +16,7 @@
 #include "shell/vk_windows.h"
 #include "tests/cli/vkcat_call.h"
 #include "tests/shell/shell_fixture.h"
+#include "text/chain_text.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
 
@@ -68,6 +69,13 @@ class ChainWindowTest : public ShellTest {
     std::vector<std::string> lines;
     for (int i = 0; i < Chain().LineList()->GetCount(); ++i)
       lines.push_back(DecodeSjis(Chain().LineList()->GetStringAt(i)));
+    return lines;
+  }
+  // The lines as the window makes them anew.
+  std::vector<std::string> LinesMadeAnew() {
+    std::vector<std::string> lines;
+    for (const std::string& line : ChainWindowLines(Chain().Editor().Lines(), static_cast<int16_t>(12)))
+      lines.push_back(DecodeSjis(line));
     return lines;
   }
   std::vector<std::string> WordsShown() {
@@ -251,7 +259,12 @@ TEST_F(ChainWindowTest, TheMenusUndoIsAsItAlwaysWas) {
   Choose(CM_FILTER_PRICE, {RangeAnswer("", "5000")});
   const std::string one = Listed();
   Choose(CM_FILTER_WEIGHT, {RangeAnswer("11", "")});
+  // A line more for a step, in the columns the lines stand in (wider words
+  // move them).
+  EXPECT_EQ(LinesShown(), LinesMadeAnew());
   Choose(CM_FILTER_PLACE, {TickAnswer({IDC_PLACE_ARM, IDC_PLACE_SHOULDER})});
+  EXPECT_EQ(LinesShown(), LinesMadeAnew());
+  EXPECT_EQ(LinesShown().size(), 4u);
   Choose(CM_UNDO_FILTER);
   Choose(CM_UNDO_FILTER);
   EXPECT_EQ(Listed(), one);

@@ -382,7 +382,7 @@ TEST_F(ChainEditorTest, DisabledStepsGoThroughAChainFileAndBack) {
   EXPECT_EQ(shown, (Words{"--descending --sort price", "--filter weight=..13", "--ascending --sort weight",
                           "--damage-mode 2 --filter damage@1..3=60..", "--descending --sort name"}));
 
-  const TListedChain steps = editor.Steps();
+  const TListedChain steps(editor.Steps().begin(), editor.Steps().end());
   const Indices listed = Listed();
   const std::vector<TChainLine> lines = editor.Lines();
   const StepParse parsed = ReadStepLines(ListedChainFileText(steps, "w.dat"));
