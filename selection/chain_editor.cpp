@@ -206,6 +206,7 @@ std::optional<std::vector<int16_t>> TListing::Counts() const {
   std::size_t made = 0;  // steps of the ring's chain so far
   for (const TListedStep& listed : steps) {
     if (Runs(listed)) ++made;
+    if (made > counts_.size()) return std::nullopt;
     counts.push_back(made == 0 ? SelectionRing.AllCount : counts_[made - 1]);
   }
   return counts;
