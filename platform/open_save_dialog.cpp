@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,14 +47,32 @@ QString QtPattern(const std::string& pattern) {
   return parts.join(QLatin1Char(' '));
 }
 
+// The extension a file type's pattern gives a name ("*.tsv" gives tsv),
+// or none for a type of every file.
+QString PatternExtension(const std::string& pattern) {
+  for (const QString& p : FromSjis(pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString trimmed = p.trimmed();
+    if (trimmed.startsWith(QLatin1String("*.")) && !trimmed.mid(2).contains(QLatin1Char('*'))) return trimmed.mid(2);
+  }
+  return {};
+}
+
 // Qt asks before replacing a file only when it can follow the name to one;
 // a dangling link, or one the kernel will not follow, is a name that exists
 // all the same, and saving to it changes what it points at.
+//
+// With a default extension a name typed without one gets the chosen type's
+// (the default's for a type of every file) before the question, so the
+// name asked about is the name written.
 class TFileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
+  // One extension per name filter; empty: names are taken as typed.
+  void SetSuffixes(QStringList suffixes) { suffixes_ = std::move(suffixes); }
+
   void accept() override {
+    setDefaultSuffix(ChosenSuffix());
     const QStringList files = selectedFiles();
     struct stat st;
     if (acceptMode() != AcceptSave || testOption(DontConfirmOverwrite) || files.isEmpty() ||
@@ -68,13 +88,26 @@ class TFileDialog : public QFileDialog {
     QFileDialog::accept();
     setOption(DontConfirmOverwrite, false);
   }
+
+ private:
+  QString ChosenSuffix() const {
+    if (suffixes_.isEmpty()) return {};
+    // With the patterns hidden the dialog may answer with the label alone.
+    const QString selected = selectedNameFilter();
+    const QStringList filters = nameFilters();
+    for (qsizetype i = 0; i < filters.size() && i < suffixes_.size(); ++i)
+      if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) return suffixes_[i];
+    return suffixes_.first();
+  }
+
+  QStringList suffixes_;
 };
 
 // One dialog serves every request of an owner: building a QFileDialog costs
 // several times the command around it, and each new one leaves icons in
 // Qt's caches for good.
-QFileDialog& SharedDialog(QWidget* owner) {
-  static QPointer<QFileDialog> dialog;
+TFileDialog& SharedDialog(QWidget* owner) {
+  static QPointer<TFileDialog> dialog;
   if (!dialog || dialog->parentWidget() != owner) {
     delete dialog.data();
     dialog = new TFileDialog(owner);
@@ -98,6 +131,38 @@ void ProposeName(QFileDialog& dialog, const QString& name) {
   for (const char* view : {"listView", "treeView"})
     if (auto* items = dialog.findChild<QAbstractItemView*>(QLatin1String(view))) items->clearSelection();
   if (!name.isEmpty()) dialog.selectFile(name);
+}
+
+// The request's further question in a row of its own under the file type,
+// or none: the row stays with the reused dialog, hidden when not asked.
+QComboBox* ChoiceBox(QFileDialog& dialog, const TOpenSaveDialog::TData& data) {
+  auto* box = dialog.findChild<QComboBox*>(QStringLiteral("vk_file_choice"));
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!box && grid) {
+    auto* caption = new QLabel(&dialog);
+    caption->setObjectName(QStringLiteral("vk_file_choice_caption"));
+    box = new QComboBox(&dialog);
+    box->setObjectName(QStringLiteral("vk_file_choice"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    caption->setBuddy(box);
+    const int row = grid->rowCount();
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(box, row, 1);
+  }
+  auto* caption = dialog.findChild<QLabel*>(QStringLiteral("vk_file_choice_caption"));
+  if (!box || !caption) return nullptr;
+  const bool asked = !data.ChoiceCaption.empty();
+  box->setVisible(asked);
+  caption->setVisible(asked);
+  if (!asked) return nullptr;
+  caption->setText(FromSjis(data.ChoiceCaption));
+  caption->setAccessibleName(AccessibleText(caption->text()));
+  box->setAccessibleName(CaptionName(caption->text()));
+  box->clear();
+  for (const std::string& c : data.Choices) box->addItem(FromSjis(c));
+  box->setCurrentText(FromSjis(data.Choice));
+  return box;
 }
 }  // namespace
 
@@ -123,6 +188,7 @@ TOpenSaveDialog::TData::~TData() {
 
 void TOpenSaveDialog::TData::SetFilter(const char* filter) { Replace(Filter, filter); }
 void TOpenSaveDialog::TData::SetInitialDir(const char* dir) { Replace(InitialDir, dir); }
+void TOpenSaveDialog::TData::SetDefExt(const char* extension) { Replace(DefExt, extension); }
 
 void TOpenSaveDialog::TData::SetFileName(const char* name) {
   const std::size_t n = name ? std::strlen(name) : 0;
@@ -157,7 +223,7 @@ TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TData& data, const char* title
 
 int TOpenSaveDialog::Execute() {
   QWidget* owner = Parent && Parent->GetHandle() ? Parent->GetHandle()->window() : nullptr;
-  QFileDialog& dialog = SharedDialog(owner);
+  TFileDialog& dialog = SharedDialog(owner);
   if (!Title.empty())
     dialog.setWindowTitle(FromSjis(Title));
   else
@@ -186,8 +252,20 @@ int TOpenSaveDialog::Execute() {
   }
   // What a request leaves unset must not come from the one before: the
   // dialog is reused. Set while it is hidden, so the name box takes it.
-  dialog.setDefaultSuffix(Data.DefExt ? QFile::decodeName(Data.DefExt) : QString());
+  const QString defaultExtension = Data.DefExt ? QFile::decodeName(Data.DefExt) : QString();
+  QStringList suffixes;
+  if (Save && !defaultExtension.isEmpty()) {
+    for (const auto& entry : Data.FilterEntries()) {
+      const QString extension = PatternExtension(entry.second);
+      suffixes << (extension.isEmpty() ? defaultExtension : extension);
+    }
+    if (suffixes.isEmpty()) suffixes << defaultExtension;
+  }
+  dialog.SetSuffixes(suffixes);
+  dialog.setDefaultSuffix(defaultExtension);
   ProposeName(dialog, Data.FileName ? QFile::decodeName(Data.FileName) : QString());
+
+  QComboBox* choice = ChoiceBox(dialog, Data);
 
   const int answer = RunModal(dialog);
   // The name box's completion list is a window of its own: it goes with the
@@ -197,6 +275,7 @@ int TOpenSaveDialog::Execute() {
   if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
   Data.SetFileName(path.constData());
+  if (choice) Data.Choice = ToSjis(choice->currentText());
   // With the patterns hidden the dialog may answer with the label alone.
   const QString selected = dialog.selectedNameFilter();
   for (int i = 0; i < filters.size(); ++i)

@@ -256,6 +256,13 @@ void TChainEditor::Replay() {
   // Equal counts for equal steps: the replay only makes the ring hold them.
   std::copy(counts.begin(), counts.end(), state.shared->counts.begin());
   state.chain = CurrentChain();
+  state.counted = true;
+}
+
+void TChainEditor::CatalogChanged() {
+  for (TState& state : states_) state.counted = false;
+  Replay();
+  Shown();
 }
 
 bool TChainEditor::Remove(std::size_t index) {
@@ -345,7 +352,7 @@ void TChainEditor::Follow() {
     return;
   }
   // 元に戻す back to the chain this one was made from: as the editor's own undo.
-  if (CanUndo() && now == states_[current_ - 1].chain) {
+  if (CanUndo() && states_[current_ - 1].counted && now == states_[current_ - 1].chain) {
     --current_;
     Shown();
     return;

@@ -131,6 +131,12 @@ class TChainEditor {
   // or else a chain of its own (replayed to count it).
   void Follow();
 
+  // Another catalog is loaded in place of the one the counts were made on:
+  // the chain the ring holds now is counted anew (and its steps' refusals
+  // are the new file's); the chains before it are counted when they are
+  // gone back to. Ends a preview.
+  void CatalogChanged();
+
   // The list after the first `count` steps, replayed; the whole chain again.
   // Every edit, undo and redo ends a preview.
   void Preview(std::size_t count);
@@ -146,7 +152,8 @@ class TChainEditor {
   struct TState {
     std::shared_ptr<TShared> shared;
     std::size_t length = 0;
-    TStepChain chain;  // the ring's chain it made
+    TStepChain chain;     // the ring's chain it made
+    bool counted = true;  // its counts are the loaded catalog's
   };
   std::span<const int16_t> Counts() const;
   void Push(TListedChain steps, std::vector<int16_t> counts, const TStepChain& chain);

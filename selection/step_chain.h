@@ -115,3 +115,10 @@ std::optional<StepError> CheckChain(const StepParse& parsed);
 // before each step by its index and passes over the steps it says yes to,
 // as a refused step would have been (to keep them, or run a file unchecked).
 void TakeChainFromAll(const StepParse& parsed, const std::function<bool(std::size_t)>& pass = {});
+
+// Takes the chain's steps again from every weapon of a catalog just loaded,
+// each under the direction and formula it ran under, and leaves the
+// direction and formula in force as they were. When the loaded catalog
+// refuses one (an attribute it does not have), nothing is taken and the
+// refusal is returned, numbered by its place in the chain.
+std::optional<StepError> ReplayChain(const TStepChain& chain);

@@ -1,5 +1,6 @@
 #include "shell/addition.h"
 
+#include <set>
 #include <stdexcept>
 
 TAdditions::TAdditions(TVkClient& client) : parts_(MakeAdditions(client)) {}
@@ -14,6 +15,9 @@ TAddition& TAdditions::Find(const std::type_info& kind) const {
 
 void TAdditions::CatalogShown() {
   for (const auto& part : parts_) part->CatalogShown();
+}
+void TAdditions::CatalogReplaced(const std::vector<int16_t>& matched) {
+  for (const auto& part : parts_) part->CatalogReplaced(matched);
 }
 void TAdditions::ListFilled() {
   for (const auto& part : parts_) part->ListFilled();
@@ -39,37 +43,35 @@ void TAdditions::WriteSettings(TSettingsWrites& writes) const {
 
 namespace {
 
-// The rows in order, a separator where the group changes.
-void AddEntries(std::span<const TAdditionCommand> rows, const char*& group, std::vector<TMenuEntry>& entries) {
-  for (const TAdditionCommand& row : rows) {
-    if (group && std::string_view(group) != row.Group) entries.push_back({0, MF_SEPARATOR, 0, nullptr});
-    group = row.Group;
-    entries.push_back({0, 0, row.Id, row.Text});
-  }
-}
-
-// Every row once: the list's, then the windows' own.
+// Every row once: the families', then the windows' own that no family has.
 template <class Visit>
 void EveryRow(Visit visit) {
+  std::set<unsigned> seen;
   for (std::span<const TAdditionCommand> family : AdditionFamilies())
-    for (const TAdditionCommand& row : family) visit(row);
-  for (const TAdditionMenu& menu : AdditionWindowMenus())
-    for (const TAdditionCommand& row : menu.Rows) visit(row);
+    for (const TAdditionCommand& row : family)
+      if (seen.insert(row.Id).second) visit(row);
+  for (const TWindowMenu& menu : AdditionWindowMenus())
+    for (const TAdditionCommand& row : menu.Rows)
+      if (seen.insert(row.Id).second) visit(row);
 }
 
 }  // namespace
 
 std::vector<TMenuEntry> ContextMenuEntries() {
-  std::vector<TMenuEntry> entries;
-  const char* group = nullptr;
-  for (std::span<const TAdditionCommand> family : AdditionFamilies()) AddEntries(family, group, entries);
-  return entries;
+  std::vector<TAdditionCommand> all;
+  for (std::span<const TAdditionCommand> family : AdditionFamilies())
+    all.insert(all.end(), family.begin(), family.end());
+  return ContextMenuEntries(all);
 }
 
-std::vector<TMenuEntry> WindowMenuEntries(const TAdditionMenu& menu) {
+std::vector<TMenuEntry> ContextMenuEntries(std::span<const TAdditionCommand> rows) {
   std::vector<TMenuEntry> entries;
   const char* group = nullptr;
-  AddEntries(menu.Rows, group, entries);
+  for (const TAdditionCommand& row : rows) {
+    if (group && std::string_view(group) != row.Group) entries.push_back({0, MF_SEPARATOR, 0, nullptr});
+    group = row.Group;
+    entries.push_back({0, 0, row.Id, row.Text});
+  }
   return entries;
 }
 

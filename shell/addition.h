@@ -5,6 +5,7 @@
 // addition_list.cpp; docs/architecture.md says how to add one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,13 +31,6 @@ struct TAdditionCommand {
   TRowFunction<void(TVkClient& client, TCommandEnabler& ce)> Enabler;
 };
 
-// The context menu of an addition's own window: its menu resource and its
-// rows, which are routed, hinted and helped as the list's are.
-struct TAdditionMenu {
-  unsigned Id;
-  std::span<const TAdditionCommand> Rows;
-};
-
 // One addition. The hooks are called by the client, every addition in the
 // order of addition_list.cpp; each does nothing unless overridden.
 class TAddition {
@@ -48,6 +42,10 @@ class TAddition {
 
   // The catalog windows have been made: what the last run kept returns.
   virtual void CatalogShown() {}
+  // Another catalog took the loaded one's place (TVkClient::ReloadCatalog):
+  // `matched` holds, for each record of the one before, the record it was
+  // found again as, or -1. The list has been filled from the new catalog.
+  virtual void CatalogReplaced(const std::vector<int16_t>& matched) { (void)matched; }
   // The list was filled anew from the current slot.
   virtual void ListFilled() {}
   // A command of the client has run: show the state it left.
@@ -82,6 +80,7 @@ class TAdditions {
   }
 
   void CatalogShown();
+  void CatalogReplaced(const std::vector<int16_t>& matched);
   void ListFilled();
   void CommandDone();
   void BeforeStep();
@@ -96,16 +95,23 @@ class TAdditions {
 };
 
 // Defined with the list of additions (addition_list.cpp), in its order:
-// one of each addition, each one's command rows, and the context menus of
-// the windows that have one (an addition with a static WindowMenu()).
+// one of each addition, and each one's command rows.
 std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client);
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies();
-std::span<const TAdditionMenu> AdditionWindowMenus();
+// The context menus of the additions' own windows: a menu id and the rows
+// it offers. Rows of no family (a window's commands on its own lines) are
+// routed, hinted and helped as the families' are.
+struct TWindowMenu {
+  unsigned Id;
+  std::span<const TAdditionCommand> Rows;
+};
+std::span<const TWindowMenu> AdditionWindowMenus();
 
 // What the program derives from the rows: the list window's context menu
-// and each window's own (a separator between groups), the hint of each
-// command, and the routing rows of the client's command table.
+// (a separator between groups), the hint of each command, and the routing
+// rows of the client's command table.
 std::vector<TMenuEntry> ContextMenuEntries();
-std::vector<TMenuEntry> WindowMenuEntries(const TAdditionMenu& menu);
+// The same for some rows only: a window's own context menu.
+std::vector<TMenuEntry> ContextMenuEntries(std::span<const TAdditionCommand> rows);
 std::vector<TStringEntry> AdditionHints();
 std::span<const TCommandRow<TVkClient>> AdditionRoutes();

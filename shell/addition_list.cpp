@@ -1,23 +1,20 @@
 // The program's additions, in the order of their groups in the list window's
 // context menu. A new one is its class in a file of its own (an addition
 // with its static Commands()) and its name in this list.
-#include <concepts>
 #include <memory>
 #include <vector>
 
+#include "resources/ids.h"
 #include "shell/addition.h"
 #include "shell/chain_commands.h"
 #include "shell/chain_window.h"
 #include "shell/comparison_window.h"
+#include "shell/file_choice.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
+#include "shell/version_diff_window.h"
 
 namespace {
-
-template <class Kind>
-concept HasWindowMenu = requires {
-  { Kind::WindowMenu() } -> std::convertible_to<TAdditionMenu>;
-};
 
 template <class... Kinds>
 struct TAdditionList {
@@ -30,22 +27,10 @@ struct TAdditionList {
     static const std::span<const TAdditionCommand> families[] = {Kinds::Commands()...};
     return families;
   }
-  static std::span<const TAdditionMenu> WindowMenus() {
-    static const std::vector<TAdditionMenu> menus = [] {
-      std::vector<TAdditionMenu> all;
-      (
-          [&] {
-            if constexpr (HasWindowMenu<Kinds>) all.push_back(Kinds::WindowMenu());
-          }(),
-          ...);
-      return all;
-    }();
-    return menus;
-  }
 };
 
-using TProgramAdditions =
-    TAdditionList<TListExtras, TChainWindow, TChainCommands, TComparisonWindow, TRangeChartWindow>;
+using TProgramAdditions = TAdditionList<TListExtras, TChainWindow, TChainCommands, TComparisonWindow, TRangeChartWindow,
+                                        TVersionDiffWindow, TFileFolders>;
 
 }  // namespace
 
@@ -53,4 +38,8 @@ std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client) { retur
 
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies() { return TProgramAdditions::Families(); }
 
-std::span<const TAdditionMenu> AdditionWindowMenus() { return TProgramAdditions::WindowMenus(); }
+std::span<const TWindowMenu> AdditionWindowMenus() {
+  static const TWindowMenu menus[] = {{IDM_CHART_CONTEXT, TRangeChartWindow::Commands()},
+                                      {IDM_CHAIN_CONTEXT, TChainWindow::WindowCommands()}};
+  return menus;
+}

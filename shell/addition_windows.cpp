@@ -21,15 +21,3 @@ void KeepingTheKeyboard(TVkClient& client, const std::function<void()>& show) {
   if (active) active->Activate();
   if (list_focused) client.ListWnd->SetFocus();
 }
-
-std::string AskPath(TVkClient& client, TOpenSaveDialog::TData& data, bool save, const char* title) {
-  int chosen = IDCANCEL;
-  if (save) {
-    TFileSaveDialog dialog(&client, data, nullptr, title);
-    chosen = dialog.Execute();
-  } else {
-    TFileOpenDialog dialog(&client, data, nullptr, title);
-    chosen = dialog.Execute();
-  }
-  return chosen == IDOK && data.FileName ? data.FileName : std::string();
-}

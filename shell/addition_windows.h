@@ -3,9 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
-
-#include "platform/open_save_dialog.h"
 
 class TVkChild;
 class TVkClient;
@@ -19,7 +16,3 @@ void CreateAdditionFrame(TVkClient& client, TVkChild& frame, const char* rect_ke
 // Runs `show`, then gives the keyboard back to where it was, so the list can
 // be walked on (and Insert pressed again) at once.
 void KeepingTheKeyboard(TVkClient& client, const std::function<void()>& show);
-
-// The Save As (`save`) or open dialog on `data`, captioned `title`
-// (Shift-JIS); the chosen path, or empty.
-std::string AskPath(TVkClient& client, TOpenSaveDialog::TData& data, bool save, const char* title);

@@ -1,17 +1,18 @@
 #include "shell/chain_commands.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "base/atomic_file.h"
 #include "base/sjis.h"
 #include "platform/frame.h"
-#include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "selection/step_chain.h"
-#include "shell/addition_windows.h"
 #include "shell/chain_window.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
+#include "shell/file_choice.h"
 #include "shell/program.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
@@ -26,26 +27,21 @@ const SjisText kTableFilter(
 const SjisText kExportTitle("一覧の書き出し");
 const SjisText kChainLabel("手順：");
 
+const TFileKind kExport{kExportTitle.c_str(), kTableFilter.c_str(), "vk_list.tsv", "ExportFolder", true};
+
 // The chain window keeps the chain, disabled steps and all.
 void SaveSteps(TVkClient& client, unsigned) { TChainWindow::Of(client).Save(); }
 void RunSteps(TVkClient& client, unsigned) { TChainWindow::Of(client).Run(); }
 
-// The file type chosen in the dialog decides the format; a name without an
-// extension gets that type's.
+// The format is the type the save path settles on: a typed extension's, or
+// the chosen type's.
 void ExportList(TVkClient& client, unsigned) {
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kTableFilter.c_str());
-  data.SetFileName("vk_list.tsv");
-  std::string path = AskPath(client, data, true, kExportTitle.c_str());
-  if (path.empty()) return;
-  const std::size_t type = data.FilterIndex >= 1 && data.FilterIndex <= static_cast<int>(std::size(kTableFormats))
-                               ? static_cast<std::size_t>(data.FilterIndex - 1)
-                               : 0;
-  const TTableFormat& format = kTableFormats[type];
-  const std::size_t slash = path.rfind('/');
-  if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
-    path += "." + std::string(format.extension);
+  const std::optional<TChosenFile> chosen = AskSaveFile(client, kExport);
+  if (!chosen) return;
+  const TTableFormat& format = kTableFormats[std::min(chosen->Type, std::size(kTableFormats) - 1)];
   const TTableFile file = SelectionTableFile(format.format);
-  TellSaveFailed(client, path, file.ok ? WriteFileAtomically(path, file.bytes) : WriteResult{false, file.error});
+  TellSaveFailed(client, chosen->Path,
+                 file.ok ? WriteFileAtomically(chosen->Path, file.bytes) : WriteResult{false, file.error});
 }
 
 // The chain as the tooltip and the status bar show it.

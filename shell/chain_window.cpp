@@ -16,6 +16,7 @@
 #include "shell/addition_windows.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
+#include "shell/file_choice.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
@@ -31,9 +32,10 @@ const SjisText kRunStepsTitle("手順の実行");
 const SjisText kCannotRun("手順を実行できませんでした。");
 const SjisText kListKept("一覧はそのままです。");
 
+const TFileKind kChainSave{kSaveStepsTitle.c_str(), kStepsFilter.c_str(), "vk_steps.txt", "ChainFolder", true};
+const TFileKind kChainRun{kRunStepsTitle.c_str(), kStepsFilter.c_str(), nullptr, "ChainFolder", false};
+
 constexpr int kLinesId = 1004;
-// A chain file is a few lines; anything near this is not one.
-constexpr std::size_t kChainFileLimit = 1 << 20;
 
 // The command as its menu item would run it: only while it is enabled.
 bool RouteIfEnabled(unsigned id) {
@@ -195,7 +197,7 @@ constexpr TAdditionCommand kWindowCommands[] = {
 
 std::span<const TAdditionCommand> TChainWindow::Commands() { return kCommands; }
 
-TAdditionMenu TChainWindow::WindowMenu() { return {IDM_CHAIN_CONTEXT, kWindowCommands}; }
+std::span<const TAdditionCommand> TChainWindow::WindowCommands() { return kWindowCommands; }
 
 TChainWindow& TChainWindow::Of(const TVkClient& client) { return client.Additions().Get<TChainWindow>(); }
 
@@ -313,20 +315,18 @@ void TChainWindow::Redo() {
 
 void TChainWindow::Save() {
   editor_.Follow();
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kStepsFilter.c_str());
-  data.SetFileName("vk_steps.txt");
-  const std::string path = AskPath(Client(), data, true, kSaveStepsTitle.c_str());
-  if (path.empty()) return;
+  const std::optional<TChosenFile> chosen = AskSaveFile(Client(), kChainSave);
+  if (!chosen) return;
   const TProgram* program = TProgram::Current();
   const std::string data_file = program && program->OpenFileData.FileName ? program->OpenFileData.FileName : "";
-  TellSaveFailed(Client(), path,
-                 WriteFileAtomically(path, ListedChainFileText(editor_.Steps(), ShownFileName(data_file))));
+  TellSaveFailed(Client(), chosen->Path,
+                 WriteFileAtomically(chosen->Path, ListedChainFileText(editor_.Steps(), ShownFileName(data_file))));
 }
 
 void TChainWindow::Run() {
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kStepsFilter.c_str());
-  const std::string path = AskPath(Client(), data, false, kRunStepsTitle.c_str());
-  if (path.empty()) return;
+  const std::optional<std::string> chosen = AskOpenFile(Client(), kChainRun);
+  if (!chosen) return;
+  const std::string& path = *chosen;
   const SmallFile file = ReadSmallFile(path, kChainFileLimit);
   if (!file.ok) return TellNotRun(Client(), path, file.error);
   const StepParse parsed = ReadStepLines(file.bytes);
@@ -350,6 +350,13 @@ void TChainWindow::CatalogShown() {
   Make();
   // The list stays the active window, as the catalog windows leave it.
   if (Client().ListChild) Client().ListChild->Activate();
+}
+
+// The chain the reload left is counted on the new file; the chains before
+// it, with the steps it could not take, are Ctrl+Z away.
+void TChainWindow::CatalogReplaced(const std::vector<int16_t>&) {
+  editor_.CatalogChanged();
+  Client().FillList();
 }
 
 void TChainWindow::ListFilled() {

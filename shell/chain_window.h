@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "selection/chain_editor.h"
 #include "shell/addition.h"
@@ -24,7 +25,8 @@ class TChainWindow : public TAddition {
  public:
   using TAddition::TAddition;
   static std::span<const TAdditionCommand> Commands();
-  static TAdditionMenu WindowMenu();
+  // The rows of its own context menu (IDM_CHAIN_CONTEXT).
+  static std::span<const TAdditionCommand> WindowCommands();
   static TChainWindow& Of(const TVkClient& client);
 
   // The window's frame and its lines, or null until first shown.
@@ -54,6 +56,7 @@ class TChainWindow : public TAddition {
   void Run();
 
   void CatalogShown() override;
+  void CatalogReplaced(const std::vector<int16_t>& matched) override;
   void ListFilled() override;
   void BeforeStep() override;
   void FontChanged(const TFont& font) override;

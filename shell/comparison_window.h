@@ -1,9 +1,12 @@
-// The comparison window 武装比較 (720..739): up to four weapons side by side,
-// added from the list (its command, or Insert) and taken out again; made on
-// first use, restored at load with the compared weapons, kept in [Extras].
+// The comparison window 武装比較 (720..739): up to four weapons side by side
+// (eight when asked), added from the list (its command, or Insert) and taken
+// out again; made on first use, restored at load with the compared weapons,
+// kept in [Extras].
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "shell/addition.h"
 
@@ -23,6 +26,8 @@ class TComparisonWindow : public TAddition {
   void Show();
 
   void CatalogShown() override;
+  // The compared weapons the new catalog has again stay, in their order.
+  void CatalogReplaced(const std::vector<int16_t>& matched) override;
   void CommandDone() override;
   void FontChanged(const TFont& font) override;
   void WriteSettings(TSettingsWrites& writes) const override;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/catalog.h"
+#include "data/reader.h"
 #include "data/record_pool.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
@@ -16,17 +17,13 @@ void ResetProgramState() {
   RecordPool.Create(kRecordPoolRequest);
   RecordPool.Lock();
 
-  std::memset(WeaponTable, 0, sizeof WeaponTable);
-  WeaponCount = 0;
-  NameTable = nullptr;
-  std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
-  FileRecords = nullptr;
+  ForgetLoadedCatalog();
 
   SelectionRing = TSelectionRing();
   ForgetListKeys();
   RangeTransfer = TRangeTransfer{};
   DistanceRangeChosen = false;
-  Comparison.Clear();
+  Comparison.Reset();
   FilterPredicate = nullptr;
   SortComparator = nullptr;
   std::memset(LineRecord, 0, sizeof LineRecord);

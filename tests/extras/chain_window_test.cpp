@@ -372,7 +372,7 @@ TEST_F(ChainWindowTest, ItsContextMenuOffersItsCommandsForTheChosenLine) {
   std::vector<QAction*> items;
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) items.push_back(a);
-  const std::span<const TAdditionCommand> rows = TChainWindow::WindowMenu().Rows;
+  const std::span<const TAdditionCommand> rows = TChainWindow::WindowCommands();
   ASSERT_EQ(items.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(items[i]->data().toUInt(), rows[i].Id);

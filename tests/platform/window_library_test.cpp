@@ -8,22 +8,29 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include "base/sjis.h"
 #include "platform/accessible_names.h"
+#include "platform/box_window.h"
 #include "platform/command_table.h"
 #include "platform/commands.h"
 #include "platform/controls.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
+#include "platform/paint_window.h"
 #include "platform/qt_text.h"
 #include "tests/support/fixtures.h"
 
@@ -319,6 +326,38 @@ TEST(Controls, ListBoxKeepsOrderUnlessSortedAndTellsSelections) {
   EXPECT_EQ(plain.GetCount(), 0);
 }
 
+// Children one above the other, the stretched one taking the height left,
+// all as wide as the box however long their texts; a row's notifications
+// reach the window that holds the boxes.
+TEST(Controls, ABoxLaysOutItsChildrenAsItIsSized) {
+  TRecorder parent;
+  auto* column = new TBoxWindow(&parent);
+  auto* caption =
+      new TStatic(column, 1, "a caption far longer than the box is wide, which must not widen it", 0, 0, 0, 0);
+  auto* row = new TBoxWindow(column, TBoxWindow::TDirection::Row);
+  auto* tick = new TCheckBox(row, 2, "tick", 0, 0, 0, 0);
+  auto* list = new TListBox(column, 3, 0, 0, 0, 0);
+  column->SetStretched(list);
+  parent.Create();
+  parent.Show(SW_SHOW);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.GetHandle()));
+  for (const auto& [width, height] : {std::pair{300, 200}, std::pair{160, 400}}) {
+    column->MoveWindow(0, 0, width, height);
+    QApplication::processEvents();
+    const QRect c = caption->GetHandle()->geometry(), r = row->GetHandle()->geometry(),
+                l = list->GetHandle()->geometry();
+    EXPECT_LT(c.bottom(), r.top()) << width;
+    EXPECT_LT(r.bottom(), l.top()) << width;
+    EXPECT_EQ(l.bottom(), height - 1 - 6) << width;  // the margin
+    EXPECT_EQ(c.width(), width - 12) << width;
+    EXPECT_EQ(l.width(), width - 12) << width;
+    EXPECT_GT(tick->GetHandle()->width(), 0) << width;
+  }
+  EXPECT_EQ(column->GetHandle()->width(), 160);
+  QTest::mouseClick(tick->GetHandle(), Qt::LeftButton, {}, QPoint(6, tick->GetHandle()->height() / 2));
+  EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{2, BN_CLICKED}}));
+}
+
 TEST(Controls, CheckBoxBoundToAnExistingWidgetToggles) {
   TRecorder parent;
   parent.Create();
@@ -380,6 +419,59 @@ TEST(FileDialogs, SaveAsAsksBeforeReplacingAFile) {
   EXPECT_EQ(data.FileName, existing);
 }
 
+// A name typed without an extension gets the chosen type's when a default
+// extension is given (the default's for a type of every file), and the
+// question before replacing asks about that name; without one the name is
+// taken as typed, as the saved lists take it.
+TEST(FileDialogs, ABareNameTakesTheChosenTypesExtensionBeforeTheQuestion) {
+  TempDir dir;
+  for (const char* name : {"exp2.tsv", "exp2.csv", "exp2.txt"}) WriteBytes(dir.File(name), "someone's work");
+  struct Case {
+    const char* defExt;
+    int type;           // 1-based, of TSV, CSV, every file
+    std::string typed;  // into the name box
+    std::string chosen;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"tsv", 1, "exp2", "exp2.tsv", true},    {"tsv", 2, "exp2", "exp2.csv", true},
+      {"tsv", 3, "exp2", "exp2.tsv", true},    {"tsv", 2, "new", "new.csv", false},
+      {"tsv", 1, "exp2.v1", "exp2.v1", false}, {"tsv", 1, "exp2.csv", "exp2.csv", true},
+      {"", 1, "exp2", "exp2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " as type " + std::to_string(c.type) + " with '" + c.defExt + "'");
+    TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                                "TSV (*.tsv)|*.tsv|CSV (*.csv)|*.csv|All (*.*)|*.*||", nullptr, dir.path().c_str(),
+                                c.defExt);
+    data.FilterIndex = c.type;
+    TFileSaveDialog dialog(nullptr, data);
+    // Each question of this case answered yes and recorded, and no other.
+    QString asked;
+    QTimer questions;
+    questions.setInterval(10);
+    QObject::connect(&questions, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    questions.start();
+    OnNextModal([&](QWidget* w) {
+      auto* file = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(file, nullptr);
+      file->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(c.typed));
+      QMetaObject::invokeMethod(file, "accept", Qt::QueuedConnection);
+    });
+    EXPECT_EQ(dialog.Execute(), IDOK);
+    EXPECT_EQ(data.FileName, dir.File(c.chosen));
+    EXPECT_EQ(!asked.isEmpty(), c.asked) << asked.toStdString();
+    if (c.asked) {
+      EXPECT_TRUE(asked.contains(QString::fromStdString(c.chosen))) << asked.toStdString();
+    }
+  }
+}
+
 TEST(FileDialogs, OpenWithMustExistRefusesAMissingName) {
   TempDir dir;
   TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST, Sjis("すべてのﾌｧｲﾙ (*.*)|*.*|").c_str());
@@ -403,4 +495,102 @@ TEST(FileDialogs, OpenWithMustExistRefusesAMissingName) {
   });
   EXPECT_EQ(dialog.Execute(), IDCANCEL);
   EXPECT_STREQ(data.FileName, "");
+}
+
+namespace {
+// A picture that wants at least 400 x 300, a black square at 10..20 and a
+// record of where the pointer went.
+class TSquare : public TPaintWindow {
+ public:
+  using TPaintWindow::TPaintWindow;
+  void Paint(TDC& dc, int width, int height) override {
+    dc.FillRect({0, 0}, {double(width), double(height)}, {0xFF, 0xFF, 0xFF});
+    dc.FillRect({10, 10}, {20, 20}, {0, 0, 0});
+  }
+  TSize PictureSize(int width, int height) const override { return {std::max(width, 400), std::max(height, 300)}; }
+  void EvMouseMove(int x, int y) override { Moves.push_back({x, y}); }
+  std::vector<std::pair<int, int>> Moves;
+};
+
+int DarkPixels(const QImage& image, QRect where) {
+  int dark = 0;
+  for (int y = where.top(); y <= where.bottom(); ++y)
+    for (int x = where.left(); x <= where.right(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  return dark;
+}
+}  // namespace
+
+// A window smaller than its picture scrolls it; the pointer is told in the
+// picture's coordinates; a picture made at scale 2 has twice the pixels,
+// drawn where the same lengths land.
+TEST(PaintWindows, APictureLargerThanItsWindowScrollsAndPaintsAtAnyScale) {
+  TRecorder parent;
+  TSquare square(&parent);
+  square.Attr.W = 200, square.Attr.H = 150;
+  parent.Create();
+  square.GetHandle()->setGeometry(0, 0, 200, 150);
+  parent.Show(SW_SHOW);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.GetHandle()));
+  EXPECT_LE(square.ClientWidth(), 200);
+  EXPECT_EQ(square.ShownSize().width, 400);
+  EXPECT_EQ(square.ShownSize().height, 300);
+  auto* area = qobject_cast<QScrollArea*>(square.GetHandle());
+  ASSERT_NE(area, nullptr);
+  EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+  square.ShowPoint(390, 290);
+  QApplication::processEvents();
+  EXPECT_GT(area->horizontalScrollBar()->value(), 0);
+  QTest::mouseMove(area->widget(), QPoint(380, 280));
+  ASSERT_FALSE(square.Moves.empty());
+  EXPECT_EQ(square.Moves.back(), (std::pair<int, int>{380, 280}));
+
+  // Wider than the picture asks for: the picture fills the window.
+  square.GetHandle()->setGeometry(0, 0, 600, 500);
+  QApplication::processEvents();
+  EXPECT_EQ(square.ShownSize().width, square.ClientWidth());
+
+  QImage twice;
+  const std::string png = square.PaintPng(50, 40, 2);
+  ASSERT_TRUE(twice.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
+  EXPECT_EQ(twice.size(), QSize(100, 80));
+  EXPECT_EQ(DarkPixels(twice, QRect(20, 20, 20, 20)), 400);
+  EXPECT_EQ(DarkPixels(twice, QRect(0, 0, 100, 80)), 400);
+  EXPECT_TRUE(square.PaintPng(50, 40, 0).empty());
+  square.ShowTip(5, 5, Sjis("威力 30000"));
+  EXPECT_EQ(square.ShownTip(), Sjis("威力 30000"));
+}
+
+// A further question asked under the file type (a picture's size): its
+// choices offered, a typed answer returned; the next request without one
+// shows no such row.
+TEST(FileDialogs, AFurtherQuestionIsAskedUnderTheFileTypeAndAnswered) {
+  TempDir dir;
+  TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT, Sjis("PNG (*.png)|*.png|").c_str());
+  data.SetInitialDir(dir.path().c_str());
+  data.SetFileName("chart.png");
+  data.ChoiceCaption = Sjis("大きさ(&Z):");
+  data.Choices = {Sjis("表示中の大きさ (624×402)"), "720x540"};
+  data.Choice = data.Choices[0];
+  TFileSaveDialog dialog(nullptr, data);
+  OnNextModal([&](QWidget* w) {
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("vk_file_choice"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText().toStdString(), "表示中の大きさ (624×402)");
+    box->setCurrentText(QStringLiteral("1000x750"));
+    QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
+  });
+  ASSERT_EQ(dialog.Execute(), IDOK);
+  EXPECT_EQ(data.Choice, "1000x750");
+
+  TOpenSaveDialog::TData plain(OFN_OVERWRITEPROMPT, Sjis("PNG (*.png)|*.png|").c_str());
+  plain.SetInitialDir(dir.path().c_str());
+  TFileSaveDialog again(nullptr, plain);
+  OnNextModal([&](QWidget* w) {
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("vk_file_choice"));
+    EXPECT_TRUE(!box || !box->isVisible());
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  EXPECT_EQ(again.Execute(), IDCANCEL);
 }

@@ -18,12 +18,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 
+#include "base/search_fold.h"
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "platform/module.h"
@@ -185,15 +187,32 @@ TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
     // 500 stray lines and the topic limit: the first hundred are told, then a count.
     EXPECT_EQ(file.errors.back(), "and 401 more problems");
   }
+  {
+    SCOPED_TRACE("more keywords than the limit, over many topics");
+    std::string text;
+    for (std::size_t i = 0; i < 100; ++i) text += "== t" + std::to_string(i) + " t\n@ " + Repeat("k;", 700) + "\n";
+    const HelpFile file = ParseHelpFile(text);
+    std::size_t keywords = 0;
+    for (const HelpTopic& topic : file.topics) keywords += topic.keywords.size();
+    EXPECT_EQ(keywords, kMaxHelpKeywords);
+    EXPECT_EQ(file.topics.back().keywords.size(), 0u);
+    EXPECT_EQ(file.errors, std::vector<std::string>{"line 188: more than 65536 keywords; the rest are ignored"});
+    // Each text once per topic: the 100 titles, and "k" of the 94 topics that kept one.
+    EXPECT_EQ(THelpSearch(file).Index().size(), 100u + 94u);
+  }
+}
+
+HelpFile ProgramHelp() {
+  QFile source(QStringLiteral(VK_SOURCE_HELP_FILE));
+  if (!source.open(QIODevice::ReadOnly)) ADD_FAILURE() << VK_SOURCE_HELP_FILE;
+  const QByteArray bytes = source.readAll();
+  return ParseHelpFile(std::string_view(bytes.constData(), bytes.size()));
 }
 
 // The program's own help file: every command of the menu bar and the list's
 // context menu has its topic, and every link leads somewhere.
 TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
-  QFile source(QStringLiteral(VK_SOURCE_HELP_FILE));
-  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-  const QByteArray bytes = source.readAll();
-  const HelpFile file = ParseHelpFile(std::string_view(bytes.constData(), bytes.size()));
+  const HelpFile file = ProgramHelp();
   EXPECT_TRUE(file.errors.empty()) << file.errors.front();
   // Every command of menu 100 and of the list window's context menu, as the
   // program's menu resources hold them.
@@ -258,6 +277,78 @@ TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
   EXPECT_EQ(keys("重さ price"), none);
   EXPECT_EQ(keys(""), none);
   EXPECT_EQ(keys(" \xE3\x80\x80 "), none);
+
+  // The index narrowed as one types: every line for nothing, blanks around
+  // the text aside, Latin in either case.
+  const THelpSearch search(file);
+  auto lines = [&](std::string_view typed) {
+    std::vector<std::string> shown;
+    for (std::size_t line : search.IndexLines(typed))
+      shown.push_back(search.Index()[line].text + "/" + search.Index()[line].key);
+    return shown;
+  };
+  EXPECT_EQ(lines("").size(), 6u);
+  EXPECT_EQ(lines("お金"), (std::vector<std::string>{"お金/a", "お金/b"}));
+  EXPECT_EQ(lines("  PRICE "), std::vector<std::string>{"Price 価格/a"});
+  EXPECT_EQ(lines("o"), (std::vector<std::string>{"cost/a"}));
+  EXPECT_EQ(lines("st\nお"), std::vector<std::string>{});  // never across two lines
+  EXPECT_EQ(lines("量"), std::vector<std::string>{"重量/b"});
+}
+
+// However a word is written (the menu's half-width ｿｰﾄ, the help's ソート,
+// typed in hiragana or in another width or case), it finds the same topics.
+TEST(HelpFileTest, SearchFindsTheSameTopicsHoweverAWordIsWritten) {
+  const HelpFile file = ProgramHelp();
+  const THelpSearch search(file);
+  const std::vector<std::vector<const char*>> spellings = {
+      {"ソート", "ｿｰﾄ", "そーと"},
+      {"ダメージ 距離", "ﾀﾞﾒｰｼﾞ　距離", "だめーじ 距離"},
+      {"Shift+F10", "shift+f10", "ＳＨＩＦＴ＋Ｆ１０"},
+      {"ｺﾝﾋﾟｭｰﾀ", "コンピュータ", "こんぴゅーた"},
+  };
+  for (const auto& words : spellings) {
+    const std::vector<const HelpTopic*> found = SearchTopics(file, words[0]);
+    EXPECT_FALSE(found.empty()) << words[0];
+    const std::vector<std::size_t> lines = search.IndexLines(words[0]);
+    for (const char* other : words) {
+      EXPECT_EQ(SearchTopics(file, other), found) << other;
+      EXPECT_EQ(search.IndexLines(other), lines) << other;
+    }
+  }
+  // Every sort topic says ソート; the menu's spelling used to find four.
+  EXPECT_GT(SearchTopics(file, "ｿｰﾄ").size(), 20u);
+  EXPECT_EQ(search.IndexLines("  ").size(), search.Index().size());
+  EXPECT_TRUE(search.IndexLines("存在しない語").empty());
+}
+
+// A topic that names a value of a weapon is found under that value in the
+// index. A longer name is one value (期待ダメージ is not also ダメージ), and the
+// formula's menu name 有効ダメージ計算 names none.
+TEST(HelpFileTest, EveryTopicThatNamesAValueHasItAsAKeyword) {
+  // Longer names first, so that a shorter one inside them is not counted.
+  const std::string values =
+      "期待ダメージ コンピュータ低下率 センサー低下率 攻撃低下率 回避低下率 移動低下率 ダメージ 攻撃回数 "
+      "総弾数 命中率 破壊力 被弾率 防御率 装甲値 誘爆率 価格 重量 威力 属性";
+  const HelpFile file = ProgramHelp();
+  for (const HelpTopic& topic : file.topics) {
+    std::string text = topic.title;
+    for (const HelpBlock& block : topic.blocks)
+      for (const HelpSpan& span : block.spans) text += "\n" + span.text;
+    text = FoldForSearch(text);
+    const auto cut = [&](const std::string& word) {
+      for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), "\n");
+    };
+    cut(FoldForSearch("有効ダメージ計算"));
+    for (std::size_t from = 0, to; from < values.size(); from = to + 1) {
+      to = std::min(values.find(' ', from), values.size());
+      const std::string value = values.substr(from, to - from), folded = FoldForSearch(value);
+      if (text.find(folded) == std::string::npos) continue;
+      cut(folded);
+      EXPECT_TRUE(std::any_of(topic.keywords.begin(), topic.keywords.end(),
+                              [&](const std::string& k) { return FoldForSearch(k) == folded; }))
+          << topic.key << " names " << value;
+    }
+  }
 }
 
 // ---- the request format ---------------------------------------------------
@@ -324,23 +415,36 @@ TEST(HelpViewerTest, SearchOpensATopicByKeywordOrByItsText) {
   ASSERT_NE(search, nullptr);
   const QList<QLineEdit*> boxes = {search->findChild<QLineEdit*>(QStringLiteral("vk_help_keyword")),
                                    search->findChild<QLineEdit*>(QStringLiteral("vk_help_words"))};
-  const QList<QListWidget*> lists = {search->findChild<QListWidget*>(QStringLiteral("vk_help_index")),
-                                     search->findChild<QListWidget*>(QStringLiteral("vk_help_results"))};
+  const QList<QListView*> lists = {search->findChild<QListView*>(QStringLiteral("vk_help_index")),
+                                   search->findChild<QListView*>(QStringLiteral("vk_help_results"))};
   for (QObject* o : {static_cast<QObject*>(boxes[0]), static_cast<QObject*>(boxes[1]), static_cast<QObject*>(lists[0]),
                      static_cast<QObject*>(lists[1])})
     ASSERT_NE(o, nullptr);
-  EXPECT_EQ(lists[0]->count(), 4);  // every title of the sample
+  auto lines = [](QListView* list) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+      texts.push_back(list->model()->index(row, 0).data().toString().toStdString());
+    return texts;
+  };
+  EXPECT_EQ(lines(lists[0]).size(), 4u);  // every title of the sample
   // The index narrows to what is typed; Enter opens the chosen line.
   boxes[0]->insert(QStringLiteral("重量"));  // as an input method delivers it
-  ASSERT_EQ(lists[0]->count(), 1);
-  EXPECT_EQ(lists[0]->item(0)->text().toStdString(), "武装の重量");
+  EXPECT_EQ(lines(lists[0]), std::vector<std::string>{"武装の重量"});
   QTest::keyClick(boxes[0], Qt::Key_Return);
   EXPECT_EQ(viewer.CurrentPage(), "202");
   EXPECT_FALSE(search->isVisible());
+  // Down in the box walks the list: the second of two lines opens.
+  viewer.ShowSearch();
+  boxes[0]->setText(QStringLiteral("武装の"));
+  ASSERT_GE(lines(lists[0]).size(), 2u);
+  QTest::keyClick(boxes[0], Qt::Key_Down);
+  const std::string second = lists[0]->currentIndex().data(Qt::UserRole).toString().toStdString();
+  QTest::keyClick(boxes[0], Qt::Key_Return);
+  EXPECT_EQ(viewer.CurrentPage(), second);
   // The full text: the words anywhere in a topic.
   viewer.ShowSearch();
   boxes[1]->insert(QStringLiteral("絞り込みます"));
-  ASSERT_EQ(lists[1]->count(), 1);
+  ASSERT_EQ(lines(lists[1]).size(), 1u);
   QTest::keyClick(boxes[1], Qt::Key_Return);
   EXPECT_EQ(viewer.CurrentPage(), "201");
   // The title names the topic once, after the viewer's name.

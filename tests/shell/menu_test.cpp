@@ -223,7 +223,7 @@ TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
   const std::set<unsigned> library = {CM_EXIT, CM_EDITCOPY, CM_CASCADECHILDREN, CM_TILECHILDREN, CM_ARRANGEICONS};
   std::set<unsigned> inMenu;
   std::vector<unsigned> menus = {IDM_MAIN, IDM_LIST_CONTEXT};
-  for (const TAdditionMenu& menu : AdditionWindowMenus()) menus.push_back(menu.Id);
+  for (const TWindowMenu& menu : AdditionWindowMenus()) menus.push_back(menu.Id);
   for (unsigned menuId : menus) {
     const TMenuResource* menu = ProgramModule().FindMenu(menuId);
     ASSERT_NE(menu, nullptr) << menuId;
@@ -258,10 +258,11 @@ TEST_F(ShellTest, EveryAdditionRowHasItsIdHintMnemonicAndRoute) {
   std::vector<std::vector<const TAdditionCommand*>> menus(1);
   for (std::span<const TAdditionCommand> family : AdditionFamilies())
     for (const TAdditionCommand& row : family) menus[0].push_back(&row);
-  for (const TAdditionMenu& menu : AdditionWindowMenus()) {
+  for (const TWindowMenu& menu : AdditionWindowMenus()) {
     menus.emplace_back();
     for (const TAdditionCommand& row : menu.Rows) menus.back().push_back(&row);
   }
+  std::set<const TAdditionCommand*> rows;  // a window may offer a family's own rows again
   for (const std::vector<const TAdditionCommand*>& menu : menus) {
     std::set<std::string> mnemonics, groups;
     std::string group;
@@ -270,7 +271,7 @@ TEST_F(ShellTest, EveryAdditionRowHasItsIdHintMnemonicAndRoute) {
       SCOPED_TRACE(std::to_string(row.Id) + " " + row.Text);
       EXPECT_GE(row.Id, 700u);
       EXPECT_LE(row.Id, 799u);
-      EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
+      if (rows.insert(&row).second) EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
       EXPECT_TRUE(EncodeSjis(row.Hint).ok);
       EXPECT_GT(std::string_view(row.Hint).size(), 0u);
       EXPECT_EQ(ProgramModule().LoadString(row.Id), Sjis(row.Hint));
