@@ -1,7 +1,8 @@
 // The chain window 手順の一覧 in the real program: it lists a menu session's
 // steps, shows the list after each step as vkcat lists it, edits replay as
 // the edited chain run anew, Ctrl+Z and Ctrl+Y in it, the menus' undo as it
-// always was, chain files with disabled steps, and its place kept.
+// always was, chain files with disabled steps, another data file in place of
+// the loaded one, and its place kept.
 #include "shell/chain_window.h"
 
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "base/sjis.h"
 #include "platform/controls.h"
 #include "resources/ids.h"
+#include "selection/step_error.h"
 #include "shell/vk_windows.h"
 #include "tests/cli/vkcat_call.h"
 #include "tests/shell/shell_fixture.h"
@@ -356,6 +358,64 @@ TEST_F(ChainWindowTest, AChainFileRunShowsItsDisabledStepsAndARefusal) {
             "--filter weight=10..12\n");
   Drive->Stop();
   EXPECT_EQ(listed, Vkcat({"--filter", "price=1000..5000", "--filter", "weight=10..12"}));
+}
+
+// 別のデータを開く: the chain replayed on the new file is counted on it as
+// vkcat explain counts it there. On a file that refuses a step the list
+// starts from every weapon, and the chain before it, refusal and all, is a
+// Ctrl+Z away.
+TEST_F(ChainWindowTest, AnotherFileCountsTheChainAnewAndKeepsWhatItCannotRun) {
+  const std::string steps = Work.File("in.txt");
+  WriteBytes(steps, "--filter price=1000..5000\n--filter attr=Ｂ\n--descending\n--sort price\n");
+  Choose(CM_RUN_STEPS, {FileAnswer(QString::fromStdString(steps))});
+  ASSERT_TRUE(Chain().Shown());
+  const auto explained = [&] {
+    std::string out;
+    for (const TChainLine& line : Chain().Editor().Lines()) {
+      out += std::to_string(line.count) + "\t" + line.words;
+      if (line.refusal) out += "\trefused: " + EnglishReason(*line.refusal);
+      out += "\n";
+    }
+    return out;
+  };
+  const auto message_boxes = [](const std::vector<Shown>& shown) {
+    std::vector<std::string> told;
+    for (const Shown& s : shown)
+      if (!s.Text.empty()) told.push_back(s.Text);
+    return told;
+  };
+
+  std::vector<WeaponFields> fewer = Catalog();
+  fewer.resize(8);
+  const std::string fewer_file = WriteDataFile(Work.File("fewer.dat"), fewer);
+  EXPECT_TRUE(message_boxes(Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(fewer_file))})).empty());
+  const std::string on_fewer = explained(), listed_on_fewer = Listed();
+
+  std::vector<WeaponFields> other = Catalog();
+  for (WeaponFields& w : other) w.Attribute = Sjis("Ｃ");
+  const std::string other_file = WriteDataFile(Work.File("other.dat"), other);
+  const std::vector<std::string> told =
+      message_boxes(Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(other_file))}));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].starts_with("新しいデータでは手順をたどれない")) << told[0];
+  EXPECT_EQ(WordsShown(), Words{}) << "every weapon, as the list";
+  EXPECT_EQ(Drive->ListLines().size(), 12u);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(WordsShown(), (Words{"--filter price=1000..5000", "--filter attr=Ｂ", "--descending --sort price"}));
+  const std::string on_other = explained(), listed_on_other = Listed();
+  Drive->Stop();
+
+  const auto vkcat = [](Words args) {
+    const Outcome run = ::Vkcat(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  };
+  EXPECT_EQ(on_fewer, vkcat({"explain", fewer_file, "--steps", steps}));
+  EXPECT_EQ(listed_on_fewer, vkcat({"list", "--sjis", fewer_file, "--steps", steps}));
+  EXPECT_EQ(on_other, vkcat({"explain", other_file, "--steps", steps}));
+  EXPECT_NE(on_other.find("refused"), std::string::npos) << on_other;
+  EXPECT_EQ(listed_on_other,
+            vkcat({"list", "--sjis", other_file, "--filter", "price=1000..5000", "--descending", "--sort", "price"}));
 }
 
 // The window's own menu, from Shift+F10 on its lines: its rows, their hints,
