@@ -271,7 +271,9 @@ TEST_F(ShellTest, EveryAdditionRowHasItsIdHintMnemonicAndRoute) {
       SCOPED_TRACE(std::to_string(row.Id) + " " + row.Text);
       EXPECT_GE(row.Id, 700u);
       EXPECT_LE(row.Id, 799u);
-      if (rows.insert(&row).second) EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
+      if (rows.insert(&row).second) {
+        EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
+      }
       EXPECT_TRUE(EncodeSjis(row.Hint).ok);
       EXPECT_GT(std::string_view(row.Hint).size(), 0u);
       EXPECT_EQ(ProgramModule().LoadString(row.Id), Sjis(row.Hint));
