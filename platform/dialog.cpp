@@ -20,6 +20,7 @@
 #include <QValidator>
 
 #include "platform/accessible_names.h"
+#include "platform/dialog_font.h"
 #include "platform/edit_limit.h"
 #include "platform/modal.h"
 #include "platform/module.h"
@@ -85,32 +86,6 @@ unsigned CtlColorOf(TControlKind kind) {
 }
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-// The templates name no font, so dialogs use the system font: a Japanese
-// face with a fixed 8 by 16 cell on the system they were laid out on.
-// IPAGothic is the nearest here; it is sized so that its line is that cell's
-// height, and Latin and Japanese text come from the one face.
-const QFont& DialogFont() {
-  static const QFont font = [] {
-    QFont f(QStringLiteral("IPAGothic"));
-    if (QFontInfo(f).family() != f.family()) return QApplication::font();
-    constexpr int kCellHeight = 16;
-    for (int pixels = kCellHeight; pixels > 6; --pixels) {
-      f.setPixelSize(pixels);
-      if (QFontMetrics(f).height() <= kCellHeight) break;
-    }
-    return f;
-  }();
-  return font;
-}
-
-// The average width of the letters, rounded, as dialog units have always
-// been measured, and the height of a line.
-TDialogBaseUnits BaseUnitsOf(const QFont& font) {
-  const QFontMetrics metrics(font);
-  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(letters / 26 + 1) / 2, metrics.height()};
-}
 
 QStyle* FramedGroupStyle() {
   static QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));

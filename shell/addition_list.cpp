@@ -13,6 +13,7 @@
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
 #include "shell/version_diff_window.h"
+#include "shell/weapon_editor.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct TAdditionList {
 };
 
 using TProgramAdditions = TAdditionList<TListExtras, TChainWindow, TChainCommands, TComparisonWindow, TRangeChartWindow,
-                                        TVersionDiffWindow, TFileFolders>;
+                                        TVersionDiffWindow, TWeaponEditor, TFileFolders>;
 
 }  // namespace
 
