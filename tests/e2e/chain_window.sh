@@ -67,13 +67,7 @@ for _ in $(seq 100); do [ -s chain.txt ] && break; sleep 0.1; done
 [ "$(tail -n +2 chain.txt)" = "$(printf -- '--filter price=1000..5000\n--ascending\n--sort price')" ] ||
   fail "the saved chain is not the one left after the delete: $(cat chain.txt)"
 
-focus "$wid"
-xdotool key --delay 150 alt+e l
-window_named "武装名リストの保存" >/dev/null || fail "the Save As dialog for the name list did not open"
-sleep 0.7
-xdotool key Return
-for _ in $(seq 100); do [ -s vk_name.txt ] && break; sleep 0.1; done
-[ -s vk_name.txt ] || fail "vk_name.txt was not written"
+save_name_list
 "$vkcat" list --sjis wepon.dat --steps chain.txt >"$out/expected_name.txt"
 cmp vk_name.txt "$out/expected_name.txt" || fail "the list differs from vkcat list of the saved chain"
 
