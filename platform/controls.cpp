@@ -29,14 +29,6 @@
 #include "platform/qt_text.h"
 
 namespace {
-// Keeps a line edit's text within a number of Shift-JIS bytes.
-class TByteLimit : public TEditLimit {
- public:
-  TByteLimit(unsigned maxBytes, QObject* parent) : TEditLimit(parent), MaxBytes(maxBytes) {}
-  bool Fits(const QString& text) const override { return ToSjis(text).size() <= MaxBytes; }
-  unsigned MaxBytes;
-};
-
 // Keeps a line edit's text within a rule of the program's.
 class TRuleLimit : public TEditLimit {
  public:
@@ -54,7 +46,7 @@ void ApplyLimit(QWidget* widget, unsigned textLimit) {
     edit->setValidator(nullptr);
     return;
   }
-  edit->setValidator(new TByteLimit(textLimit - 1, edit));
+  edit->setValidator(new TSjisByteLimit(textLimit - 1, edit));
 }
 
 void PrepareChild(TWindow& w, int x, int y, int wd, int h, uint32_t style) {
@@ -579,20 +571,21 @@ void TListWidget::Relayout() {
   if (Shown) {
     const QFontMetrics metrics = fontMetrics();
     const int margin = TextMargin();
-    CellWidth = metrics.horizontalAdvance(HeaderLabel());
-    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, metrics.horizontalAdvance(cell));
-    // A list holds the same few hundred lines in ever new orders: their
-    // widths are measured once per font.
-    if (WidthFont != font()) {
+    // A list holds the same few hundred lines in ever new orders, and their
+    // values again at each sort by the same key: their widths are measured
+    // once per font (and afresh after many keys' values).
+    if (WidthFont != font() || LineWidths.size() > 20000) {
       LineWidths.clear();
       WidthFont = font();
     }
-    for (int i = 0; i < count(); ++i) {
-      const QString text = item(i)->text();
+    const auto width = [&](const QString& text) {
       auto known = LineWidths.constFind(text);
       if (known == LineWidths.cend()) known = LineWidths.insert(text, metrics.horizontalAdvance(text));
-      TextWidth = std::max(TextWidth, *known + margin);
-    }
+      return *known;
+    };
+    CellWidth = metrics.horizontalAdvance(HeaderLabel());
+    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, width(cell));
+    for (int i = 0; i < count(); ++i) TextWidth = std::max(TextWidth, width(item(i)->text()) + margin);
   }
   setViewportMargins(0, Shown ? fontMetrics().height() + 4 : 0, 0, 0);
   HeaderStrip->setVisible(Shown);

@@ -97,6 +97,7 @@ const SjisText kAllWeapons("全武装");
 const SjisText kEarlierSteps("…");
 const SjisText kNameLabel("武器名");
 const SjisText kAttributeLabel("属性");
+const SjisText kSearchLabel("検索");
 const SjisText kAscendingMark("↑");
 const SjisText kDescendingMark("↓");
 const SjisText kListSeparator("・");
@@ -117,7 +118,7 @@ std::string KeyCaption(const TNumericKey& key, const CatalogStep& step) {
 }
 
 // An empty box stays open.
-std::string Bound(const std::optional<int16_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
+std::string Bound(const std::optional<int32_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 std::string StepCaption(const TChainStep& noted_step) {
   const CatalogStep& step = noted_step.step;
@@ -139,6 +140,8 @@ std::string StepCaption(const TChainStep& noted_step) {
     }
     case Kind::Attribute:
       return kAttributeLabel.str() + step.text;
+    case Kind::Search:
+      return kSearchLabel.str() + kOpenQuote.str() + step.text + kCloseQuote.str();
     case Kind::Sort: {
       const std::string key = step.sort->key ? KeyCaption(*step.sort->key, step) : kNameLabel.str();
       return key + (noted_step.ascending ? kAscendingMark.str() : kDescendingMark.str());
@@ -170,6 +173,7 @@ void NoteChainStep(const CatalogStep& step, const TStepChain& before) {
     case Kind::NameContains:
     case Kind::Place:
     case Kind::Attribute:
+    case Kind::Search:
       NoteInCurrentSlot(before.Then(ChainStepNow(step)));
       return;
   }

@@ -12,6 +12,7 @@
 #include "shell/file_choice.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
+#include "shell/table_window.h"
 #include "shell/version_diff_window.h"
 #include "shell/weapon_editor.h"
 
@@ -30,7 +31,7 @@ struct TAdditionList {
   }
 };
 
-using TProgramAdditions = TAdditionList<TListExtras, TChainWindow, TChainCommands, TComparisonWindow, TRangeChartWindow,
+using TProgramAdditions = TAdditionList<TListExtras, TTableWindow, TChainWindow, TChainCommands, TComparisonWindow, TRangeChartWindow,
                                         TVersionDiffWindow, TWeaponEditor, TFileFolders>;
 
 }  // namespace

@@ -43,21 +43,26 @@ bool AskRange(TVkClient& client, const TOpening& opening = std::nullopt) {
 }
 
 // A bound as its box shows it: an empty box for none.
-std::string BoundText(const std::optional<int16_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
+std::string BoundText(const std::optional<int32_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 // The distance range first, for the keys over distances. False when the
 // command ends here: cancelled, or the distances make no range.
-bool AskDistances(TVkClient& client, CatalogStep& step, bool again) {
-  if (!NeedsDistances(step)) return true;
+// `again`: opened on the distances given.
+bool AskDistances(TVkClient& client, int16_t& from, int16_t& to, bool again) {
   SetDistanceLabels();
-  if (!AskRange(client, again ? TOpening({std::to_string(step.from), std::to_string(step.to)}) : std::nullopt))
-    return false;
-  step.from = ReadTypedNumber(RangeTransfer.LowerText);
-  step.to = ReadTypedNumber(RangeTransfer.UpperText);
-  return DistancesMakeARange(step);
+  if (!AskRange(client, again ? TOpening({std::to_string(from), std::to_string(to)}) : std::nullopt)) return false;
+  from = ReadTypedNumber(RangeTransfer.LowerText);
+  to = ReadTypedNumber(RangeTransfer.UpperText);
+  return DistancesMakeARange(from, to);
+}
+
+bool AskDistances(TVkClient& client, CatalogStep& step, bool again) {
+  return !NeedsDistances(step) || AskDistances(client, step.from, step.to, again);
 }
 
 }  // namespace
+
+bool AskDistanceRange(TVkClient& client, int16_t& from, int16_t& to) { return AskDistances(client, from, to, false); }
 
 bool HasDialogs(const CatalogStep& step) {
   switch (step.kind) {
@@ -80,8 +85,8 @@ bool AskStep(TVkClient& client, CatalogStep& step, bool again) {
       if (!step.key || !AskDistances(client, step, again)) return false;
       SetKeyRangeLabels(*step.key);
       if (!AskRange(client, again ? TOpening({BoundText(step.low), BoundText(step.high)}) : std::nullopt)) return false;
-      step.low = TypedBound(RangeTransfer.LowerText);
-      step.high = TypedBound(RangeTransfer.UpperText);
+      step.low = TypedBound(RangeTransfer.LowerText, step.key->wide);
+      step.high = TypedBound(RangeTransfer.UpperText, step.key->wide);
       return true;
     case Kind::NameRange:
       SetNameRangeLabels();
