@@ -167,6 +167,15 @@ TEST_F(ChainEditorTest, AnEditReplaysAsTheEditedChainRunsAnew) {
        {"--damage-mode", "3", "--filter", "damage@1..2=40..", "--sort", "damage@1..3", "--damage-mode", "1"},
        [](TChainEditor& e) { return e.Remove(0); },
        {"--damage-mode", "3", "--sort", "damage@1..3"}},
+      // Any kind of step: the table's search among them.
+      {"move a search behind a filter",
+       {"--search", "ライフル1", "--filter", "weight=10..11"},
+       [](TChainEditor& e) { return e.Move(0, 1); },
+       {"--filter", "weight=10..11", "--search", "ライフル1"}},
+      {"disable a search",
+       {"--search", "ライフル1", "--sort", "price"},
+       [](TChainEditor& e) { return e.SetDisabled(0, true); },
+       {"--sort", "price"}},
       {"undo of a delete", three, [](TChainEditor& e) { return e.Remove(1) && e.Undo(); }, three},
       {"redo of a move",
        three,
@@ -403,6 +412,17 @@ TEST_F(ChainEditorTest, DisabledStepsGoThroughAChainFileAndBack) {
   ASSERT_TRUE(editor.SetDisabled(1, false));
   ASSERT_TRUE(editor.SetDisabled(4, false));
   EXPECT_EQ(ListedChainFileText(editor.Steps(), "w.dat"), ChainFileText(CurrentChain(), "w.dat"));
+
+  // A search disabled reads back as one too.
+  LoadAfresh();
+  editor = TChainEditor();
+  Menu({"--search", "ライフル1", "--sort", "price"});
+  ASSERT_TRUE(editor.SetDisabled(0, true));
+  const std::string text = ListedChainFileText(editor.Steps(), "w.dat");
+  EXPECT_NE(text.find("\n#disabled: --search ライフル1\n"), std::string::npos) << text;
+  TListing searched;
+  searched.ChainFile(ReadStepLines(text));
+  EXPECT_EQ(searched.Steps(), TListedChain(editor.Steps().begin(), editor.Steps().end()));
 }
 
 TEST_F(ChainEditorTest, ABadDisabledLineIsNamedByItsLine) {
