@@ -31,8 +31,8 @@ struct TAdditionList {
   }
 };
 
-using TProgramAdditions = TAdditionList<TListExtras, TTableWindow, TChainWindow, TChainCommands, TComparisonWindow, TRangeChartWindow,
-                                        TVersionDiffWindow, TWeaponEditor, TFileFolders>;
+using TProgramAdditions = TAdditionList<TListExtras, TTableWindow, TChainWindow, TChainCommands, TComparisonWindow,
+                                        TRangeChartWindow, TVersionDiffWindow, TWeaponEditor, TFileFolders>;
 
 }  // namespace
 
