@@ -22,9 +22,11 @@ TRangeDlg::TRangeDlg(TWindow* parent, int resourceId, TModule* module)
 
 TRangeDlg::~TRangeDlg() = default;
 
+void TRangeDlg::OpenWith(std::string lower, std::string upper) { Opening.emplace(std::move(lower), std::move(upper)); }
+
 void TRangeDlg::SetupControls() {
-  UpperEdit->SetWindowText("");
-  LowerEdit->SetWindowText("");
+  UpperEdit->SetWindowText(Opening ? Opening->second.c_str() : "");
+  LowerEdit->SetWindowText(Opening ? Opening->first.c_str() : "");
   UpperCaption->SetWindowText(FieldText(RangeTransfer.UpperLabel).c_str());
   LowerCaption->SetWindowText(FieldText(RangeTransfer.LowerLabel).c_str());
 }

@@ -2,6 +2,9 @@
 // and two boxes that open empty; OK copies the boxes into RangeTransfer.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "dialogs/vk_dialog.h"
 #include "resources/ids.h"
 
@@ -15,10 +18,15 @@ class TRangeDlg : public TVkDialog<TDialog> {
 
   void CmOk() override;
 
+  // Opens on these texts (Shift-JIS), top and bottom, instead of empty
+  // boxes: a step's values asked again.
+  void OpenWith(std::string lower, std::string upper);
+
  protected:
   void SetupControls() override;
 
  private:
+  std::optional<std::pair<std::string, std::string>> Opening;
   TEdit* UpperEdit;  // the bottom box
   TEdit* LowerEdit;  // the top box
   TStatic* UpperCaption;
