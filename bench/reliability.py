@@ -448,6 +448,9 @@ def bounded(work):
         "1 MB chain line": chain("line.txt", "--filter name-contains=" + "ア" * 333333 + "\n"),
         "1 MB line of an unknown step": chain("word.txt", "--" + "x" * 1000000 + "\n"),
         "1 MB search text": chain("search.txt", "--search " + "ア" * 333000 + "\n"),
+        "45,000 disabled steps (1 MB)": chain("disabled.txt", "#disabled: --sort name\n" * 45000),
+        "2,000 disabled costliest steps (the limit)": chain("disabled-limit.txt",
+                                                            "#disabled: --sort expected@1..9\n" * 2000),
     }
     viewer = os.path.join(build, "bench", "vk_bounded")
     cases = []

@@ -310,6 +310,12 @@ StepParse ReadStepLines(std::string_view text) {
         result.error = Placed(*error, number, line_number, line);
         return result;
       }
+      // Its step changes the list once enabled, and costs a line of the
+      // chain window meanwhile: it counts.
+      if (++changing > kMaxSteps) {
+        result.error = TooManySteps(number, line_number, line);
+        return result;
+      }
       result.disabled.push_back(std::move(disabled));
       continue;
     }

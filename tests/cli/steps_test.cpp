@@ -416,6 +416,9 @@ TEST_F(CatalogFile, ChainsLongerThanAChainHoldsAreToldBeforeAnyStepRuns) {
   const std::string full = WriteBytes(dir_.File("full.txt"), sorts(kMaxSteps));
   const std::string over = WriteBytes(dir_.File("over.txt"), sorts(kMaxSteps + 1));
   const std::string half = WriteBytes(dir_.File("half.txt"), sorts(kMaxSteps / 2 + 1));
+  // A disabled step counts: enabled, it would change the list.
+  const std::string disabled =
+      WriteBytes(dir_.File("disabled.txt"), sorts(kMaxSteps - 1) + "#disabled: --sort price\n#disabled: --sort name\n");
   std::vector<std::string> words;
   for (std::size_t i = 0; i <= kMaxSteps; ++i) words.insert(words.end(), {"--descending", "--undo"});
   struct Case {
@@ -429,6 +432,9 @@ TEST_F(CatalogFile, ChainsLongerThanAChainHoldsAreToldBeforeAnyStepRuns) {
       // A direction or formula is not counted.
       {words, 2, "step 4002 (--undo): a chain holds at most 2000 steps that change the list"},
       {{"--steps", half, "--steps", half}, 2, "2002 steps that change the list in all; one call takes at most 2000"},
+      {{"--steps", disabled},
+       1,
+       disabled + ": line 2002 (#disabled: --sort name): a chain holds at most 2000 steps that change the list"},
   };
   for (const Case& c : cases) {
     const Outcome run = List(c.steps);

@@ -50,6 +50,10 @@ put("diff", "over-400-twins.bin", pair(twins, list(reversed(twins))))
 steps = "".join("--descending\n--filter price=..\n--ascending\n--filter weight=..\n" for _ in range(1000))
 put("steps", "at-the-limit.txt", steps)
 put("steps", "one-past-the-limit.txt", steps + "--undo\n")
+# Disabled steps: each kind a line may hold, and the limit reached with them.
+put("steps", "disabled.txt", "#disabled: --sort name\n--filter price=..\n#disabled: --descending --damage-mode 3 "
+    "--sort expected@2..5\n#disabled: --ascending --filter place=arm\n#disabled: --undo\n#disabled:\n--undo\n")
+put("steps", "disabled-at-the-limit.txt", "#disabled: --filter weight=..\n--filter price=..\n" * 1000)
 # Search steps: the widths and kana the search folds, and one of a megabyte.
 put("steps", "searches.txt", "--search ｿｰﾄ\n--search そーと\n--undo\n--search ＡＢｃ\n--search \n--search " +
     "ア" * 20 + "\n")
