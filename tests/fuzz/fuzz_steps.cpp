@@ -45,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const StepParse parsed = ReadStepLines(text);
   Check(parsed.lines.size() == parsed.steps.size());
-  Check(static_cast<std::size_t>(std::count_if(parsed.steps.begin(), parsed.steps.end(), ChangesTheList)) <= kMaxSteps);
+  // Disabled steps count: each would change the list once enabled.
+  Check(static_cast<std::size_t>(std::count_if(parsed.steps.begin(), parsed.steps.end(), ChangesTheList)) +
+            parsed.disabled.size() <=
+        kMaxSteps);
   if (parsed.error) {
     Check(parsed.error->step == parsed.steps.size() + 1 && parsed.error->line >= 1);
     Check(!EnglishText(*parsed.error).empty() && !JapaneseText(*parsed.error).empty());
