@@ -295,6 +295,16 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
     segments.push_back(std::move(segment));
   }
   if (!flush()) return kWrongCall;
+  // Each chain file holds at most kMaxSteps; so do they all together, or a
+  // call naming one file many times would run for minutes.
+  std::size_t total = 0;
+  for (const StepSegment& segment : segments)
+    total += std::count_if(segment.parsed.steps.begin(), segment.parsed.steps.end(), ChangesTheList);
+  if (total > kMaxSteps) {
+    err << "vkcat " << command << ": " << total << " steps that change the list in all; one call takes at most "
+        << kMaxSteps << "\n";
+    return kWrongCall;
+  }
   return std::nullopt;
 }
 

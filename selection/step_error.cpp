@@ -40,6 +40,7 @@ constexpr Wording kWordings[] = {
     {Kind::UnknownSortKey, "unknown sort key \"{v}\"", "知らない並べ替えのキーです（{v}）"},
     {Kind::DamageModeUnknown, "damage mode \"{v}\" is not one of 0..5",
      "ダメージ計算式「{v}」は 0..5 のどれでもありません"},
+    {Kind::TooManySteps, "a chain holds at most {o} steps that change the list", "一覧を変える手順は {o} 個までです"},
     {Kind::DisabledNotAStep, "a disabled line holds one filter or sort, after its direction or formula",
      "無効にした行には抽出か並び替えを1つ（その前に向きか計算式）だけ書きます"},
     {Kind::NothingToUndo, "there is no earlier step", "戻す手順がありません"},

@@ -29,6 +29,7 @@ struct StepError {
     BoundsInOrder,
     UnknownSortKey,
     DamageModeUnknown,
+    TooManySteps,
     DisabledNotAStep,
     // The loaded file's refusals
     NothingToUndo,

@@ -219,6 +219,11 @@ std::string KeyWithDistances(const char* name, const CatalogStep& step, bool nee
   return key;
 }
 
+// The fault of a list-changing step past the kMaxSteps that fit.
+StepError TooManySteps(std::size_t step, std::size_t line, const std::string& typed) {
+  return Placed(FaultOf(FaultKind::TooManySteps, {}, std::to_string(kMaxSteps)), step, line, typed);
+}
+
 // One line of the text form: the step's word, then a blank and its argument.
 Fault ParseLine(std::string_view line, CatalogStep& step) {
   const std::size_t blank = line.find(' ');
@@ -260,7 +265,7 @@ Fault ParseDisabled(std::string_view text, std::vector<CatalogStep>& steps) {
 
 StepParse ParseStepWords(const std::vector<std::string>& words) {
   StepParse result;
-  std::size_t i = 0;
+  std::size_t i = 0, changing = 0;
   while (i < words.size()) {
     const std::string& word = words[i];
     const std::size_t number = result.steps.size() + 1;
@@ -278,6 +283,10 @@ StepParse ParseStepWords(const std::vector<std::string>& words) {
       result.error = Placed(*error, number, 0, typed);
       return result;
     }
+    if (ChangesTheList(step) && ++changing > kMaxSteps) {
+      result.error = TooManySteps(number, 0, typed);
+      return result;
+    }
     result.steps.push_back(std::move(step));
     result.typed.push_back(typed);
   }
@@ -286,7 +295,7 @@ StepParse ParseStepWords(const std::vector<std::string>& words) {
 
 StepParse ReadStepLines(std::string_view text) {
   StepParse result;
-  std::size_t line_number = 0;
+  std::size_t line_number = 0, changing = 0;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -301,6 +310,12 @@ StepParse ReadStepLines(std::string_view text) {
         result.error = Placed(*error, number, line_number, line);
         return result;
       }
+      // Its step changes the list once enabled, and costs a line of the
+      // chain window meanwhile: it counts.
+      if (++changing > kMaxSteps) {
+        result.error = TooManySteps(number, line_number, line);
+        return result;
+      }
       result.disabled.push_back(std::move(disabled));
       continue;
     }
@@ -308,6 +323,10 @@ StepParse ReadStepLines(std::string_view text) {
     CatalogStep step;
     if (auto error = ParseLine(line, step)) {
       result.error = Placed(*error, number, line_number, line);
+      return result;
+    }
+    if (ChangesTheList(step) && ++changing > kMaxSteps) {
+      result.error = TooManySteps(result.steps.size() + 1, line_number, line);
       return result;
     }
     result.steps.push_back(std::move(step));

@@ -40,6 +40,14 @@ struct StepParse {
   std::vector<TDisabledLine> disabled{};  // the text form's disabled lines; no run takes them
 };
 
+// A chain is a user's list of steps, a few dozen at most; a far longer one
+// is no chain, and would keep its reader busy (a sort of 400 weapons takes
+// up to 0.2 ms; these many, 0.4 s). The text form and the words hold at most
+// this many steps that change the list; a direction or formula costs
+// nothing and is not counted, so a saved chain, which may add one of each,
+// reads back.
+constexpr std::size_t kMaxSteps = 2000;
+
 // Checks each step as far as it can be without the data file. Bounds and
 // distances must be whole numbers in their ranges, texts must convert to
 // Shift-JIS exactly; what is kept is in the form StepLine writes.

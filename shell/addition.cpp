@@ -8,8 +8,10 @@ TAdditions::TAdditions(TVkClient& client) : parts_(MakeAdditions(client)) {}
 TAdditions::~TAdditions() = default;
 
 TAddition& TAdditions::Find(const std::type_info& kind) const {
-  for (const auto& part : parts_)
-    if (typeid(*part) == kind) return *part;
+  for (const auto& part : parts_) {
+    TAddition& addition = *part;
+    if (typeid(addition) == kind) return addition;
+  }
   throw std::logic_error(std::string("no addition of kind ") + kind.name());
 }
 

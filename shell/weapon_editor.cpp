@@ -1,16 +1,22 @@
 #include "shell/weapon_editor.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "base/atomic_file.h"
 #include "base/printf_text.h"
+#include "base/profile.h"
 #include "base/sjis.h"
 #include "data/catalog.h"
+#include "data/edit_recovery.h"
 #include "data/reader.h"
 #include "platform/file_name.h"
 #include "platform/message_box.h"
@@ -45,6 +51,9 @@ const SjisText kDataFilter("武装ﾃﾞｰﾀ (*.dat)|*.dat|すべてのﾌｧ�
 const SjisText kApplied("No.%03d に適用しました。");
 const SjisText kSaved("保存しました: %s");
 const SjisText kBackupKept("保存しました: %s（前のファイルは %s~）");
+const SjisText kAskRecover(
+    "前回の終了時に保存されなかった %s の変更が残っています。\n編集に戻しますか？（いいえで破棄します）");
+const SjisText kRecovered("前回保存されなかった変更を戻しました（まだ保存していません）。");
 const SjisText kUndone("取り消しました。");
 const SjisText kRedone("やり直しました。");
 
@@ -327,7 +336,11 @@ void TWeaponEditor::MarkCaption() const {
 bool TWeaponEditor::KeepsNothingUnsaved() {
   // Ended by a signal or the session, nobody is there to answer.
   const TApplication* app = TApplication::Current();
-  if ((app && app->IsEnding()) || (!Pending() && !Unsaved())) return true;
+  if (app && app->IsEnding()) {
+    KeepForRecovery();
+    return true;
+  }
+  if (!Pending() && !Unsaved()) return true;
   const int answer = AskChoice(Client().GetHandle(), kAskUnsaved.c_str(), ProgramName(), MB_ICONQUESTION,
                                {kSaveButton.c_str(), kDiscardButton.c_str(), kCancelButton.c_str()});
   if (answer == 1) return true;
@@ -339,7 +352,66 @@ bool TWeaponEditor::KeepsNothingUnsaved() {
   return Save();
 }
 
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat one {};
+  struct stat other {};
+  return stat(a.c_str(), &one) == 0 && stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
+}  // namespace
+
+void TWeaponEditor::KeepForRecovery() {
+  if (!session_.Started() || (!Pending() && !Unsaved())) return;
+  TWeaponFile file = session_.File();
+  // Values typed and not applied are kept too, where the record takes them.
+  if (Pending()) {
+    RecordBytes record = file.Record(static_cast<std::size_t>(weapon_));
+    if (!form_->Collect(record) && !CheckRecord(record)) file.Replace(static_cast<std::size_t>(weapon_), record);
+  }
+  // The next start may run in another folder.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(session_.Path(), error);
+  WriteRecovery(ProfilePath(kRecoveryFile), {error ? session_.Path() : absolute.string(), file.Bytes()});
+}
+
+void TWeaponEditor::OfferRecovery() {
+  const std::string kept = ProfilePath(kRecoveryFile);
+  const std::optional<TRecovery> recovery = ReadRecovery(kept);
+  // Edits of another file wait for a start on that one.
+  if (!recovery || !SameFile(recovery->path, DataFilePath())) return;
+  const std::string shown = FileNameToSjis(recovery->path.c_str());
+  const bool wanted = MessageBox(Client().GetHandle(), Formatted(kAskRecover, shown.c_str()).c_str(), ProgramName(),
+                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (!wanted) {
+    unlink(kept.c_str());
+    return;
+  }
+  // A file that cannot be edited now keeps them for a later start.
+  if (!session_.Started() && !StartSession()) return;
+  // The kept file as edits of the one on disk, each undoable, none saved.
+  const TWeaponFile recovered(recovery->bytes);
+  const std::size_t had = session_.File().Count(), has = recovered.Count();
+  std::size_t first = std::min(had, has);  // the first weapon changed, shown
+  std::optional<TEditError> refused;
+  for (std::size_t i = 0; !refused && i < std::min(had, has); ++i) {
+    if (recovered.Record(i) == session_.File().Record(i)) continue;
+    first = std::min(first, i);
+    refused = session_.Change(i, recovered.Record(i));
+  }
+  for (std::size_t i = had; !refused && i < has; ++i) refused = session_.Insert(i, recovered.Record(i));
+  for (std::size_t i = had; !refused && i > has; --i) session_.Remove(i - 1);
+  if (refused) Tell(EncodeSjisReplacing(JapaneseText(*refused)));
+  Open();
+  Reload(static_cast<int>(std::min<std::size_t>(first, kMaxWeapons - 1)));
+  form_->SetStatus(kRecovered.str());
+  unlink(kept.c_str());
+}
+
 void TWeaponEditor::CatalogShown() {
+  OfferRecovery();
   if (!ReadExtraFlag(kOpenKey, false)) return;
   Open();
   // The list stays the active window, as the catalog windows leave it.
@@ -356,6 +428,7 @@ void TWeaponEditor::CatalogReplaced(const std::vector<int16_t>&) {
   if (frame_) StartSession();
   Show(Client().ChosenWeapon());
   MarkCaption();
+  OfferRecovery();
 }
 
 void TWeaponEditor::ChoiceChanged() {

@@ -67,6 +67,12 @@ class TWeaponEditor : public TAddition {
   // After an edit of the session: reloaded, or the edit undone.
   void Changed(int weapon);
   bool KeepsNothingUnsaved();
+  // An end by a signal or the session: what is not saved goes to the
+  // recovery file, never to the data file.
+  void KeepForRecovery();
+  // Edits a signal's end kept for the file just loaded: offered back, and
+  // taken into the editor unsaved or given up as the user answers.
+  void OfferRecovery();
   void MarkCaption() const;
   void Tell(const std::string& sjis) const;
 

@@ -15,6 +15,7 @@
 
 #include "base/sjis.h"
 #include "cli/vkcat.h"
+#include "selection/step_words.h"
 #include "tests/cli/vkcat_call.h"
 #include "tests/support/fixtures.h"
 
@@ -402,6 +403,48 @@ TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
            {"list", path_, "--steps"}, {"table", path_, "--format", "xml"}, {"table", path_, "--format"}}) {
     EXPECT_EQ(Vkcat(args).status, 2) << testing::PrintToString(args);
   }
+}
+
+// A chain of kMaxSteps runs; one step more is told at its line before
+// anything runs, and so is a call whose files and words together pass it.
+TEST_F(CatalogFile, ChainsLongerThanAChainHoldsAreToldBeforeAnyStepRuns) {
+  auto sorts = [](std::size_t count) {
+    std::string text = "# long\n";
+    for (std::size_t i = 0; i < count; ++i) text += i % 2 ? "--sort price\n" : "--sort name\n";
+    return text;
+  };
+  const std::string full = WriteBytes(dir_.File("full.txt"), sorts(kMaxSteps));
+  const std::string over = WriteBytes(dir_.File("over.txt"), sorts(kMaxSteps + 1));
+  const std::string half = WriteBytes(dir_.File("half.txt"), sorts(kMaxSteps / 2 + 1));
+  // A disabled step counts: enabled, it would change the list.
+  const std::string disabled =
+      WriteBytes(dir_.File("disabled.txt"), sorts(kMaxSteps - 1) + "#disabled: --sort price\n#disabled: --sort name\n");
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i <= kMaxSteps; ++i) words.insert(words.end(), {"--descending", "--undo"});
+  struct Case {
+    std::vector<std::string> steps;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--steps", full}, 0, ""},
+      {{"--steps", over}, 1, over + ": line 2002 (--sort name): a chain holds at most 2000 steps that change the list"},
+      // A direction or formula is not counted.
+      {words, 2, "step 4002 (--undo): a chain holds at most 2000 steps that change the list"},
+      {{"--steps", half, "--steps", half}, 2, "2002 steps that change the list in all; one call takes at most 2000"},
+      {{"--steps", disabled},
+       1,
+       disabled + ": line 2002 (#disabled: --sort name): a chain holds at most 2000 steps that change the list"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = List(c.steps);
+    EXPECT_EQ(run.status, c.status) << c.says;
+    EXPECT_EQ(run.err, c.says.empty() ? "" : "vkcat list: " + c.says + "\n");
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  EXPECT_EQ(List({"--steps", full}).out, List({"--sort", "price"}).out) << "the last sort decides";
 }
 
 // The chosen columns only, in their order, in every format; an unknown

@@ -33,6 +33,7 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_words.h"
 #include "shell/addition.h"
 #include "shell/key_commands.h"
 #include "shell/list_extras.h"
@@ -587,7 +588,9 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
   const std::vector<std::string> before = Listed();
   const std::string caption = Client().ListChild->GetCaptionTip();
   // The reason in Japanese, on its own line between the file and the last.
-  const std::pair<const char*, const char*> cases[] = {
+  std::string too_long = "# long\n";
+  for (std::size_t i = 0; i <= kMaxSteps; ++i) too_long += "--sort price\n";
+  const std::pair<std::string, std::string> cases[] = {
       {"# mine\n\n--foo\n", "3行目: 知らない手順です（--foo）"},
       {"--filter price=..\n--sort colour\n", "2行目: 知らない並べ替えのキーです（colour）"},
       {"# mine\n--filter price=abc..5\n", "2行目: 範囲「abc」が -32768..32767 の整数ではありません"},
@@ -595,6 +598,7 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
       {"--undo now\n", "1行目: --undo は引数を取りません"},
       {"--filter damage=1..2\n", "1行目: damage には距離が要ります（damage@始め..終わり）"},
       {"--filter price=1..2\n\n--filter attr=盾光\n", "3行目: 属性「光」はこのファイルにありません"},
+      {too_long, "2002行目: 一覧を変える手順は 2000 個までです"},
   };
   for (const auto& [file, says] : cases) {
     WriteBytes(Work.File("bad.txt"), file);
@@ -799,6 +803,25 @@ TEST_F(CommandsTest, EachKindOfFileOpensInTheFolderLastUsedForIt) {
   EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.File("exports"));
   std::filesystem::remove_all(Work.File("exports"));
   EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.path());
+}
+
+// A folder the next start would read as another name (velko.ini trims the
+// blanks around a value, and a stray NUL ends it) is not kept: the key stays
+// as it was instead of changing at every exit.
+TEST_F(CommandsTest, AFolderTheNextStartWouldReadOtherwiseIsNotKept) {
+  using namespace std::string_literals;
+  WriteIni("[Extras]\nChainFolder=/tmp\f\0x\n"s);
+  Load(VariedWeapons());
+  ASSERT_EQ(mkdir(Work.File("blank ").c_str(), 0700), 0);
+  Choose(CM_EXPORT_LIST, {PickFile(Work.File("blank /a.tsv"), QFileDialog::AcceptSave, "一覧の書き出し")});
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(Setting("Extras", "ExportFolder"), "<none>");
+  const std::string closed = ReadIni();
+  EXPECT_NE(closed.find("ChainFolder=/tmp\f\0x\n"s), std::string::npos);
+  Drive->Stop();
+  Start();
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(ReadIni(), closed);
 }
 
 }  // namespace

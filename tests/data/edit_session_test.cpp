@@ -86,6 +86,29 @@ TEST_F(EditSessionTest, TheFileChangedOnDiskIsOnlyReplacedWhenAskedAndIsKept) {
   EXPECT_TRUE(session_.Save(false, true).ok());
 }
 
+// Two viewers on one file: whichever saves second is asked, at once after
+// the first and with a file of the same size, and when it goes ahead the
+// first one's file is kept as NAME~: nothing is lost silently.
+TEST_F(EditSessionTest, TwoSessionsOnOneFileTheSecondSaveIsAsked) {
+  TEditSession other;
+  other.Start(path_, ReadDiskCopy(path_).copy);
+  ASSERT_EQ(session_.Change(0, WithPrice(0, "11")), std::nullopt);
+  RecordBytes theirs = other.File().Record(3);
+  ASSERT_EQ(SetField(theirs, *EditFieldNamed("Price"), "33"), std::nullopt);
+  ASSERT_EQ(other.Change(3, theirs), std::nullopt);
+
+  ASSERT_TRUE(session_.Save(false, true).ok());
+  const std::string first = ReadBytes(path_);
+  EXPECT_EQ(other.Save(false, true).status, TSaveOutcome::Status::ChangedOnDisk);
+  EXPECT_EQ(ReadBytes(path_), first);
+  ASSERT_TRUE(other.Save(true, true).ok());
+  EXPECT_EQ(ReadBytes(BackupPath(path_)), first);
+  EXPECT_EQ(ReadBytes(path_), other.File().Bytes());
+  // And the first, in turn, is asked about the second's file.
+  ASSERT_EQ(session_.Change(1, WithPrice(1, "22")), std::nullopt);
+  EXPECT_EQ(session_.Save(false, true).status, TSaveOutcome::Status::ChangedOnDisk);
+}
+
 TEST_F(EditSessionTest, SaveAsMakesTheOtherNameTheFileEdited) {
   ASSERT_EQ(session_.Change(2, WithPrice(2, "3")), std::nullopt);
   const std::string other = WriteBytes(dir_.File("other.dat"), "whatever it held");

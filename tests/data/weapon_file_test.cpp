@@ -94,6 +94,35 @@ TEST_F(SaveTest, ThroughALinkTheTargetIsWrittenAndTheBackupLiesBesideTheLink) {
   EXPECT_EQ(ReadBytes(dir_.File("link.dat~")), old_);
 }
 
+// In a folder like /tmp, the data file ours, a NAME~ or the data file
+// itself another user's planted link: the save is refused before anything
+// is written, and what the link leads to is left alone.
+TEST_F(SaveTest, AnotherUsersLinkInASharedFolderIsNeverWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const std::string shared = dir_.File("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string victim = WriteBytes(dir_.File("victim"), "victim's own");
+  for (const std::string planted : {"wepon.dat~", "wepon.dat"}) {
+    fs::remove_all(shared + "/wepon.dat");
+    fs::remove_all(shared + "/wepon.dat~");
+    const std::string data = shared + "/wepon.dat";
+    const bool data_ours = planted != "wepon.dat";
+    if (data_ours) WriteBytes(data, old_);
+    const std::string link = shared + "/" + planted;
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    const TFileRead read = ReadDiskCopy(data);
+    const TSaveOutcome saved = SaveWeaponFile({data, edited_, read.ok ? &read.copy : nullptr, false, true});
+    EXPECT_FALSE(saved.ok()) << planted;
+    EXPECT_NE(saved.error.find("link"), std::string::npos) << planted << ": " << saved.error;
+    EXPECT_EQ(ReadBytes(victim), "victim's own") << planted;
+    if (data_ours) {
+      EXPECT_EQ(ReadBytes(data), old_);
+    }
+  }
+}
+
 struct ChangeCase {
   const char* name;
   std::function<void(const std::string& path)> change;

@@ -5,7 +5,8 @@
 # again, Ctrl+S saves. vkcat diff of the kept wepon.dat~ against the saved
 # file must name exactly that edit; closing with a second edit not saved
 # asks 保存 / 保存しない / キャンセル, and 保存しない leaves the file as saved;
-# キャンセル keeps the program, and SIGTERM then ends it without a question.
+# キャンセル keeps the program, and SIGTERM then ends it without a question,
+# keeping the edit for the next start, which offers it back.
 # Usage: edit_weapons.sh VELKO VKCAT WEPON_DAT OUT_DIR   (under an X display)
 set -euo pipefail
 velko=$1 vkcat=$2 data=$3 out=$4
@@ -83,4 +84,29 @@ kill -TERM "$pid"
 await_end "SIGTERM"
 got=$("$vkcat" diff wepon.dat~ wepon.dat) || true
 [ "$got" = "$expected" ] || fail "the edit unsaved at SIGTERM reached the file: $got"
+
+# That edit was kept beside velko.ini, the owner's only; the next start
+# offers it (はい, the default), the editor holds it unsaved, and only the
+# close query's 保存 writes it.
+kept=$out/config/velko.recovery
+[ "$(stat -c %a "$kept" 2>/dev/null)" = 600 ] || fail "SIGTERM kept no recovery file of mode 600"
+start_velko
+offer=$(window_named "ＫＲ武装カタログ" "$wid") || fail "the start did not offer the kept edit"
+sleep 0.5
+import -window root "$out/recovery_offer.png"
+focus "$offer"
+xdotool key Return
+sleep 1
+import -window root "$out/recovered.png"
+[ -e "$kept" ] && fail "the recovery file outlived its answer"
+got=$("$vkcat" diff wepon.dat~ wepon.dat) || true
+[ "$got" = "$expected" ] || fail "taking the kept edit back wrote the file: $got"
+focus "$wid"
+xdotool key alt+F4
+question=$(window_named "ＫＲ武装カタログ" "$wid") || fail "closing did not ask about the edit taken back"
+focus "$question"
+xdotool key Return
+await_end "保存"
+got=$("$vkcat" diff "$data" wepon.dat) || true
+[ "$got" = "$(printf '~ No.003 %s\n  Price: %s → 2' "$name" "$price")" ] || fail "the kept edit was not saved: $got"
 echo "e2e: ok"

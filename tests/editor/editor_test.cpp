@@ -19,6 +19,7 @@
 #include "base/sjis.h"
 #include "cli/vkcat.h"
 #include "data/catalog.h"
+#include "data/edit_recovery.h"
 #include "data/weapon_edit.h"
 #include "platform/qt_text.h"
 #include "resources/ids.h"
@@ -451,4 +452,55 @@ TEST_F(EditorTest, AnEndBySignalAsksNothingAndLeavesTheFileAsSaved) {
   ASSERT_TRUE(Editor().Unsaved());
   EXPECT_TRUE(Answering([&] { App->EndRequested(); }).empty());
   EXPECT_EQ(ReadBytes(path), original_);
+}
+
+// What a signal's end could not ask about is kept beside velko.ini, the
+// owner's only, and the next start on that file offers it back: はい takes
+// it into the editor unsaved (applied and typed values alike), いいえ gives
+// it up; the data file changes only at the user's save.
+TEST_F(EditorTest, AnEndBySignalKeepsTheEditsForTheNextStartToOffer) {
+  const std::string path = StartWith(PlausibleWeapons(3));
+  const std::string kept = Config.File(kRecoveryFile);
+  OpenOn(1);
+  TypeInto("Price", "3");
+  Press(kApply);
+  TypeInto("Weight", "7");  // typed, not applied
+  EXPECT_TRUE(Answering([&] { App->EndRequested(); }).empty());
+  EXPECT_EQ(ReadBytes(path), original_);
+  struct stat st {};
+  ASSERT_EQ(stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  for (const bool take : {false, true}) {
+    const std::string recovery = ReadBytes(kept);
+    Drive->Stop();
+    const std::vector<Shown> asked = StartAnswering({take ? YesAnswer() : NoAnswer()});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].Text.find("保存されなかった"), std::string::npos) << asked[0].Text;
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(ReadBytes(path), original_);
+    if (!take) {
+      EXPECT_FALSE(Editor().Unsaved());
+      EXPECT_EQ(WeaponTable[1]->Price, PlausibleWeapons(3)[1].Price);
+      WriteBytes(kept, recovery);  // the same end again, for the next round
+      continue;
+    }
+    ASSERT_TRUE(Editor().Unsaved());
+    EXPECT_EQ(Editor().Weapon(), 1);  // the weapon changed, shown
+    EXPECT_EQ(WeaponTable[1]->Price, 3);
+    EXPECT_EQ(WeaponTable[1]->Weight, 7);
+    EXPECT_TRUE(Press(kSave).empty());
+    EXPECT_EQ(FileValue(path, 1, "Price"), "3");
+    EXPECT_EQ(FileValue(path, 1, "Weight"), "7");
+  }
+}
+
+// Kept edits of another file wait for a start on that file.
+TEST_F(EditorTest, KeptEditsOfAnotherFileAreNotOfferedAndStay) {
+  StartWith(PlausibleWeapons(2));
+  const std::string other = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(2));
+  ASSERT_TRUE(WriteRecovery(Config.File(kRecoveryFile), {other, ReadBytes(other)}).ok);
+  Drive->Stop();
+  EXPECT_TRUE(StartAnswering().empty());
+  EXPECT_TRUE(fs::exists(Config.File(kRecoveryFile)));
 }

@@ -292,6 +292,19 @@ TEST_F(DataFileTest, TheComparisonListsWhatVkcatDiffTellsAndItsLinesChooseWeapon
   EXPECT_TRUE(DiffLines().empty());
 }
 
+// However long the other file, its first 400 weapons are compared, as a
+// load reads them, and the reader's notice is told.
+TEST_F(DataFileTest, AFileBeyondTheCatalogsCapacityIsComparedAsLoadedAndSaysSo) {
+  StartWith(PlausibleWeapons(3));
+  const std::string big = WriteDataFile(Work.File("big.dat"), PlausibleWeapons(401));
+  EXPECT_EQ(Told(Choose(CM_COMPARE_OTHER_DATA, {FileAnswer(QString::fromStdString(big))})),
+            std::vector<std::string>{"武装データが400件を超えています。最初の400件だけを読み込みました。"});
+  ASSERT_NE(Diff().Frame(), nullptr);
+  EXPECT_EQ(DecodeSjis(Diff().Pane()->Heading(0).GetWindowTextString()), "比べたデータ：" + big + "（400件）");
+  EXPECT_EQ(DiffLines().size(), 397u);
+  EXPECT_EQ(DiffLines().back(), "- No.400 ライフル399");
+}
+
 TEST_F(DataFileTest, AFileThatCannotBeComparedIsToldAndTheWindowKeepsItsPlace) {
   StartWith(PlausibleWeapons(3));
   std::string malformed = DataFileBytes(PlausibleWeapons(1));
