@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -20,6 +19,7 @@
 #include <QValidator>
 
 #include "platform/edit_limit.h"
+#include "platform/font.h"
 #include "platform/modal.h"
 #include "platform/module.h"
 
@@ -85,24 +85,6 @@ unsigned CtlColorOf(TControlKind kind) {
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-// The templates name no font, so dialogs use the system font: a Japanese
-// face with a fixed 8 by 16 cell on the system they were laid out on.
-// IPAGothic is the nearest here; it is sized so that its line is that cell's
-// height, and Latin and Japanese text come from the one face.
-const QFont& DialogFont() {
-  static const QFont font = [] {
-    QFont f(QStringLiteral("IPAGothic"));
-    if (QFontInfo(f).family() != f.family()) return QApplication::font();
-    constexpr int kCellHeight = 16;
-    for (int pixels = kCellHeight; pixels > 6; --pixels) {
-      f.setPixelSize(pixels);
-      if (QFontMetrics(f).height() <= kCellHeight) break;
-    }
-    return f;
-  }();
-  return font;
-}
-
 // The average width of the letters, rounded, as dialog units have always
 // been measured, and the height of a line.
 TDialogBaseUnits BaseUnitsOf(const QFont& font) {
@@ -159,7 +141,7 @@ TDialog::TDialog(TWindow* parent, int resourceId, TModule* module)
 TDialog::~TDialog() = default;
 
 TDialogBaseUnits TDialog::GetBaseUnits() const {
-  return BaseUnitsOf(DialogWidget ? DialogWidget->font() : DialogFont());
+  return BaseUnitsOf(DialogWidget ? DialogWidget->font() : SystemFont());
 }
 
 HWND TDialog::GetDlgItem(int id) const {
@@ -173,7 +155,8 @@ QWidget* TDialog::CreateWidget(QWidget* parentWidget) {
   if (!Template) return nullptr;
   DialogWidget = new TDialogWidget(this, parentWidget);
   DialogWidget->setModal(true);
-  DialogWidget->setFont(DialogFont());
+  // The templates name no font: dialogs use the system font.
+  DialogWidget->setFont(SystemFont());
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (Template->Style & dlgstyle::SysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   DialogWidget->setWindowFlags(flags);

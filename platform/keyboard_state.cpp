@@ -1,5 +1,8 @@
 #include "platform/keyboard_state.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QGuiApplication>
 
 #if __has_include(<X11/XKBlib.h>) && defined(VK_HAVE_X11)
@@ -15,8 +18,17 @@ bool QueryLockStates(TLockStates& states) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->display()) return false;
   Display* display = x11->display();
-  auto named = [display](const char* name, bool& on, bool& known) {
-    const Atom atom = XInternAtom(display, name, True);
+  // An atom's name stays bound for the connection's life: each is asked
+  // once, not at every look at the lights.
+  static Display* atomsOf = nullptr;
+  static Atom atoms[3] = {};
+  if (atomsOf != display) {
+    atomsOf = display;
+    std::fill(std::begin(atoms), std::end(atoms), Atom{0});
+  }
+  auto named = [display](int index, const char* name, bool& on, bool& known) {
+    if (atoms[index] == 0) atoms[index] = XInternAtom(display, name, True);
+    const Atom atom = atoms[index];
     if (atom == 0) return;
     int lit = 0;
     XkbIndicatorMapRec map{};
@@ -25,9 +37,9 @@ bool QueryLockStates(TLockStates& states) {
     known = map.mods.mask != 0 || map.ctrls != 0 || map.groups != 0;
     on = lit != 0;
   };
-  named("Caps Lock", states.Caps, states.KnowsCaps);
-  named("Num Lock", states.Num, states.KnowsNum);
-  named("Scroll Lock", states.Scroll, states.KnowsScroll);
+  named(0, "Caps Lock", states.Caps, states.KnowsCaps);
+  named(1, "Num Lock", states.Num, states.KnowsNum);
+  named(2, "Scroll Lock", states.Scroll, states.KnowsScroll);
   return true;
 #else
   (void)states;

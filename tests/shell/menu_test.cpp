@@ -1,7 +1,12 @@
 // The menu bar, built from menu 100, item by item against the program's
 // table of texts, ids, hints and initial gray state; the accelerators.
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -198,6 +203,31 @@ TEST(Resources, AcceleratorTableHundred) {
     EXPECT_EQ(table->Entries[i].Key, want[i].Key) << i;
     EXPECT_EQ(table->Entries[i].Id, want[i].Id) << i;
   }
+}
+
+// The start makes the titles only; the first opening of a popup makes its
+// items, as the table has them, with their hints.
+TEST_F(ShellTest, APopupGetsItsItemsAsItFirstOpens) {
+  Start();
+  QMenuBar* bar = static_cast<QMainWindow*>(Frame().GetHandle())->menuBar();
+  ASSERT_EQ(bar->actions().size(), 7);
+  QMenu* filters = bar->actions()[2]->menu();
+  ASSERT_TRUE(filters->actions().isEmpty());
+  bar->setActiveAction(bar->actions()[2]);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(filters));
+  std::vector<std::string> want, got;
+  const Item* item =
+      std::find_if(std::begin(kMenu), std::end(kMenu), [](const Item& i) { return std::string(i.Text) == "抽出(&X)"; });
+  for (++item; item != std::end(kMenu) && item->Depth > 0; ++item)
+    if (item->Depth == 1) want.push_back(item->Text);
+  for (QAction* a : filters->actions()) {
+    got.push_back(Utf8(a->text()));
+    if (a->menu()) EXPECT_FALSE(a->menu()->actions().isEmpty()) << Utf8(a->text());
+  }
+  EXPECT_EQ(got, want);
+  QTest::keyClick(filters->windowHandle(), Qt::Key_Down);
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "文字の範囲を指定して武装を絞り込む");
+  QTest::keyClick(filters->windowHandle(), Qt::Key_Escape);
 }
 
 TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
