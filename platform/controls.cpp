@@ -354,6 +354,7 @@ class TListWidget : public QListWidget {
   explicit TListWidget(QWidget* parent);
 
   void SetColumn(const QString& header, QStringList cells, bool shown);
+  void SetLines(std::span<const std::string_view> sjis);
   bool HasColumn() const { return Shown; }
   const QString& Header() const { return HeaderText; }
   QString Cell(int row) const { return row >= 0 && row < Cells.size() ? Cells[row] : QString(); }
@@ -418,6 +419,9 @@ class TListWidget : public QListWidget {
   int CellWidth = 0;
   QHash<QString, int> LineWidths;
   QFont WidthFont;
+  // The lines' texts as last set, by their bytes: a list shows the same
+  // lines in ever new orders, and converting them was most of a refill.
+  QHash<QByteArray, QString> LineTexts;
   QWidget* HeaderStrip;
 };
 
@@ -480,8 +484,28 @@ TListWidget::TListWidget(QWidget* parent) : QListWidget(parent), HeaderStrip(new
 void TListWidget::SetColumn(const QString& header, QStringList cells, bool shown) {
   HeaderText = header;
   Cells = std::move(cells);
+  // No column before and none now: the lines are laid out as they were.
+  if (!shown && !Shown) return;
   Shown = shown;
   Relayout();
+}
+
+void TListWidget::SetLines(std::span<const std::string_view> sjis) {
+  clear();
+  SetColumn(QString(), {}, false);
+  QHash<QByteArray, QString> texts;
+  texts.reserve(static_cast<qsizetype>(sjis.size()));
+  for (const std::string_view line : sjis) {
+    const QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
+    const auto known = LineTexts.constFind(bytes);
+    const QString text = known != LineTexts.cend() ? *known : FromSjis(line);
+    texts.insert(bytes, text);
+    auto* item = new QListWidgetItem(text);
+    item->setData(Qt::UserRole, bytes);
+    addItem(item);
+  }
+  LineTexts = std::move(texts);
+  CaretOnFirstLine(this);
 }
 
 void TListWidget::Relayout() {
@@ -547,6 +571,10 @@ int TListBox::AddString(const char* sjis) {
   list->addItem(item);
   if (list->count() == 1) CaretOnFirstLine(list);
   return list->row(item);
+}
+
+void TListBox::SetStrings(std::span<const std::string_view> sjis) {
+  if (auto* lines = dynamic_cast<TListWidget*>(ListOf(*this))) lines->SetLines(sjis);
 }
 
 void TListBox::ClearList() {

@@ -199,6 +199,7 @@ void TVkClient::LoadWeaponData(const char* path) {
   if (!app) return;
   if (path) app->OpenFileData.SetFileName(path);
   if (ReadWeaponFile() != 0) return;
+  record_lines_ = RecordListLines();
 
   auto* detail = new TVkEdit(nullptr, 0, "", 0, 0, 0, 0, 0, true);
   auto* detailFrame = new TVkChild(*this, kDetailCaption.c_str(), detail, false);
@@ -232,10 +233,11 @@ void TVkClient::FillList() {
   if (!ListWnd || !ListChild) return;
   // Disabling the list would push the keyboard focus elsewhere for good.
   const bool focused = ListWnd->HasFocus();
-  ListWnd->ClearList();
   ListWnd->EnableWindow(false);
-  const std::vector<std::string> lines = CurrentListLines();  // fills LineRecord
-  for (const std::string& line : lines) ListWnd->AddString(line.c_str());
+  std::vector<std::string_view> lines;
+  for (const int16_t record : CurrentListOrder())  // fills LineRecord
+    if (record >= 0 && static_cast<std::size_t>(record) < record_lines_.size()) lines.push_back(record_lines_[record]);
+  ListWnd->SetStrings(lines);
   ShowKeyColumnOfSlot();
   ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
   ShowChain();

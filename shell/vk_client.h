@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/choose_font_dialog.h"
 #include "platform/command_table.h"
@@ -89,4 +90,8 @@ class TVkClient : public TMDIClient {
   // The commands of vk_client.cpp.
   void CmOpen();
   void CmFont();
+
+ private:
+  // Each record's list line, made at load: a refill only orders them.
+  std::vector<std::string> record_lines_;
 };

@@ -268,6 +268,36 @@ TEST(Controls, ListBoxKeepsOrderUnlessSortedAndTellsSelections) {
   EXPECT_EQ(plain.GetCount(), 0);
 }
 
+TEST(Controls, ListBoxTakesAllLinesAtOnceAsAddingEachWould) {
+  TRecorder parent;
+  TListBox list(&parent, 1, 0, 0, 100, 100);
+  list.Attr.Style &= ~LBS_SORT;
+  parent.Create();
+  auto* widget = qobject_cast<QListWidget*>(list.GetHandle());
+  list.AddString("old");
+  list.SetColumn("key", {"1"});
+  auto expect_lines = [&](const std::vector<std::string_view>& lines) {
+    ASSERT_EQ(list.GetCount(), static_cast<int>(lines.size()));
+    for (int i = 0; i < list.GetCount(); ++i) {
+      EXPECT_EQ(list.GetStringAt(i), lines[static_cast<std::size_t>(i)]) << i;
+      EXPECT_EQ(widget->item(i)->text(), FromSjis(lines[static_cast<std::size_t>(i)])) << i;
+    }
+    EXPECT_FALSE(list.HasColumn());
+    EXPECT_EQ(list.GetSelIndex(), LB_ERR);
+    if (!lines.empty()) EXPECT_EQ(widget->currentRow(), 0);
+  };
+  const std::string shield = Sjis("盾Ａ"), beam = "beam 01", bad = "\xFF\x81", light = Sjis("光");
+  parent.Notes.clear();
+  list.SetStrings(std::vector<std::string_view>{shield, beam, bad});
+  expect_lines({shield, beam, bad});
+  // Known lines in a new order beside a new one: each shows its own text.
+  list.SetStrings(std::vector<std::string_view>{bad, light, shield});
+  expect_lines({bad, light, shield});
+  EXPECT_TRUE(parent.Notes.empty());
+  list.SetStrings({});
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
 TEST(Controls, CheckBoxBoundToAnExistingWidgetToggles) {
   TRecorder parent;
   parent.Create();
