@@ -1,7 +1,8 @@
 // The time of each command family from the command to the refilled list,
-// through the real program on the offscreen platform: the dialog made,
-// shown, answered through its widgets and closed, the engine's work and the
-// list refilled. For the sample catalog and for a file of 400 weapons.
+// through the real program on the offscreen platform: the dialog shown,
+// answered through its widgets and closed, the engine's work and the list
+// refilled. Each repetition starts from the catalog as loaded. For the
+// sample catalog and for a file of 400 weapons.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,14 +13,19 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include "base/atomic_file.h"
 #include "data/record_writer.h"
+#include "platform/paint_window.h"
 #include "resources/ids.h"
+#include "selection/list_key.h"
 #include "selection/selection_ring.h"
+#include "selection/step_chain.h"
 #include "shell/extra_windows.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/program_driver.h"
+#include "text/list_text.h"
 #include "text/saved_lists.h"
 
 namespace {
@@ -67,59 +73,56 @@ void Label(benchmark::State& state, ProgramDriver& d) {
                  " listed");
 }
 
-// A command that makes a step, timed; then back to all, untimed.
-void Step(benchmark::State& state, unsigned id, const std::vector<Answer>& answers) {
-  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    d.Route(id, answers);
-    state.PauseTiming();
-    Label(state, d);
-    if (SelectionRing.CanUndo()) d.Route(CM_BACK_TO_ALL);
-    state.ResumeTiming();
-  }
+// The catalog as its load left it: every weapon in file order, no earlier
+// step, no key. Untimed before each repetition, so that each figure is one
+// command's cost and not also that of the steps before it.
+void Reset(benchmark::State& state, ProgramDriver& d) {
+  state.PauseTiming();
+  SelectionRing.Start();
+  ForgetStepChains();
+  ForgetListKeys();
+  d.Client().FillList();
+  state.ResumeTiming();
 }
 
+// One command, timed, from the catalog as loaded.
 void Repeat(benchmark::State& state, unsigned id, const std::vector<Answer>& answers = {}) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
-  for (auto _ : state) d.Route(id, answers);
+  for (auto _ : state) {
+    Reset(state, d);
+    d.Route(id, answers);
+  }
   Label(state, d);
 }
 
-void BM_FilterNumeric(benchmark::State& s) { Step(s, CM_FILTER_PRICE, {PastedRangeAnswer("", "")}); }
+void BM_FilterNumeric(benchmark::State& s) { Repeat(s, CM_FILTER_PRICE, {PastedRangeAnswer("", "")}); }
 void BM_FilterDistance(benchmark::State& s) {
-  Step(s, CM_FILTER_DAMAGE, {PastedRangeAnswer("1", "9"), PastedRangeAnswer("-32768", "32767")});
+  Repeat(s, CM_FILTER_DAMAGE, {PastedRangeAnswer("1", "9"), PastedRangeAnswer("-32768", "32767")});
 }
-void BM_FilterNameRange(benchmark::State& s) { Step(s, CM_FILTER_NAME_RANGE, {PastedRangeAnswer("", "")}); }
-void BM_FilterNameContains(benchmark::State& s) { Step(s, CM_FILTER_NAME_CONTAINS, {TextAnswer("")}); }
+void BM_FilterNameRange(benchmark::State& s) { Repeat(s, CM_FILTER_NAME_RANGE, {PastedRangeAnswer("", "")}); }
+void BM_FilterNameContains(benchmark::State& s) { Repeat(s, CM_FILTER_NAME_CONTAINS, {TextAnswer("")}); }
 void BM_FilterPlace(benchmark::State& s) {
-  Step(s, CM_FILTER_PLACE, {TickAnswer({IDC_PLACE_HAND, IDC_PLACE_ARM, IDC_PLACE_SHOULDER})});
+  Repeat(s, CM_FILTER_PLACE, {TickAnswer({IDC_PLACE_HAND, IDC_PLACE_ARM, IDC_PLACE_SHOULDER})});
 }
 void BM_FilterAttribute(benchmark::State& s) {
-  Step(s, CM_FILTER_ATTRIBUTE,
-       {TickAnswer({IDC_ATTR_FIRST, IDC_ATTR_FIRST + 1, IDC_ATTR_FIRST + 2, IDC_ATTR_FIRST + 3})});
+  Repeat(s, CM_FILTER_ATTRIBUTE,
+         {TickAnswer({IDC_ATTR_FIRST, IDC_ATTR_FIRST + 1, IDC_ATTR_FIRST + 2, IDC_ATTR_FIRST + 3})});
 }
 
-void BM_Undo(benchmark::State& state) {
+// A command that needs a filter before it: the filter untimed.
+void AfterAFilter(benchmark::State& state, unsigned id) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   for (auto _ : state) {
+    Reset(state, d);
     state.PauseTiming();
     d.Route(CM_FILTER_PRICE, {PastedRangeAnswer("-32768", "32767")});
     state.ResumeTiming();
-    d.Route(CM_UNDO_FILTER);
+    d.Route(id);
   }
   Label(state, d);
 }
-
-void BM_BackToAll(benchmark::State& state) {
-  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    d.Route(CM_FILTER_PRICE, {PastedRangeAnswer("-32768", "32767")});
-    state.ResumeTiming();
-    d.Route(CM_BACK_TO_ALL);
-  }
-  Label(state, d);
-}
+void BM_Undo(benchmark::State& s) { AfterAFilter(s, CM_UNDO_FILTER); }
+void BM_BackToAll(benchmark::State& s) { AfterAFilter(s, CM_BACK_TO_ALL); }
 
 void BM_SortName(benchmark::State& s) { Repeat(s, CM_SORT_NAME); }
 void BM_SortNumeric(benchmark::State& s) { Repeat(s, CM_SORT_PRICE); }
@@ -154,6 +157,12 @@ void BM_SaveDetails(benchmark::State& s) { Save(s, CM_SAVE_DETAIL_LIST); }
 
 // The saves without their dialog: the program's own part, the text made and
 // written through the atomic writer (with its fsync).
+void BM_SaveNamesWriteOnly(benchmark::State& state) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  const std::string path = d.Work.path() + "/bench-names.txt";
+  for (auto _ : state) benchmark::DoNotOptimize(SaveNameList(path, CurrentListLines()).ok);
+  Label(state, d);
+}
 void BM_SaveDetailsWriteOnly(benchmark::State& state) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   const int count = d.Client().ListWnd->GetCount();
@@ -207,6 +216,26 @@ void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
   d.Route(CM_RANGE_CHART);
 }
 
+// Saving the chart as PNG without its dialog: the picture painted at
+// 640 by 480, encoded and written through the atomic writer (its fsync
+// included), with four weapons compared.
+void BM_SaveChartPngWriteOnly(benchmark::State& state) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  TVkClient& c = d.Client();
+  auto* list = qobject_cast<QListWidget*>(c.ListWnd->GetHandle());
+  for (int row : {1, 2, 3, 4}) {
+    list->setCurrentRow(row);
+    d.Route(CM_COMPARE_ADD);
+  }
+  d.Route(CM_RANGE_CHART);
+  const std::string path = d.Work.path() + "/bench-chart.png";
+  for (auto _ : state) benchmark::DoNotOptimize(WriteFileAtomically(path, c.ChartWnd->PaintPng(640, 480)).ok);
+  state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  Label(state, d);
+  d.Route(CM_COMPARE_CLEAR);
+  d.Route(CM_RANGE_CHART);
+}
+
 #define VK_COMMAND_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.2)
 
 }  // namespace
@@ -230,10 +259,12 @@ VK_COMMAND_BENCH(BM_Direction);
 VK_COMMAND_BENCH(BM_DamageFormula);
 VK_COMMAND_BENCH(BM_SaveNames);
 VK_COMMAND_BENCH(BM_SaveDetails);
+VK_COMMAND_BENCH(BM_SaveNamesWriteOnly);
 VK_COMMAND_BENCH(BM_SaveDetailsWriteOnly);
 VK_COMMAND_BENCH(BM_ChooseLine);
 VK_COMMAND_BENCH(BM_RefillListOnly);
 VK_COMMAND_BENCH(BM_ChooseLineWithComparisonAndChart);
+VK_COMMAND_BENCH(BM_SaveChartPngWriteOnly);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
