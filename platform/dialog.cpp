@@ -325,7 +325,17 @@ void TDialog::CentreOnScreen() {
 }
 
 int TDialog::Execute() {
-  if (!Create()) return -1;
+  if (DialogWidget && GetHandle() == DialogWidget) {
+    // The window of the last run, kept: that run's set-up ends, and this
+    // one is set up as a new window would be.
+    CleanupWindow();
+    PlaceWidget();
+    SetupWindow();
+  } else {
+    DialogWidget = nullptr;
+    Controls.clear();
+    if (!Create()) return -1;
+  }
   // Limits set while the class set its controls up are kept under the width check.
   for (const TControl& c : Controls)
     if (c.Source->Kind == TControlKind::Edit && !(c.Source->Style & dlgstyle::EditAutoHScroll))
@@ -333,9 +343,11 @@ int TDialog::Execute() {
   ApplyCtlColors();
   SetInitialFocus();
   const int result = RunModal(*DialogWidget);
-  Destroy();
-  DialogWidget = nullptr;
-  Controls.clear();
+  if (!KeepsWindow) {
+    Destroy();
+    DialogWidget = nullptr;
+    Controls.clear();
+  }
   return result;
 }
 

@@ -27,9 +27,17 @@ const SjisText kContainsPrompt("選択する文字を指定して下さい");
 constexpr int kContainsBuffer = 60;
 
 // The range dialog with the captions already in RangeTransfer; true on OK.
+// One dialog serves every request, kept among the client's windows (which
+// own them) and set up afresh at each opening.
 bool AskRange(TVkClient& client) {
-  TRangeDlg dialog(&client, IDD_RANGE);
-  return dialog.Execute() == IDOK;
+  TRangeDlg* dialog = nullptr;
+  for (TWindow* w : client.GetChildren())
+    if ((dialog = dynamic_cast<TRangeDlg*>(w))) break;
+  if (!dialog) {
+    dialog = new TRangeDlg(&client, IDD_RANGE);
+    dialog->KeepWindowBetweenRuns();
+  }
+  return dialog->Execute() == IDOK;
 }
 
 // The distance range first, for the keys over distances. False when the
