@@ -90,6 +90,9 @@ std::string_view SjisPrefix(std::string_view text, std::size_t limit) {
 
 std::string DecodeSjis(std::string_view sjis) {
   static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+  // ASCII stands for itself: numbers and Latin names need no converter.
+  if (std::all_of(sjis.begin(), sjis.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(sjis);
   std::string out;
   out.reserve(sjis.size() * 3 / 2);
   const char* in = sjis.data();

@@ -1,11 +1,14 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -411,6 +414,7 @@ class TListWidget : public QListWidget {
   }
   void Relayout();
   void PlaceHeader();
+  int NumberWidth(const QString& cell, const QFontMetrics& metrics);
 
   QString HeaderText;
   QStringList Cells;  // by row
@@ -419,6 +423,8 @@ class TListWidget : public QListWidget {
   int CellWidth = 0;
   QHash<QString, int> LineWidths;
   QFont WidthFont;
+  qreal DigitAdvance[11] = {};  // 0 to 9, then the minus sign
+  std::optional<QFont> DigitFont;
   // The lines' texts as last set, by their bytes: a list shows the same
   // lines in ever new orders, and converting them was most of a refill.
   QHash<QByteArray, QString> LineTexts;
@@ -508,6 +514,28 @@ void TListWidget::SetLines(std::span<const std::string_view> sjis) {
   CaretOnFirstLine(this);
 }
 
+int TListWidget::NumberWidth(const QString& cell, const QFontMetrics& metrics) {
+  // The cells are numbers: the sum of their characters' advances, each
+  // taken once per font, instead of laying each cell out as text, which
+  // was most of a refill. Anything else is measured whole.
+  if (!DigitFont || *DigitFont != font()) {
+    DigitFont = font();
+    const QFontMetricsF exact(*DigitFont);
+    for (int i = 0; i < 11; ++i) DigitAdvance[i] = exact.horizontalAdvance(QLatin1Char("0123456789-"[i]));
+  }
+  qreal width = 0;
+  for (const QChar c : cell) {
+    const char16_t u = c.unicode();
+    if (u == u'-')
+      width += DigitAdvance[10];
+    else if (u >= u'0' && u <= u'9')
+      width += DigitAdvance[u - u'0'];
+    else
+      return metrics.horizontalAdvance(cell);
+  }
+  return static_cast<int>(std::ceil(width));
+}
+
 void TListWidget::Relayout() {
   if (!HeaderStrip) return;
   TextWidth = 0;
@@ -517,7 +545,7 @@ void TListWidget::Relayout() {
     // The style's own margins around a line's text.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     CellWidth = metrics.horizontalAdvance(HeaderLabel());
-    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, metrics.horizontalAdvance(cell));
+    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, NumberWidth(cell, metrics));
     // A list holds the same few hundred lines in ever new orders: their
     // widths are measured once per font.
     if (WidthFont != font()) {
