@@ -29,6 +29,12 @@ TEST(AppendFormatted, AnEmptyResultLeavesTheTextAndALongOneComesWhole) {
   const std::string long_text(100000, 'x');
   AppendFormatted(out, "%s!", long_text.c_str());
   EXPECT_EQ(out, "abc" + long_text + "!");
+  // Around the room the text is first written into.
+  for (const std::size_t n : {254u, 255u, 256u, 257u}) {
+    std::string around = "<";
+    AppendFormatted(around, "%s>", std::string(n, 'y').c_str());
+    EXPECT_EQ(around, "<" + std::string(n, 'y') + ">") << n;
+  }
 }
 
 }  // namespace
