@@ -8,6 +8,7 @@
 
 #include "platform/window.h"
 
+class QImage;
 class QPainter;
 class TFont;
 
@@ -41,6 +42,12 @@ class TDC {
   QPainter& Painter;
 };
 
+// A PNG file's bytes for an opaque picture, every pixel kept: 8-bit RGB
+// rows, unfiltered and deflated at zlib's fastest level, which packs a
+// chart of flat colours about as small as the slowest settings and many
+// times sooner. Empty for a null picture or when zlib fails.
+std::string PngOf(const QImage& picture);
+
 class TPaintWindow : public TWindow {
  public:
   explicit TPaintWindow(TWindow* parent, const char* title = nullptr, TModule* module = nullptr);
@@ -48,6 +55,8 @@ class TPaintWindow : public TWindow {
   // The size of the area Paint draws on.
   int ClientWidth() const;
   int ClientHeight() const;
+  // Paint at this size into a picture; null when none can be had.
+  QImage PaintPicture(int width, int height);
   // Paint at this size into a PNG file's bytes; empty when it cannot be had.
   std::string PaintPng(int width, int height);
 

@@ -252,6 +252,8 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
       ASSERT_TRUE(
           image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
       EXPECT_EQ(image.size(), QSize(w, h));
+      // Every pixel as the chart paints it.
+      EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), c.ChartWnd->PaintPicture(w, h));
     } else {
       // The engine's drawing at the window's size, and well-formed XML.
       EXPECT_EQ(bytes, RangeChartSvg(DrawRangeChart(ChartSeries(Comparison.Weapons(), 2), w, h)));
