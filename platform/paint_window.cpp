@@ -1,10 +1,10 @@
 #include "platform/paint_window.h"
 
-#include <zlib.h>
-
+#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -119,13 +119,28 @@ void AppendBigEndian(std::string& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
+// The CRC-32 of PNG chunks (ISO 3309, the one zlib and Ethernet use).
+uint32_t Crc32(std::string_view bytes) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (const char byte : bytes) c = table[(c ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
 void AppendChunk(std::string& png, const char (&type)[5], std::string_view data) {
   AppendBigEndian(png, static_cast<uint32_t>(data.size()));
   const std::size_t start = png.size();
   png.append(type, 4);
   png += data;
-  const auto* bytes = reinterpret_cast<const Bytef*>(png.data() + start);
-  AppendBigEndian(png, static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(png.size() - start))));
+  AppendBigEndian(png, Crc32(std::string_view(png).substr(start)));
 }
 }  // namespace
 
@@ -139,35 +154,23 @@ std::string PngOf(const QImage& picture) {
   AppendBigEndian(header, static_cast<uint32_t>(height));
   header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter method, no interlace
 
-  z_stream zip{};
-  if (deflateInit(&zip, Z_BEST_SPEED) != Z_OK) return {};
-  std::string data;
-  std::vector<Bytef> row(1 + 3 * static_cast<std::size_t>(width));  // filter type 0, then R G B per pixel
-  Bytef out[1 << 16];
-  bool failed = false;
-  for (int y = 0; y < height && !failed; ++y) {
+  // Each row: its filter type (0, none), then R G B per pixel.
+  const qsizetype row = 1 + 3 * static_cast<qsizetype>(width);
+  QByteArray rows(row * height, Qt::Uninitialized);
+  for (int y = 0; y < height; ++y) {
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    char* at = rows.data() + row * y;
+    *at++ = 0;
     for (int x = 0; x < width; ++x) {
-      Bytef* at = &row[1 + 3 * static_cast<std::size_t>(x)];
-      at[0] = static_cast<Bytef>(qRed(pixels[x]));
-      at[1] = static_cast<Bytef>(qGreen(pixels[x]));
-      at[2] = static_cast<Bytef>(qBlue(pixels[x]));
+      *at++ = static_cast<char>(qRed(pixels[x]));
+      *at++ = static_cast<char>(qGreen(pixels[x]));
+      *at++ = static_cast<char>(qBlue(pixels[x]));
     }
-    zip.next_in = row.data();
-    zip.avail_in = static_cast<uInt>(row.size());
-    const bool last = y + 1 == height;
-    int status = Z_OK;
-    do {
-      zip.next_out = out;
-      zip.avail_out = sizeof out;
-      status = deflate(&zip, last ? Z_FINISH : Z_NO_FLUSH);
-      if (status == Z_STREAM_ERROR) break;
-      data.append(reinterpret_cast<const char*>(out), sizeof out - zip.avail_out);
-    } while (zip.avail_out == 0);
-    failed = status == Z_STREAM_ERROR || (last && status != Z_STREAM_END);
   }
-  deflateEnd(&zip);
-  if (failed) return {};
+  // Qt's zlib stream, after the four bytes of length it puts first.
+  const QByteArray packed = qCompress(rows, 1);
+  if (packed.size() <= 4) return {};
+  const std::string_view data(packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4));
 
   std::string png("\x89PNG\r\n\x1A\n", 8);
   AppendChunk(png, "IHDR", header);

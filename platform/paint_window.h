@@ -43,9 +43,9 @@ class TDC {
 };
 
 // A PNG file's bytes for an opaque picture, every pixel kept: 8-bit RGB
-// rows, unfiltered and deflated at zlib's fastest level, which packs a
-// chart of flat colours about as small as the slowest settings and many
-// times sooner. Empty for a null picture or when zlib fails.
+// rows, unfiltered and deflated at the fastest level, which packs a chart
+// of flat colours about as small as the slowest settings and many times
+// sooner. Empty for a null picture or when it cannot be packed.
 std::string PngOf(const QImage& picture);
 
 class TPaintWindow : public TWindow {
