@@ -22,6 +22,7 @@
 #include "platform/font.h"
 #include "platform/modal.h"
 #include "platform/module.h"
+#include "platform/xpm.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ void TDialog::BuildControls(QWidget* dialog) {
       case TControlKind::Icon: {
         auto* label = new QLabel(dialog);
         const TIconResource* icon = GetModule()->FindIcon(static_cast<unsigned>(std::atoi(c.Text ? c.Text : "")));
-        if (icon) label->setPixmap(QPixmap(icon->Xpm));
+        if (icon) label->setPixmap(QPixmap::fromImage(ReadXpm(icon->Xpm)));
         w = label;
         break;
       }

@@ -33,6 +33,7 @@
 #include "platform/mdi.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
+#include "platform/xpm.h"
 
 namespace {
 unsigned CommandOf(const QAction* action) { return action ? action->data().toUInt() : 0; }
@@ -225,7 +226,7 @@ bool TFrameWindow::SetIcon(TModule* module, unsigned iconId) {
   static auto* pictures = new QHash<const TIconResource*, QIcon>;
   auto known = pictures->constFind(res);
   if (known == pictures->cend()) {
-    const QPixmap pixmap(res->Xpm);
+    const QPixmap pixmap = QPixmap::fromImage(ReadXpm(res->Xpm));
     if (pixmap.isNull()) return false;
     known = pictures->insert(res, QIcon(pixmap));
   }

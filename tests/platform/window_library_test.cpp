@@ -29,6 +29,7 @@
 #include "platform/open_save_dialog.h"
 #include "platform/paint_window.h"
 #include "platform/qt_text.h"
+#include "platform/xpm.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -383,6 +384,25 @@ TEST(Pictures, PngKeepsEveryPixel) {
   }
   EXPECT_GT(PngOf(noise).size(), std::size_t{1} << 16);
   EXPECT_TRUE(PngOf(QImage()).empty());
+}
+
+// XPM pictures read as Qt reads them: those of one character per pixel and
+// #RRGGBB or None directly, any other kind by Qt.
+TEST(Pictures, XpmReadsAsQtDoes) {
+  static const char* const simple[] = {"4 3 3 1", ". c None", "a c #102030", "B c #FFeE01", "..aB", "aBBa", "B..."};
+  static const char* const opaque[] = {"2 2 2 1", "x c #000000", "y c #ffffff", "xy", "yx"};
+  static const char* const twoPerPixel[] = {"2 1 2 2", "aa c #FF0000", "bb c None", "aabb"};
+  static const char* const named[] = {"2 1 2 1", "w c white", "k c black", "wk"};
+  static const char* const shortRow[] = {"3 1 1 1", "a c #123456", "aa"};
+  for (const char* const* xpm : {simple, opaque, twoPerPixel, named, shortRow}) {
+    const QImage qt(xpm);
+    const QImage ours = ReadXpm(xpm);
+    ASSERT_EQ(ours.isNull(), qt.isNull()) << xpm[0];
+    if (qt.isNull()) continue;
+    EXPECT_EQ(ours.convertToFormat(QImage::Format_ARGB32), qt.convertToFormat(QImage::Format_ARGB32)) << xpm[0];
+    EXPECT_EQ(ours.hasAlphaChannel(), qt.hasAlphaChannel()) << xpm[0];
+  }
+  EXPECT_TRUE(ReadXpm(nullptr).isNull());
 }
 
 TEST(MessageBoxes, AnswersFollowTheButtons) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include "base/sjis.h"
 #include "platform/commands.h"
 #include "platform/module.h"
+#include "platform/xpm.h"
 #include "resources/ids.h"
 #include "resources/velko_module.h"
 #include "selection/keys.h"
@@ -181,9 +183,16 @@ TEST(Resources, EveryTextOfTheModuleConvertsToShiftJis) {
       }
   EXPECT_EQ(m.LoadString(IDS_CANNOT_READ_FILE), Sjis("ファイル %s を読むことができません。"));
   EXPECT_EQ(m.LoadString(IDS_ABOUT_PROGRAM), Sjis("プログラムについての情報"));
-  EXPECT_NE(m.FindIcon(IDI_FRAME), nullptr);
-  EXPECT_NE(m.FindIcon(IDI_CATALOG), nullptr);
-  EXPECT_NE(m.FindCursor(IDCUR_CONTEXT_HELP), nullptr);
+  ASSERT_NE(m.FindIcon(IDI_FRAME), nullptr);
+  ASSERT_NE(m.FindIcon(IDI_CATALOG), nullptr);
+  ASSERT_NE(m.FindCursor(IDCUR_CONTEXT_HELP), nullptr);
+  // Each picture reads as Qt reads it.
+  for (const char* const* xpm :
+       {m.FindIcon(IDI_FRAME)->Xpm, m.FindIcon(IDI_CATALOG)->Xpm, m.FindCursor(IDCUR_CONTEXT_HELP)->Xpm}) {
+    const QImage ours = ReadXpm(xpm);
+    ASSERT_EQ(ours.size(), QSize(32, 32)) << xpm[0];
+    EXPECT_EQ(ours.convertToFormat(QImage::Format_ARGB32), QImage(xpm).convertToFormat(QImage::Format_ARGB32));
+  }
 }
 
 TEST(Resources, AcceleratorTableHundred) {
