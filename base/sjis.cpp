@@ -33,13 +33,18 @@ class Converter {
   // offending byte when a sequence is invalid or incomplete.
   bool Run(const char*& in, std::size_t& in_left, std::string& out) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[1024];
     while (in_left > 0) {
-      char* out_ptr = buffer;
-      std::size_t out_left = sizeof buffer;
+      // Room for all that is left at once (no character takes more than
+      // four bytes either way): given less, the converter converts the same
+      // input again for each piece of output.
+      const std::size_t start = out.size();
+      const std::size_t room = in_left * 4 + 16;
+      out.resize(start + room);
+      char* out_ptr = out.data() + start;
+      std::size_t out_left = room;
       char* in_ptr = const_cast<char*>(in);
       const std::size_t rc = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
-      out.append(buffer, out_ptr - buffer);
+      out.resize(start + (room - out_left));
       in = in_ptr;
       if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
     }
