@@ -25,7 +25,6 @@
 #include "shell/vk_windows.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/program_driver.h"
-#include "text/list_text.h"
 #include "text/saved_lists.h"
 
 namespace {
@@ -159,8 +158,13 @@ void BM_SaveDetails(benchmark::State& s) { Save(s, CM_SAVE_DETAIL_LIST); }
 // written through the atomic writer (with its fsync).
 void BM_SaveNamesWriteOnly(benchmark::State& state) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  const TVkList& list = *d.Client().ListWnd;
   const std::string path = d.Work.path() + "/bench-names.txt";
-  for (auto _ : state) benchmark::DoNotOptimize(SaveNameList(path, CurrentListLines()).ok);
+  for (auto _ : state) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.GetCount(); ++i) lines.push_back(list.GetStringAt(i));
+    benchmark::DoNotOptimize(SaveNameList(path, lines).ok);
+  }
   Label(state, d);
 }
 void BM_SaveDetailsWriteOnly(benchmark::State& state) {
@@ -216,10 +220,10 @@ void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
   d.Route(CM_RANGE_CHART);
 }
 
-// Saving the chart as PNG without its dialog: the picture painted at
-// 640 by 480, encoded and written through the atomic writer (its fsync
-// included), with four weapons compared.
-void BM_SaveChartPngWriteOnly(benchmark::State& state) {
+// Saving the chart as PNG without its dialog, four weapons compared: the
+// picture painted at 640 by 480 and encoded; then also written through the
+// atomic writer (its fsync included), as the save does.
+void ChartPng(benchmark::State& state, bool write) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   TVkClient& c = d.Client();
   auto* list = qobject_cast<QListWidget*>(c.ListWnd->GetHandle());
@@ -229,12 +233,19 @@ void BM_SaveChartPngWriteOnly(benchmark::State& state) {
   }
   d.Route(CM_RANGE_CHART);
   const std::string path = d.Work.path() + "/bench-chart.png";
-  for (auto _ : state) benchmark::DoNotOptimize(WriteFileAtomically(path, c.ChartWnd->PaintPng(640, 480)).ok);
-  state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string png = c.ChartWnd->PaintPng(640, 480);
+    bytes = png.size();
+    if (write) benchmark::DoNotOptimize(WriteFileAtomically(path, png).ok);
+  }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
   Label(state, d);
   d.Route(CM_COMPARE_CLEAR);
   d.Route(CM_RANGE_CHART);
 }
+void BM_ChartPngOnly(benchmark::State& s) { ChartPng(s, false); }
+void BM_SaveChartPngWriteOnly(benchmark::State& s) { ChartPng(s, true); }
 
 #define VK_COMMAND_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.2)
 
@@ -264,6 +275,7 @@ VK_COMMAND_BENCH(BM_SaveDetailsWriteOnly);
 VK_COMMAND_BENCH(BM_ChooseLine);
 VK_COMMAND_BENCH(BM_RefillListOnly);
 VK_COMMAND_BENCH(BM_ChooseLineWithComparisonAndChart);
+VK_COMMAND_BENCH(BM_ChartPngOnly);
 VK_COMMAND_BENCH(BM_SaveChartPngWriteOnly);
 
 int main(int argc, char** argv) {
