@@ -210,7 +210,7 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
                              std::vector<StepSegment>& segments, std::ostream& err) {
   std::vector<std::string> run;
   auto flush = [&]() -> bool {
-    StepSegment segment{ParseStepWords(run)};
+    StepSegment segment{ParseStepWords(run), false, {}};
     run.clear();
     if (segment.parsed.error) {
       err << "vkcat " << command << ": " << EnglishText(*segment.parsed.error) << "\n";

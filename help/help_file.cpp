@@ -204,7 +204,8 @@ HelpFile ParseHelpFile(std::string_view text) {
       }
       if (!IsValidKey(key)) {
         error("a topic needs a key of letters, digits, '_' or '-'");
-      } else if (!file.Add({std::string(key), ContextNumber(key), std::string(CutAt(title, kMaxHelpTitleBytes)), {}})) {
+      } else if (!file.Add(
+                     {std::string(key), ContextNumber(key), std::string(CutAt(title, kMaxHelpTitleBytes)), {}, {}})) {
         error("topic " + std::string(key) + " appears twice; the first one is kept");
       } else {
         topic = &file.topics.back();

@@ -38,7 +38,10 @@ int SignalPipe = -1;
 void OnEndSignal(int signo) {
   const int saved = errno;
   const char byte = static_cast<char>(signo);
-  if (SignalPipe >= 0) static_cast<void>(::write(SignalPipe, &byte, 1));
+  if (SignalPipe >= 0) {
+    // A full pipe already holds a wake-up, so a failed write loses nothing.
+    [[maybe_unused]] const ssize_t written = ::write(SignalPipe, &byte, 1);
+  }
   errno = saved;
 }
 

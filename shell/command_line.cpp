@@ -21,12 +21,8 @@ const char kVelkoUsage[] =
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
-  auto wrong = [&line](std::string error) {
-    line.Action = TCommandLine::Wrong;
-    line.Error = std::move(error);
-    line.File.reset();
-    return line;
-  };
+  // A wrong line is a fresh one: nothing read before the fault survives it.
+  auto wrong = [](std::string error) { return TCommandLine{TCommandLine::Wrong, std::nullopt, std::move(error)}; };
   bool optionsEnd = false;
   for (const std::string& arg : args) {
     if (!optionsEnd && arg == "--") {

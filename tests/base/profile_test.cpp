@@ -303,7 +303,7 @@ TEST_F(ProfileTest, TwoClosesAtOnceLoseNoKey) {
       if (children[i] == 0) {
         close(go[1]);
         char byte;
-        static_cast<void>(read(go[0], &byte, 1));  // both start on the same byte
+        if (read(go[0], &byte, 1) < 0) _exit(2);  // both start on the same byte
         _exit(WritePrivateProfileStrings(i == 0 ? first : second, path_.c_str()) ? 0 : 1);
       }
     }

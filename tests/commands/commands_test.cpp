@@ -605,7 +605,6 @@ Answer PickFile(const std::string& path, QFileDialog::AcceptMode mode, const cha
   };
 }
 
-Answer SaveSteps(const std::string& path) { return PickFile(path, QFileDialog::AcceptSave, "手順の保存"); }
 Answer RunSteps(const std::string& path) { return PickFile(path, QFileDialog::AcceptOpen, "手順の実行"); }
 
 TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {

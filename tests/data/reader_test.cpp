@@ -163,7 +163,9 @@ TEST(ReadWeaponFile, KeepsEachRecordAsTheFileHeldIt) {
     ResetProgramState();
     ASSERT_TRUE(ReadWeaponFile(WriteBytes(dir.File("good.dat"), good)).ok());
     for (int failed = 0; failed < 3; ++failed) {
-      if (failed > 0) ASSERT_EQ(ReadWeaponFile(WriteBytes(dir.File("bad.dat"), bad)).status, LoadStatus::Malformed);
+      if (failed > 0) {
+        ASSERT_EQ(ReadWeaponFile(WriteBytes(dir.File("bad.dat"), bad)).status, LoadStatus::Malformed);
+      }
       ASSERT_NE(FileRecords, nullptr);
       EXPECT_EQ(std::string(FileRecords[0], 3 * kRecordSize), good) << failed;
       EXPECT_EQ(Name(1), Sjis("試作"));

@@ -232,7 +232,8 @@ struct Heard {
 Heard Hear(QWidget* widget) {
   QAccessibleInterface* face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
   if (!face) return {};
-  return {face->role(), face->text(QAccessible::Name), face->text(QAccessible::Description), face->state().readOnly};
+  return {face->role(), face->text(QAccessible::Name), face->text(QAccessible::Description),
+          bool(face->state().readOnly)};
 }
 
 TEST_F(DesktopTest, TheCatalogWindowsAreNamedByTheirCaptions) {

@@ -160,7 +160,7 @@ ProgramDriver::ProgramDriver() {
 ProgramDriver::~ProgramDriver() {
   Stop();
   if (Running == this) Running = nullptr;
-  (void)chdir(OldDir.c_str());
+  if (chdir(OldDir.c_str()) != 0) std::perror("chdir");
 }
 
 ProgramDriver* ProgramDriver::Current() { return Running; }
