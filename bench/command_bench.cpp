@@ -194,17 +194,28 @@ void BM_RefillListOnly(benchmark::State& state) {
   Label(state, d);
 }
 
-// Choosing a line with four weapons compared and the range chart open: the
-// detail text, and the chart painted again at once (640 by 480).
-void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
-  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
-  TVkClient& c = d.Client();
-  auto* list = qobject_cast<QListWidget*>(c.ListWnd->GetHandle());
+// Four weapons compared and the range chart open; the benchmarks after the
+// one that asks for them run without them again (EndChart).
+QListWidget* CompareFourAndChart(ProgramDriver& d) {
+  auto* list = qobject_cast<QListWidget*>(d.Client().ListWnd->GetHandle());
   for (int row : {1, 2, 3, 4}) {
     list->setCurrentRow(row);
     d.Route(CM_COMPARE_ADD);
   }
   d.Route(CM_RANGE_CHART);
+  return list;
+}
+void EndChart(ProgramDriver& d) {
+  d.Route(CM_COMPARE_CLEAR);
+  d.Route(CM_RANGE_CHART);
+}
+
+// Choosing a line with four weapons compared and the range chart open: the
+// detail text, and the chart painted again at once (640 by 480).
+void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  TVkClient& c = d.Client();
+  QListWidget* list = CompareFourAndChart(d);
   c.ChartChild->MoveWindow(0, 0, 640, 480);
   QWidget* chart = c.ChartWnd->GetHandle();
   int row = 0;
@@ -215,9 +226,7 @@ void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
   }
   Label(state, d);
   state.counters["chart_px"] = chart->width() * chart->height();
-  // The benchmarks after this one run without them.
-  d.Route(CM_COMPARE_CLEAR);
-  d.Route(CM_RANGE_CHART);
+  EndChart(d);
 }
 
 // Saving the chart as PNG without its dialog, four weapons compared: the
@@ -226,12 +235,7 @@ void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
 void ChartPng(benchmark::State& state, bool write) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   TVkClient& c = d.Client();
-  auto* list = qobject_cast<QListWidget*>(c.ListWnd->GetHandle());
-  for (int row : {1, 2, 3, 4}) {
-    list->setCurrentRow(row);
-    d.Route(CM_COMPARE_ADD);
-  }
-  d.Route(CM_RANGE_CHART);
+  CompareFourAndChart(d);
   const std::string path = d.Work.path() + "/bench-chart.png";
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -241,8 +245,7 @@ void ChartPng(benchmark::State& state, bool write) {
   }
   state.counters["png_bytes"] = static_cast<double>(bytes);
   Label(state, d);
-  d.Route(CM_COMPARE_CLEAR);
-  d.Route(CM_RANGE_CHART);
+  EndChart(d);
 }
 void BM_ChartPngOnly(benchmark::State& s) { ChartPng(s, false); }
 void BM_SaveChartPngWriteOnly(benchmark::State& s) { ChartPng(s, true); }

@@ -231,7 +231,9 @@ TEST_F(ShellTest, APopupGetsItsItemsAsItFirstOpens) {
     if (item->Depth == 1) want.push_back(item->Text);
   for (QAction* a : filters->actions()) {
     got.push_back(Utf8(a->text()));
-    if (a->menu()) EXPECT_FALSE(a->menu()->actions().isEmpty()) << Utf8(a->text());
+    if (a->menu()) {
+      EXPECT_FALSE(a->menu()->actions().isEmpty()) << Utf8(a->text());
+    }
   }
   EXPECT_EQ(got, want);
   QTest::keyClick(filters->windowHandle(), Qt::Key_Down);
