@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -44,20 +45,39 @@ class FileHandle {
 
 enum class ReadResult { Full, Short, Error };
 
-ReadResult ReadRecord(int fd, unsigned char* buffer) {
-  std::size_t got = 0;
-  while (got < kRecordSize) {
-    const ssize_t n = ::read(fd, buffer + got, kRecordSize - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      return ReadResult::Short;
-    } else if (errno != EINTR) {
-      return ReadResult::Error;
+// The file's records one after the other, read through a buffer that holds
+// a whole catalog and one record more: one read for the file, not one per
+// record.
+class TRecordReader {
+ public:
+  explicit TRecordReader(int fd) : fd_(fd) {}
+
+  ReadResult Next(unsigned char* record) {
+    std::size_t got = 0;
+    while (got < kRecordSize) {
+      if (at_ == end_) {
+        const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+        if (n == 0) return ReadResult::Short;
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          return ReadResult::Error;
+        }
+        at_ = 0;
+        end_ = static_cast<std::size_t>(n);
+      }
+      const std::size_t take = std::min(kRecordSize - got, end_ - at_);
+      std::memcpy(record + got, buffer_ + at_, take);
+      got += take;
+      at_ += take;
     }
+    return ReadResult::Full;
   }
-  return ReadResult::Full;
-}
+
+ private:
+  int fd_;
+  unsigned char buffer_[(kMaxWeapons + 1) * kRecordSize];
+  std::size_t at_ = 0, end_ = 0;
+};
 
 std::string CannotReadMessage(const std::string& path) {
   std::string text = kCannotRead.str();
@@ -147,8 +167,9 @@ LoadOutcome ReadInto(int fd, const std::string& path, Staging& staged) {
   outcome.file_name = path;
   TWeaponRecord record;
   auto* buffer = reinterpret_cast<unsigned char*>(&record);
+  TRecordReader records(fd);
   for (;;) {
-    const ReadResult read = ReadRecord(fd, buffer);
+    const ReadResult read = records.Next(buffer);
     if (read == ReadResult::Error) return Failed(LoadStatus::CannotRead, CannotReadMessage(path), path);
     if (read == ReadResult::Short) break;
     if (staged.count == kMaxWeapons) {
