@@ -17,12 +17,12 @@
 #include "selection/sorting.h"
 #include "selection/step_chain.h"
 #include "selection/step_words.h"
+#include "spreadsheet/table_file.h"
 #include "tests/support/fixtures.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
 #include "text/program_state.h"
 #include "text/saved_lists.h"
-#include "text/selection_table.h"
 
 namespace {
 
@@ -193,12 +193,13 @@ BENCHMARK(BM_DetailListBytes);
 void BM_SelectionTable(benchmark::State& state) {
   LoadFullCatalog();
   SortBy(*SortKeyNamed("damage"));
-  const auto format = static_cast<TableFormat>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(SelectionTable(format));
+  const TTableFormat& format = kTableFormats[state.range(0)];
+  state.SetLabel(std::string(format.name));
+  for (auto _ : state) benchmark::DoNotOptimize(SelectionTableFile(format.format));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(SelectionTable(format).size()));
+                          static_cast<int64_t>(SelectionTableFile(format.format).bytes.size()));
 }
-BENCHMARK(BM_SelectionTable)->DenseRange(0, 2);
+BENCHMARK(BM_SelectionTable)->DenseRange(0, std::size(kTableFormats) - 1);
 
 // A chain file of eight steps read and run from every weapon, as
 // 手順を実行 does.

@@ -14,13 +14,15 @@
 #include <QListWidget>
 
 #include "base/atomic_file.h"
+#include "bench/program_bench_main.h"
 #include "data/record_writer.h"
 #include "platform/paint_window.h"
 #include "resources/ids.h"
 #include "selection/list_key.h"
 #include "selection/selection_ring.h"
 #include "selection/step_chain.h"
-#include "shell/extra_windows.h"
+#include "shell/list_extras.h"
+#include "shell/range_chart_window.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "tests/support/fixtures.h"
@@ -128,9 +130,9 @@ void BM_SortNumeric(benchmark::State& s) { Repeat(s, CM_SORT_PRICE); }
 void BM_SortDamage(benchmark::State& s) { Repeat(s, CM_SORT_DAMAGE, {PastedRangeAnswer("1", "9")}); }
 // The key column beside the lines (second argument 1) or not (0).
 void SortWithKeyColumn(benchmark::State& s, unsigned id, const std::vector<Answer>& answers = {}) {
-  Driver(static_cast<int>(s.range(0))).Client().ShowKeyColumn = s.range(1) != 0;
+  TListExtras::Of(Driver(static_cast<int>(s.range(0))).Client()).ShowKeyColumn(s.range(1) != 0);
   Repeat(s, id, answers);
-  Driver(static_cast<int>(s.range(0))).Client().ShowKeyColumn = true;
+  TListExtras::Of(Driver(static_cast<int>(s.range(0))).Client()).ShowKeyColumn(true);
 }
 void BM_SortNumericKeyColumn(benchmark::State& s) { SortWithKeyColumn(s, CM_SORT_PRICE); }
 void BM_SortExpectedKeyColumn(benchmark::State& s) {
@@ -216,8 +218,8 @@ void BM_ChooseLineWithComparisonAndChart(benchmark::State& state) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   TVkClient& c = d.Client();
   QListWidget* list = CompareFourAndChart(d);
-  c.ChartChild->MoveWindow(0, 0, 640, 480);
-  QWidget* chart = c.ChartWnd->GetHandle();
+  TRangeChartWindow::Of(c).Frame()->MoveWindow(0, 0, 640, 480);
+  QWidget* chart = TRangeChartWindow::Of(c).Chart()->GetHandle();
   int row = 0;
   for (auto _ : state) {
     list->setCurrentRow(row);
@@ -239,7 +241,7 @@ void ChartPng(benchmark::State& state, bool write) {
   const std::string path = d.Work.path() + "/bench-chart.png";
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string png = c.ChartWnd->PaintPng(640, 480);
+    const std::string png = TRangeChartWindow::Of(c).Chart()->PaintPng(640, 480);
     bytes = png.size();
     if (write) benchmark::DoNotOptimize(WriteFileAtomically(path, png).ok);
   }
@@ -282,13 +284,5 @@ VK_COMMAND_BENCH(BM_ChartPngOnly);
 VK_COMMAND_BENCH(BM_SaveChartPngWriteOnly);
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  driver.reset();
-  return 0;
+  return RunProgramBenchmarks(argc, argv, [] { driver.reset(); });
 }

@@ -32,6 +32,7 @@
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "platform/help.h"
+#include "resources/ids.h"
 
 namespace fs = std::filesystem;
 
@@ -158,7 +159,7 @@ void Flood() {
       for (int i = 0; i < count; ++i) silent.push_back(Connect(socketName));
     });
     bool served = false;
-    const double requestTime = Seconds([&] { served = SendHelpRequest({HELP_CONTEXT, 201}); });
+    const double requestTime = Seconds([&] { served = SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}); });
     const long refused = std::count(silent.begin(), silent.end(), -1);
     for (int fd : silent)
       if (fd >= 0) close(fd);
@@ -205,7 +206,7 @@ void Together(int perRound) {
     settle += Seconds([&] { WaitFor([&] { return running() <= 1; }, 10000); });
     WaitFor([] { return false; }, 200);  // a late second one would show now
     orphans += std::max(0, running() - 1);
-    unserved += !SendHelpRequest({HELP_CONTEXT, 201});
+    unserved += !SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE});
     SendHelpRequest({HELP_QUIT, 0});
     for (QProcess* v : viewers) {
       // waitForFinished is false for one that already ended, too.

@@ -34,6 +34,7 @@
 #include "selection/selection_ring.h"
 #include "selection/step_words.h"
 #include "shell/key_commands.h"
+#include "shell/list_extras.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "tests/support/program_driver.h"
@@ -226,7 +227,7 @@ std::string Soak::Step() {
 // The key column shows the current slot's key, value for value, or nothing.
 bool KeyColumnAgrees(const TVkClient& client) {
   const TVkList& list = *client.ListWnd;
-  const TListKey* key = client.ShowKeyColumn ? CurrentListKey() : nullptr;
+  const TListKey* key = TListExtras::Of(client).KeyColumnShown() ? CurrentListKey() : nullptr;
   if (!key) return !list.HasColumn();
   if (!list.HasColumn() || list.GetColumnHeader() != key->header) return false;
   for (int line = 0; line < list.GetCount(); ++line)

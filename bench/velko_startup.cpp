@@ -3,11 +3,12 @@
 #include <QListWidget>
 
 #include "bench/startup_probe.h"
-#include "resources/velko_module.h"
+#include "platform/module.h"
+#include "shell/program.h"
 #include "shell/velko.h"
 
 int main() {
-  TModule::SetProgram(&VelkoModule());
+  TModule::SetProgram(&ProgramModule());
   TVelko app;
   InstallStartupProbe([](QWidget* painted) {
     auto* list = qobject_cast<QListWidget*>(painted->parentWidget());

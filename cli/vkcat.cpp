@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/atomic_file.h"
+#include "base/licence.h"
 #include "base/sjis.h"
 #include "cli/terminal_text.h"
 #include "cli/tsv.h"
@@ -22,12 +23,12 @@
 #include "selection/step_chain.h"
 #include "selection/step_words.h"
 #include "selection/whole_number.h"
+#include "spreadsheet/table_file.h"
 #include "text/comparison_text.h"
 #include "text/list_text.h"
 #include "text/program_state.h"
 #include "text/range_chart.h"
 #include "text/saved_lists.h"
-#include "text/selection_table.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr std::string_view kUsage =
     "       vkcat build TSV OUT\n"
     "       vkcat list [--sjis | --show-key] FILE [STEP]...\n"
     "       vkcat details [--sjis] FILE [STEP]...\n"
-    "       vkcat table FILE [STEP]... [--format tsv|csv|json]\n"
+    "       vkcat table FILE [STEP]... [--format tsv|csv|csv-excel|json|xlsx]\n"
     "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
     "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
     "       vkcat --help\n"
@@ -58,7 +59,8 @@ constexpr std::string_view kUsage =
     "       weapons in list order: every column of dump, then Record,\n"
     "       DefenceRate, HitTakenRate, InductionAsLoaded and the key of a\n"
     "       numeric filter or sort that made the list; as TSV (the default),\n"
-    "       CSV (RFC 4180, CR LF) or a JSON array of objects.\n"
+    "       CSV (RFC 4180, CR LF), csv-excel (the same CSV after a UTF-8 byte\n"
+    "       order mark), a JSON array of objects, or an xlsx workbook.\n"
     "compare\n"
     "       prints the viewer's comparison table of up to four weapons, each\n"
     "       named #N (record number) or by its exact name; the damage rows\n"
@@ -330,7 +332,7 @@ int Table(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
     const auto named = i + 1 < args.size() ? TableFormatNamed(args[i + 1]) : std::nullopt;
     if (!named) {
-      err << "vkcat table: --format takes tsv, csv or json\n";
+      err << "vkcat table: --format takes tsv, csv, csv-excel, json or xlsx\n";
       return kWrongCall;
     }
     format = *named;
@@ -339,7 +341,12 @@ int Table(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
   if (auto status = LoadAndRun("table", rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
     return *status;
-  out << SelectionTable(format);
+  const TTableFile file = SelectionTableFile(format);
+  if (!file.ok) {
+    err << "vkcat table: " << file.error << "\n";
+    return kFailed;
+  }
+  out << file.bytes;
   return kDone;
 }
 
@@ -481,7 +488,7 @@ int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kDone;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << "vkcat " << VK_VERSION << "\n";
+    out << "vkcat " << VK_VERSION << "\n" << kCopyrightLine << "\n" << kLicenceLines;
     return kDone;
   }
   if (args.empty()) return WrongCall(err);

@@ -1,11 +1,13 @@
 # Everything a Linux desktop needs besides the programs: the help file, the
-# desktop entry, the MIME type of the data file, manual pages and bash
-# completion, in their standard places under any prefix (the icons are
-# packaging/'s). Included from the top level after every target exists.
+# desktop entry, the AppStream metadata, the MIME type of the data file,
+# manual pages and bash completion, in their standard places under any
+# prefix (the icons are packaging/'s). Included from the top level after
+# every target exists. The Debian package is debian/'s.
 include(GNUInstallDirs)
 
 set(vk_packaging ${PROJECT_SOURCE_DIR}/packaging)
-set(vk_maintainer "KR Catalog Team <velko@kr-catalog.example>")
+# The component id of the metainfo, which names its file.
+set(vk_appstream_id org.example.kr_catalog.velko)
 
 foreach(program IN ITEMS velko vkcat vkhelp)
   if(TARGET ${program})
@@ -17,6 +19,8 @@ endforeach()
 if(TARGET velko)
   install(FILES ${PROJECT_SOURCE_DIR}/help/velko.hlp DESTINATION ${CMAKE_INSTALL_DATADIR}/velko)
   install(FILES ${vk_packaging}/velko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${vk_packaging}/velko.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+          RENAME ${vk_appstream_id}.metainfo.xml)
   install(FILES ${vk_packaging}/velko-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
           RENAME velko.xml)
 endif()
@@ -48,16 +52,14 @@ foreach(page IN LISTS vk_man_pages)
   endif()
 endforeach()
 
-# The package's own documents.
-set(VK_MAINTAINER ${vk_maintainer})
-configure_file(${vk_packaging}/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
+# The program's own documents, Debian's: the machine-readable copyright
+# file with the licence, and the changelog, in the place Debian gives them.
+set(vk_debian ${PROJECT_SOURCE_DIR}/debian)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
-  COMMAND ${VK_GZIP} -9n -c ${CMAKE_BINARY_DIR}/doc/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
-  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND ${VK_GZIP} -9n -c ${vk_debian}/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${vk_debian}/changelog
   VERBATIM)
 add_custom_target(vk_docs ALL DEPENDS ${vk_man_files} ${CMAKE_BINARY_DIR}/doc/changelog.gz)
-install(FILES ${vk_packaging}/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+install(FILES ${vk_debian}/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,8 +1,11 @@
 // vkhelp: the help viewer of ＫＲ武装カタログ. The program starts it through
 // its help engine:  vkhelp --file PATH [--request COMMAND DATA] [--client PID]
+// By hand, vkhelp --version tells its version and licence without a window.
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include "base/licence.h"
 #include "help/help_server.h"
 #include "help/help_viewer.h"
 #include "platform/help.h"
@@ -61,6 +65,10 @@ std::optional<HelpListener> ElectOrForward(const HelpRequest& request, const Pro
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vkhelp %s\n%s\n%s", VK_VERSION, kCopyrightLine, kLicenceLines);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
   QStringList raw;
   for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
   Arguments args = ParseArguments(raw);

@@ -23,6 +23,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include "platform/accessible_names.h"
 #include "platform/font.h"
 #include "platform/frame.h"
 #include "platform/keyboard_state.h"
@@ -98,9 +99,15 @@ class TEndRequests {
   bool Installed[std::size(kSignals)] = {};
 };
 
-int QtArgc = 1;
-char QtArg0[] = "velko";
-char* QtArgv[] = {QtArg0, nullptr};
+// What Qt is started with: the program's name, which the window system
+// knows its windows by (the desktop entry's StartupWMClass), and Qt's own
+// options. Qt keeps pointers into them for its whole life.
+std::vector<std::string>& QtWords() {
+  static std::vector<std::string> words{"velko"};
+  return words;
+}
+int QtArgc = 0;
+std::vector<char*> QtArgv;
 
 struct TKeyMap {
   int Qt;
@@ -210,8 +217,15 @@ static void KeepNoQtSettings() {
 
 TApplication::TApplication(const char* name, TModule* module) : Name(name ? name : ""), Module(module) {
   KeepNoQtSettings();
-  if (!QApplication::instance()) OwnQApp = new QApplication(QtArgc, QtArgv);
+  if (!QApplication::instance()) {
+    QtArgv.clear();
+    for (std::string& word : QtWords()) QtArgv.push_back(word.data());
+    QtArgc = static_cast<int>(QtArgv.size());
+    QtArgv.push_back(nullptr);
+    OwnQApp = new QApplication(QtArgc, QtArgv.data());
+  }
   InstallJapaneseQtTexts();
+  InstallAccessibleNames();
   // One face for every text the program does not choose a font for, as on
   // its home system: a second family would be loaded and searched for
   // Japanese glyphs it lacks.
@@ -234,6 +248,11 @@ TApplication::~TApplication() {
 }
 
 TApplication* TApplication::Current() { return CurrentApp; }
+
+void TApplication::SetQtArguments(const std::vector<std::string>& options) {
+  QtWords() = {"velko"};
+  QtWords().insert(QtWords().end(), options.begin(), options.end());
+}
 
 void TApplication::SetDesktopFileName(const char* name) {
   QGuiApplication::setDesktopFileName(QString::fromUtf8(name ? name : ""));

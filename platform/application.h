@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -99,6 +100,10 @@ class TApplication {
   int nCmdShow = SW_SHOWNORMAL;
 
   static TApplication* Current();
+
+  // Qt's own command-line options (-platform, -style ...), handed to Qt
+  // when the application is made; before it is.
+  static void SetQtArguments(const std::vector<std::string>& options);
 
   // The desktop entry's name without ".desktop", by which a desktop
   // (Wayland's app id among them) matches the program's windows to it.

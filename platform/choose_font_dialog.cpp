@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "base/sjis.h"
+#include "platform/accessible_names.h"
 #include "platform/modal.h"
 #include "platform/window.h"
 
@@ -102,11 +104,13 @@ int TChooseFontDialog::Execute() {
   }
 
   auto* faceLabel = new QLabel(QStringLiteral("フォント名(&F):"));
-  faceLabel->setBuddy(faces);
   auto* styleLabel = new QLabel(QStringLiteral("スタイル(&Y):"));
-  styleLabel->setBuddy(styles);
   auto* sizeLabel = new QLabel(QStringLiteral("サイズ(&S):"));
-  sizeLabel->setBuddy(sizes);
+  for (auto [label, list] : {std::pair{faceLabel, faces}, {styleLabel, styles}, {sizeLabel, sizes}}) {
+    label->setBuddy(list);
+    label->setAccessibleName(AccessibleText(label->text()));
+    list->setAccessibleName(CaptionName(label->text()));
+  }
 
   auto* preview = new QLabel(QStringLiteral("Aaあぁアァ亜宇 ｱｲｳｴｵ 0123\nＫＲ武装カタログ"));
   preview->setObjectName(QStringLiteral("preview"));

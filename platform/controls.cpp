@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QValidator>
 
+#include "platform/accessible_names.h"
 #include "platform/command_table.h"
 #include "platform/commands.h"
 #include "platform/edit_limit.h"
@@ -349,6 +350,17 @@ void CaretOnFirstLine(QListWidget* list) {
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
+// A line is heard without the blanks that pad its columns; made only when a
+// screen reader asks, so filling the list costs nothing more.
+class TListLine : public QListWidgetItem {
+ public:
+  using QListWidgetItem::QListWidgetItem;
+  QVariant data(int role) const override {
+    if (role == Qt::AccessibleTextRole) return AccessibleText(text());
+    return QListWidgetItem::data(role);
+  }
+};
+
 // The list of a list box, with the column beside its lines: the cells are
 // painted by the delegate and the header by a strip above the lines, so the
 // items' texts stay what the program added.
@@ -506,7 +518,7 @@ void TListWidget::SetLines(std::span<const std::string_view> sjis) {
     const auto known = LineTexts.constFind(bytes);
     const QString text = known != LineTexts.cend() ? *known : FromSjis(line);
     texts.insert(bytes, text);
-    auto* item = new QListWidgetItem(text);
+    auto* item = new TListLine(text);
     item->setData(Qt::UserRole, bytes);
     addItem(item);
   }
@@ -589,12 +601,13 @@ void TListBox::HandleAttached() {
 
 namespace {
 QListWidget* ListOf(const TListBox& box) { return qobject_cast<QListWidget*>(box.GetHandle()); }
+
 }  // namespace
 
 int TListBox::AddString(const char* sjis) {
   QListWidget* list = ListOf(*this);
   if (!list) return LB_ERR;
-  auto* item = new QListWidgetItem(FromSjisZ(sjis));
+  auto* item = new TListLine(FromSjisZ(sjis));
   item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
   list->addItem(item);
   if (list->count() == 1) CaretOnFirstLine(list);

@@ -18,6 +18,7 @@
 #include <QStyleOptionFrame>
 #include <QValidator>
 
+#include "platform/accessible_names.h"
 #include "platform/edit_limit.h"
 #include "platform/font.h"
 #include "platform/modal.h"
@@ -224,6 +225,9 @@ void TDialog::BuildControls(QWidget* dialog) {
     }
     w->setGeometry(DialogXToPixels(c.X, base), DialogYToPixels(c.Y, base), width, height);
     w->setObjectName(QStringLiteral("ctl_%1").arg(c.Id));
+    // Captions and frames are heard as their text; an edit box takes its
+    // caption's name, a button names itself.
+    if (c.Kind == TControlKind::Static || c.Kind == TControlKind::GroupBox) w->setAccessibleName(AccessibleText(text));
     SetControlId(w, c.Id);
     if (!CanTakeFocus(c))
       w->setFocusPolicy(Qt::NoFocus);

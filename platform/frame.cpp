@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -116,6 +117,9 @@ class TDropTarget : public QObject {
 };
 
 QString MenuText(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
+
+// On a title's popup until it has its items: the frame that makes them.
+constexpr char kUnfilledOf[] = "vk_unfilled_of";
 
 // Two items of one menu with the same mnemonic: the letter moves the
 // highlight between them, and Enter chooses; neither opens by the letter.
@@ -272,8 +276,18 @@ void TFrameWindow::BuildMenu() {
     });
   }
 
-  // The titles only: a popup gets its items as it first opens, or when the
-  // whole menu is asked for, so that the start shows the frame sooner.
+  // The titles only: a popup gets its items as it first opens, when the
+  // whole menu is asked for or when a screen reader first asks about it, so
+  // that the start shows the frame sooner.
+  static const bool askedAbout = [] {
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      const QVariant frame = object ? object->property(kUnfilledOf) : QVariant();
+      if (frame.isValid()) static_cast<TFrameWindow*>(frame.value<void*>())->FillPopup(static_cast<QMenu*>(object));
+      return nullptr;  // the interface itself is the others' to make
+    });
+    return true;
+  }();
+  (void)askedAbout;
   const std::span<const TMenuEntry> entries = res->Entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].Depth != 0 || !(entries[i].Flags & MF_POPUP)) continue;  // the bar holds popups only
@@ -281,11 +295,13 @@ void TFrameWindow::BuildMenu() {
     while (end < entries.size() && entries[end].Depth > 0) ++end;
     QMenu* menu = bar->addMenu(MenuText(entries[i].Text));
     Unfilled.push_back({menu, entries.subspan(i + 1, end - i - 1)});
+    menu->setProperty(kUnfilledOf, QVariant::fromValue(static_cast<void*>(this)));
     WatchMenu(menu, true);
   }
 }
 
 void TFrameWindow::FillPopup(QMenu* menu) {
+  menu->setProperty(kUnfilledOf, QVariant());
   const auto pending =
       std::find_if(Unfilled.begin(), Unfilled.end(), [menu](const auto& p) { return p.first == menu; });
   if (pending == Unfilled.end()) return;

@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QToolTip>
 
+#include "platform/accessible_names.h"
 #include "platform/application.h"
 #include "platform/command_table.h"
 #include "platform/commands.h"
@@ -58,14 +59,14 @@ QAction* SystemAction(QMdiSubWindow* sub, unsigned id) {
 class TSubWindow : public QMdiSubWindow {
  public:
   QRect Normal;
-  QString CaptionTip;
+  std::function<std::string()> CaptionTip;
 
   explicit TSubWindow(QWidget* parent) : QMdiSubWindow(parent) { ShapeSystemMenu(); }
 
   // The window inside is named by the caption, for screen readers: the
   // list by its count header, the detail text as 武装データ.
   void NameClient() {
-    if (widget()) widget()->setAccessibleName(windowTitle());
+    if (widget()) widget()->setAccessibleName(AccessibleText(windowTitle()));
   }
 
  protected:
@@ -76,8 +77,9 @@ class TSubWindow : public QMdiSubWindow {
     auto* help = static_cast<QHelpEvent*>(event);
     const QWidget* client = widget();
     const bool onCaption = !client || !client->isVisible() || help->pos().y() < client->geometry().top();
-    if (onCaption && !CaptionTip.isEmpty()) {
-      QToolTip::showText(help->globalPos(), CaptionTip, this);
+    const QString tip = onCaption && CaptionTip ? FromSjis(CaptionTip()) : QString();
+    if (!tip.isEmpty()) {
+      QToolTip::showText(help->globalPos(), tip, this);
     } else {
       QToolTip::hideText();
       event->ignore();
@@ -413,11 +415,11 @@ TRect TMDIChild::GetNormalRect() const {
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-void TMDIChild::SetCaptionTip(const char* sjis) {
-  if (auto* sub = dynamic_cast<TSubWindow*>(GetHandle())) sub->CaptionTip = FromSjisZ(sjis);
+void TMDIChild::SetCaptionTip(std::function<std::string()> tip) {
+  if (auto* sub = dynamic_cast<TSubWindow*>(GetHandle())) sub->CaptionTip = std::move(tip);
 }
 
 std::string TMDIChild::GetCaptionTip() const {
   auto* sub = dynamic_cast<TSubWindow*>(GetHandle());
-  return sub ? ToSjis(sub->CaptionTip) : std::string();
+  return sub && sub->CaptionTip ? sub->CaptionTip() : std::string();
 }

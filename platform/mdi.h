@@ -2,6 +2,7 @@
 // the MDI child frames inside it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ class TMDIChild : public TFrameWindow {
   TRect GetNormalRect() const;
   // Makes the child the active one, its client window holding the keyboard.
   void Activate();
-  // A tooltip over the title bar only (Shift-JIS); empty: none.
-  void SetCaptionTip(const char* sjis);
+  // A tooltip over the title bar only, its text (Shift-JIS) made by `tip`
+  // each time it shows; an empty text: none.
+  void SetCaptionTip(std::function<std::string()> tip);
   std::string GetCaptionTip() const;
   // Carries out a command of the child's system menu (SC_RESTORE, SC_MOVE,
   // ...) as choosing it there would; false when it is not available now.

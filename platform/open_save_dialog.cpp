@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 
+#include "platform/accessible_names.h"
 #include "platform/modal.h"
 #include "platform/qt_text.h"
 
@@ -79,6 +81,11 @@ QFileDialog& SharedDialog(QWidget* owner) {
     dialog->setObjectName(QStringLiteral("vk_file_dialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+    // Qt names the captions and their boxes with the mnemonic and the colon.
+    for (QLabel* caption : dialog->findChildren<QLabel*>()) {
+      caption->setAccessibleName(AccessibleText(caption->text()));
+      if (caption->buddy()) caption->buddy()->setAccessibleName(CaptionName(caption->text()));
+    }
   }
   return *dialog;
 }

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "base/sjis.h"
+#include "platform/accessible_names.h"
 #include "platform/font.h"
 #include "platform/keyboard_state.h"
 #include "platform/module.h"
@@ -198,7 +199,7 @@ void CaptionControl(QLabel* caption, QWidget* control) {
 void NameCaptionedControl(QLabel* caption) {
   auto* control = qobject_cast<QWidget*>(caption->property(kCaptionedControl).value<QObject*>());
   if (!control) return;
-  control->setAccessibleName(caption->text().trimmed());
+  control->setAccessibleName(CaptionName(caption->text()));
 }
 
 void TWindow::SetWindowText(const char* sjis) {
@@ -214,9 +215,11 @@ void TWindow::SetWindowText(const char* sjis) {
     button->setText(text);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(text);
+    label->setAccessibleName(AccessibleText(text));
     NameCaptionedControl(label);
   } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
     group->setTitle(text);
+    group->setAccessibleName(AccessibleText(text));
   } else {
     w->setWindowTitle(text);
   }

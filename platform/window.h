@@ -57,6 +57,8 @@ constexpr int IDNO = 7;
 constexpr unsigned BN_CLICKED = 0;
 constexpr unsigned LBN_SELCHANGE = 1;
 constexpr unsigned LBN_DBLCLK = 2;
+constexpr unsigned LBN_SETFOCUS = 4;
+constexpr unsigned LBN_KILLFOCUS = 5;
 constexpr unsigned EN_CHANGE = 0x0300;
 
 // Check states.

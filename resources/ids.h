@@ -79,7 +79,8 @@ constexpr unsigned CM_ABOUT = 2009;
 
 // --- the list window's context menu: the program's additions, ids 700..799
 // (700..719 the key column and expected damage, 720..739 comparison and
-// chart, 740..759 step chains and export)
+// chart, 740..759 step chains and export). Their items, hints and routes
+// are rows of their additions (shell/addition.h).
 constexpr unsigned IDM_LIST_CONTEXT = 700;
 constexpr unsigned CM_SHOW_KEY_COLUMN = 700;
 constexpr unsigned CM_FILTER_EXPECTED_DAMAGE = 701;
@@ -123,6 +124,10 @@ constexpr int IDC_ABOUT_SPECIAL_BUILD = 22003;
 // --- strings beyond the hints, icons and the cursor
 constexpr unsigned IDS_ABOUT_PROGRAM = 2008;
 constexpr unsigned IDS_CANNOT_READ_FILE = 32551;
+// The window library's hints of its command groups, as the table holds them.
+constexpr unsigned IDS_EDIT_GROUP = 24320;
+constexpr unsigned IDS_WINDOW_GROUP = 24360;
+constexpr unsigned IDS_FILE_GROUP = 65535;
 
 constexpr unsigned IDI_FRAME = 1001;
 constexpr unsigned IDI_CATALOG = 1002;

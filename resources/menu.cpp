@@ -1,4 +1,5 @@
-// Menu 100 and accelerator table 100, and the list window's context menu.
+// Menu 100 and accelerator table 100. The list window's context menu is
+// made from the additions' command rows (shell/addition.h).
 #include <array>
 
 #include "platform/commands.h"
@@ -100,27 +101,6 @@ constexpr TMenuEntry kMainMenuEntries[] = {
     {1, 0, CM_ABOUT, "武装カタログについて(&A)..."},
 };
 
-// The program's additions, each with its hint (string of the same id), its
-// help topic (context number = id) and its command row. Items at depth 0; a
-// group of commands begins with a separator.
-constexpr TMenuEntry kListContextEntries[] = {
-    {0, 0, CM_SHOW_KEY_COLUMN, "値の列を表示(&V)"},
-    {0, S, 0, nullptr},
-    {0, 0, CM_FILTER_EXPECTED_DAMAGE, "期待ダメージで抽出(&E)..."},
-    {0, 0, CM_SORT_EXPECTED_DAMAGE, "期待ダメージでソート(&X)..."},
-    {0, S, 0, nullptr},
-    {0, 0, CM_SAVE_STEPS, "手順を保存(&T)..."},
-    {0, 0, CM_RUN_STEPS, "手順を実行(&P)..."},
-    {0, 0, CM_EXPORT_LIST, "一覧を書き出す(&W)..."},
-    {0, S, 0, nullptr},
-    {0, 0, CM_COMPARE_ADD, "比較に追加(&C)\tIns"},
-    {0, 0, CM_COMPARE_REMOVE, "比較から外す(&R)"},
-    {0, 0, CM_COMPARE_CLEAR, "比較を空にする(&Z)"},
-    {0, S, 0, nullptr},
-    {0, 0, CM_RANGE_CHART, "射程グラフ(&G)"},
-    {0, 0, CM_SAVE_RANGE_CHART, "射程グラフを保存(&S)..."},
-};
-
 constexpr TAccelEntry kMainAccelEntries[] = {
     {FVIRTKEY, VK_DELETE, CM_EDITDELETE},
     {FVIRTKEY | FSHIFT, VK_DELETE, CM_EDITCUT},
@@ -131,7 +111,7 @@ constexpr TAccelEntry kMainAccelEntries[] = {
     {FVIRTKEY, VK_F3, CM_EDITFINDNEXT},
 };
 
-constexpr TMenuResource kMenus[] = {{IDM_MAIN, kMainMenuEntries}, {IDM_LIST_CONTEXT, kListContextEntries}};
+constexpr TMenuResource kMenus[] = {{IDM_MAIN, kMainMenuEntries}};
 constexpr TAccelResource kAccels[] = {{IDA_MAIN, kMainAccelEntries}};
 }  // namespace
 

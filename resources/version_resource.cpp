@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/licence.h"
+
 namespace {
 
 constexpr TVersionString kStrings[] = {
@@ -9,7 +11,7 @@ constexpr TVersionString kStrings[] = {
     {"FileDescription", "VELKO for Windows"},
     {"FileVersion", "1.0"},
     {"InternalName", "VELKO"},
-    {"LegalCopyright", "Copyright (C) 2026 KR Catalog Team"},
+    {"LegalCopyright", kCopyrightLine},
     {"LegalTrademarks", "Windows (TM) is a trademark of Microsoft Corporation"},
     {"OriginalFilename", "VELKO.EXE"},
     {"ProductName", "velko"},

@@ -10,7 +10,7 @@
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/sorting.h"
-#include "selection/step_chain.h"
+#include "selection/typed_number.h"
 
 namespace {
 
@@ -49,11 +49,15 @@ AttributeMatch MatchAttributes(const std::string& chars) {
   return match;
 }
 
-bool ConvertStepDistances(const CatalogStep& step) { return ConvertDistanceTexts(step.from.c_str(), step.to.c_str()); }
-
-StepRefusal Applied(const CatalogStep& step);
-
 }  // namespace
+
+std::optional<int16_t> TypedBound(const char* text) {
+  if (text == nullptr || text[0] == '\0') return std::nullopt;
+  return ReadTypedNumber(text);
+}
+
+int16_t LowerBoundOf(const CatalogStep& step) { return step.low.value_or(kEmptyLowerBound); }
+int16_t UpperBoundOf(const CatalogStep& step) { return step.high.value_or(kEmptyUpperBound); }
 
 bool ChangesTheList(const CatalogStep& step) {
   return step.kind != Kind::Ascending && step.kind != Kind::Descending && step.kind != Kind::DamageMode;
@@ -65,60 +69,46 @@ bool NeedsDistances(const CatalogStep& step) {
   return false;
 }
 
-bool DistancesMakeARange(const CatalogStep& step) {
-  return DistanceTextsMakeARange(step.from.c_str(), step.to.c_str());
-}
+bool DistancesMakeARange(const CatalogStep& step) { return DistancesMakeARange(step.from, step.to); }
 
 StepRefusal RefusalOf(const CatalogStep& step) {
   if (NeedsDistances(step) && !DistancesMakeARange(step)) return StepRefusal::DistancesNotARange;
-  // The conversions set the bounds they read; the check keeps none of it.
-  const TRangeTransfer kept = RangeTransfer;
-  StepRefusal refusal = StepRefusal::None;
-  if (step.kind == Kind::KeyRange && !ConvertRangeTexts(step.low.c_str(), step.high.c_str()))
-    refusal = StepRefusal::BoundsReversed;
-  if (step.kind == Kind::NameRange && !ConvertNameRange(step.low.c_str(), step.high.c_str()))
-    refusal = StepRefusal::NameRangeReversed;
-  if (step.kind == Kind::Attribute && !MatchAttributes(step.text).missing.empty())
-    refusal = StepRefusal::AttributeNotInFile;
-  RangeTransfer = kept;
-  return refusal;
+  switch (step.kind) {
+    case Kind::KeyRange:
+      return LowerBoundOf(step) > UpperBoundOf(step) ? StepRefusal::BoundsReversed : StepRefusal::None;
+    case Kind::NameRange: {
+      const TNameRangeKeys keys = NameRangeKeys(step.first.c_str(), step.last.c_str());
+      return keys.lower > keys.upper ? StepRefusal::NameRangeReversed : StepRefusal::None;
+    }
+    case Kind::Attribute:
+      return MatchAttributes(step.text).missing.empty() ? StepRefusal::None : StepRefusal::AttributeNotInFile;
+    default:
+      return StepRefusal::None;
+  }
 }
 
 StepRefusal ApplyCatalogStep(const CatalogStep& step) {
-  TStepChain before = CurrentChain();
-  const StepRefusal refusal = Applied(step);
-  if (refusal == StepRefusal::None) NoteChainStep(step, std::move(before));
-  return refusal;
-}
-
-namespace {
-
-StepRefusal Applied(const CatalogStep& step) {
   if (const StepRefusal refusal = RefusalOf(step); refusal != StepRefusal::None) return refusal;
+  if (NeedsDistances(step)) SetDistanceRange(step.from, step.to);
   switch (step.kind) {
     case Kind::KeyRange:
-      if (step.key->needsDistance) ConvertStepDistances(step);
-      if (!ApplyKeyRangeFilter(*step.key, step.low.c_str(), step.high.c_str())) return StepRefusal::BoundsReversed;
+      ApplyKeyRange(*step.key, LowerBoundOf(step), UpperBoundOf(step));
       return StepRefusal::None;
     case Kind::NameRange:
-      if (!ApplyNameRangeFilter(step.low.c_str(), step.high.c_str())) return StepRefusal::NameRangeReversed;
+      ApplyNameRange(NameRangeKeys(step.first.c_str(), step.last.c_str()));
       return StepRefusal::None;
     case Kind::NameContains:
       ApplyNameContainsFilter(step.text.c_str());
       return StepRefusal::None;
     case Kind::Place:
-      for (int code = 0; code < kPlaceCodes; ++code) RangeTransfer.PlaceFlags[code] = step.places[code];
+      for (int code = 0; code < kPlaceCodes; ++code) RangeTransfer.PlaceFlags[code] = step.places[code] ? 1 : 0;
       ApplyPlaceFilter();
       return StepRefusal::None;
-    case Kind::Attribute: {
-      const AttributeMatch match = MatchAttributes(step.text);
-      if (!match.missing.empty()) return StepRefusal::AttributeNotInFile;
-      std::memcpy(RangeTransfer.AttrFlags, match.flags, sizeof RangeTransfer.AttrFlags);
+    case Kind::Attribute:
+      std::memcpy(RangeTransfer.AttrFlags, MatchAttributes(step.text).flags, sizeof RangeTransfer.AttrFlags);
       ApplyAttributeFilter();
       return StepRefusal::None;
-    }
     case Kind::Sort:
-      if (NeedsDistance(*step.sort)) ConvertStepDistances(step);
       SortBy(*step.sort);
       return StepRefusal::None;
     case Kind::Ascending:
@@ -141,8 +131,6 @@ StepRefusal Applied(const CatalogStep& step) {
   }
   return StepRefusal::None;
 }
-
-}  // namespace
 
 StepError RefusalError(StepRefusal refusal, const CatalogStep& step) {
   using Fault = StepError::Kind;

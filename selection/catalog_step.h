@@ -1,11 +1,12 @@
-// One catalog step: a filter of any kind with its texts, a sort, a
-// direction, a damage formula, undo or back-to-all, as one value. The menu
-// handlers build it from what their dialogs returned and `vkcat` from its
-// words; both run it through ApplyCatalogStep, which does what the menu
-// command does from there on.
+// One catalog step: a filter of any kind, a sort, a direction, a damage
+// formula, undo or back-to-all, as one value, with what its dialogs returned
+// already read as the menu reads it. The menu handlers build it from their
+// dialogs and `vkcat` from its words (step_words.h); the chain layer
+// (step_chain.h) applies it with ApplyCatalogStep, then notes it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "data/catalog.h"
@@ -30,17 +31,27 @@ struct CatalogStep {
   Kind kind = Kind::Undo;
   const TNumericKey* key = nullptr;  // KeyRange: never null there
   const TSortKey* sort = nullptr;    // Sort: never null there
-  // The texts as the range dialog returns them: distances, then the bounds
-  // (digits for a key, Shift-JIS for a name range). Converted as the menu
-  // converts them, leniently.
-  std::string from{}, to{};
-  std::string low{}, high{};
+  // The distance range as typed (1-based); 0 for a key without distances.
+  int16_t from = 0, to = 0;
+  // A key range's bounds; a box left empty has none (it stands for 0 below
+  // and 32767 above, and the step's text keeps it empty).
+  std::optional<int16_t> low{}, high{};
+  // A name range's first and last texts as typed (Shift-JIS); their first
+  // two bytes count.
+  std::string first{}, last{};
   std::string text{};  // Shift-JIS: the contained text, or the attribute characters
-  int16_t places[kPlaceCodes] = {};
+  bool places[kPlaceCodes] = {};
   int16_t mode = 0;  // DamageMode
 
   bool operator==(const CatalogStep&) const = default;
 };
+
+// A range dialog box's text as a bound: none when empty, otherwise read as
+// atoi reads it and held to 16 bits.
+std::optional<int16_t> TypedBound(const char* text);
+// The bounds a key range filters by, empty boxes read.
+int16_t LowerBoundOf(const CatalogStep& step);
+int16_t UpperBoundOf(const CatalogStep& step);
 
 // Why a step made no change. Where the menu ends a command silently the
 // step is refused with the reason, and nothing is changed.
@@ -58,16 +69,18 @@ enum class StepRefusal {
 bool ChangesTheList(const CatalogStep& step);
 // Whether the step reads a distance range before anything else.
 bool NeedsDistances(const CatalogStep& step);
-// The distance check alone, with no side effect: the menu asks it between
+// Whether its distances make 1 <= from <= to <= 9: the menu asks it between
 // the distance dialog and the range dialog.
 bool DistancesMakeARange(const CatalogStep& step);
 
-// Applies the step to the loaded catalog as its menu command would after
-// its dialogs. Nothing changes when it is refused.
-StepRefusal ApplyCatalogStep(const CatalogStep& step);
-// Whether the loaded catalog would refuse the step, with no side effect;
-// only undo's and back-to-all's history is left to the moment they run.
+// Whether the loaded catalog refuses the step: a pure function of the step
+// and the loaded file. Undo's and back-to-all's history is left to the
+// moment they run.
 StepRefusal RefusalOf(const CatalogStep& step);
+// Applies the step to the loaded catalog as its menu command would after
+// its dialogs, leaving in RangeTransfer what that command leaves there.
+// Nothing changes when it is refused. It notes nothing: TakeStep does.
+StepRefusal ApplyCatalogStep(const CatalogStep& step);
 
 // The refusal as an error not yet placed, naming what was wrong where it can.
 StepError RefusalError(StepRefusal refusal, const CatalogStep& step);

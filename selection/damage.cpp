@@ -106,18 +106,22 @@ void SetDistanceLabels() {
   SetTransferText(RangeTransfer.UpperLabel, kDistanceTo);
 }
 
-bool DistanceTextsMakeARange(const char* lower, const char* upper) {
-  const int16_t from = ReadTypedNumber(lower);
-  const int16_t to = ReadTypedNumber(upper);
-  return from >= 1 && to <= kDistances && from <= to;
-}
+bool DistancesMakeARange(int16_t from, int16_t to) { return from >= 1 && to <= kDistances && from <= to; }
 
-bool ConvertDistanceTexts(const char* lower, const char* upper) {
-  if (!DistanceTextsMakeARange(lower, upper)) return false;
-  const int16_t from = ReadTypedNumber(lower);
-  const int16_t to = ReadTypedNumber(upper);
+void SetDistanceRange(int16_t from, int16_t to) {
   RangeTransfer.FromDistance = static_cast<int16_t>(from - 1);
   RangeTransfer.ToDistance = static_cast<int16_t>(to - 1);
   DistanceRangeChosen = true;
+}
+
+bool DistanceTextsMakeARange(const char* lower, const char* upper) {
+  return DistancesMakeARange(ReadTypedNumber(lower), ReadTypedNumber(upper));
+}
+
+bool ConvertDistanceTexts(const char* lower, const char* upper) {
+  const int16_t from = ReadTypedNumber(lower);
+  const int16_t to = ReadTypedNumber(upper);
+  if (!DistancesMakeARange(from, to)) return false;
+  SetDistanceRange(from, to);
   return true;
 }

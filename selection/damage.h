@@ -39,7 +39,11 @@ struct TDistanceRange {
 // The range those commands last used, or all nine distances before any.
 TDistanceRange LastDistanceRange();
 
-// Whether two typed distances read as 1 <= from <= to <= 9; changes nothing.
+// Whether two distances, 1-based as typed, make 1 <= from <= to <= 9.
+bool DistancesMakeARange(int16_t from, int16_t to);
+// Sets FromDistance and ToDistance (0-based) from a range that makes one.
+void SetDistanceRange(int16_t from, int16_t to);
+// The same for two typed distances, read as atoi reads them; changes nothing.
 bool DistanceTextsMakeARange(const char* lower, const char* upper);
 // Converts the two typed distances: succeeds when 1 <= from <= to <= 9 and
 // then sets FromDistance and ToDistance (0-based). On failure nothing changes.

@@ -20,9 +20,6 @@ const SjisText kLastCharacter("終了の文字");
 const SjisText kFullWidthZero("０");  // 0x82 0x4F
 constexpr char kNearLastKanji[] = "\xEE\xEC";
 
-constexpr int16_t kEmptyLower = 0;
-constexpr int16_t kEmptyUpper = 32767;
-
 bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 uint16_t TwoByteKey(unsigned char first, unsigned char second) { return static_cast<uint16_t>(first << 8 | second); }
@@ -45,21 +42,30 @@ void SetNameRangeLabels() {
 }
 
 bool ConvertRangeTexts(const char* lower, const char* upper) {
-  const int16_t low = IsEmpty(lower) ? kEmptyLower : ReadTypedNumber(lower);
-  const int16_t high = IsEmpty(upper) ? kEmptyUpper : ReadTypedNumber(upper);
+  const int16_t low = IsEmpty(lower) ? kEmptyLowerBound : ReadTypedNumber(lower);
+  const int16_t high = IsEmpty(upper) ? kEmptyUpperBound : ReadTypedNumber(upper);
   if (low > high) return false;
   RangeTransfer.LowerBound = low;
   RangeTransfer.UpperBound = high;
   return true;
 }
 
-bool ConvertNameRange(const char* lower, const char* upper) {
-  const uint16_t low = LeadingKey(lower, kFullWidthZero.c_str());
-  const uint16_t high = LeadingKey(upper, kNearLastKanji);
-  if (low > high) return false;
+TNameRangeKeys NameRangeKeys(const char* lower, const char* upper) {
+  return {LeadingKey(lower, kFullWidthZero.c_str()), LeadingKey(upper, kNearLastKanji)};
+}
+
+namespace {
+void SetNameBounds(TNameRangeKeys keys) {
   // The unsigned keys live in the signed bound fields; the test reads them back unsigned.
-  RangeTransfer.LowerBound = static_cast<int16_t>(low);
-  RangeTransfer.UpperBound = static_cast<int16_t>(high);
+  RangeTransfer.LowerBound = static_cast<int16_t>(keys.lower);
+  RangeTransfer.UpperBound = static_cast<int16_t>(keys.upper);
+}
+}  // namespace
+
+bool ConvertNameRange(const char* lower, const char* upper) {
+  const TNameRangeKeys keys = NameRangeKeys(lower, upper);
+  if (keys.lower > keys.upper) return false;
+  SetNameBounds(keys);
   return true;
 }
 
@@ -89,19 +95,40 @@ int16_t HasSelectedAttribute(const TWeaponRecord& w) {
   return 0;
 }
 
-bool ApplyKeyRangeFilter(const TNumericKey& key, const char* lower, const char* upper) {
-  if (!ConvertRangeTexts(lower, upper)) return false;
+namespace {
+void FilterByKey(const TNumericKey& key) {
   FilterPredicate = key.inRange;
   SelectionRing.ApplyFilter(FilterPredicate);
   NoteListKey(key);
+}
+
+void FilterByName() {
+  FilterPredicate = NameInRange;
+  SelectionRing.ApplyFilter(FilterPredicate);
+}
+}  // namespace
+
+bool ApplyKeyRangeFilter(const TNumericKey& key, const char* lower, const char* upper) {
+  if (!ConvertRangeTexts(lower, upper)) return false;
+  FilterByKey(key);
   return true;
 }
 
 bool ApplyNameRangeFilter(const char* lower, const char* upper) {
   if (!ConvertNameRange(lower, upper)) return false;
-  FilterPredicate = NameInRange;
-  SelectionRing.ApplyFilter(FilterPredicate);
+  FilterByName();
   return true;
+}
+
+void ApplyKeyRange(const TNumericKey& key, int16_t lower, int16_t upper) {
+  RangeTransfer.LowerBound = lower;
+  RangeTransfer.UpperBound = upper;
+  FilterByKey(key);
+}
+
+void ApplyNameRange(TNameRangeKeys keys) {
+  SetNameBounds(keys);
+  FilterByName();
 }
 
 void ApplyNameContainsFilter(const char* text) {

@@ -2,8 +2,6 @@
 
 #include "data/derived.h"
 #include "selection/damage.h"
-#include "selection/filters.h"
-#include "selection/sorting.h"
 
 const SjisText RangeLabels[kNumericKeys] = {
     SjisText("価格"),         SjisText("重量"),          SjisText("装甲値"),       SjisText("攻撃回数"),
@@ -78,8 +76,6 @@ const TSortKey SortKeys[kSortKeys] = {
     {"hit-rate", &NumericKeys[15]},
     {"expected", &NumericKeys[16]},
 };
-
-TSortComparator ComparatorOf(const TSortKey& sort) { return sort.key != nullptr ? sort.key->compare : CompareNames; }
 
 const TNumericKey* NumericKeyNamed(std::string_view name) {
   for (const TNumericKey& key : NumericKeys) {

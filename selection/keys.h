@@ -10,10 +10,8 @@
 
 #include "base/sjis.h"
 #include "data/record.h"
+#include "selection/key_tests.h"
 #include "selection/selection_ring.h"
-
-// Exact values: the distance keys' sums and products pass 16 bits.
-using TKeyFunction = int32_t (*)(const TWeaponRecord&);
 
 constexpr int kNumericKeys = 17;
 constexpr int kSortKeys = 18;
@@ -41,7 +39,6 @@ struct TSortKey {
 // In the order of the sort menu's commands, the name order first.
 extern const TSortKey SortKeys[kSortKeys];
 
-TSortComparator ComparatorOf(const TSortKey& sort);
 inline bool NeedsDistance(const TSortKey& sort) { return sort.key != nullptr && sort.key->needsDistance; }
 
 // Null when nothing matches.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "selection/key_tests.h"
 #include "selection/list_key.h"
 #include "selection/selection_ring.h"
 
@@ -19,6 +20,8 @@ int NameOrder(std::string_view a, std::string_view b) {
 int16_t CompareNames(const int16_t* first, const int16_t* second) {
   return Directed(NameOrder(FieldText(WeaponTable[*first]->Name), FieldText(WeaponTable[*second]->Name)));
 }
+
+TSortComparator ComparatorOf(const TSortKey& sort) { return sort.key != nullptr ? sort.key->compare : CompareNames; }
 
 void SortBy(const TSortKey& sort) {
   SortComparator = ComparatorOf(sort);

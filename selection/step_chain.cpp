@@ -1,12 +1,64 @@
 #include "selection/step_chain.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/sjis.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
-#include "selection/typed_number.h"
+
+struct TStepChain::TNode {
+  TChainStep step;
+  std::shared_ptr<TNode> before;
+  std::size_t size;
+};
+
+TStepChain& TStepChain::operator=(TStepChain other) noexcept {
+  last_.swap(other.last_);
+  return *this;
+}
+
+TStepChain::~TStepChain() {
+  // Released one node at a time: a long chain would otherwise be released by
+  // recursion, a node's destructor releasing the one before.
+  std::shared_ptr<TNode> node = std::move(last_);
+  while (node && node.use_count() == 1) node = std::move(node->before);
+}
+
+TStepChain TStepChain::Then(TChainStep step) const {
+  TStepChain longer;
+  longer.last_ = std::make_shared<TNode>(TNode{std::move(step), last_, Size() + 1});
+  return longer;
+}
+
+TStepChain TStepChain::Before() const {
+  TStepChain shorter;
+  if (last_) shorter.last_ = last_->before;
+  return shorter;
+}
+
+const TChainStep& TStepChain::Last() const { return last_->step; }
+
+std::size_t TStepChain::Size() const { return last_ ? last_->size : 0; }
+
+std::vector<TChainStep> TStepChain::LastSteps(std::size_t count) const {
+  std::vector<TChainStep> steps;
+  steps.reserve(std::min(count, Size()));
+  for (const TNode* node = last_.get(); node && steps.size() < count; node = node->before.get())
+    steps.push_back(node->step);
+  std::reverse(steps.begin(), steps.end());
+  return steps;
+}
+
+std::vector<TChainStep> TStepChain::Steps() const { return LastSteps(Size()); }
+
+bool TStepChain::operator==(const TStepChain& other) const {
+  if (Size() != other.Size()) return false;
+  for (const TNode *a = last_.get(), *b = other.last_.get(); a != b; a = a->before.get(), b = b->before.get())
+    if (!(a->step == b->step)) return false;
+  return true;
+}
 
 namespace {
 
@@ -26,7 +78,7 @@ const TStepChain& ChainOfSlot(int16_t slot) {
   return n.version != 0 && n.version == SelectionRing.SlotVersion[slot] ? n.chain : kNone;
 }
 
-void Note(TStepChain chain) {
+void NoteInCurrentSlot(TStepChain chain) {
   const int16_t slot = SelectionRing.Current;
   noted[slot].chain = std::move(chain);
   noted[slot].version = SelectionRing.SlotVersion[slot];
@@ -46,6 +98,7 @@ bool UsesFormula(const CatalogStep& step) {
 // The breadcrumb sign of Japanese pages; "›" has no Shift-JIS code.
 const SjisText kSeparator(" ＞ ");
 const SjisText kAllWeapons("全武装");
+const SjisText kEarlierSteps("…");
 const SjisText kNameLabel("武器名");
 const SjisText kAttributeLabel("属性");
 const SjisText kAscendingMark("↑");
@@ -58,8 +111,7 @@ const SjisText kOpenQuote("「");
 const SjisText kCloseQuote("」");
 
 std::string Distances(const CatalogStep& step) {
-  const int16_t from = ReadTypedNumber(step.from.c_str()), to = ReadTypedNumber(step.to.c_str());
-  return from == to ? std::to_string(from) : std::to_string(from) + "-" + std::to_string(to);
+  return step.from == step.to ? std::to_string(step.from) : std::to_string(step.from) + "-" + std::to_string(step.to);
 }
 
 std::string KeyCaption(const TNumericKey& key, const CatalogStep& step) {
@@ -68,10 +120,8 @@ std::string KeyCaption(const TNumericKey& key, const CatalogStep& step) {
   return text;
 }
 
-// A typed bound as the menu reads it; an empty box stays open.
-std::string Bound(const std::string& typed) {
-  return typed.empty() ? std::string() : std::to_string(ReadTypedNumber(typed.c_str()));
-}
+// An empty box stays open.
+std::string Bound(const std::optional<int16_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 std::string StepCaption(const TChainStep& noted_step) {
   const CatalogStep& step = noted_step.step;
@@ -79,13 +129,13 @@ std::string StepCaption(const TChainStep& noted_step) {
     case Kind::KeyRange:
       return KeyCaption(*step.key, step) + " " + Bound(step.low) + ".." + Bound(step.high);
     case Kind::NameRange:
-      return kNameLabel.str() + " " + step.low + ".." + step.high;
+      return kNameLabel.str() + " " + step.first + ".." + step.last;
     case Kind::NameContains:
       return kNameLabel.str() + kOpenQuote.str() + step.text + kCloseQuote.str();
     case Kind::Place: {
       std::string places;
       for (int code = 0; code < kPlaceCodes; ++code) {
-        if (step.places[code] == 0) continue;
+        if (!step.places[code]) continue;
         if (!places.empty()) places += kListSeparator.str();
         places += kPlaceNames[code].str();
       }
@@ -107,9 +157,8 @@ std::string StepCaption(const TChainStep& noted_step) {
   return {};
 }
 
-}  // namespace
-
-void NoteChainStep(const CatalogStep& step, TStepChain before) {
+// The chain the step leaves current, from the one current before it.
+void NoteChainStep(const CatalogStep& step, const TStepChain& before) {
   switch (step.kind) {
     case Kind::Ascending:
     case Kind::Descending:
@@ -117,7 +166,7 @@ void NoteChainStep(const CatalogStep& step, TStepChain before) {
     case Kind::Undo:  // the older slot keeps the chain it was noted with
       return;
     case Kind::Reset:
-      Note({});
+      NoteInCurrentSlot({});
       return;
     case Kind::Sort:
     case Kind::KeyRange:
@@ -125,10 +174,20 @@ void NoteChainStep(const CatalogStep& step, TStepChain before) {
     case Kind::NameContains:
     case Kind::Place:
     case Kind::Attribute:
-      before.push_back({step, RangeTransfer.SortAscending, RangeTransfer.DamageMode});
-      Note(std::move(before));
+      // Only the options the step ran under, so that equal steps note equal.
+      NoteInCurrentSlot(before.Then({step, step.kind == Kind::Sort ? RangeTransfer.SortAscending : int16_t{1},
+                                     UsesFormula(step) ? RangeTransfer.DamageMode : int16_t{0}}));
       return;
   }
+}
+
+}  // namespace
+
+StepRefusal TakeStep(const CatalogStep& step) {
+  const TStepChain before = CurrentChain();
+  const StepRefusal refusal = ApplyCatalogStep(step);
+  if (refusal == StepRefusal::None) NoteChainStep(step, before);
+  return refusal;
 }
 
 const TStepChain& CurrentChain() { return ChainOfSlot(SelectionRing.Current); }
@@ -140,7 +199,7 @@ void ForgetStepChains() {
 std::vector<CatalogStep> ReplaySteps(const TStepChain& chain) {
   std::vector<CatalogStep> steps;
   std::optional<int16_t> ascending, mode;
-  for (const TChainStep& noted_step : chain) {
+  for (const TChainStep& noted_step : chain.Steps()) {
     if (noted_step.step.kind == Kind::Sort && ascending != noted_step.ascending) {
       ascending = noted_step.ascending;
       steps.push_back({.kind = *ascending ? Kind::Ascending : Kind::Descending});
@@ -155,9 +214,9 @@ std::vector<CatalogStep> ReplaySteps(const TStepChain& chain) {
 }
 
 std::string ChainCaption(const TStepChain& chain) {
-  if (chain.empty()) return kAllWeapons.str();
-  std::string text;
-  for (const TChainStep& noted_step : chain) {
+  if (chain.Empty()) return kAllWeapons.str();
+  std::string text = chain.Size() > kCaptionSteps ? kEarlierSteps.str() : std::string();
+  for (const TChainStep& noted_step : chain.LastSteps(kCaptionSteps)) {
     if (!text.empty()) text += kSeparator.str();
     text += StepCaption(noted_step);
   }
@@ -173,6 +232,15 @@ std::string ChainFileText(const TStepChain& chain, std::string_view data_file) {
   return "# ＫＲ武装カタログ: steps on " + name + "\n" + StepLines(ReplaySteps(chain));
 }
 
+std::optional<StepError> RunParsedSteps(const StepParse& parsed) {
+  for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
+    const StepRefusal refusal = TakeStep(parsed.steps[i]);
+    if (refusal == StepRefusal::None || refusal == StepRefusal::NothingToUndo) continue;
+    return RefusedAt(parsed, i, refusal);
+  }
+  return std::nullopt;
+}
+
 std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
   for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
     const StepRefusal refusal = RefusalOf(parsed.steps[i]);
@@ -180,12 +248,14 @@ std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
     return RefusedAt(parsed, i, refusal);
   }
   SelectionRing.ResetToAll();
-  NoteChainStep({.kind = Kind::Reset}, {});
-  // An undo reaches back no further than the run's own steps.
+  NoteInCurrentSlot({});
+  // The steps the run made that an undo or a back-to-all could go back
+  // over, as after a load: a sort makes none.
   int made = 0;
   for (const CatalogStep& step : parsed.steps) {
-    if (step.kind == Kind::Undo && made == 0) continue;
-    if (ApplyCatalogStep(step) != StepRefusal::None) continue;
+    const bool goes_back = step.kind == Kind::Undo || step.kind == Kind::Reset;
+    if (goes_back && made == 0) continue;
+    if (TakeStep(step) != StepRefusal::None) continue;
     if (step.kind == Kind::Undo)
       --made;
     else if (step.kind == Kind::Reset || (ChangesTheList(step) && step.kind != Kind::Sort))

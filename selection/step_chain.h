@@ -1,11 +1,15 @@
-// The chain so far: the steps that made each slot of the selection ring,
-// counted from the last back-to-all or load. It follows the ring: a filter
-// makes a new slot's chain from the one before, a sort lengthens the
-// current one, undo returns to the older slot's chain, and a slot the ring
-// wrote without a step (a load) has none.
+// Taking a step, and the chain so far: the steps that made each slot of the
+// selection ring, counted from the last back-to-all or load. Every step a
+// user or a chain file takes goes through TakeStep, which applies it and
+// then notes it. The chain follows the ring: a filter makes a new slot's
+// chain from the one before, a sort lengthens the current one, undo returns
+// to the older slot's chain, and a slot the ring wrote without a step (a
+// load) has none.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,21 +19,58 @@
 #include "selection/step_words.h"
 
 // A list-changing step with the options it ran under: the direction of a
-// sort and the damage formula of a key over distances.
+// sort and the damage formula of a key over distances (1 and 0 where they
+// did not enter).
 struct TChainStep {
   CatalogStep step;
   int16_t ascending = 1;
   int16_t mode = 0;
   bool operator==(const TChainStep&) const = default;
 };
-using TStepChain = std::vector<TChainStep>;
 
-// Called by ApplyCatalogStep for every step it applied, with the current
-// slot's chain from before the step.
-void NoteChainStep(const CatalogStep& step, TStepChain before);
+// The steps from every weapon to one list, oldest first. A value that never
+// changes: a longer chain shares every step before its last with the one it
+// grew from, so noting a step costs the same after a thousand as after one,
+// and chains kept anywhere (a slot's, a history of them) stay as they were.
+class TStepChain {
+ public:
+  TStepChain() = default;
+  TStepChain(const TStepChain&) = default;
+  TStepChain(TStepChain&&) noexcept = default;
+  TStepChain& operator=(TStepChain other) noexcept;
+  ~TStepChain();
+
+  // This chain with one more step at its end.
+  TStepChain Then(TChainStep step) const;
+  // The chain without its last step; empty for an empty one.
+  TStepChain Before() const;
+  const TChainStep& Last() const;  // not for an empty chain
+
+  bool Empty() const { return !last_; }
+  std::size_t Size() const;
+  // Every step, oldest first.
+  std::vector<TChainStep> Steps() const;
+  // The last `count` steps at most, oldest first.
+  std::vector<TChainStep> LastSteps(std::size_t count) const;
+
+  bool operator==(const TStepChain& other) const;
+
+ private:
+  struct TNode;
+  std::shared_ptr<TNode> last_;
+};
+
+// Applies the step (ApplyCatalogStep) and, when it was taken, notes it in
+// the chain of the slot it left current.
+StepRefusal TakeStep(const CatalogStep& step);
 // The current slot's chain; empty for every weapon in file order.
 const TStepChain& CurrentChain();
 void ForgetStepChains();
+
+// Takes the steps in order, as `vkcat` does: undo and back-to-all with
+// nothing to undo pass as the grayed menu items do; any other refusal stops
+// the run there.
+std::optional<StepError> RunParsedSteps(const StepParse& parsed);
 
 // The steps that replay the chain from every weapon: each step, preceded by
 // a direction or formula step where it runs under one other than the last
@@ -37,15 +78,19 @@ void ForgetStepChains();
 std::vector<CatalogStep> ReplaySteps(const TStepChain& chain);
 
 // The chain in readable Japanese (Shift-JIS), e.g. "肩 ＞ 属性Ｍ ＞ 価格 0..5000";
-// "全武装" when it is empty.
+// "全武装" when it is empty. Made from its last kCaptionSteps steps only,
+// after "… ＞ " when there were more.
+constexpr std::size_t kCaptionSteps = 12;
 std::string ChainCaption(const TStepChain& chain);
 
 // A chain file: UTF-8, a comment line naming the program and the data file,
 // then one step per line in vkcat's step words.
 std::string ChainFileText(const TStepChain& chain, std::string_view data_file);
 
-// Runs a chain file's steps from every weapon, as one command: every step is
-// checked first, and a step the loaded file refuses (an attribute the file
-// does not have) leaves the ring, the options and the chain as they were. An undo with no earlier step of the
-// run passes, as its grayed menu item does: it never undoes the start.
+// Runs a chain file's steps from every weapon, as one command, as they run
+// on the command line after a load: every step is checked first, and a step
+// the loaded file refuses (an attribute the file does not have) leaves the
+// ring, the options and the chain as they were. Undo and back-to-all reach
+// back no further than the run's own steps: with none of them to undo they
+// pass, as their grayed menu items do.
 std::optional<StepError> RunChainFromAll(const StepParse& parsed);

@@ -4,7 +4,6 @@
 
 #include "base/sjis.h"
 #include "selection/damage.h"
-#include "selection/typed_number.h"
 #include "selection/whole_number.h"
 
 namespace {
@@ -41,16 +40,12 @@ Fault EncodeOrRefuse(std::string_view utf8, std::string& sjis) {
   return std::nullopt;
 }
 
-// A bound in its written form: empty stays empty (0 below, 32767 above).
-Fault ReadBound(std::string& text, long empty_value, long& value) {
-  if (text.empty()) {
-    value = empty_value;
-    return std::nullopt;
-  }
+// A bound in its written form: an empty one stays empty (0 below, 32767 above).
+Fault ReadBound(const std::string& text, std::optional<int16_t>& bound) {
+  if (text.empty()) return std::nullopt;
   const auto number = ReadWholeNumber(text, INT16_MIN, INT16_MAX);
   if (!number) return FaultOf(FaultKind::BoundNotWhole, text);
-  value = *number;
-  text = std::to_string(value);
+  bound = static_cast<int16_t>(*number);
   return std::nullopt;
 }
 
@@ -60,18 +55,19 @@ Fault ReadKeyName(std::string_view typed_key, std::string& name, CatalogStep& st
   name = typed_key.substr(0, at);
   if (at == std::string_view::npos) return std::nullopt;
   const std::string_view range = typed_key.substr(at + 1);
-  if (!SplitRange(range, step.from, step.to)) return FaultOf(FaultKind::DistancesNotFromTo, range);
-  const auto from = ReadWholeNumber(step.from, 1, kDistances);
-  const auto to = ReadWholeNumber(step.to, 1, kDistances);
+  std::string from_text, to_text;
+  if (!SplitRange(range, from_text, to_text)) return FaultOf(FaultKind::DistancesNotFromTo, range);
+  const auto from = ReadWholeNumber(from_text, 1, kDistances);
+  const auto to = ReadWholeNumber(to_text, 1, kDistances);
   if (!from || !to) return FaultOf(FaultKind::DistancesOutOfRange, range);
-  if (*from > *to) return FaultOf(FaultKind::DistancesReversed, step.from, step.to);
-  step.from = std::to_string(*from);
-  step.to = std::to_string(*to);
+  if (*from > *to) return FaultOf(FaultKind::DistancesReversed, from_text, to_text);
+  step.from = static_cast<int16_t>(*from);
+  step.to = static_cast<int16_t>(*to);
   return std::nullopt;
 }
 
 Fault CheckDistances(const CatalogStep& step, bool needs_distance, const std::string& name) {
-  const bool has_distance = !step.from.empty();
+  const bool has_distance = step.from != 0;
   if (needs_distance && !has_distance) return FaultOf(FaultKind::NeedsDistances, name);
   if (!needs_distance && has_distance) return FaultOf(FaultKind::TakesNoDistances, name);
   return std::nullopt;
@@ -91,8 +87,8 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
     step.kind = Kind::NameRange;
     std::string first, last;
     if (!SplitRange(value, first, last)) return FaultOf(FaultKind::NotFirstLast, value);
-    if (auto error = EncodeOrRefuse(first, step.low)) return error;
-    return EncodeOrRefuse(last, step.high);
+    if (auto error = EncodeOrRefuse(first, step.first)) return error;
+    return EncodeOrRefuse(last, step.last);
   }
   if (name == "name-contains") {
     step.kind = Kind::NameContains;
@@ -111,7 +107,7 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
       bool known = false;
       for (int code = 0; code < kPlaceCodes; ++code) {
         if (place == kPlaceNames[code]) {
-          step.places[code] = 1;
+          step.places[code] = true;
           known = true;
         }
       }
@@ -131,11 +127,12 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
   step.key = NumericKeyNamed(name);
   if (step.key == nullptr) return FaultOf(FaultKind::UnknownFilterKey, name);
   if (auto error = CheckDistances(step, step.key->needsDistance, name)) return error;
-  if (!SplitRange(value, step.low, step.high)) return FaultOf(FaultKind::NotLowHigh, value);
-  long low = 0, high = 0;
-  if (auto error = ReadBound(step.low, 0, low)) return error;
-  if (auto error = ReadBound(step.high, INT16_MAX, high)) return error;
-  if (low > high) return FaultOf(FaultKind::BoundsInOrder, std::to_string(low), std::to_string(high));
+  std::string low, high;
+  if (!SplitRange(value, low, high)) return FaultOf(FaultKind::NotLowHigh, value);
+  if (auto error = ReadBound(low, step.low)) return error;
+  if (auto error = ReadBound(high, step.high)) return error;
+  if (LowerBoundOf(step) > UpperBoundOf(step))
+    return FaultOf(FaultKind::BoundsInOrder, std::to_string(LowerBoundOf(step)), std::to_string(UpperBoundOf(step)));
   return std::nullopt;
 }
 
@@ -205,17 +202,11 @@ Fault ParseOne(const StepWord& word, const std::string* argument, CatalogStep& s
   return word.parse(*argument, step);
 }
 
-// A bound or distance typed into a dialog, in the strict form: as the menu
-// reads it, with an empty bound left empty.
-std::string WrittenNumber(const std::string& typed) {
-  return typed.empty() ? std::string() : std::to_string(ReadTypedNumber(typed.c_str()));
-}
+std::string WrittenBound(const std::optional<int16_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 std::string KeyWithDistances(const char* name, const CatalogStep& step, bool needs_distance) {
   std::string key = name;
-  if (needs_distance)
-    key += "@" + std::to_string(ReadTypedNumber(step.from.c_str())) + ".." +
-           std::to_string(ReadTypedNumber(step.to.c_str()));
+  if (needs_distance) key += "@" + std::to_string(step.from) + ".." + std::to_string(step.to);
   return key;
 }
 
@@ -286,15 +277,15 @@ std::string StepLine(const CatalogStep& step) {
   switch (step.kind) {
     case Kind::KeyRange:
       return "--filter " + KeyWithDistances(step.key->name, step, step.key->needsDistance) + "=" +
-             WrittenNumber(step.low) + ".." + WrittenNumber(step.high);
+             WrittenBound(step.low) + ".." + WrittenBound(step.high);
     case Kind::NameRange:
-      return "--filter name-range=" + DecodeSjis(step.low) + ".." + DecodeSjis(step.high);
+      return "--filter name-range=" + DecodeSjis(step.first) + ".." + DecodeSjis(step.last);
     case Kind::NameContains:
       return "--filter name-contains=" + DecodeSjis(step.text);
     case Kind::Place: {
       std::string list;
       for (int code = 0; code < kPlaceCodes; ++code) {
-        if (step.places[code] == 0) continue;
+        if (!step.places[code]) continue;
         if (!list.empty()) list += ",";
         list += kPlaceNames[code];
       }
@@ -321,16 +312,9 @@ std::string StepLines(const std::vector<CatalogStep>& steps) {
   return text;
 }
 
-std::optional<StepError> RunParsedSteps(const StepParse& parsed) {
-  for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
-    const StepRefusal refusal = ApplyCatalogStep(parsed.steps[i]);
-    if (refusal == StepRefusal::None || refusal == StepRefusal::NothingToUndo) continue;
-    return RefusedAt(parsed, i, refusal);
-  }
-  return std::nullopt;
-}
-
 StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal) {
   const std::size_t line = index < parsed.lines.size() ? parsed.lines[index] : 0;
-  return Placed(RefusalError(refusal, parsed.steps[index]), index + 1, line, parsed.typed[index]);
+  // Steps made as values (a replay) have no words as typed: their text form stands in.
+  const std::string typed = index < parsed.typed.size() ? parsed.typed[index] : StepLine(parsed.steps[index]);
+  return Placed(RefusalError(refusal, parsed.steps[index]), index + 1, line, typed);
 }

@@ -4,10 +4,10 @@
 // its argument when it has one. A step written out reads back as the same
 // step.
 //
-// To add a kind of step: a Kind in CatalogStep, its case in
-// ApplyCatalogStep, a row of kStepWords (or a branch of the filter parser)
-// in step_words.cpp, and its case in StepLine. A new numeric key needs only
-// its row in NumericKeys: its name is then a filter and a sort word.
+// The layers of a step, each including only those before it:
+// catalog_step (the value, applying it) <- step_words (its words and text
+// form) <- step_chain (taking it: apply, then note; chains and chain files).
+// docs/architecture.md has the checklist for a new kind of step.
 #pragma once
 
 #include <optional>
@@ -19,10 +19,10 @@
 #include "selection/step_error.h"
 
 struct StepParse {
-  std::vector<CatalogStep> steps;
-  std::vector<std::string> typed;  // each step's words as given, for messages
-  std::vector<std::size_t> lines;  // each step's line, when read from the text form
-  std::optional<StepError> error;  // then `steps` holds those before it
+  std::vector<CatalogStep> steps{};
+  std::vector<std::string> typed{};  // each step's words as given, for messages (none for steps made as values)
+  std::vector<std::size_t> lines{};  // each step's line, when read from the text form
+  std::optional<StepError> error{};  // then `steps` holds those before it
 };
 
 // Checks each step as far as it can be without the data file. Bounds and
@@ -37,9 +37,5 @@ StepParse ReadStepLines(std::string_view text);
 std::string StepLine(const CatalogStep& step);                 // without its line end
 std::string StepLines(const std::vector<CatalogStep>& steps);  // each with "\n"
 
-// Applies the steps in order, as `vkcat` does: undo and back-to-all with
-// nothing to undo pass as the grayed menu items do; any other refusal stops
-// the run there.
-std::optional<StepError> RunParsedSteps(const StepParse& parsed);
 // The refusal of step `index`, placed at its line or its number.
 StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal);

@@ -13,6 +13,7 @@
 #include "selection/damage.h"
 #include "selection/filters.h"
 #include "selection/range_transfer.h"
+#include "selection/typed_number.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
 #include "shell/key_commands.h"
@@ -46,8 +47,8 @@ bool AskDistances(TVkClient& client, CatalogStep& step) {
   if (!NeedsDistances(step)) return true;
   SetDistanceLabels();
   if (!AskRange(client)) return false;
-  step.from = RangeTransfer.LowerText;
-  step.to = RangeTransfer.UpperText;
+  step.from = ReadTypedNumber(RangeTransfer.LowerText);
+  step.to = ReadTypedNumber(RangeTransfer.UpperText);
   return DistancesMakeARange(step);
 }
 
@@ -57,8 +58,8 @@ void NameRange(TVkClient& client, unsigned) {
   SetNameRangeLabels();
   if (!AskRange(client)) return;
   CatalogStep step{.kind = Kind::NameRange};
-  step.low = RangeTransfer.LowerText;
-  step.high = RangeTransfer.UpperText;
+  step.first = RangeTransfer.LowerText;
+  step.last = RangeTransfer.UpperText;
   client.RunStep(step);
 }
 
@@ -71,17 +72,21 @@ void NameContains(TVkClient& client, unsigned) {
   client.RunStep(step);
 }
 
+}  // namespace
+
 // A numeric key's range, over a distance range asked first for the keys
 // over distances.
-void KeyRange(TVkClient& client, unsigned id) {
+void FilterByKeyCommand(TVkClient& client, unsigned id) {
   CatalogStep step{.kind = Kind::KeyRange, .key = FilterKeyOf(id)};
   if (!step.key || !AskDistances(client, step)) return;
   SetKeyRangeLabels(*step.key);
   if (!AskRange(client)) return;
-  step.low = RangeTransfer.LowerText;
-  step.high = RangeTransfer.UpperText;
+  step.low = TypedBound(RangeTransfer.LowerText);
+  step.high = TypedBound(RangeTransfer.UpperText);
   client.RunStep(step);
 }
+
+namespace {
 
 void Places(TVkClient& client, unsigned) {
   TPlaceDlg dialog(&client, IDD_PLACE);
@@ -102,13 +107,17 @@ void Attributes(TVkClient& client, unsigned) {
 void Undo(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Undo}); }
 void BackToAll(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Reset}); }
 
+}  // namespace
+
 // --- ｿｰﾄ
 
-void Sort(TVkClient& client, unsigned id) {
+void SortByKeyCommand(TVkClient& client, unsigned id) {
   CatalogStep step{.kind = Kind::Sort, .sort = SortKeyOf(id)};
   if (!step.sort || !AskDistances(client, step)) return;
   client.RunStep(step);
 }
+
+namespace {
 
 // --- ｵﾌﾟｼｮﾝ
 
@@ -122,19 +131,16 @@ void Formula(TVkClient& client, unsigned id) {
 
 constexpr TVkClientRow kStepRows[] = {
     {CM_FILTER_NAME_RANGE, CM_FILTER_NAME_RANGE, NameRange, WhileLoaded},
-    {CM_FILTER_PRICE, CM_FILTER_WEIGHT, KeyRange, WhileLoaded},
+    {CM_FILTER_PRICE, CM_FILTER_WEIGHT, FilterByKeyCommand, WhileLoaded},
     {CM_FILTER_NAME_CONTAINS, CM_FILTER_NAME_CONTAINS, NameContains, WhileLoaded},
-    {CM_FILTER_DESTRUCTION, CM_FILTER_HIT_RATE, KeyRange, WhileLoaded},
+    {CM_FILTER_DESTRUCTION, CM_FILTER_HIT_RATE, FilterByKeyCommand, WhileLoaded},
     {CM_FILTER_PLACE, CM_FILTER_PLACE, Places, WhileLoaded},
     {CM_FILTER_ATTRIBUTE, CM_FILTER_ATTRIBUTE, Attributes, WhileLoaded},
     {CM_UNDO_FILTER, CM_UNDO_FILTER, Undo, WhileUndoable},
     {CM_BACK_TO_ALL, CM_BACK_TO_ALL, BackToAll, WhileUndoable},
-    {CM_SORT_NAME, CM_SORT_HIT_RATE, Sort, WhileLoaded},
+    {CM_SORT_NAME, CM_SORT_HIT_RATE, SortByKeyCommand, WhileLoaded},
     {CM_SORT_ASCENDING, CM_SORT_DESCENDING, Direction, SortDirection},
     {CM_DAMAGE_POWER, CM_DAMAGE_AUTO_DESTRUCTION, Formula, DamageFormula},
-    // The list window's context menu.
-    {CM_FILTER_EXPECTED_DAMAGE, CM_FILTER_EXPECTED_DAMAGE, KeyRange, WhileLoaded},
-    {CM_SORT_EXPECTED_DAMAGE, CM_SORT_EXPECTED_DAMAGE, Sort, WhileLoaded},
 };
 
 }  // namespace

@@ -1,40 +1,38 @@
-// The chain of steps and the export of the list window's context menu
-// (ids 740..759): the chain so far saved as a text file and run again from
-// every weapon, and the listed weapons written as TSV, CSV or JSON. Writes
-// go through the atomic writer and tell a failure as the saves of 編集 do.
+#include "shell/chain_commands.h"
+
 #include <string>
 
 #include "base/atomic_file.h"
 #include "base/sjis.h"
 #include "base/small_file.h"
 #include "platform/file_name.h"
-#include "platform/message_box.h"
+#include "platform/frame.h"
 #include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "selection/step_chain.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
-#include "shell/velko.h"
+#include "shell/program.h"
 #include "shell/vk_client.h"
-#include "text/selection_table.h"
+#include "shell/vk_windows.h"
+#include "spreadsheet/table_file.h"
 
 namespace {
 
 const SjisText kStepsFilter("手順ﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
-const SjisText kTableFilter("TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json||");
+// The types in the order of kTableFormats.
+const SjisText kTableFilter(
+    "TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|CSV (Excel) (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json|"
+    "Excel ﾌﾞｯｸ (*.xlsx)|*.xlsx||");
 const SjisText kSaveStepsTitle("手順の保存");
 const SjisText kRunStepsTitle("手順の実行");
 const SjisText kExportTitle("一覧の書き出し");
 const SjisText kCannotRun("手順を実行できませんでした。");
 const SjisText kListKept("一覧はそのままです。");
+const SjisText kChainLabel("手順：");
 
 // A chain file is a few lines; anything near this is not one.
 constexpr std::size_t kChainFileLimit = 1 << 20;
-
-const char* AppName() {
-  const TVelko* app = VelkoApp();
-  return app ? app->GetName() : "";
-}
 
 // The Save As or open dialog on `data`; the chosen path, or empty.
 std::string AskPath(TVkClient& client, TOpenSaveDialog::TData& data, bool save, const SjisText& title) {
@@ -57,15 +55,15 @@ void SaveSteps(TVkClient& client, unsigned) {
   data.SetFileName("vk_steps.txt");
   const std::string path = AskPath(client, data, true, kSaveStepsTitle);
   if (path.empty()) return;
-  const TVelko* app = VelkoApp();
-  const std::string data_file = app && app->OpenFileData.FileName ? app->OpenFileData.FileName : "";
+  const TProgram* program = TProgram::Current();
+  const std::string data_file = program && program->OpenFileData.FileName ? program->OpenFileData.FileName : "";
   TellSaveFailed(client, path, WriteFileAtomically(path, ChainFileText(CurrentChain(), ShownFileName(data_file))));
 }
 
 void TellNotRun(TVkClient& client, const std::string& path, const std::string& reason) {
   const std::string text = kCannotRun.str() + "\n" + FileNameToSjis(path.c_str()) + "\n" + EncodeSjisReplacing(reason) +
                            "\n" + kListKept.str();
-  MessageBox(client.GetHandle(), text.c_str(), AppName(), MB_ICONEXCLAMATION | MB_OK);
+  Tell(client.GetHandle(), text);
 }
 
 void RunSteps(TVkClient& client, unsigned) {
@@ -93,16 +91,38 @@ void ExportList(TVkClient& client, unsigned) {
   const TTableFormat& format = kTableFormats[type];
   const std::size_t slash = path.rfind('/');
   if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
-    path += "." + std::string(format.name);
-  TellSaveFailed(client, path, WriteFileAtomically(path, SelectionTable(format.format)));
+    path += "." + std::string(format.extension);
+  const TTableFile file = SelectionTableFile(format.format);
+  TellSaveFailed(client, path, file.ok ? WriteFileAtomically(path, file.bytes) : WriteResult{false, file.error});
 }
 
-constexpr TVkClientRow kChainRows[] = {
-    {CM_SAVE_STEPS, CM_SAVE_STEPS, SaveSteps, WhileLoaded},
-    {CM_RUN_STEPS, CM_RUN_STEPS, RunSteps, WhileLoaded},
-    {CM_EXPORT_LIST, CM_EXPORT_LIST, ExportList, WhileLoaded},
+// The chain as the tooltip and the status bar show it.
+std::string ChainText() { return kChainLabel.str() + ChainCaption(CurrentChain()); }
+
+constexpr TAdditionCommand kCommands[] = {
+    {CM_SAVE_STEPS, "chain", "手順を保存(&T)...", "全ての抽出を取消してからの抽出と並び替えの手順をファイルに保存する",
+     SaveSteps, WhileLoaded},
+    {CM_RUN_STEPS, "chain", "手順を実行(&P)...", "保存した手順を全武装から順に実行する", RunSteps, WhileLoaded},
+    {CM_EXPORT_LIST, "chain", "一覧を書き出す(&W)...", "表示中の武装を一覧の順にTSV・CSV・JSONで書き出す", ExportList,
+     WhileLoaded},
 };
 
 }  // namespace
 
-std::span<const TVkClientRow> ChainRows() { return kChainRows; }
+std::span<const TAdditionCommand> TChainCommands::Commands() { return kCommands; }
+
+// The tooltip is made when it shows, from the chain then current.
+void TChainCommands::CatalogShown() {
+  if (Client().ListChild) Client().ListChild->SetCaptionTip(ChainText);
+}
+
+void TChainCommands::ListFilled() { ShowInStatusBar(); }
+
+void TChainCommands::ListFocusChanged() { ShowInStatusBar(); }
+
+void TChainCommands::ShowInStatusBar() const {
+  const TProgram* program = TProgram::Current();
+  TDecoratedMDIFrame* frame = program ? program->Frame() : nullptr;
+  const TVkList* list = Client().ListWnd;
+  if (frame && list) frame->SetRestingText(list->HoldsFocus ? ChainText().c_str() : "");
+}

@@ -1,23 +1,27 @@
-// The row arrays of the catalog client's command families, one per source
-// file; vk_client.cpp lists them all where it makes the table.
+// The row arrays of the client's own command families, one per source file,
+// for menu 100 (whose items and hints are resources' tables); vk_client.cpp
+// lists them where it makes the table. The additions' commands are rows of
+// their own table (shell/addition.h).
 #pragma once
 
 #include <span>
 #include <string>
 
-#include "shell/vk_client.h"
+#include "platform/command_table.h"
+
+class TVkClient;
+using TVkClientRow = TCommandRow<TVkClient>;
 
 // 抽出, ｿｰﾄ, and the direction and formula of ｵﾌﾟｼｮﾝ (catalog_commands.cpp).
 std::span<const TVkClientRow> CatalogStepRows();
 // The two saves of 編集 (save_commands.cpp).
 std::span<const TVkClientRow> SaveListRows();
-// The additions of the list window's context menu (list_extras.cpp).
-std::span<const TVkClientRow> ListExtraRows();
-// The comparison window and the range chart (extra_windows.cpp).
-std::span<const TVkClientRow> ExtraWindowRows();
-// The chain of steps saved and run, and the listed weapons exported
-// (chain_commands.cpp).
-std::span<const TVkClientRow> ChainRows();
+
+// The filter and the sort of a numeric key, for any command id the key map
+// (key_commands.h) knows: asks the key's dialogs and runs the step
+// (catalog_commands.cpp).
+void FilterByKeyCommand(TVkClient& client, unsigned id);
+void SortByKeyCommand(TVkClient& client, unsigned id);
 
 // A file the user chose could not be written: told, with the system's
 // reason, and that the old file is whole (save_commands.cpp).

@@ -1,12 +1,14 @@
 #include "shell/command_line.h"
 
 #include <cstdio>
+#include <string_view>
 
+#include "base/licence.h"
 #include "dialogs/project_rc_version.h"
 #include "platform/help.h"
 
 const char kVelkoUsage[] =
-    "usage: velko [FILE]\n"
+    "usage: velko [QT-OPTION]... [FILE]\n"
     "       velko --help\n"
     "       velko --version\n"
     "\n"
@@ -16,16 +18,62 @@ const char kVelkoUsage[] =
     "  FILE       start with this data file in place of wepon.dat in the current\n"
     "             folder; a file that cannot be read is told in a message box\n"
     "  --help     print this text and exit\n"
-    "  --version  print the version, the copyright and the help file in use, and exit\n"
-    "  --         what follows is FILE, even when it begins with -\n";
+    "  --version  print the version, the copyright, the licence and the help file in\n"
+    "             use, and exit\n"
+    "  --         what follows is FILE, even when it begins with -\n"
+    "\n"
+    "Qt's own options are passed on to Qt, as every Qt program takes them:\n"
+    "  -platform NAME[:OPTIONS]   the window system plugin (xcb, wayland, offscreen ...)\n"
+    "  -platformpluginpath PATH   -platformtheme NAME   -plugin NAME\n"
+    "  -style NAME, -style=NAME   the widget style (Fusion, Windows ...)\n"
+    "  -stylesheet FILE, -stylesheet=FILE\n"
+    "  -reverse                   right-to-left layout\n"
+    "  -qwindowgeometry GEOMETRY  -qwindowicon ICON   -qwindowtitle TITLE\n"
+    "  -display DISPLAY           -geometry GEOMETRY  (X11)\n"
+    "  -session ID                -widgetcount\n";
+
+namespace {
+
+struct TQtOption {
+  std::string_view name;
+  bool takes_value;
+};
+// As Qt's QGuiApplication and QApplication document them.
+constexpr TQtOption kQtOptions[] = {
+    {"-platform", true},    {"-platformpluginpath", true}, {"-platformtheme", true}, {"-plugin", true},
+    {"-style", true},       {"-stylesheet", true},         {"-reverse", false},      {"-qwindowgeometry", true},
+    {"-qwindowicon", true}, {"-qwindowtitle", true},       {"-display", true},       {"-geometry", true},
+    {"-session", true},     {"-widgetcount", false},
+};
+
+const TQtOption* QtOptionNamed(std::string_view arg) {
+  for (const TQtOption& option : kQtOptions) {
+    if (arg == option.name) return &option;
+  }
+  return nullptr;
+}
+
+// Qt takes these two also as -style=NAME.
+bool IsJoinedQtOption(std::string_view arg) { return arg.starts_with("-style=") || arg.starts_with("-stylesheet="); }
+
+}  // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
   // A wrong line is a fresh one: nothing read before the fault survives it.
   auto wrong = [](std::string error) { return TCommandLine{TCommandLine::Wrong, std::nullopt, std::move(error)}; };
   bool optionsEnd = false;
-  for (const std::string& arg : args) {
-    if (!optionsEnd && arg == "--") {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const TQtOption* qt = optionsEnd ? nullptr : QtOptionNamed(arg);
+    if (qt) {
+      line.QtOptions.push_back(arg);
+      if (!qt->takes_value) continue;
+      if (i + 1 == args.size()) return wrong(arg + " needs a value");
+      line.QtOptions.push_back(args[++i]);
+    } else if (!optionsEnd && IsJoinedQtOption(arg)) {
+      line.QtOptions.push_back(arg);
+    } else if (!optionsEnd && arg == "--") {
       optionsEnd = true;
     } else if (!optionsEnd && (arg == "--help" || arg == "-h")) {
       if (args.size() != 1) return wrong("--help takes nothing else");
@@ -58,6 +106,7 @@ std::string VersionText(TModule* module) {
   text += "\n";
   const char* value = nullptr;
   if (version.QueryLegalCopyright(value)) text += std::string(value) + "\n";
+  text += kLicenceLines;
   if (version.QuerySpecialBuild(value)) text += std::string(value) + "\n";
   const std::string help = FindHelpFile("velko.hlp");
   text += "help file: " + (help.empty() ? std::string("not found") : help) + "\n";

@@ -1,6 +1,7 @@
-// The program's command line: `velko [FILE]`, `velko --help`,
+// The program's command line: `velko [QT-OPTION]... [FILE]`, `velko --help`,
 // `velko --version`. Started with no arguments the program does what it
 // always did: the window, and wepon.dat when the current folder holds one.
+// Qt's own options go to Qt as any Qt program takes them.
 #pragma once
 
 #include <optional>
@@ -17,6 +18,8 @@ struct TCommandLine {
   std::optional<std::string> File;
   // For Wrong: what was wrong, one line.
   std::string Error;
+  // Qt's own options with their values, as given, for Qt.
+  std::vector<std::string> QtOptions = {};
 };
 
 // `args` without the program name.

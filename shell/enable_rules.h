@@ -1,5 +1,7 @@
-// The enable and check rules of the catalog client's commands; every row of
-// its command table names one of these (or Always).
+// The enable and check rules shared by the catalog client's commands (the
+// rules of one addition alone live in its file); every row of its command
+// table names one of these, one of its own, or Always. Defined in
+// vk_client.cpp.
 #pragma once
 
 #include "platform/command_table.h"

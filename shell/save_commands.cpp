@@ -6,12 +6,11 @@
 
 #include "base/sjis.h"
 #include "platform/file_name.h"
-#include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
-#include "shell/velko.h"
+#include "shell/program.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "text/saved_lists.h"
@@ -43,8 +42,7 @@ void TellSaveFailed(TVkClient& client, const std::string& path, const WriteResul
   if (const SjisEncoding reason = EncodeSjis(result.error); reason.ok && !reason.bytes.empty())
     text += "(" + reason.bytes + ")\n";
   text += kOldFileKept.str();
-  const TVelko* app = VelkoApp();
-  MessageBox(client.GetHandle(), text.c_str(), app ? app->GetName() : "", MB_ICONEXCLAMATION | MB_OK);
+  Tell(client.GetHandle(), text);
 }
 
 namespace {

@@ -36,7 +36,6 @@ std::string Numbers(std::initializer_list<int> values);
 // The program's own settings live apart from the specified ones, in
 // [Extras]; a flag is "1" or "0".
 constexpr const char* kExtrasSection = "Extras";
-constexpr const char* kKeyColumnSetting = "KeyColumn";
 bool ReadExtraFlag(const char* key, bool def);
 // Written at once, as one locked update of its own.
 void WriteExtraFlag(const char* key, bool value);

@@ -1,8 +1,13 @@
 #include "shell/velko.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
 
 #include "base/sjis.h"
 #include "data/catalog.h"
@@ -11,7 +16,6 @@
 #include "platform/command_table.h"
 #include "platform/frame.h"
 #include "platform/help.h"
-#include "platform/message_box.h"
 #include "platform/module.h"
 #include "resources/ids.h"
 #include "shell/settings.h"
@@ -35,6 +39,33 @@ bool DefaultFileReadable(const char* path) {
   ::close(fd);
   return regular;
 }
+
+// In ASCII: the name looked for is, and so no other script can match it.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// "wepon.dat", or where the current folder has no such name, the one name
+// that differs from it in case only, as a copy from a FAT medium is named
+// (WEPON.DAT). Of two or more such names none is taken: either could be
+// the wrong catalog, and the open command shows them all.
+std::optional<std::string> DefaultDataFile() {
+  constexpr const char* kDefault = "wepon.dat";
+  struct stat st {};
+  if (::lstat(kDefault, &st) == 0 || errno != ENOENT) return kDefault;
+  DIR* folder = ::opendir(".");
+  if (!folder) return std::nullopt;
+  std::optional<std::string> found;
+  int matches = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (SameNameIgnoringCase(entry->d_name, kDefault) && ++matches == 1) found = entry->d_name;
+  }
+  ::closedir(folder);
+  return matches == 1 ? found : std::nullopt;
+}
+
 constexpr TCommandRow<TVelko> kHelpRows[] = {
     {CM_HELP_USING, CM_HELP_USING, [](TVelko& app, unsigned) { app.CmHelpUsing(); }, Always<TVelko>},
     {CM_HELP_CONTENTS, CM_HELP_CONTENTS, [](TVelko& app, unsigned) { app.CmHelpContents(); }, Always<TVelko>},
@@ -47,9 +78,7 @@ const TCommandTable<TVelko>& TVelko::Commands() {
   return table;
 }
 
-TVelko* VelkoApp() { return dynamic_cast<TVelko*>(TApplication::Current()); }
-
-TVelko::TVelko() : TApplication(kAppName.c_str()) { SetDesktopFileName("velko"); }
+TVelko::TVelko() : TProgram(kAppName.c_str()) { SetDesktopFileName("velko"); }
 
 HWND TVelko::MainHandle() const { return GetMainWindow() ? GetMainWindow()->GetHandle() : nullptr; }
 
@@ -68,6 +97,7 @@ void TVelko::InitMainWindow() {
                              TStatusBar::CapsLock | TStatusBar::NumLock | TStatusBar::ScrollLock | TStatusBar::Overtype,
                              GetModule());
   frame->Insert(*bar, TDecoratedMDIFrame::Bottom);
+  SetFrame(frame);
 
   if (ReadPlacement(*frame, "Rect", "flags", "0 0 600 400")) {
     frame->Attr.Style |= WS_MINIMIZE;
@@ -84,22 +114,19 @@ void TVelko::InitInstance() {
   RecordPool.Create(kRecordPoolRequest, PoolPlatform ? *PoolPlatform : DefaultPoolPlatform());
   if (!RecordPool.Lock()) {
     // Going on with the empty frame; the user can still read help.
-    MessageBox(MainHandle(), kNoPool.c_str(), GetName(), MB_ICONEXCLAMATION | MB_OK);
+    Tell(MainHandle(), kNoPool.str());
     return;
   }
-  if (StartFile)
+  if (StartFile) {
     CatalogClient->LoadWeaponData(StartFile->c_str());
-  else if (DefaultFileReadable("wepon.dat"))
-    CatalogClient->LoadWeaponData("wepon.dat");
+  } else if (const std::optional<std::string> file = DefaultDataFile(); file && DefaultFileReadable(file->c_str())) {
+    CatalogClient->LoadWeaponData(file->c_str());
+  }
 }
 
 int TVelko::TermInstance(int status) {
   RecordPool.Release();
   return TApplication::TermInstance(status);
-}
-
-void TVelko::WriteFrameSettings(TSettingsWrites& writes) {
-  if (TFrameWindow* main = GetMainWindow()) WritePlacement(writes, *main, "Rect", "flags");
 }
 
 bool TVelko::CanClose() {

@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "platform/application.h"
 #include "platform/command_table.h"
 #include "platform/cursor.h"
-#include "platform/open_save_dialog.h"
+#include "shell/program.h"
 
-class TSettingsWrites;
 class TVkClient;
 struct TPoolPlatform;
 
-class TVelko : public TApplication {
+// OpenFileData and WriteFrameSettings are TProgram's (shell/program.h), which
+// the client and the commands reach without knowing this class.
+class TVelko : public TProgram {
  public:
   TVelko();
   ~TVelko() override;
@@ -24,14 +24,10 @@ class TVelko : public TApplication {
   int16_t HelpOpened = 0;
   int16_t HelpMode = 0;
   HCURSOR HelpModeCursor = nullptr;
-  TOpenSaveDialog::TData OpenFileData;
   TVkClient* CatalogClient = nullptr;
   // The data file named on the command line, loaded at start in place of
   // "wepon.dat" (and told about when it cannot be read).
   std::optional<std::string> StartFile;
-
-  // Adds "Window"/"Rect" and "Window"/"flags" from the main window.
-  void WriteFrameSettings(TSettingsWrites& writes);
 
   bool EvCommand(unsigned id) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
@@ -57,6 +53,3 @@ class TVelko : public TApplication {
   // The main window's handle, or null before it exists.
   HWND MainHandle() const;
 };
-
-// The running application, or null.
-TVelko* VelkoApp();

@@ -8,19 +8,17 @@
 #include "base/sjis.h"
 #include "data/reader.h"
 #include "platform/file_name.h"
-#include "platform/message_box.h"
 #include "platform/module.h"
 #include "resources/ids.h"
 #include "selection/damage.h"
-#include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/step_chain.h"
+#include "shell/addition.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
-#include "shell/extra_windows.h"
+#include "shell/program.h"
 #include "shell/settings.h"
-#include "shell/velko.h"
 #include "shell/vk_windows.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
@@ -31,7 +29,6 @@ constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERW
 
 const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
 const SjisText kDetailCaption("武装データ");
-const SjisText kChainLabel("手順：");
 
 void Open(TVkClient& c, unsigned) { c.CmOpen(); }
 void Font(TVkClient& c, unsigned) { c.CmFont(); }
@@ -60,8 +57,7 @@ void DamageFormula(TVkClient&, TCommandEnabler& ce) {
 }
 
 const TCommandTable<TVkClient>& TVkClient::Commands() {
-  static const TCommandTable<TVkClient> table{kClientRows,     CatalogStepRows(), SaveListRows(),
-                                              ListExtraRows(), ExtraWindowRows(), ChainRows()};
+  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), AdditionRoutes()};
   return table;
 }
 
@@ -71,7 +67,6 @@ TVkClient::TVkClient(TModule* module) : TMDIClient(module) {
   ScanNumbers(ReadSetting("Option", "Select", "1 0", 81).c_str(), options, 2);
   RangeTransfer.SortAscending = ascending;
   SetDamageMode(mode);
-  ShowKeyColumn = ReadExtraFlag(kKeyColumnSetting, true);
 
   // Numbers missing from "Size" keep the defaults.
   int16_t height = 0, width = 0, pitch = 1;
@@ -83,15 +78,16 @@ TVkClient::TVkClient(TModule* module) : TMDIClient(module) {
                           static_cast<uint8_t>(pitch & 0xFF), 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, PROOF_QUALITY);
   FontData.LogFont = DisplayFont->GetObject();
   FontData.Flags = kFontDialogFlags;
+  additions_ = std::make_unique<TAdditions>(*this);
 }
 
 TVkClient::~TVkClient() { delete DisplayFont; }
 
 void TVkClient::SetupWindow() {
   TMDIClient::SetupWindow();
-  if (TVelko* app = VelkoApp()) {
-    app->OpenFileData.Flags = kOpenFlags;
-    app->OpenFileData.SetFilter(kAllFilesFilter.c_str());
+  if (TProgram* program = TProgram::Current()) {
+    program->OpenFileData.Flags = kOpenFlags;
+    program->OpenFileData.SetFilter(kAllFilesFilter.c_str());
   }
 }
 
@@ -103,12 +99,12 @@ bool TVkClient::CanClose() {
 }
 
 void TVkClient::WriteCloseSettings(TSettingsWrites& writes) const {
-  if (TVelko* app = VelkoApp()) app->WriteFrameSettings(writes);
+  if (TProgram* program = TProgram::Current()) program->WriteFrameSettings(writes);
   writes.Write("Option", "Select", Numbers({RangeTransfer.SortAscending, RangeTransfer.DamageMode}));
   if (Loaded) {
     if (DetailChild) WritePlacement(writes, *DetailChild, "EdRect", "Edflags");
     if (ListChild) WritePlacement(writes, *ListChild, "LsRect", "Lsflags");
-    WriteExtraSettings(writes, *this);
+    additions_->WriteSettings(writes);
     const LOGFONT& lf = FontData.LogFont;
     if (lf.lfFaceName[0]) {
       writes.Write("Font", "FaceName", std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)));
@@ -119,7 +115,12 @@ void TVkClient::WriteCloseSettings(TSettingsWrites& writes) const {
 
 bool TVkClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
   if (!hWndCtl && Commands().Dispatch(*this, id)) {
-    RefreshExtraWindows(*this);
+    additions_->CommandDone();
+    return true;
+  }
+  if (hWndCtl && id == kListId) {
+    if (notifyCode == LBN_SELCHANGE) ShowDetail();
+    if (notifyCode == LBN_SETFOCUS || notifyCode == LBN_KILLFOCUS) additions_->ListFocusChanged();
     return true;
   }
   return TMDIClient::EvCommand(id, hWndCtl, notifyCode);
@@ -137,26 +138,26 @@ void TVkClient::CmFont() {
   TFont* chosen = new TFont(FontData.LogFont);
   delete DisplayFont;
   DisplayFont = chosen;
-  for (TWindow* w : {static_cast<TWindow*>(DetailWnd), static_cast<TWindow*>(ListWnd),
-                     static_cast<TWindow*>(CompareWnd), static_cast<TWindow*>(ChartWnd)}) {
+  for (TWindow* w : {static_cast<TWindow*>(DetailWnd), static_cast<TWindow*>(ListWnd)}) {
     if (!w) continue;
     w->SetWindowFont(*DisplayFont, false);
     w->Invalidate(true);
   }
+  additions_->FontChanged(*DisplayFont);
 }
 
 void TVkClient::CmOpen() {
-  TVelko* app = VelkoApp();
+  TProgram* program = TProgram::Current();
   // One catalog per run, however the command arrives.
-  if (!app || Loaded) return;
-  app->OpenFileData.SetFileName("");
-  TFileOpenDialog dialog(this, app->OpenFileData);
+  if (!program || Loaded) return;
+  program->OpenFileData.SetFileName("");
+  TFileOpenDialog dialog(this, program->OpenFileData);
   if (dialog.Execute() == IDOK) LoadWeaponData();
 }
 
 namespace {
 bool OpenOffered() {
-  TVelko* app = VelkoApp();
+  TApplication* app = TApplication::Current();
   if (!app) return false;
   TCommandEnabler ce(CM_OPEN_WEAPON_DATA);
   app->RouteCommandEnable(ce);
@@ -171,12 +172,11 @@ void TVkClient::EvDropFiles(const std::vector<std::string>& paths) {
 }
 
 int16_t TVkClient::ReadWeaponFile() {
-  TVelko* app = VelkoApp();
-  const std::string path = app && app->OpenFileData.FileName ? app->OpenFileData.FileName : "";
+  const TProgram* program = TProgram::Current();
+  const std::string path = program && program->OpenFileData.FileName ? program->OpenFileData.FileName : "";
   const LoadOutcome outcome = ::ReadWeaponFile(path);
-  const char* caption = app ? app->GetName() : "";
   if (outcome.ok()) {
-    if (!outcome.notice.empty()) MessageBox(GetHandle(), outcome.notice.c_str(), caption, MB_ICONEXCLAMATION | MB_OK);
+    if (!outcome.notice.empty()) Tell(GetHandle(), outcome.notice);
     return 0;
   }
   std::string text = outcome.message;
@@ -190,14 +190,14 @@ int16_t TVkClient::ReadWeaponFile() {
       text = format;
     }
   }
-  MessageBox(GetHandle(), text.c_str(), caption, MB_ICONEXCLAMATION | MB_OK);
+  Tell(GetHandle(), text);
   return 1;
 }
 
 void TVkClient::LoadWeaponData(const char* path) {
-  TVelko* app = VelkoApp();
-  if (!app) return;
-  if (path) app->OpenFileData.SetFileName(path);
+  TProgram* program = TProgram::Current();
+  if (!program) return;
+  if (path) program->OpenFileData.SetFileName(path);
   if (ReadWeaponFile() != 0) return;
   record_lines_ = RecordListLines();
 
@@ -226,7 +226,7 @@ void TVkClient::LoadWeaponData(const char* path) {
   // after the open dialog.
   ListChild->Activate();
   Loaded = 1;
-  RestoreExtraWindows(*this);
+  additions_->CatalogShown();
 }
 
 void TVkClient::FillList() {
@@ -238,34 +238,10 @@ void TVkClient::FillList() {
   for (const int16_t record : CurrentListOrder())  // fills LineRecord
     if (record >= 0 && static_cast<std::size_t>(record) < record_lines_.size()) lines.push_back(record_lines_[record]);
   ListWnd->SetStrings(lines);
-  ShowKeyColumnOfSlot();
   ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
-  ShowChain();
+  additions_->ListFilled();
   ListWnd->EnableWindow(true);
   if (focused) ListWnd->SetFocus();
-}
-
-void TVkClient::ShowKeyColumnOfSlot() {
-  if (!ListWnd) return;
-  const TListKey* key = ShowKeyColumn ? CurrentListKey() : nullptr;
-  if (!key) {
-    ListWnd->SetColumn("", {});
-    return;
-  }
-  const int count = ListWnd->GetCount();
-  std::vector<std::string> cells;
-  cells.reserve(static_cast<std::size_t>(count));
-  for (int line = 0; line < count; ++line) cells.push_back(std::to_string(key->values[LineRecord[line]]));
-  ListWnd->SetColumn(key->header.c_str(), cells);
-}
-
-void TVkClient::ShowChain() {
-  if (!ListWnd || !ListChild) return;
-  const std::string text = kChainLabel.str() + ChainCaption(CurrentChain());
-  ListChild->SetCaptionTip(text.c_str());
-  TVelko* app = VelkoApp();
-  if (auto* frame = app ? dynamic_cast<TDecoratedMDIFrame*>(app->GetMainWindow()) : nullptr)
-    frame->SetRestingText(ListWnd->HoldsFocus ? text.c_str() : "");
 }
 
 void TVkClient::ShowDetail() {
@@ -275,11 +251,18 @@ void TVkClient::ShowDetail() {
   std::string text;
   BuildDetailText(text, static_cast<int16_t>(line));
   DetailWnd->SetWindowText(text.c_str());
-  FollowListChoice(*this);
+  additions_->ChoiceChanged();
+}
+
+int16_t TVkClient::ChosenWeapon() const {
+  if (!ListWnd) return -1;
+  const int line = ListWnd->GetSelIndex();
+  if (line < 0 || line >= kMaxWeapons || line >= ListWnd->GetCount()) return -1;
+  return LineRecord[line];
 }
 
 StepRefusal TVkClient::RunStep(const CatalogStep& step) {
-  const StepRefusal refusal = ApplyCatalogStep(step);
+  const StepRefusal refusal = TakeStep(step);
   if (refusal != StepRefusal::None) return refusal;
   if (StepMade) StepMade(step);
   if (ChangesTheList(step)) FillList();

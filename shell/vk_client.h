@@ -1,10 +1,11 @@
 // TVkClient: the MDI client of the main frame and owner of the catalog: the
-// display font, the two catalog windows, the Loaded flag, the command table
-// and the settings written at the close query.
+// display font, the two catalog windows, the Loaded flag, the command table,
+// the settings written at the close query, and the program's additions.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,20 +16,18 @@
 #include "platform/mdi.h"
 #include "selection/catalog_step.h"
 
+class TAdditions;
 class TVkList;
 class TVkChild;
 class TVkEdit;
-class TEdit;
-class TVkChart;
 
 class TSettingsWrites;
-class TVkClient;
-using TVkClientRow = TCommandRow<TVkClient>;
 
 // The client's command table is made in vk_client.cpp from an explicit
-// list of the families' row arrays (shell/command_families.h). A row binds
-// an id, or a run of ids driven by one function, to its handler and its
-// enable rule (shell/enable_rules.h, or Always); both are required.
+// list of the families' row arrays (shell/command_families.h) and the
+// additions' rows (shell/addition.h). A row binds an id, or a run of ids
+// driven by one function, to its handler and its enable rule
+// (shell/enable_rules.h, the addition's own, or Always); both are required.
 
 class TVkClient : public TMDIClient {
  public:
@@ -42,16 +41,9 @@ class TVkClient : public TMDIClient {
   TVkChild* DetailChild = nullptr;
   TFont* DisplayFont = nullptr;
   TChooseFontDialog::TData FontData;
-  // The key column beside the list's lines; kept in velko.ini's [Extras].
-  bool ShowKeyColumn = true;
 
-  // The program's own windows, made on first use (extra_windows.h), and the
-  // weapon the chart shows beside the compared ones.
-  TVkChild* CompareChild = nullptr;
-  TEdit* CompareWnd = nullptr;
-  TVkChild* ChartChild = nullptr;
-  TVkChart* ChartWnd = nullptr;
-  int16_t ChartChoice = -1;
+  // The program's own additions beside the catalog windows (addition.h).
+  TAdditions& Additions() const { return *additions_; }
 
   // Reads the file named in the application's OpenFileData: 0 success, 1
   // failure (told to the user already).
@@ -60,12 +52,9 @@ class TVkClient : public TMDIClient {
   // null) and on success makes the catalog windows and fills the list.
   void LoadWeaponData(const char* path = nullptr);
   void FillList();
-  // The current slot's key beside the lines, or none; FillList calls it.
-  void ShowKeyColumnOfSlot();
-  // The chain so far as the list caption's tooltip, and in the status bar
-  // while the list has the focus; FillList and the list's focus call it.
-  void ShowChain();
   void ShowDetail();
+  // The weapon on the list's chosen line, or -1.
+  int16_t ChosenWeapon() const;
   // Applies a step the user asked for and refills the list when it changed
   // the selection. A refused step changes nothing and says nothing.
   StepRefusal RunStep(const CatalogStep& step);
@@ -75,9 +64,11 @@ class TVkClient : public TMDIClient {
   void SetupWindow() override;
   // The close query makes the settings' writes as one update of velko.ini.
   bool CanClose() override;
-  // Every write of a close, frame and client: the keys an addition keeps
-  // at close go here too, as writes.Write("Extras", KEY, VALUE).
+  // Every write of a close, frame and client: the additions' keys go here
+  // too (TAddition::WriteSettings).
   void WriteCloseSettings(TSettingsWrites& writes) const;
+  // Menu commands through the command table; the list's notifications,
+  // which its frame passes on, to ShowDetail and the additions.
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
   // A data file dropped on the frame loads as the open command's OK would,
@@ -92,6 +83,7 @@ class TVkClient : public TMDIClient {
   void CmFont();
 
  private:
+  std::unique_ptr<TAdditions> additions_;
   // Each record's list line, made at load: a refill only orders them.
   std::vector<std::string> record_lines_;
 };

@@ -1,11 +1,16 @@
 #include "shell/vk_windows.h"
 
+#include "platform/application.h"
 #include "platform/frame.h"
 #include "platform/module.h"
 #include "resources/ids.h"
-#include "shell/extra_windows.h"
-#include "shell/velko.h"
-#include "shell/vk_client.h"
+
+namespace {
+// A notification of the list to its parent, as a list box sends it.
+void Notify(const TVkList& list, unsigned code) {
+  if (list.Parent) list.Parent->EvCommand(static_cast<unsigned>(list.GetId()), list.GetHandle(), code);
+}
+}  // namespace
 
 TVkList::TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module)
     : TListBox(parent, id, x, y, w, h, module) {
@@ -14,7 +19,7 @@ TVkList::TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* m
 }
 
 bool TVkList::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
-  TVelko* app = VelkoApp();
+  TApplication* app = TApplication::Current();
   if (vk != VK_INSERT || shift || ctrl || alt || !app) return false;
   // As a menu item would: only while the command is enabled.
   TCommandEnabler ce(CM_COMPARE_ADD);
@@ -24,20 +29,19 @@ bool TVkList::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
 }
 
 bool TVkList::EvContextMenu(int screenX, int screenY) {
-  TVelko* app = VelkoApp();
+  TApplication* app = TApplication::Current();
   TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
   return main && main->TrackPopupMenu(IDM_LIST_CONTEXT, screenX, screenY);
 }
 
-// The status bar shows the chain while the list has the focus.
 void TVkList::EvSetFocus() {
   HoldsFocus = true;
-  if (TVelko* app = VelkoApp(); app && app->CatalogClient) app->CatalogClient->ShowChain();
+  Notify(*this, LBN_SETFOCUS);
 }
 
 void TVkList::EvKillFocus() {
   HoldsFocus = false;
-  if (TVelko* app = VelkoApp(); app && app->CatalogClient) app->CatalogClient->ShowChain();
+  Notify(*this, LBN_KILLFOCUS);
 }
 
 TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,
@@ -58,8 +62,7 @@ TVkChild::TVkChild(TMDIClient& parent, const char* title, TWindow* clientWnd, bo
 
 bool TVkChild::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
   const bool result = TMDIChild::EvCommand(id, hWndCtl, notifyCode);
-  if (hWndCtl && id == kListId && notifyCode == LBN_SELCHANGE)
-    if (TVelko* app = VelkoApp(); app && app->CatalogClient) app->CatalogClient->ShowDetail();
+  if (hWndCtl && id == kListId && Parent) Parent->EvCommand(id, hWndCtl, notifyCode);
   return result;
 }
 

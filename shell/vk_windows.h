@@ -7,6 +7,8 @@
 constexpr int kListId = 1003;
 
 // The list of the catalog; its context menu holds the program's additions.
+// It tells its parent of the focus (LBN_SETFOCUS, LBN_KILLFOCUS) as it does
+// of the chosen line (LBN_SELCHANGE).
 class TVkList : public TListBox {
  public:
   TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
@@ -27,8 +29,9 @@ class TVkEdit : public TEdit {
   bool EvClose() override;
 };
 
-// Frames one catalog window; a close request only minimises it, and a
-// selection change of the list shows that weapon's details.
+// Frames one catalog window; a close request only minimises it, and the
+// list's notifications go on to the client, which shows the chosen weapon's
+// details.
 class TVkChild : public TMDIChild {
  public:
   TVkChild(TMDIClient& parent, const char* title = nullptr, TWindow* clientWnd = nullptr, bool shrinkToClient = false,

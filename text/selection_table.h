@@ -2,26 +2,41 @@
 // TSV with the file's own values, then what the program derives from them
 // (the record number as listed, the defence rate, the hit-taken rate, the
 // induction as loaded) and the current slot's key when a numeric filter or
-// sort made it. UTF-8, as TSV, CSV (RFC 4180) or a JSON array of objects.
+// sort made it. UTF-8, as TSV, CSV (RFC 4180), CSV as Excel reads it, or a
+// JSON array of objects; the spreadsheet writer makes a workbook of it.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-enum class TableFormat { Tsv, Csv, Json };
+enum class TableFormat { Tsv, Csv, CsvExcel, Json, Xlsx };
 
 struct TTableFormat {
-  std::string_view name;  // as vkcat's --format spells it; also the file extension
+  std::string_view name;       // as vkcat's --format spells it
+  std::string_view extension;  // of a file in this format
   TableFormat format;
 };
+// In the order of the export dialog's file types.
 inline constexpr TTableFormat kTableFormats[] = {
-    {"tsv", TableFormat::Tsv},
-    {"csv", TableFormat::Csv},
-    {"json", TableFormat::Json},
+    {"tsv", "tsv", TableFormat::Tsv},
+    {"csv", "csv", TableFormat::Csv},
+    {"csv-excel", "csv", TableFormat::CsvExcel},
+    {"json", "json", TableFormat::Json},
+    {"xlsx", "xlsx", TableFormat::Xlsx},
 };
 
 std::optional<TableFormat> TableFormatNamed(std::string_view name);
 
+struct TSelectionTable {
+  std::vector<std::string> header;
+  std::vector<bool> numeric;  // by column: its cells are whole numbers
+  std::vector<std::vector<std::string>> rows;
+};
+
 // The current selection of the loaded catalog.
+TSelectionTable CurrentSelectionTable();
+
+// The current selection as text; empty for Xlsx, which is no text.
 std::string SelectionTable(TableFormat format);

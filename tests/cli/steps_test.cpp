@@ -99,6 +99,19 @@ TEST_P(VkcatSteps, ListTheSelectionTheMenuCommandsWouldLeave) {
   EXPECT_EQ(ListedNames(run.out), GetParam().names);
 }
 
+// The same words as a chain file run the same steps: from every weapon, with
+// undo and back-to-all reaching back over the file's own steps only.
+TEST_P(VkcatSteps, AChainFileOfTheSameWordsListsTheSame) {
+  std::string lines;
+  for (const std::string& word : GetParam().steps)
+    lines += (word.starts_with("--") ? (lines.empty() ? "" : "\n") : " ") + word;
+  WriteBytes(dir_.File("chain.txt"), lines + "\n");
+  const Outcome run = List({"--steps", dir_.File("chain.txt")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ListedNames(run.out), GetParam().names) << lines;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EachStepKind, VkcatSteps,
     testing::Values(

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <set>
 
 #include <QAbstractItemView>
@@ -29,12 +30,14 @@
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "shell/addition.h"
 #include "shell/key_commands.h"
+#include "shell/list_extras.h"
 #include "shell/vk_windows.h"
+#include "spreadsheet/table_file.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/list_text.h"
 #include "text/saved_lists.h"
-#include "text/selection_table.h"
 
 namespace {
 
@@ -426,40 +429,39 @@ TEST_F(KeyColumnTest, FollowsTheSortTheFilterUndoAndBackToAll) {
   ExpectPlainLines();
 }
 
+// The list window's context menu, however it is opened, shows the
+// additions' rows in order, a separator between two groups, each row's
+// text, and its hint while highlighted.
 TEST_F(KeyColumnTest, ContextMenuItemsHintsAndRules) {
   Load(HeavyWeapons());
   struct Item {
     unsigned id;  // 0: a separator
-    const char* text;
-    const char* hint;
+    std::string text, hint;
   };
-  const Item items[] = {
-      {CM_SHOW_KEY_COLUMN, "値の列を表示(&V)", "並べ替えや抽出に使った値を武装リストの右に表示する"},
-      {0, "", ""},
-      {CM_FILTER_EXPECTED_DAMAGE, "期待ダメージで抽出(&E)...",
-       "指定レンジの期待ダメージ（命中率で重み付けしたダメージ）を指定して絞り込む"},
-      {CM_SORT_EXPECTED_DAMAGE, "期待ダメージでソート(&X)...",
-       "指定レンジの期待ダメージ（命中率で重み付けしたダメージ）順に並び替える"},
-      {0, "", ""},
-      {CM_SAVE_STEPS, "手順を保存(&T)...", "全ての抽出を取消してからの抽出と並び替えの手順をファイルに保存する"},
-      {CM_RUN_STEPS, "手順を実行(&P)...", "保存した手順を全武装から順に実行する"},
-      {CM_EXPORT_LIST, "一覧を書き出す(&W)...", "表示中の武装を一覧の順にTSV・CSV・JSONで書き出す"},
-  };
+  std::vector<Item> items;
+  std::string group;
+  for (std::span<const TAdditionCommand> family : AdditionFamilies())
+    for (const TAdditionCommand& row : family) {
+      if (!group.empty() && group != row.Group) items.push_back({0, "", ""});
+      group = row.Group;
+      items.push_back({row.Id, row.Text, row.Hint});
+    }
+  ASSERT_GE(items.size(), 15u);  // the rows of this round, with their four separators
   Client().ListWnd->SetFocus();
   for (MenuOpening how : {MenuOpening::RightClick, MenuOpening::ShiftF10, MenuOpening::MenuKey}) {
     QMenu* menu = OpenListMenu(how);
     ASSERT_NE(menu, nullptr) << static_cast<int>(how);
-    // These come first; other additions follow after a separator.
     const QList<QAction*> actions = menu->actions();
-    ASSERT_GT(actions.size(), static_cast<qsizetype>(std::size(items)));
-    EXPECT_TRUE(actions[static_cast<qsizetype>(std::size(items))]->isSeparator());
-    for (std::size_t i = 0; i < std::size(items); ++i) {
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
       QAction* a = actions[static_cast<qsizetype>(i)];
       EXPECT_EQ(a->isSeparator(), items[i].id == 0) << i;
       if (items[i].id == 0) continue;
       EXPECT_EQ(a->data().toUInt(), items[i].id);
       EXPECT_EQ(a->text().toStdString(), items[i].text);
-      EXPECT_TRUE(a->isEnabled()) << items[i].id;
+      if (items[i].id < CM_COMPARE_ADD || items[i].id >= CM_SAVE_STEPS) {
+        EXPECT_TRUE(a->isEnabled()) << items[i].id;
+      }
       menu->setActiveAction(a);
       EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), items[i].hint);
     }
@@ -498,7 +500,7 @@ TEST_F(KeyColumnTest, HiddenAndShownFromTheMenuAndKeptAcrossARestart) {
   const std::string option = Setting("Option", "Select");
   App.reset();
   Start();
-  EXPECT_FALSE(Client().ShowKeyColumn);
+  EXPECT_FALSE(TListExtras::Of(Client()).KeyColumnShown());
   Choose(CM_SORT_PRICE);
   EXPECT_EQ(Column(), std::vector<std::string>{});
   Choose(CM_SHOW_KEY_COLUMN);
@@ -541,7 +543,7 @@ TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
   App->HelpMode = 1;
   Trigger(Action(CM_SHOW_KEY_COLUMN));
   EXPECT_EQ(HelpCalls, (std::vector<HelpCall>{{HELP_CONTEXT, CM_SHOW_KEY_COLUMN}}));
-  EXPECT_TRUE(Client().ShowKeyColumn);
+  EXPECT_TRUE(TListExtras::Of(Client()).KeyColumnShown());
   // F1 on a highlighted item of the open menu explains it; no dialog opens.
   QMenu* menu = OpenListMenu();
   ASSERT_NE(menu, nullptr);
@@ -676,23 +678,31 @@ TEST_F(CommandsTest, TheChainShowsInTheStatusBarWhileTheListHasTheFocus) {
 }
 
 // The file type chosen in the dialog decides the format and the extension;
-// what is written is the engine's table of the listed weapons.
+// what is written is the table of the listed weapons as vkcat makes it.
 TEST_F(CommandsTest, TheExportWritesTheChosenFormatAndTellsAFailure) {
   Load(VariedWeapons());
   Choose(CM_FILTER_PRICE, {RangeAnswer("1000", "1500")});
-  const std::tuple<const char*, TableFormat, const char*> types[] = {{"TSV", TableFormat::Tsv, "list.tsv"},
-                                                                     {"CSV", TableFormat::Csv, "list.csv"},
-                                                                     {"JSON", TableFormat::Json, "list.json"}};
-  for (const auto& [type, format, written] : types) {
-    Choose(CM_EXPORT_LIST, {PickFile(Work.File("list"), QFileDialog::AcceptSave, "一覧の書き出し", type)});
-    EXPECT_EQ(ReadBytes(Work.File(written)), SelectionTable(format)) << type;
+  // A workbook holds the time it was made; a fixed one makes two comparable.
+  ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798761600", 1), 0);
+  const std::tuple<const char*, TableFormat, const char*, const char*> types[] = {
+      {"TSV", TableFormat::Tsv, "list", "list.tsv"},
+      {"CSV ﾌｧｲﾙ", TableFormat::Csv, "list", "list.csv"},
+      {"CSV (Excel)", TableFormat::CsvExcel, "excel", "excel.csv"},
+      {"JSON", TableFormat::Json, "list", "list.json"},
+      {"Excel", TableFormat::Xlsx, "book", "book.xlsx"}};
+  for (const auto& [type, format, typed, written] : types) {
+    Choose(CM_EXPORT_LIST, {PickFile(Work.File(typed), QFileDialog::AcceptSave, "一覧の書き出し", type)});
+    const TTableFile expected = SelectionTableFile(format);
+    ASSERT_TRUE(expected.ok) << expected.error;
+    EXPECT_EQ(ReadBytes(Work.File(written)), expected.bytes) << type;
   }
+  unsetenv("SOURCE_DATE_EPOCH");
   // A name with an extension keeps it, whatever the type.
-  Choose(CM_EXPORT_LIST, {PickFile(Work.File("mine.txt"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV")});
+  Choose(CM_EXPORT_LIST, {PickFile(Work.File("mine.txt"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV ﾌｧｲﾙ")});
   EXPECT_EQ(ReadBytes(Work.File("mine.txt")), SelectionTable(TableFormat::Csv));
 
-  const std::vector<Shown> shown =
-      Choose(CM_EXPORT_LIST, {PickFile(Work.File("none/list.csv"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV")});
+  const std::vector<Shown> shown = Choose(
+      CM_EXPORT_LIST, {PickFile(Work.File("none/list.csv"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV ﾌｧｲﾙ")});
   ASSERT_EQ(shown.size(), 2u);
   const std::string& told = shown[1].Text;
   EXPECT_NE(told.find("ファイルに保存できませんでした。"), std::string::npos) << told;

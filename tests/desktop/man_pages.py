@@ -70,7 +70,8 @@ for program, binary in (("velko", velko), ("vkcat", vkcat)):
 render(os.path.join(packaging, "vkhelp.1"))
 
 # Each page's title line names the version the programs report.
-version = subprocess.run([vkcat, "--version"], capture_output=True, text=True, check=True).stdout.split()[-1]
+version = subprocess.run([vkcat, "--version"], capture_output=True, text=True,
+                         check=True).stdout.splitlines()[0].split()[-1]
 for page in ("velko.1", "vkcat.1", "vkhelp.1", "ja/velko.1", "ja/vkcat.1"):
     with open(os.path.join(packaging, page), encoding="utf-8") as source:
         title = next((line for line in source if line.startswith(".TH ")), "")

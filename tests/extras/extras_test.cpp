@@ -15,9 +15,11 @@
 #include "help/help_file.h"
 #include "platform/commands.h"
 #include "platform/qt_text.h"
+#include "resources/ids.h"
 #include "selection/comparison.h"
 #include "selection/filters.h"
-#include "shell/extra_windows.h"
+#include "shell/comparison_window.h"
+#include "shell/range_chart_window.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/comparison_text.h"
@@ -60,7 +62,7 @@ class ExtrasTest : public ShellTest {
     return true;
   }
   std::string ComparisonShown() {
-    auto* edit = qobject_cast<QPlainTextEdit*>(Client().CompareWnd->GetHandle());
+    auto* edit = qobject_cast<QPlainTextEdit*>(CompareWindow().Text()->GetHandle());
     return edit ? ToSjis(edit->toPlainText()) : "<no window>";
   }
   // The engine's table for these weapons, as the window shows it (LF).
@@ -70,16 +72,18 @@ class ExtrasTest : public ShellTest {
     return text;
   }
   QWindow* MainWindow() { return Frame().GetHandle()->windowHandle(); }
+  TComparisonWindow& CompareWindow() { return TComparisonWindow::Of(Client()); }
+  TRangeChartWindow& ChartWindow() { return TRangeChartWindow::Of(Client()); }
 };
 
 TEST_F(ExtrasTest, InsertAndTheCommandAddWeaponsThatFiltersSortsAndUndoLeaveAlone) {
   TVkClient& c = StartWith(6);
-  EXPECT_EQ(c.CompareChild, nullptr);  // made on first use
+  EXPECT_EQ(CompareWindow().Frame(), nullptr);  // made on first use
   qobject_cast<QListWidget*>(c.ListWnd->GetHandle())->setFocus();
   Choose(1);
   QTest::keyClick(MainWindow(), Qt::Key_Insert);
-  ASSERT_NE(c.CompareChild, nullptr);
-  EXPECT_EQ(DecodeSjis(c.CompareChild->GetWindowTextString()), "武装比較");
+  ASSERT_NE(CompareWindow().Frame(), nullptr);
+  EXPECT_EQ(DecodeSjis(CompareWindow().Frame()->GetWindowTextString()), "武装比較");
   Choose(4);
   EXPECT_TRUE(Run(CM_COMPARE_ADD));
   Choose(2);
@@ -91,50 +95,43 @@ TEST_F(ExtrasTest, InsertAndTheCommandAddWeaponsThatFiltersSortsAndUndoLeaveAlon
   ApplyNameContainsFilter(Sjis("ライフル5").c_str());
   c.FillList();
   ASSERT_EQ(c.ListWnd->GetCount(), 1);
-  EXPECT_TRUE(Run(300));
-  EXPECT_TRUE(Run(280));
+  EXPECT_TRUE(Run(CM_SORT_NAME));
+  EXPECT_TRUE(Run(CM_UNDO_FILTER));
   ApplyNameContainsFilter(Sjis("ライフル1").c_str());
   c.FillList();
-  EXPECT_TRUE(Run(281));
+  EXPECT_TRUE(Run(CM_BACK_TO_ALL));
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1, 4, 2}));
   EXPECT_EQ(ComparisonShown(), TableOf({1, 4, 2}));
 }
 
+// The texts and hints of the menu are the rows' (the context menu test
+// checks them against the table); here each row of the two windows is an
+// item of the menu with its help topic, and choosing one runs it.
 TEST_F(ExtrasTest, TheListsContextMenuOffersTheCommandsWithTheirHintsAndTopics) {
-  TVkClient& c = StartWith(3);
+  StartWith(3);
   Choose(1);
-  struct Item {
-    unsigned id;
-    const char* text;
-    const char* hint;
-  };
-  const Item items[] = {
-      {CM_COMPARE_ADD, "比較に追加(&C)\tIns",
-       "選択している武装を武装比較ウィンドウに加える（4件まで、5件目は最も古いものと入れ替わる）"},
-      {CM_COMPARE_REMOVE, "比較から外す(&R)", "選択している武装を武装比較ウィンドウから外す"},
-      {CM_COMPARE_CLEAR, "比較を空にする(&Z)", "武装比較ウィンドウの武装をすべて外す"},
-      {CM_RANGE_CHART, "射程グラフ(&G)", "距離1～9の威力・命中率・期待ダメージのグラフを表示する／隠す"},
-      {CM_SAVE_RANGE_CHART, "射程グラフを保存(&S)...", "射程グラフをPNGまたはSVGの画像ファイルに保存する"},
-  };
   const HelpFile help = ParseHelpFile(ReadBytes(VK_SOURCE_HELP_FILE));
   QMenu* menu = OpenListMenu();
   ASSERT_NE(menu, nullptr);
-  for (const Item& item : items) {
-    QAction* found = nullptr;
-    for (QAction* a : menu->actions())
-      if (!a->isSeparator() && a->data().toUInt() == item.id) found = a;
-    ASSERT_NE(found, nullptr) << item.id;
-    EXPECT_EQ(found->text().toStdString(), item.text);
-    menu->setActiveAction(found);
-    EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), item.hint);
-    EXPECT_NE(help.FindContext(item.id), nullptr) << item.id;
-  }
+  for (std::span<const TAdditionCommand> rows : {TComparisonWindow::Commands(), TRangeChartWindow::Commands()})
+    for (const TAdditionCommand& row : rows) {
+      QAction* found = nullptr;
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->data().toUInt() == row.Id) found = a;
+      ASSERT_NE(found, nullptr) << row.Id;
+      EXPECT_EQ(found->text().toStdString(), row.Text);
+      menu->setActiveAction(found);
+      EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), row.Hint);
+      EXPECT_NE(help.FindContext(row.Id), nullptr) << row.Id;
+    }
+  EXPECT_EQ(TComparisonWindow::Commands().size(), 3u);
+  EXPECT_EQ(TRangeChartWindow::Commands().size(), 2u);
   // Chosen from the menu, the first adds the weapon on the chosen line.
   for (QAction* a : menu->actions())
     if (a->data().toUInt() == CM_COMPARE_ADD) Trigger(a);
   QApplication::processEvents();
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1}));
-  ASSERT_NE(c.CompareChild, nullptr);
+  ASSERT_NE(CompareWindow().Frame(), nullptr);
   EXPECT_NE(help.Find("comparewindow"), nullptr);
   EXPECT_NE(help.Find("rangechartwindow"), nullptr);
   EXPECT_TRUE(help.errors.empty()) << help.errors.front();
@@ -169,7 +166,7 @@ TEST_F(ExtrasTest, TheCommandsAreOfferedOnlyWhereTheyWouldDoSomething) {
 }
 
 TEST_F(ExtrasTest, AFifthWeaponReplacesTheOldestAndClearingEmptiesTheWindow) {
-  TVkClient& c = StartWith(6);
+  StartWith(6);
   for (int line : {0, 1, 2, 3, 4}) {
     Choose(line);
     ASSERT_TRUE(Run(CM_COMPARE_ADD)) << line;
@@ -177,12 +174,12 @@ TEST_F(ExtrasTest, AFifthWeaponReplacesTheOldestAndClearingEmptiesTheWindow) {
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1, 2, 3, 4}));
   EXPECT_EQ(ComparisonShown(), TableOf({1, 2, 3, 4}));
   // A close request only minimises it; adding brings it back.
-  c.CompareChild->GetHandle()->close();
+  CompareWindow().Frame()->GetHandle()->close();
   QApplication::processEvents();
-  EXPECT_TRUE(c.CompareChild->IsIconic());
+  EXPECT_TRUE(CompareWindow().Frame()->IsIconic());
   Choose(5);
   ASSERT_TRUE(Run(CM_COMPARE_ADD));
-  EXPECT_FALSE(c.CompareChild->IsIconic());
+  EXPECT_FALSE(CompareWindow().Frame()->IsIconic());
   EXPECT_EQ(Compared(), (std::vector<int16_t>{2, 3, 4, 5}));
   ASSERT_TRUE(Run(CM_COMPARE_CLEAR));
   EXPECT_EQ(ComparisonShown(), TableOf({}));
@@ -193,39 +190,39 @@ TEST_F(ExtrasTest, TheChartFollowsTheListsChoiceAndTheComparison) {
   c.MoveWindow(0, 0, 800, 600);
   Choose(1);
   ASSERT_TRUE(Run(CM_RANGE_CHART));
-  ASSERT_NE(c.ChartChild, nullptr);
-  EXPECT_TRUE(c.ChartChild->IsWindowVisible());
-  c.ChartChild->MoveWindow(0, 0, 500, 400);
+  ASSERT_NE(ChartWindow().Frame(), nullptr);
+  EXPECT_TRUE(ChartWindow().Frame()->IsWindowVisible());
+  ChartWindow().Frame()->MoveWindow(0, 0, 500, 400);
   QApplication::processEvents();
-  EXPECT_EQ(c.ChartChoice, 1);
-  const int w = c.ChartWnd->ClientWidth(), h = c.ChartWnd->ClientHeight();
+  EXPECT_EQ(ChartWindow().Choice(), 1);
+  const int w = ChartWindow().Chart()->ClientWidth(), h = ChartWindow().Chart()->ClientHeight();
   ASSERT_GT(w, 100);
-  const std::string first = c.ChartWnd->PaintPng(w, h);
+  const std::string first = ChartWindow().Chart()->PaintPng(w, h);
   Choose(3);
-  EXPECT_EQ(c.ChartChoice, 3);
-  EXPECT_NE(c.ChartWnd->PaintPng(w, h), first);
+  EXPECT_EQ(ChartWindow().Choice(), 3);
+  EXPECT_NE(ChartWindow().Chart()->PaintPng(w, h), first);
   // A refill selects no line: the chart keeps its weapon, as the details do.
   c.FillList();
-  EXPECT_EQ(c.ChartChoice, 3);
+  EXPECT_EQ(ChartWindow().Choice(), 3);
   // The command and the close box hide it; the command shows it again.
-  c.ChartChild->GetHandle()->close();
+  ChartWindow().Frame()->GetHandle()->close();
   QApplication::processEvents();
-  EXPECT_FALSE(c.ChartChild->IsWindowVisible());
+  EXPECT_FALSE(ChartWindow().Frame()->IsWindowVisible());
   ASSERT_TRUE(Run(CM_RANGE_CHART));
-  EXPECT_TRUE(c.ChartChild->IsWindowVisible());
+  EXPECT_TRUE(ChartWindow().Frame()->IsWindowVisible());
   ASSERT_TRUE(Run(CM_RANGE_CHART));
-  EXPECT_FALSE(c.ChartChild->IsWindowVisible());
+  EXPECT_FALSE(ChartWindow().Frame()->IsWindowVisible());
 }
 
 TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
-  TVkClient& c = StartWith(3);
+  StartWith(3);
   Choose(0);
   ASSERT_TRUE(Run(CM_COMPARE_ADD));
   Choose(2);
   ASSERT_TRUE(Run(CM_RANGE_CHART));
-  c.ChartChild->MoveWindow(0, 0, 520, 380);
+  ChartWindow().Frame()->MoveWindow(0, 0, 520, 380);
   QApplication::processEvents();
-  const int w = c.ChartWnd->ClientWidth(), h = c.ChartWnd->ClientHeight();
+  const int w = ChartWindow().Chart()->ClientWidth(), h = ChartWindow().Chart()->ClientHeight();
 
   struct Case {
     const char* typed;
@@ -253,7 +250,7 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
           image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
       EXPECT_EQ(image.size(), QSize(w, h));
       // Every pixel as the chart paints it.
-      EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), c.ChartWnd->PaintPicture(w, h));
+      EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), ChartWindow().Chart()->PaintPicture(w, h));
     } else {
       // The engine's drawing at the window's size, and well-formed XML.
       EXPECT_EQ(bytes, RangeChartSvg(DrawRangeChart(ChartSeries(Comparison.Weapons(), 2), w, h)));
@@ -266,15 +263,15 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
 
 TEST_F(ExtrasTest, PlacementsAndTheComparedWeaponsComeBackAfterARestart) {
   {
-    TVkClient& c = StartWith(5);
+    StartWith(5);
     for (int line : {3, 0}) {
       Choose(line);
       ASSERT_TRUE(Run(CM_COMPARE_ADD));
     }
     ASSERT_TRUE(Run(CM_RANGE_CHART));
-    c.CompareChild->MoveWindow(10, 20, 400, 300);
-    c.ChartChild->MoveWindow(30, 40, 500, 350);
-    c.CompareChild->Show(SW_SHOWMINIMIZED);
+    CompareWindow().Frame()->MoveWindow(10, 20, 400, 300);
+    ChartWindow().Frame()->MoveWindow(30, 40, 500, 350);
+    CompareWindow().Frame()->Show(SW_SHOWMINIMIZED);
     ASSERT_TRUE(App->CanClose());
     App.reset();
   }
@@ -289,10 +286,10 @@ TEST_F(ExtrasTest, PlacementsAndTheComparedWeaponsComeBackAfterARestart) {
   Start();
   TVkClient& c = Client();
   EXPECT_EQ(Compared(), (std::vector<int16_t>{3, 0}));
-  ASSERT_NE(c.CompareChild, nullptr);
-  ASSERT_NE(c.ChartChild, nullptr);
-  EXPECT_TRUE(c.CompareChild->IsIconic());
-  const TRect r = c.ChartChild->GetNormalRect();
+  ASSERT_NE(CompareWindow().Frame(), nullptr);
+  ASSERT_NE(ChartWindow().Frame(), nullptr);
+  EXPECT_TRUE(CompareWindow().Frame()->IsIconic());
+  const TRect r = ChartWindow().Frame()->GetNormalRect();
   EXPECT_EQ((std::vector<int>{r.left, r.top, r.Width(), r.Height()}), (std::vector<int>{30, 40, 500, 350}));
   EXPECT_EQ(c.GetActiveMDIChild(), c.ListChild);
   // Both take part in the arrangements of ｳｨﾝﾄﾞｳ.
@@ -305,7 +302,7 @@ TEST_F(ExtrasTest, KeptWeaponsThatNoLongerMatchTheFileAreSkipped) {
   StartWith(4);
   EXPECT_EQ(Compared(), (std::vector<int16_t>{1}));
   // No window was open in that run, so none is made.
-  EXPECT_EQ(Client().CompareChild, nullptr);
+  EXPECT_EQ(CompareWindow().Frame(), nullptr);
 }
 
 TEST_F(ExtrasTest, TilingLaysOutBothBesideTheCatalogAndPassesOverAHiddenChart) {
@@ -315,7 +312,7 @@ TEST_F(ExtrasTest, TilingLaysOutBothBesideTheCatalogAndPassesOverAHiddenChart) {
   ASSERT_TRUE(Run(CM_COMPARE_ADD));
   ASSERT_TRUE(Run(CM_RANGE_CHART));
   ASSERT_TRUE(Run(CM_TILECHILDREN));
-  const std::vector<TMDIChild*> all = {c.ListChild, c.DetailChild, c.CompareChild, c.ChartChild};
+  const std::vector<TMDIChild*> all = {c.ListChild, c.DetailChild, CompareWindow().Frame(), ChartWindow().Frame()};
   for (std::size_t i = 0; i < all.size(); ++i) {
     const QRect a = all[i]->GetHandle()->geometry();
     EXPECT_GT(a.width() * a.height(), 0) << i;
@@ -336,9 +333,9 @@ TEST_F(ExtrasTest, TilingLaysOutBothBesideTheCatalogAndPassesOverAHiddenChart) {
   // Hidden, the chart keeps its place while the other three share the area,
   // and is not offered in the list.
   ASSERT_TRUE(Run(CM_RANGE_CHART));
-  const QRect chart = c.ChartChild->GetHandle()->geometry();
+  const QRect chart = ChartWindow().Frame()->GetHandle()->geometry();
   ASSERT_TRUE(Run(CM_CASCADECHILDREN));
-  EXPECT_EQ(c.ChartChild->GetHandle()->geometry(), chart);
-  EXPECT_FALSE(c.ChartChild->IsWindowVisible());
+  EXPECT_EQ(ChartWindow().Frame()->GetHandle()->geometry(), chart);
+  EXPECT_FALSE(ChartWindow().Frame()->IsWindowVisible());
   EXPECT_EQ(listed().size(), 3u);
 }

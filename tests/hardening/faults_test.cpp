@@ -278,6 +278,41 @@ TEST_F(FailedSave, OntoAFullDisk) {
   EXPECT_EQ(left, 1u) << "a temporary file was left behind";
 }
 
+// The workbook is made in memory and written as every save is: a disk
+// without room for it, or one that cannot be written, keeps the old file
+// whole and says so, and leaves nothing behind.
+TEST_F(FailedSave, AWorkbookThatCannotBeWrittenKeepsTheOldFile) {
+  const std::string full = Work.File("full"), ro = Work.File("ro");
+  Mount small(full, "size=16k");
+  Mount locked(ro, "size=64k");
+  if (!small.Mounted || !locked.Mounted) GTEST_SKIP() << "this process cannot mount a file system";
+  for (const std::string& where : {full, ro}) WriteBytes(where + "/list.xlsx", "old workbook");
+  {
+    std::ofstream fill(full + "/fill", std::ios::binary);
+    const std::string block(1024, 'f');
+    while (fill.write(block.data(), block.size())) {
+    }
+  }
+  ASSERT_EQ(mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  for (const std::string& where : {full, ro}) {
+    const std::string target = where + "/list.xlsx";
+    const Answer asWorkbook = [target](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      for (const QString& filter : dialog->nameFilters())
+        if (filter.startsWith(QStringLiteral("Excel"))) dialog->selectNameFilter(filter);
+      FileAnswer(QString::fromStdString(target))(modal);
+    };
+    const std::vector<Shown> shown = Choose(CM_EXPORT_LIST, {asWorkbook, YesAnswer()});
+    ASSERT_EQ(shown.size(), 3u) << where;
+    EXPECT_EQ(shown[2].Text.find("ファイルに保存できませんでした。\n" + target + "\n"), 0u) << shown[2].Text;
+    EXPECT_EQ(Contents(target), "old workbook");
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(where)) left += entry.path().filename() != "fill" ? 1 : 0;
+    EXPECT_EQ(left, 1u) << "a temporary file was left behind in " << where;
+  }
+}
+
 // Names that exist only as links the dialog cannot follow are still asked
 // about before they are replaced.
 TEST_F(FailedSave, AnotherUsersLinkInASharedFolderIsAskedAboutThenRefused) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,11 +29,12 @@ const TLayer kLayers[] = {
     {"data", {"base"}, false},
     {"selection", {"base", "data"}, false},
     {"text", {"base", "data", "selection"}, false},
-    {"cli", {"base", "data", "selection", "text"}, false},
+    {"spreadsheet", {"base", "data", "selection", "text"}, false},
+    {"cli", {"base", "data", "selection", "text", "spreadsheet"}, false},
     {"platform", {"base"}, true},
     {"resources", {"base", "platform"}, false},
     {"dialogs", {"base", "data", "selection", "text", "platform", "resources"}, false},
-    {"shell", {"base", "data", "selection", "text", "platform", "resources", "dialogs"}, false},
+    {"shell", {"base", "data", "selection", "text", "spreadsheet", "platform", "resources", "dialogs"}, false},
     {"help", {"base", "platform"}, true},
     {"packaging", {"base", "platform", "resources"}, true},
 };
@@ -110,6 +113,87 @@ std::vector<std::string> Violations(const fs::path& root) {
   return found;
 }
 
+// A module is a header and its source, named alike ("shell/vk_client"). The
+// modules each module of code includes, its own name left out.
+std::map<std::string, std::set<std::string>> ModuleIncludes(const fs::path& root) {
+  std::map<std::string, std::set<std::string>> includes;
+  for (const fs::directory_entry& top : fs::directory_iterator(root)) {
+    if (!top.is_directory() || Unchecked(top.path().filename().string())) continue;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top.path())) {
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      const fs::path file = fs::relative(entry.path(), root);
+      const std::string module = (file.parent_path() / file.stem()).generic_string();
+      std::set<std::string>& to = includes[module];
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) {
+        const std::string target = IncludeTarget(line);
+        if (target.size() < 3 || target[0] != '"') continue;
+        const fs::path header = target.substr(1, target.size() - 2);
+        const std::string included = (header.parent_path() / header.stem()).generic_string();
+        if (included != module) to.insert(included);
+      }
+    }
+  }
+  return includes;
+}
+
+// Each circle of includes between modules, as its modules in name order
+// joined by " ", leaving out those that lie wholly inside platform/: the
+// window library's classes know one another, as the library they stand in
+// for does.
+std::vector<std::string> Circles(const fs::path& root) {
+  const auto includes = ModuleIncludes(root);
+  std::map<std::string, int> index, low;
+  std::vector<std::string> stack;
+  std::set<std::string> on_stack;
+  std::vector<std::string> circles;
+  int next = 0;
+  // Tarjan's strongly connected components.
+  std::function<void(const std::string&)> visit = [&](const std::string& v) {
+    index[v] = low[v] = next++;
+    stack.push_back(v);
+    on_stack.insert(v);
+    for (const std::string& w : includes.at(v)) {
+      if (!includes.contains(w)) continue;
+      if (!index.contains(w)) {
+        visit(w);
+        low[v] = std::min(low[v], low[w]);
+      } else if (on_stack.contains(w)) {
+        low[v] = std::min(low[v], index[w]);
+      }
+    }
+    if (low[v] != index[v]) return;
+    std::vector<std::string> component;
+    std::string w;
+    do {
+      w = stack.back();
+      stack.pop_back();
+      on_stack.erase(w);
+      component.push_back(w);
+    } while (w != v);
+    if (component.size() < 2) return;
+    const bool platform = std::all_of(component.begin(), component.end(),
+                                      [](const std::string& m) { return m.starts_with("platform/"); });
+    if (platform) return;
+    std::sort(component.begin(), component.end());
+    std::string circle;
+    for (const std::string& m : component) circle += (circle.empty() ? "" : " ") + m;
+    circles.push_back(circle);
+  };
+  for (const auto& [module, to] : includes)
+    if (!index.contains(module)) visit(module);
+  std::sort(circles.begin(), circles.end());
+  return circles;
+}
+
+TEST(Layers, ModulesIncludeOneAnotherOneWayOutsidePlatform) {
+  const std::vector<std::string> found = Circles(VK_SOURCE_DIR);
+  std::string all;
+  for (const std::string& c : found) all += "\n  " + c;
+  EXPECT_TRUE(found.empty()) << "modules that include one another round a circle:" << all;
+  EXPECT_TRUE(ModuleIncludes(VK_SOURCE_DIR).contains("shell/vk_client"));
+}
+
 TEST(Layers, NoIncludeOfTheProjectCrossesALayerTheWrongWay) {
   const std::vector<std::string> found = Violations(VK_SOURCE_DIR);
   std::string all;
@@ -155,6 +239,25 @@ TEST_F(PlantedTree, EachWrongIncludeIsNamedAndTheRightOnesPass) {
       "text/list_text.cpp: <QtCore/qglobal.h>",
   };
   EXPECT_EQ(Violations(root_), expected);
+}
+
+TEST_F(PlantedTree, ACircleOfModulesIsNamedThroughSourcesToo) {
+  // client.cpp -> windows.h, windows.cpp -> client.h: a circle of two modules
+  // though no header includes another.
+  Write("shell/client.h", "#pragma once\n");
+  Write("shell/client.cpp", "#include \"shell/client.h\"\n#include \"shell/windows.h\"\n");
+  Write("shell/windows.h", "#pragma once\n#include \"platform/window.h\"\n");
+  Write("shell/windows.cpp", "#include \"shell/windows.h\"\n#include \"shell/client.h\"\n");
+  // Three round, across folders.
+  Write("selection/a.h", "#include \"selection/b.h\"\n");
+  Write("selection/b.cpp", "#include \"text/c.h\"\n");
+  Write("text/c.cpp", "#include \"selection/a.h\"\n");
+  // One way only, and a circle inside the window library: no circle told.
+  Write("shell/one.cpp", "#include \"shell/client.h\"\n");
+  Write("platform/window.h", "#include \"platform/frame.h\"\n");
+  Write("platform/frame.cpp", "#include \"platform/window.h\"\n");
+  const std::vector<std::string> expected = {"selection/a selection/b text/c", "shell/client shell/windows"};
+  EXPECT_EQ(Circles(root_), expected);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include "base/sjis.h"
+#include "platform/accessible_names.h"
 #include "platform/command_table.h"
 #include "platform/commands.h"
 #include "platform/controls.h"
@@ -139,6 +140,27 @@ TEST(TextBoundary, ShiftJisInAndOut) {
   EXPECT_EQ(ToSjis(QStringLiteral("盾😀ｱ")), Sjis("盾") + "?" + Sjis("ｱ"));
   EXPECT_EQ(ToSjis(QString()), "");
   EXPECT_EQ(FileNameToSjis("a\xFF.dat"), "a?.dat");
+}
+
+// What a screen reader hears of a text as shown: the marks for the keyboard
+// and the padding go, the text stays.
+TEST(TextBoundary, AccessibleNamesLoseMnemonicsAcceleratorsAndPadding) {
+  const std::pair<const char*, const char*> names[] = {
+      {"ﾌｧｲﾙ(&F)", "ﾌｧｲﾙ"},
+      {"終了(&X)\tAlt+F4", "終了"},
+      {"攻撃に関して...(&T)", "攻撃に関して..."},
+      {"&Save", "Save"},
+      {"R&&D (&R)", "R&D"},
+      {"ライフル0        Ｂ     1000   20", "ライフル0 Ｂ 1000 20"},
+      {"  武装数： 3  (名前/属性)  ", "武装数： 3 (名前/属性)"},
+      {"全角　空白", "全角　空白"},  // a full-width blank is part of the text
+      {"(C) 2026", "(C) 2026"},
+      {"", ""},
+  };
+  for (const auto& [shown, heard] : names)
+    EXPECT_EQ(AccessibleText(QString::fromUtf8(shown)), QString::fromUtf8(heard)) << shown;
+  EXPECT_EQ(CaptionName(QStringLiteral("フォント名(&F):")), QStringLiteral("フォント名"));
+  EXPECT_EQ(CaptionName(QStringLiteral("下限の価格：")), QStringLiteral("下限の価格"));
 }
 
 TEST(Controls, GetWindowTextNeverSplitsACharacter) {

@@ -8,6 +8,7 @@
 #include "selection/damage.h"
 #include "selection/range_transfer.h"
 #include "selection/step_words.h"
+#include "selection/typed_number.h"
 #include "tests/selection/selection_fixture.h"
 
 namespace {
@@ -82,10 +83,10 @@ TEST(StepText, WordsAreKeptInTheFormTheyAreWritten) {
 // form is the strict form of the same step.
 TEST_F(CatalogStepTest, ATypedStepWritesTheStepItMade) {
   CatalogStep typed{.kind = Kind::KeyRange, .key = NumericKeyNamed("damage")};
-  typed.from = " 2x";
-  typed.to = "+3";
-  typed.low = "12abc";
-  typed.high = "99999";
+  typed.from = ReadTypedNumber(" 2x");
+  typed.to = ReadTypedNumber("+3");
+  typed.low = TypedBound("12abc");
+  typed.high = TypedBound("99999");
   const std::string line = StepLine(typed);
   EXPECT_EQ(line, "--filter damage@2..3=12..32767");
   ASSERT_EQ(ApplyCatalogStep(typed), StepRefusal::None);
@@ -150,16 +151,16 @@ TEST_F(CatalogStepTest, ARefusedStepChangesNothingAndSaysWhy) {
     const char* says;
   };
   CatalogStep distances{.kind = Kind::Sort, .sort = SortKeyNamed("damage")};
-  distances.from = "4";
-  distances.to = "2";
+  distances.from = 4;
+  distances.to = 2;
   CatalogStep zero = distances;
-  zero.from = "0";
+  zero.from = 0;
   CatalogStep bounds{.kind = Kind::KeyRange, .key = NumericKeyNamed("price")};
-  bounds.low = "300";
-  bounds.high = "-1";
+  bounds.low = 300;
+  bounds.high = -1;
   CatalogStep names{.kind = Kind::NameRange};
-  names.low = Sjis("ン");
-  names.high = Sjis("ア");
+  names.first = Sjis("ン");
+  names.last = Sjis("ア");
   CatalogStep attr{.kind = Kind::Attribute};
   attr.text = Sjis("実Ｘ");
   const Case cases[] = {

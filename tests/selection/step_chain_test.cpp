@@ -5,6 +5,7 @@
 #include "selection/step_chain.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <random>
 
@@ -42,13 +43,12 @@ StepParse Words(const std::vector<std::string>& words) {
 }
 
 void Apply(const std::vector<std::string>& words) {
-  for (const CatalogStep& step : Words(words).steps)
-    ASSERT_EQ(ApplyCatalogStep(step), StepRefusal::None) << StepLine(step);
+  for (const CatalogStep& step : Words(words).steps) ASSERT_EQ(TakeStep(step), StepRefusal::None) << StepLine(step);
 }
 
 std::vector<std::string> ChainLines() {
   std::vector<std::string> lines;
-  for (const TChainStep& s : CurrentChain()) lines.push_back(StepLine(s.step));
+  for (const TChainStep& s : CurrentChain().Steps()) lines.push_back(StepLine(s.step));
   return lines;
 }
 
@@ -91,11 +91,11 @@ TEST_F(StepChainTest, FollowsTheRingThroughSortsUndoAndBackToAll) {
     EXPECT_EQ(ChainLines(), c.chain) << testing::PrintToString(c.words);
   }
   // No third undo: the ring holds two, and so does the chain.
-  EXPECT_EQ(ApplyCatalogStep({.kind = CatalogStep::Kind::Undo}), StepRefusal::NothingToUndo);
+  EXPECT_EQ(TakeStep({.kind = CatalogStep::Kind::Undo}), StepRefusal::NothingToUndo);
   EXPECT_EQ(ChainLines().size(), 4u);
 
   ASSERT_TRUE(LoadFixture(Catalog()).ok());
-  EXPECT_TRUE(CurrentChain().empty()) << "a load starts from every weapon";
+  EXPECT_TRUE(CurrentChain().Empty()) << "a load starts from every weapon";
 }
 
 TEST_F(StepChainTest, ReadsAsJapaneseWithTheDirectionOfEachSort) {
@@ -113,6 +113,108 @@ TEST_F(StepChainTest, ReadsAsJapaneseWithTheDirectionOfEachSort) {
   EXPECT_EQ(DecodeSjis(ChainCaption(CurrentChain())),
             "肩 ＞ 属性Ｍ ＞ 価格 0..5000 ＞ ダメージ 3-5↓ ＞ 武器名↑ ＞ 武器名「ライフル」 ＞ 片手・両手 ＞ "
             "命中率 4 10.. ＞ 武器名 ア..ン");
+}
+
+// A long chain reads as its last steps, after a mark for the earlier ones.
+TEST_F(StepChainTest, ALongChainReadsAsItsLastSteps) {
+  for (int n = 0; n < 20; ++n) Apply({"--sort", n % 2 ? "price" : "weight"});
+  ASSERT_EQ(CurrentChain().Size(), 20u);
+  std::string expected = "…";
+  for (std::size_t n = 20 - kCaptionSteps; n < 20; ++n) expected += n % 2 ? " ＞ 価格↑" : " ＞ 重量↑";
+  EXPECT_EQ(DecodeSjis(ChainCaption(CurrentChain())), expected);
+}
+
+TEST(StepChainValue, AChainGrownOrCutLeavesTheOneItCameFromAsItWas) {
+  const auto sort = [](const char* key) {
+    return TChainStep{.step = {.kind = CatalogStep::Kind::Sort, .sort = SortKeyNamed(key)}};
+  };
+  const TStepChain two = TStepChain().Then(sort("price")).Then(sort("weight"));
+  const TStepChain three = two.Then(sort("name"));
+  const TStepChain other = two.Then(sort("armour"));
+  EXPECT_EQ(two.Size(), 2u);
+  EXPECT_EQ(two.Steps(), (std::vector<TChainStep>{sort("price"), sort("weight")}));
+  EXPECT_EQ(three.Steps(), (std::vector<TChainStep>{sort("price"), sort("weight"), sort("name")}));
+  EXPECT_EQ(three.LastSteps(2), (std::vector<TChainStep>{sort("weight"), sort("name")}));
+  EXPECT_EQ(three.LastSteps(9).size(), 3u);
+  EXPECT_EQ(three.Last(), sort("name"));
+  EXPECT_TRUE(three.Before() == two);
+  EXPECT_FALSE(three == other);
+  EXPECT_TRUE(TStepChain().Before().Empty());
+  TStepChain kept = three;
+  kept = other;  // the chain it held goes, the others stay
+  EXPECT_TRUE(kept == other);
+  EXPECT_EQ(three.Size(), 3u);
+}
+
+// Releasing a long chain takes no stack for each of its steps: here a
+// thread with a small stack lets go of a hundred thousand.
+TEST(StepChainValue, ALongChainIsReleasedWithoutRecursion) {
+  const auto release = [](void*) -> void* {
+    TStepChain chain;
+    for (int n = 0; n < 100000; ++n) chain = chain.Then(TChainStep{});
+    const TStepChain shared = chain.Before();  // a prefix still held elsewhere stays
+    chain = TStepChain();
+    static int wrong;
+    return shared.Size() == 99999 ? nullptr : &wrong;
+  };
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, release, nullptr), 0);
+  void* result = &attr;
+  pthread_join(thread, &result);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(result, nullptr);
+}
+
+// A chain file runs as its words do on the command line after a load: undo
+// and back-to-all reach back over the file's own steps only, and a sort is
+// no step to go back over.
+TEST_F(StepChainTest, AChainFileRunsAsItsWordsDoAfterALoad) {
+  struct Case {
+    std::vector<std::string> words;
+    Indices listed;  // empty: not checked beyond the two paths agreeing
+  };
+  const auto by_price = [] {
+    Indices all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    std::sort(all.begin(), all.end(),
+              [](int16_t a, int16_t b) { return WeaponTable[a]->Price < WeaponTable[b]->Price; });
+    return all;
+  };
+  const Indices file_order = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const std::vector<Case> cases = {
+      {{"--sort", "price", "--reset"}, by_price()},  // back-to-all is grayed: the sort stays
+      {{"--reset", "--sort", "price"}, by_price()},
+      {{"--filter", "weight=11..12", "--sort", "price", "--reset"}, file_order},
+      {{"--filter", "weight=11..12", "--reset", "--undo"}, {}},
+      {{"--sort", "price", "--undo", "--reset"}, by_price()},
+      {{"--filter", "weight=10..10", "--undo", "--reset", "--sort", "name"}, {}},
+      {{"--filter", "weight=10..12", "--filter", "price=0..4000", "--filter", "attr=Ｍ", "--reset", "--undo", "--undo"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    ASSERT_TRUE(LoadFixture(Catalog()).ok());
+    RangeTransfer.SortAscending = 1;
+    SetDamageMode(0);
+    ASSERT_FALSE(RunParsedSteps(Words(c.words)));
+    const Indices on_the_line = Listed();
+    const std::vector<std::string> chain = ChainLines();
+    if (!c.listed.empty()) {
+      EXPECT_EQ(on_the_line, c.listed);
+    }
+
+    // The same words as a file, run after other steps that made history.
+    ASSERT_TRUE(LoadFixture(Catalog()).ok());
+    RangeTransfer.SortAscending = 1;
+    SetDamageMode(0);
+    Apply({"--filter", "place=arm", "--filter", "weight=12..13"});
+    const StepParse lines = ReadStepLines(StepLines(Words(c.words).steps));
+    ASSERT_FALSE(RunChainFromAll(lines));
+    EXPECT_EQ(Listed(), on_the_line);
+    EXPECT_EQ(ChainLines(), chain);
+  }
 }
 
 TEST_F(StepChainTest, AChainFileNamesTheFileAndTheOptionsEachStepRanUnder) {
@@ -189,6 +291,24 @@ TEST_F(StepChainTest, RunningAFileStartsFromEveryWeaponAndIsOneUndoAway) {
   EXPECT_EQ(Listed(), filtered);
 }
 
+// A chain kept as a value replays from every weapon without its text form;
+// a step the file refuses is named by its words.
+TEST_F(StepChainTest, AChainReplaysFromItsValuesAndARefusalNamesTheStep) {
+  Apply({"--filter", "place=arm,shoulder", "--descending", "--sort", "price"});
+  const Indices made = Listed();
+  const TStepChain kept = CurrentChain();
+  Apply({"--reset", "--filter", "weight=10..10"});
+  ASSERT_FALSE(RunChainFromAll({.steps = ReplaySteps(kept)}));
+  EXPECT_EQ(Listed(), made);
+  EXPECT_TRUE(CurrentChain() == kept);
+
+  StepParse refused{.steps = ReplaySteps(kept)};
+  refused.steps.push_back({.kind = CatalogStep::Kind::Attribute, .text = Sjis("Ｘ")});
+  const std::optional<StepError> error = RunChainFromAll(refused);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(EnglishText(*error), "step 4 (--filter attr=Ｘ): attribute \"Ｘ\" does not occur in the file");
+}
+
 // Random chains made step by step, saved, read back and replayed: the same
 // selection every time, in the same order.
 TEST_F(StepChainTest, RandomChainsReplayToTheSameSelection) {
@@ -226,7 +346,7 @@ TEST_F(StepChainTest, RandomChainsReplayToTheSameSelection) {
       if (words[0] == "--damage-mode") arg = std::to_string(random() % 6);
       for (std::size_t at = arg.find('%'); at != std::string::npos; at = arg.find('%'))
         arg.replace(at, 1, std::to_string(bounds[next++]));
-      ApplyCatalogStep(Words(words).steps[0]);  // undo may have nothing to undo
+      TakeStep(Words(words).steps[0]);  // undo may have nothing to undo
     }
     const Indices made = Listed();
     const std::string file = ChainFileText(CurrentChain(), "wepon.dat");

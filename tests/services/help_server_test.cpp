@@ -193,7 +193,7 @@ TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
     std::vector<HelpRequest> received;
     HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest& r, ProcessHandle) { received.push_back(r); });
     ASSERT_TRUE(server.Listening());
-    EXPECT_EQ(Ask(endpoint, GoodRequest(201)), std::string(1, kHelpAck));
+    EXPECT_EQ(Ask(endpoint, GoodRequest(CM_FILTER_PRICE)), std::string(1, kHelpAck));
     EXPECT_EQ(received.size(), 1u);
     std::atomic<bool> sent{false};
     std::thread client([&] { sent = SendHelpRequest({HELP_CONTENTS, 0}); });
@@ -246,9 +246,9 @@ TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
     bool accepted;
   };
   const Case cases[] = {
-      {GoodRequest(420), true},
-      {GoodRequest(420) + "extra", false},
-      {GoodRequest(420).substr(0, 10), false},  // cut short, then the timeout
+      {GoodRequest(CM_FONT), true},
+      {GoodRequest(CM_FONT) + "extra", false},
+      {GoodRequest(CM_FONT).substr(0, 10), false},  // cut short, then the timeout
       {std::string(16, 'A'), false},
       {"GET / HTTP/1.0\r\n\r\n", false},
   };
@@ -310,7 +310,7 @@ TEST_F(HelpSocketTest, SilentConnectionsNeverShutOutARequest) {
     silent.push_back(Connect(endpoint));
     ASSERT_GE(silent.back(), 0) << i;
   }
-  EXPECT_EQ(Ask(endpoint, GoodRequest(201)), std::string(1, kHelpAck));
+  EXPECT_EQ(Ask(endpoint, GoodRequest(CM_FILTER_PRICE)), std::string(1, kHelpAck));
   EXPECT_EQ(served, 1);
   EXPECT_LE(server.Waiting(), server.Capacity());
   for (int fd : silent) close(fd);
@@ -477,7 +477,7 @@ TEST_F(RealViewerTest, ViewersStartedTogetherLeaveExactlyOne) {
     SCOPED_TRACE(round);
     for (int i = 0; i < 3; ++i) Start({QString::number(HELP_CONTENTS), QStringLiteral("0")});
     EXPECT_TRUE(Wait([&] { return Running() == 1; }, 10000));
-    EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
+    EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}));
     EXPECT_EQ(Running(), 1);
     for (auto& viewer : viewers_)
       if (viewer->state() == QProcess::NotRunning) {
@@ -494,10 +494,10 @@ TEST_F(RealViewerTest, AQuitLeavesHelpThatAnotherProgramUses) {
   ASSERT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
   const pid_t other = Sleeper();
   const ProcessHandle otherHandle = ProcessHandle::Open(other);
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}, otherHandle.Fd()));
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}, otherHandle.Fd()));
   EXPECT_TRUE(SendHelpRequest({HELP_QUIT, 0}));
   EXPECT_FALSE(viewer.waitForFinished(500));
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 202}));  // still there
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_WEIGHT}));  // still there
   End(other);
   EXPECT_TRUE(SendHelpRequest({HELP_QUIT, 0}));
   EXPECT_TRUE(viewer.waitForFinished(5000));
@@ -513,7 +513,7 @@ TEST_F(RealViewerTest, ServesAfterAFloodOfSilentConnectionsWithFewDescriptors) {
   std::vector<int> silent;
   for (int i = 0; i < 1100; ++i) silent.push_back(Connect(endpoint));
   EXPECT_EQ(std::count(silent.begin(), silent.end(), -1), 0);
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, 201}));
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}));
   for (int fd : silent) close(fd);
   EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.socket)));
   EXPECT_EQ(Running(), 1);

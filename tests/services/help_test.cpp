@@ -26,8 +26,9 @@
 
 #include "help/help_file.h"
 #include "help/help_viewer.h"
+#include "platform/module.h"
 #include "resources/ids.h"
-#include "resources/velko_module.h"
+#include "shell/program.h"
 
 namespace fs = std::filesystem;
 
@@ -197,10 +198,10 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
   // Every command of menu 100 and of the list window's context menu, as the
   // program's menu resources hold them.
   std::vector<uint32_t> ids;
-  for (const TMenuResource& menu : VelkoMenus())
+  for (const TMenuResource& menu : ProgramModule().Menus)
     for (const TMenuEntry& entry : menu.Entries)
       if (entry.Id != 0) ids.push_back(entry.Id);
-  ASSERT_GE(ids.size(), 59u);  // menu 100 alone has 59
+  ASSERT_GE(ids.size(), 59u + 11u);  // menu 100 alone has 59, the context menu 11
   for (uint32_t id : ids) {
     const HelpTopic* topic = file.FindContext(id);
     ASSERT_NE(topic, nullptr) << "no topic for command " << id;

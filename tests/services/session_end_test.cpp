@@ -1,4 +1,5 @@
-// The real viewer ended by a signal keeps what a close would have kept.
+// The real viewer ended by a signal keeps what a close would have kept; Qt's
+// own options on its command line reach Qt.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -53,7 +55,7 @@ const EndCase kEndCases[] = {
     {"InterruptWithoutATerminal", SIGINT, Input::Null, false},
 };
 
-class SessionEnd : public ::testing::TestWithParam<EndCase> {
+class ViewerRun : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/vk_session_XXXXXX";
@@ -64,9 +66,11 @@ class SessionEnd : public ::testing::TestWithParam<EndCase> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Starts the viewer, waits until it listens for `signo`, sends it and
-  // returns the wait status.
-  int RunAndSignal(int signo, Input input) {
+  // Starts the viewer with `args` on the Qt platform `platform`, waits until
+  // it listens for `signo`, sends it and returns the wait status; the
+  // status at once if it ends before. Its standard error goes to stderr.txt.
+  int RunAndSignal(int signo, Input input, const std::vector<std::string>& args = {},
+                   const char* platform = "offscreen") {
     int terminal = -1;
     std::string terminal_name;
     if (input == Input::Terminal) {
@@ -79,19 +83,24 @@ class SessionEnd : public ::testing::TestWithParam<EndCase> {
       if (chdir(dir_.c_str()) != 0) _exit(120);
       const int in = open(input == Input::Terminal ? terminal_name.c_str() : "/dev/null", O_RDWR);
       dup2(in, STDIN_FILENO);
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, STDERR_FILENO);
+      const int told = open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(told, STDERR_FILENO);
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      setenv("QT_QPA_PLATFORM", platform, 1);
       const std::string program = std::string(VK_PROGRAM_DIR) + "/velko";
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
       _exit(121);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(child, signo);
     int status = 0;
+    while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(child, &status, WNOHANG) == child) return status;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(child, signo);
     waitpid(child, &status, 0);
     if (terminal >= 0) close(terminal);
     return status;
@@ -99,6 +108,8 @@ class SessionEnd : public ::testing::TestWithParam<EndCase> {
 
   fs::path dir_;
 };
+
+class SessionEnd : public ViewerRun, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SessionEnd, TheCloseQueryWritesOnlyWhereTheSignalAsksTheProgramToEnd) {
   const EndCase& c = GetParam();
@@ -117,5 +128,23 @@ TEST_P(SessionEnd, TheCloseQueryWritesOnlyWhereTheSignalAsksTheProgramToEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A platform that cannot start would end the viewer; -platform takes its
+// place as in any Qt program, -style reaches Qt (which names the unknown
+// style), and the start file after them still loads (the catalog windows'
+// keys are written only for a loaded file).
+TEST_F(ViewerRun, QtsOwnOptionsReachQtAndTheStartFileStillLoads) {
+  const int unstarted = RunAndSignal(SIGTERM, Input::Null, {}, "none-such");
+  EXPECT_FALSE(WIFEXITED(unstarted) && WEXITSTATUS(unstarted) == 0) << unstarted;
+
+  const int status =
+      RunAndSignal(SIGTERM, Input::Null, {"-platform", "offscreen", "-style", "nosuchstyle", "-reverse", VK_SAMPLE_DAT},
+                   "none-such");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(Contents(dir_ / "stderr.txt").find("invalid style override 'nosuchstyle'"), std::string::npos)
+      << Contents(dir_ / "stderr.txt");
+  EXPECT_NE(Contents(dir_ / "config/velko.ini").find("LsRect="), std::string::npos)
+      << Contents(dir_ / "config/velko.ini");
+}
 
 }  // namespace

@@ -1,5 +1,9 @@
 // The program as a desktop sees it: its command line, files dropped on the
 // frame, and what a screen reader hears of its windows.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 #include <QAbstractButton>
@@ -13,10 +17,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QUrl>
 #include <QWindow>
 
+#include "platform/commands.h"
+#include "platform/qt_text.h"
+#include "resources/ids.h"
 #include "resources/velko_module.h"
 #include "shell/command_line.h"
 #include "shell/vk_windows.h"
@@ -31,6 +39,7 @@ struct LineCase {
   std::vector<std::string> Args;
   TCommandLine::TAction Action;
   std::optional<std::string> File;
+  std::vector<std::string> Qt = {};
 };
 
 class CommandLineCases : public ::testing::TestWithParam<LineCase> {};
@@ -39,6 +48,7 @@ TEST_P(CommandLineCases, ParseAsTheUsageSays) {
   const TCommandLine line = ParseCommandLine(GetParam().Args);
   EXPECT_EQ(line.Action, GetParam().Action);
   EXPECT_EQ(line.File, GetParam().File);
+  EXPECT_EQ(line.QtOptions, GetParam().Qt);
   EXPECT_EQ(line.Error.empty(), GetParam().Action != TCommandLine::Wrong);
 }
 
@@ -55,6 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"UnknownOptionAfterAFile", {"a.dat", "-x"}, TCommandLine::Wrong, std::nullopt},
                       LineCase{"TwoFiles", {"a.dat", "b.dat"}, TCommandLine::Wrong, std::nullopt},
                       LineCase{"HelpWithAFile", {"--help", "a.dat"}, TCommandLine::Wrong, std::nullopt},
+                      // Qt's own options go to Qt with their values, whatever those look like.
+                      LineCase{"QtOptionsBeforeAFile",
+                               {"-style", "fusion", "-reverse", "-qwindowtitle", "-x-", "a.dat"},
+                               TCommandLine::Run,
+                               "a.dat",
+                               {"-style", "fusion", "-reverse", "-qwindowtitle", "-x-"}},
+                      LineCase{"QtOptionsAfterAFile",
+                               {"a.dat", "-platform", "offscreen", "-style=Fusion"},
+                               TCommandLine::Run,
+                               "a.dat",
+                               {"-platform", "offscreen", "-style=Fusion"}},
+                      LineCase{"AQtOptionWithoutItsValue", {"a.dat", "-platform"}, TCommandLine::Wrong, std::nullopt},
+                      LineCase{
+                          "AQtOptionAfterTheEndOfOptionsIsAFile", {"--", "-reverse"}, TCommandLine::Run, "-reverse"},
                       LineCase{"VersionWithHelp", {"--version", "--help"}, TCommandLine::Wrong, std::nullopt}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -78,7 +102,11 @@ TEST(CommandLineAnswers, HelpAndVersionGoToStandardOutputAWrongCallToStandardErr
   // The test program carries the program's version resource, as velko does.
   const Answer version = AnswerTo({"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_TRUE(version.Out.starts_with("velko Version 1.0\nCopyright (C) 2026 KR Catalog Team\nhelp file: "))
+  EXPECT_TRUE(
+      version.Out.starts_with("velko Version 1.0\nCopyright (C) 2026 KR Catalog Team\n"
+                              "License MIT: <https://spdx.org/licenses/MIT.html>\n"
+                              "This is free software: you are free to change and redistribute it.\n"
+                              "There is NO WARRANTY, to the extent permitted by law.\nhelp file: "))
       << version.Out;
   EXPECT_EQ(version.Err, "");
 
@@ -141,7 +169,7 @@ TEST_F(DesktopTest, AFileNamedAtStartIsLoadedInPlaceOfWeponDat) {
   EXPECT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Listed(), 5);
   EXPECT_STREQ(App->OpenFileData.FileName, named.c_str());
-  EXPECT_FALSE(Action(24332)->isEnabled());
+  EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
 }
 
 TEST_F(DesktopTest, ANamedFileThatCannotBeReadIsToldAndNothingElseLoads) {
@@ -152,7 +180,7 @@ TEST_F(DesktopTest, ANamedFileThatCannotBeReadIsToldAndNothingElseLoads) {
   EXPECT_EQ(shown[0].Text, "ファイル " + missing + " を読むことができません。");
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_TRUE(Client().GetMDIChildren().empty());
-  EXPECT_TRUE(Action(24332)->isEnabled());
+  EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
 }
 
 TEST_F(DesktopTest, WithoutAFileTheStartIsAsEver) {
@@ -161,6 +189,46 @@ TEST_F(DesktopTest, WithoutAFileTheStartIsAsEver) {
   EXPECT_EQ(Listed(), 3);
   EXPECT_STREQ(App->OpenFileData.FileName, "wepon.dat");
 }
+
+// A data file copied from a FAT medium is named in capitals: the one name
+// that differs from wepon.dat in case only is loaded in its place.
+struct FolderCase {
+  const char* Name;
+  std::vector<std::string> Entries;  // data files, in turn of 2, 3 ... weapons; a folder ends in '/'
+  std::optional<std::string> Loaded;
+};
+
+class DefaultFileCases : public DesktopTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(DefaultFileCases, TheOneNameThatDiffersInCaseOnlyStandsInForWeponDat) {
+  std::map<std::string, int> weapons;
+  for (const std::string& entry : GetParam().Entries) {
+    if (entry.ends_with('/')) {
+      ASSERT_EQ(mkdir(Work.File(entry).c_str(), 0700), 0);
+      continue;
+    }
+    const int count = static_cast<int>(weapons.size()) + 2;
+    WriteDataFile(Work.File(entry), PlausibleWeapons(count));
+    weapons[entry] = count;
+  }
+  EXPECT_TRUE(StartWith(std::nullopt).empty()) << "nothing is told";
+  if (const auto& loaded = GetParam().Loaded) {
+    EXPECT_STREQ(App->OpenFileData.FileName, loaded->c_str());
+    EXPECT_EQ(Listed(), weapons[*loaded]);
+  } else {
+    EXPECT_EQ(Client().Loaded, 0);
+    EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DefaultFileCases,
+    ::testing::Values(FolderCase{"Capitals", {"WEPON.DAT"}, "WEPON.DAT"},
+                      FolderCase{"MixedCase", {"Wepon.Dat", "wepon.dat.bak", "WEPON.DA"}, "Wepon.Dat"},
+                      FolderCase{"TheExactNameWins", {"WEPON.DAT", "wepon.dat"}, "wepon.dat"},
+                      FolderCase{"TwoOtherCasesLeaveTheChoiceToTheUser", {"WEPON.DAT", "Wepon.dat"}, std::nullopt},
+                      FolderCase{"AFolderInCapitals", {"WEPON.DAT/"}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Wayland's app id, by which the desktop finds velko.desktop for the windows.
 TEST_F(DesktopTest, TheWindowsCarryTheDesktopEntrysName) {
@@ -198,7 +266,7 @@ TEST_F(DesktopTest, ADroppedFileTheReaderRejectsIsToldAndOpenStaysOffered) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "武装データファイルの形式が不正です");
   EXPECT_EQ(Client().Loaded, 0);
-  EXPECT_TRUE(Action(24332)->isEnabled());
+  EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   // And the next drop loads.
   const std::string good = WriteDataFile(Work.File("good.dat"), PlausibleWeapons(2));
   std::unique_ptr<QMimeData> next(Files({QUrl::fromLocalFile(QString::fromStdString(good))}));
@@ -241,7 +309,7 @@ TEST_F(DesktopTest, TheCatalogWindowsAreNamedByTheirCaptions) {
   Start();
   const Heard list = Hear(Client().ListWnd->GetHandle());
   EXPECT_EQ(list.Role, QAccessible::List);
-  EXPECT_EQ(list.Name, QStringLiteral("武装数： 3  (名前/属性/価格/重量)"));
+  EXPECT_EQ(list.Name, QStringLiteral("武装数： 3 (名前/属性/価格/重量)"));
   const Heard detail = Hear(Client().DetailWnd->GetHandle());
   EXPECT_EQ(detail.Role, QAccessible::EditableText);
   EXPECT_EQ(detail.Name, QStringLiteral("武装データ"));
@@ -249,7 +317,84 @@ TEST_F(DesktopTest, TheCatalogWindowsAreNamedByTheirCaptions) {
 
   // A new caption renames the list.
   Client().ListChild->SetWindowText(Sjis("武装数： 1  (名前/属性/価格/重量)").c_str());
-  EXPECT_EQ(Hear(Client().ListWnd->GetHandle()).Name, QStringLiteral("武装数： 1  (名前/属性/価格/重量)"));
+  EXPECT_EQ(Hear(Client().ListWnd->GetHandle()).Name, QStringLiteral("武装数： 1 (名前/属性/価格/重量)"));
+}
+
+// Every name under `face`, depth first.
+void CollectNames(QAccessibleInterface* face, std::vector<QString>& names, int depth = 0) {
+  if (!face || depth > 16) return;
+  names.push_back(face->text(QAccessible::Name));
+  for (int i = 0; i < face->childCount(); ++i) CollectNames(face->child(i), names, depth + 1);
+}
+
+std::vector<QString> NamesIn(QWidget* window) {
+  std::vector<QString> names;
+  CollectNames(QAccessible::queryAccessibleInterface(window), names);
+  return names;
+}
+
+// A mark for the eye or the keyboard: a mnemonic as shown ("(F)", "(N):",
+// "(T)..."), an ampersand, an accelerator after a tab, padding blanks.
+bool Marked(const QString& name) {
+  static const QRegularExpression marks(QStringLiteral("[\\t&]|  |\\([A-Z0-9]\\)(:|\\.+)?$"));
+  return marks.match(name).hasMatch();
+}
+
+TEST_F(DesktopTest, NamesCarryNoKeyboardMarksAndNoPadding) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  Start();
+  const std::vector<QString> names = NamesIn(Frame().GetHandle());
+  for (const QString& name : names) EXPECT_FALSE(Marked(name)) << name.toStdString();
+  // The menus and the list's lines are among them, padding run into one.
+  const QString line = FromSjis(Client().ListWnd->GetStringAt(0)).split(QLatin1Char(' '), Qt::SkipEmptyParts).join(' ');
+  ASSERT_TRUE(line.startsWith(QStringLiteral("ライフル0 "))) << line.toStdString();
+  for (const QString& heard : {QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("終了"), QStringLiteral("攻撃に関して..."), line})
+    EXPECT_NE(std::find(names.begin(), names.end(), heard), names.end()) << heard.toStdString();
+
+  // What the item shows for the keyboard is told as its shortcut.
+  QAccessibleInterface* exit = QAccessible::queryAccessibleInterface(Action(CM_EXIT));
+  ASSERT_NE(exit, nullptr);
+  EXPECT_EQ(exit->role(), QAccessible::MenuItem);
+  EXPECT_EQ(exit->text(QAccessible::Name), QStringLiteral("終了"));
+  EXPECT_EQ(exit->text(QAccessible::Accelerator), QStringLiteral("Alt+F4"));
+  EXPECT_EQ(exit->parent()->object(), Action(CM_EXIT)->associatedObjects().front());
+}
+
+TEST_F(DesktopTest, TheDialogsNameTheirControlsWithoutMarks) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  Start();
+  std::map<std::string, std::vector<QString>> heard;
+  QStringList fontLists;
+  QString nameBox;
+  auto listen = [&](const char* which) {
+    return [&, which](QWidget* dialog) {
+      heard[which] = NamesIn(dialog);
+      for (const char* list : {"faceList", "styleList", "sizeList"})
+        if (auto* found = dialog->findChild<QWidget*>(QLatin1String(list))) {
+          QAccessibleInterface* face = QAccessible::queryAccessibleInterface(found);
+          fontLists << QStringLiteral("%1 %2").arg(face->role()).arg(face->text(QAccessible::Name));
+        }
+      if (auto* box = dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")))
+        nameBox = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+      static_cast<QDialog*>(dialog)->reject();
+    };
+  };
+  Choose(CM_FILTER_PRICE, {listen("range")});
+  Choose(CM_FILTER_PLACE, {listen("place")});
+  Choose(CM_FILTER_ATTRIBUTE, {listen("attribute")});
+  Choose(CM_FILTER_NAME_CONTAINS, {listen("text")});
+  Choose(CM_FONT, {listen("font")});
+  Choose(CM_ABOUT, {listen("about")});
+  Choose(CM_SAVE_NAME_LIST, {listen("save as")});
+  ASSERT_EQ(heard.size(), 7u);
+  for (const auto& [dialog, names] : heard) {
+    EXPECT_GT(names.size(), 3u) << dialog;
+    for (const QString& name : names) EXPECT_FALSE(Marked(name)) << dialog << ": " << name.toStdString();
+  }
+  const QString list = QString::number(QAccessible::List);
+  EXPECT_EQ(fontLists, QStringList({list + QStringLiteral(" フォント名"), list + QStringLiteral(" スタイル"),
+                                    list + QStringLiteral(" サイズ")}));
+  EXPECT_FALSE(nameBox.isEmpty());
 }
 
 TEST_F(DesktopTest, TheStatusBarFieldsHaveNamesAndTheirStates) {

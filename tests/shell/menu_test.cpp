@@ -20,7 +20,9 @@
 #include "resources/ids.h"
 #include "resources/velko_module.h"
 #include "selection/keys.h"
+#include "shell/addition.h"
 #include "shell/key_commands.h"
+#include "shell/program.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -174,7 +176,7 @@ TEST_F(ShellTest, HintsClearWhenAPopupIsHighlighted) {
 }
 
 TEST(Resources, EveryTextOfTheModuleConvertsToShiftJis) {
-  const TModule& m = VelkoModule();
+  const TModule& m = ProgramModule();
   for (const TStringEntry& s : m.Strings) EXPECT_TRUE(EncodeSjis(s.Text).ok) << s.Id;
   for (const TMenuResource& menu : m.Menus)
     for (const TMenuEntry& e : menu.Entries)
@@ -262,7 +264,7 @@ TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
   const std::set<unsigned> library = {CM_EXIT, CM_EDITCOPY, CM_CASCADECHILDREN, CM_TILECHILDREN, CM_ARRANGEICONS};
   std::set<unsigned> inMenu;
   for (unsigned menuId : {IDM_MAIN, IDM_LIST_CONTEXT}) {
-    const TMenuResource* menu = VelkoModule().FindMenu(menuId);
+    const TMenuResource* menu = ProgramModule().FindMenu(menuId);
     ASSERT_NE(menu, nullptr) << menuId;
     for (const TMenuEntry& entry : menu->Entries) {
       if (entry.Id == 0) continue;
@@ -281,6 +283,46 @@ TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
   };
   checkRules(TVkClient::Commands(), Client());
   checkRules(TVelko::Commands(), *App);
+}
+
+// The additions' table, row by row: an id of the program's own range, once;
+// a hint, the module's string of that id; one mnemonic, which no other item
+// of the context menu has; its group in one run, so that separators stand
+// between groups only; and exactly one route, the row's, whose rule answers.
+TEST_F(ShellTest, EveryAdditionRowHasItsIdHintMnemonicAndRoute) {
+  Start();
+  std::set<unsigned> ids;
+  std::set<std::string> mnemonics, groups;
+  std::string group;
+  for (std::span<const TAdditionCommand> family : AdditionFamilies())
+    for (const TAdditionCommand& row : family) {
+      SCOPED_TRACE(std::to_string(row.Id) + " " + row.Text);
+      EXPECT_GE(row.Id, 700u);
+      EXPECT_LE(row.Id, 799u);
+      EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
+      EXPECT_TRUE(EncodeSjis(row.Hint).ok);
+      EXPECT_GT(std::string_view(row.Hint).size(), 0u);
+      EXPECT_EQ(ProgramModule().LoadString(row.Id), Sjis(row.Hint));
+      const std::string_view text = row.Text;
+      const std::size_t amp = text.find('&');
+      ASSERT_NE(amp, std::string_view::npos) << "no mnemonic";
+      ASSERT_LT(amp + 1, text.size());
+      EXPECT_EQ(text.find('&', amp + 1), std::string_view::npos) << "two mnemonics";
+      const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(text[amp + 1])));
+      EXPECT_TRUE(mnemonics.insert(std::string(1, key)).second) << "mnemonic " << key << " taken";
+      if (row.Group != group) {
+        EXPECT_TRUE(groups.insert(row.Group).second) << "group " << row.Group << " split";
+      }
+      group = row.Group;
+      EXPECT_EQ(TVkClient::Commands().RowsFor(row.Id) + TVelko::Commands().RowsFor(row.Id), 1);
+      TCommandEnabler ce(row.Id);
+      ASSERT_TRUE(TVkClient::Commands().Enable(Client(), ce));
+      EXPECT_TRUE(ce.GetHandled());
+    }
+  EXPECT_GE(ids.size(), 11u);
+  // The resources keep menu 100 alone; the program adds the rest.
+  EXPECT_EQ(VelkoModule().FindMenu(IDM_LIST_CONTEXT), nullptr);
+  EXPECT_EQ(VelkoModule().FindString(CM_SHOW_KEY_COLUMN), nullptr);
 }
 
 // The shell's map from menu ids to the engine's keys: each filter and sort
@@ -364,7 +406,7 @@ TEST_F(ShellTest, ALetterTwoItemsShareMovesBetweenThemAndEnterChooses) {
   EXPECT_EQ(filters->activeAction(), lowering);
   EXPECT_FALSE(lowering->menu()->isVisible());
   QTest::keyClick(filters->windowHandle(), Qt::Key_L);
-  EXPECT_EQ(filters->activeAction(), Frame().FindMenuAction(250));
+  EXPECT_EQ(filters->activeAction(), Frame().FindMenuAction(CM_FILTER_PLACE));
   QTest::keyClick(filters->windowHandle(), Qt::Key_L);
   EXPECT_EQ(filters->activeAction(), lowering);
   QTest::keyClick(filters->windowHandle(), Qt::Key_L);

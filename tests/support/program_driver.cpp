@@ -26,8 +26,9 @@
 
 #include "platform/frame.h"
 #include "platform/input_dialog.h"
+#include "platform/module.h"
 #include "resources/ids.h"
-#include "resources/velko_module.h"
+#include "shell/program.h"
 #include "shell/velko.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
@@ -153,7 +154,7 @@ ProgramDriver::ProgramDriver() {
   OldDir = getcwd(cwd, sizeof cwd) ? cwd : "/";
   if (chdir(Work.path().c_str()) != 0) std::perror("chdir");
   ResetProgramState();
-  TModule::SetProgram(&VelkoModule());
+  TModule::SetProgram(&ProgramModule());
   Running = this;
 }
 

@@ -1,0 +1,106 @@
+// A sort after 1, 100 and 1,000 earlier steps, through the real program on
+// the offscreen platform (the command to the refilled list, with the chain
+// noted and shown), and in the engine alone (the step taken and noted, the
+// caption made as the status bar shows it). Taking a step must cost the
+// same however long the chain before it is.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+
+#include "bench/program_bench_main.h"
+#include "data/record_writer.h"
+#include "resources/ids.h"
+#include "selection/keys.h"
+#include "selection/selection_ring.h"
+#include "selection/step_chain.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/program_driver.h"
+#include "text/program_state.h"
+
+namespace {
+
+// Four hundred weapons whose prices and weights differ.
+std::vector<WeaponFields> Weapons() {
+  std::vector<WeaponFields> weapons = PlausibleWeapons(400);
+  for (int n = 0; n < 400; ++n) {
+    weapons[static_cast<std::size_t>(n)].Price = static_cast<int16_t>((n * 7919) % 30000);
+    weapons[static_cast<std::size_t>(n)].Weight = static_cast<int16_t>((n * 31) % 400);
+  }
+  return weapons;
+}
+
+std::unique_ptr<ProgramDriver> driver;
+TempDir data_folder;
+
+ProgramDriver& Program() {
+  if (!driver) {
+    driver = std::make_unique<ProgramDriver>();
+    driver->OnProblem = nullptr;
+    driver->StartOn(WriteDataFile(data_folder.File("w400.dat"), Weapons()));
+  }
+  return *driver;
+}
+
+const std::vector<Answer> kKeepAll = {PastedRangeAnswer("-32768", "32767")};
+
+// The timed parts, apart, so that callgrind can count their instructions
+// alone (--collect-atstart=no --toggle-collect='*TimedSort*').
+[[gnu::noinline]] void TimedSortInTheProgram(ProgramDriver& d) { d.Route(CM_SORT_PRICE); }
+[[gnu::noinline]] void TimedSortInTheEngine(const CatalogStep& sort) {
+  TakeStep(sort);
+  benchmark::DoNotOptimize(ChainCaption(CurrentChain()));
+}
+
+// The chain is `earlier` steps long when the timed sort begins: sorts, then
+// a filter that keeps every weapon. After each timed sort, undo and the
+// filter again make it so once more, untimed.
+void BM_SortAfterStepsInTheProgram(benchmark::State& state) {
+  ProgramDriver& d = Program();
+  const int earlier = static_cast<int>(state.range(0));
+  if (SelectionRing.CanUndo()) d.Route(CM_BACK_TO_ALL);
+  for (int n = 1; n < earlier; ++n) d.Route(n % 2 ? CM_SORT_WEIGHT : CM_SORT_ARMOUR);
+  d.Route(CM_FILTER_PRICE, kKeepAll);
+  if (CurrentChain().Size() != static_cast<std::size_t>(earlier)) state.SkipWithError("the chain is not as set up");
+  for (auto _ : state) {
+    TimedSortInTheProgram(d);
+    state.PauseTiming();
+    d.Route(CM_UNDO_FILTER);
+    d.Route(CM_FILTER_PRICE, kKeepAll);
+    state.ResumeTiming();
+  }
+  state.counters["earlier_steps"] = earlier;
+}
+
+// The same in the engine: a sort taken after `earlier` noted steps, and the
+// caption the status bar would show.
+void BM_SortAfterStepsInTheEngine(benchmark::State& state) {
+  driver.reset();  // the catalog is program-wide
+  ResetProgramState();
+  LoadFixture(Weapons());
+  const int earlier = static_cast<int>(state.range(0));
+  const CatalogStep weight{.kind = CatalogStep::Kind::Sort, .sort = SortKeyNamed("weight")};
+  const CatalogStep price{.kind = CatalogStep::Kind::Sort, .sort = SortKeyNamed("price")};
+  CatalogStep keep_all{.kind = CatalogStep::Kind::KeyRange, .key = NumericKeyNamed("price")};
+  for (int n = 1; n < earlier; ++n) TakeStep(weight);
+  TakeStep(keep_all);
+  for (auto _ : state) {
+    TimedSortInTheEngine(price);
+    state.PauseTiming();
+    TakeStep({.kind = CatalogStep::Kind::Undo});
+    TakeStep(keep_all);
+    state.ResumeTiming();
+  }
+  state.counters["earlier_steps"] = earlier;
+}
+
+}  // namespace
+
+BENCHMARK(BM_SortAfterStepsInTheProgram)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SortAfterStepsInTheEngine)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+int main(int argc, char** argv) {
+  return RunProgramBenchmarks(argc, argv, [] { driver.reset(); });
+}

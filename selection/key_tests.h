@@ -1,0 +1,42 @@
+// How a numeric key filters and orders, from the function that computes its
+// exact value: the range test each row of the key table installs as its
+// filter predicate, and the three-way comparison it installs as its sort
+// comparator. Both read RangeTransfer (the bounds, the direction).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "data/catalog.h"
+#include "data/record.h"
+#include "selection/range_transfer.h"
+
+// Exact values: the distance keys' sums and products pass 16 bits.
+using TKeyFunction = int32_t (*)(const TWeaponRecord&);
+
+// The exact value held to the bounds' 16-bit range first, so that the
+// largest upper bound (what an empty box means) keeps every larger value and
+// the smallest lower bound every smaller one.
+inline int16_t ClampedToBounds(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
+template <TKeyFunction Key>
+int16_t KeyInRange(const TWeaponRecord& w) {
+  const int16_t value = ClampedToBounds(Key(w));
+  return RangeTransfer.LowerBound <= value && value <= RangeTransfer.UpperBound;
+}
+
+// Three-way result of a < b, a == b, a > b: -1, 0, 1; turned round when
+// sorting descending.
+inline int16_t Directed(int order) {
+  const int16_t sign = static_cast<int16_t>((order > 0) - (order < 0));
+  return RangeTransfer.SortAscending != 0 ? sign : static_cast<int16_t>(-sign);
+}
+
+template <TKeyFunction Key>
+int16_t CompareKey(const int16_t* first, const int16_t* second) {
+  const int32_t a = Key(*WeaponTable[*first]);
+  const int32_t b = Key(*WeaponTable[*second]);
+  return Directed((a > b) - (a < b));
+}

@@ -1,0 +1,64 @@
+#include "shell/addition.h"
+
+#include <stdexcept>
+
+TAdditions::TAdditions(TVkClient& client) : parts_(MakeAdditions(client)) {}
+
+TAdditions::~TAdditions() = default;
+
+TAddition& TAdditions::Find(const std::type_info& kind) const {
+  for (const auto& part : parts_)
+    if (typeid(*part) == kind) return *part;
+  throw std::logic_error(std::string("no addition of kind ") + kind.name());
+}
+
+void TAdditions::CatalogShown() {
+  for (const auto& part : parts_) part->CatalogShown();
+}
+void TAdditions::ListFilled() {
+  for (const auto& part : parts_) part->ListFilled();
+}
+void TAdditions::CommandDone() {
+  for (const auto& part : parts_) part->CommandDone();
+}
+void TAdditions::ChoiceChanged() {
+  for (const auto& part : parts_) part->ChoiceChanged();
+}
+void TAdditions::ListFocusChanged() {
+  for (const auto& part : parts_) part->ListFocusChanged();
+}
+void TAdditions::FontChanged(const TFont& font) {
+  for (const auto& part : parts_) part->FontChanged(font);
+}
+void TAdditions::WriteSettings(TSettingsWrites& writes) const {
+  for (const auto& part : parts_) part->WriteSettings(writes);
+}
+
+std::vector<TMenuEntry> ContextMenuEntries() {
+  std::vector<TMenuEntry> entries;
+  const char* group = nullptr;
+  for (std::span<const TAdditionCommand> family : AdditionFamilies())
+    for (const TAdditionCommand& row : family) {
+      if (group && std::string_view(group) != row.Group) entries.push_back({0, MF_SEPARATOR, 0, nullptr});
+      group = row.Group;
+      entries.push_back({0, 0, row.Id, row.Text});
+    }
+  return entries;
+}
+
+std::vector<TStringEntry> AdditionHints() {
+  std::vector<TStringEntry> hints;
+  for (std::span<const TAdditionCommand> family : AdditionFamilies())
+    for (const TAdditionCommand& row : family) hints.push_back({row.Id, row.Hint});
+  return hints;
+}
+
+std::span<const TCommandRow<TVkClient>> AdditionRoutes() {
+  static const std::vector<TCommandRow<TVkClient>> routes = [] {
+    std::vector<TCommandRow<TVkClient>> all;
+    for (std::span<const TAdditionCommand> family : AdditionFamilies())
+      for (const TAdditionCommand& row : family) all.push_back({row.Id, row.Id, row.Handler, row.Enabler});
+    return all;
+  }();
+  return routes;
+}

@@ -1,0 +1,34 @@
+// The program's additions, in the order of their groups in the list window's
+// context menu. A new one is its class in a file of its own (an addition
+// with its static Commands()) and its name in this list.
+#include <memory>
+#include <vector>
+
+#include "shell/addition.h"
+#include "shell/chain_commands.h"
+#include "shell/comparison_window.h"
+#include "shell/list_extras.h"
+#include "shell/range_chart_window.h"
+
+namespace {
+
+template <class... Kinds>
+struct TAdditionList {
+  static std::vector<std::unique_ptr<TAddition>> Make(TVkClient& client) {
+    std::vector<std::unique_ptr<TAddition>> made;
+    (made.push_back(std::make_unique<Kinds>(client)), ...);
+    return made;
+  }
+  static std::span<const std::span<const TAdditionCommand>> Families() {
+    static const std::span<const TAdditionCommand> families[] = {Kinds::Commands()...};
+    return families;
+  }
+};
+
+using TProgramAdditions = TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow>;
+
+}  // namespace
+
+std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client) { return TProgramAdditions::Make(client); }
+
+std::span<const std::span<const TAdditionCommand>> AdditionFamilies() { return TProgramAdditions::Families(); }

@@ -1,0 +1,55 @@
+#include "shell/program.h"
+
+#include <vector>
+
+#include "platform/frame.h"
+#include "platform/message_box.h"
+#include "platform/module.h"
+#include "resources/ids.h"
+#include "resources/velko_module.h"
+#include "shell/addition.h"
+#include "shell/settings.h"
+
+namespace {
+TProgram* running = nullptr;
+}  // namespace
+
+TProgram::TProgram(const char* name) : TApplication(name) { running = this; }
+
+TProgram::~TProgram() {
+  if (running == this) running = nullptr;
+}
+
+TProgram* TProgram::Current() { return running; }
+
+void TProgram::SetFrame(TDecoratedMDIFrame* frame) { frame_ = frame; }
+
+void TProgram::WriteFrameSettings(TSettingsWrites& writes) {
+  if (TFrameWindow* main = GetMainWindow()) WritePlacement(writes, *main, "Rect", "flags");
+}
+
+TModule& ProgramModule() {
+  static const std::vector<TMenuEntry> context = ContextMenuEntries();
+  static const std::vector<TMenuResource> menus = [] {
+    std::vector<TMenuResource> all(VelkoMenus().begin(), VelkoMenus().end());
+    all.push_back({IDM_LIST_CONTEXT, context});
+    return all;
+  }();
+  static const std::vector<TStringEntry> strings = [] {
+    std::vector<TStringEntry> all(VelkoStrings().begin(), VelkoStrings().end());
+    for (const TStringEntry& hint : AdditionHints()) all.push_back(hint);
+    return all;
+  }();
+  static TModule module = [] {
+    TModule m = VelkoModule();
+    m.Menus = menus;
+    m.Strings = strings;
+    return m;
+  }();
+  return module;
+}
+
+void Tell(HWND owner, const std::string& sjis) {
+  const TApplication* app = TApplication::Current();
+  MessageBox(owner, sjis.c_str(), app ? app->GetName() : "", MB_ICONEXCLAMATION | MB_OK);
+}

@@ -1,0 +1,120 @@
+#include "spreadsheet/table_file.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+// The library writes to a path only. An unnamed file in memory is one, so
+// the bytes reach the caller (and the atomic writer) without a file on disk.
+class TMemoryFile {
+ public:
+  TMemoryFile() : fd_(memfd_create("vk-xlsx", MFD_CLOEXEC)) {}
+  ~TMemoryFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  TMemoryFile(const TMemoryFile&) = delete;
+  TMemoryFile& operator=(const TMemoryFile&) = delete;
+
+  bool Open() const { return fd_ >= 0; }
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+  bool ReadAll(std::string& bytes) const {
+    char buffer[65536];
+    for (off_t at = 0;;) {
+      const ssize_t n = pread(fd_, buffer, sizeof buffer, at);
+      if (n == 0) return true;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(n));
+      at += n;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// Reproducible builds' convention, so an export can be made again byte for
+// byte; otherwise the library stamps the present time.
+time_t CreationTime() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  long long seconds = 0;
+  if (!epoch || std::from_chars(epoch, epoch + std::strlen(epoch), seconds).ec != std::errc()) return 0;
+  return static_cast<time_t>(seconds);
+}
+
+bool IsWholeNumber(const std::string& cell, long long& number) {
+  const char* end = cell.data() + cell.size();
+  return !cell.empty() && std::from_chars(cell.data(), end, number).ptr == end;
+}
+
+void WriteCells(lxw_workbook* book, const TSelectionTable& table) {
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "武装一覧");
+  lxw_format* bold = workbook_add_format(book);
+  format_set_bold(bold);
+  for (std::size_t c = 0; c < table.header.size(); ++c)
+    worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.header[c].c_str(), bold);
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const auto row = static_cast<lxw_row_t>(r + 1);
+    for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+      const std::string& cell = table.rows[r][c];
+      const auto col = static_cast<lxw_col_t>(c);
+      long long number = 0;
+      if (c < table.numeric.size() && table.numeric[c] && IsWholeNumber(cell, number))
+        worksheet_write_number(sheet, row, col, static_cast<double>(number), nullptr);
+      else
+        worksheet_write_string(sheet, row, col, cell.c_str(), nullptr);
+    }
+  }
+  // The header stays in view and sorts and filters from its cells.
+  worksheet_freeze_panes(sheet, 1, 0);
+  if (!table.header.empty())
+    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.rows.size()),
+                         static_cast<lxw_col_t>(table.header.size() - 1));
+}
+
+}  // namespace
+
+TTableFile XlsxWorkbook(const TSelectionTable& table) {
+  TTableFile file;
+  const TMemoryFile memory;
+  if (!memory.Open()) {
+    file.error = std::strerror(errno);
+    return file;
+  }
+  lxw_workbook* book = workbook_new(memory.Path().c_str());
+  if (!book) {
+    file.error = "the workbook could not be started";
+    return file;
+  }
+  lxw_doc_properties properties{};
+  properties.created = CreationTime();
+  workbook_set_properties(book, &properties);
+  WriteCells(book, table);
+  if (const lxw_error closed = workbook_close(book); closed != LXW_NO_ERROR) {
+    file.error = lxw_strerror(closed);
+    return file;
+  }
+  if (!memory.ReadAll(file.bytes)) {
+    file.error = std::strerror(errno);
+    file.bytes.clear();
+    return file;
+  }
+  file.ok = true;
+  return file;
+}
+
+TTableFile SelectionTableFile(TableFormat format) {
+  if (format == TableFormat::Xlsx) return XlsxWorkbook(CurrentSelectionTable());
+  return {true, SelectionTable(format), {}};
+}

@@ -1,0 +1,20 @@
+// The listed weapons as the export writes them, in each of its formats:
+// the text formats as the engine makes them, and a workbook of one sheet.
+#pragma once
+
+#include <string>
+
+#include "text/selection_table.h"
+
+struct TTableFile {
+  bool ok = false;
+  std::string bytes;
+  std::string error;  // why it could not be made, when not ok
+};
+
+// The current selection of the loaded catalog.
+TTableFile SelectionTableFile(TableFormat format);
+
+// One sheet: the header row, then a row per weapon; the numeric columns as
+// numbers, every other cell as the text it holds (never a formula).
+TTableFile XlsxWorkbook(const TSelectionTable& table);
