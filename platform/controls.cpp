@@ -408,7 +408,7 @@ class TListWidget : public QListWidget {
   }
   void scrollContentsBy(int dx, int dy) override {
     QListWidget::scrollContentsBy(dx, dy);
-    if (dx != 0) HeaderStrip->update();
+    if (dx != 0 && HeaderStrip) HeaderStrip->update();
   }
 
  private:
@@ -440,7 +440,7 @@ class TListWidget : public QListWidget {
   // The lines' texts as last set, by their bytes: a list shows the same
   // lines in ever new orders, and converting them was most of a refill.
   QHash<QByteArray, QString> LineTexts;
-  QWidget* HeaderStrip;
+  QWidget* HeaderStrip = nullptr;  // made when a column is first shown
 };
 
 class TListWidget::THeaderStrip : public QWidget {
@@ -494,10 +494,7 @@ class TColumnDelegate : public QStyledItemDelegate {
   TListWidget* List;
 };
 
-TListWidget::TListWidget(QWidget* parent) : QListWidget(parent), HeaderStrip(new THeaderStrip(this)) {
-  setItemDelegate(new TColumnDelegate(this));
-  HeaderStrip->hide();
-}
+TListWidget::TListWidget(QWidget* parent) : QListWidget(parent) { setItemDelegate(new TColumnDelegate(this)); }
 
 void TListWidget::SetColumn(const QString& header, QStringList cells, bool shown) {
   HeaderText = header;
@@ -549,7 +546,6 @@ int TListWidget::NumberWidth(const QString& cell, const QFontMetrics& metrics) {
 }
 
 void TListWidget::Relayout() {
-  if (!HeaderStrip) return;
   TextWidth = 0;
   CellWidth = 0;
   if (Shown) {
@@ -572,7 +568,8 @@ void TListWidget::Relayout() {
     }
   }
   setViewportMargins(0, Shown ? fontMetrics().height() + 4 : 0, 0, 0);
-  HeaderStrip->setVisible(Shown);
+  if (Shown && !HeaderStrip) HeaderStrip = new THeaderStrip(this);
+  if (HeaderStrip) HeaderStrip->setVisible(Shown);
   PlaceHeader();
   // The lines' width includes the column now, or no longer.
   scheduleDelayedItemsLayout();
@@ -580,6 +577,7 @@ void TListWidget::Relayout() {
 }
 
 void TListWidget::PlaceHeader() {
+  if (!HeaderStrip) return;
   const QRect inside = viewport()->geometry();
   HeaderStrip->setGeometry(inside.left(), inside.top() - viewportMargins().top(), inside.width(),
                            viewportMargins().top());
