@@ -1,5 +1,5 @@
 // The engine's work on a full catalog of 400 weapons: load, filters, sorts,
-// list lines, detail texts and the two saved lists.
+// list lines, detail texts, the two saved lists, and two files compared.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/catalog.h"
+#include "data/catalog_diff.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/filters.h"
@@ -19,6 +20,7 @@
 #include "selection/step_words.h"
 #include "spreadsheet/table_file.h"
 #include "tests/support/fixtures.h"
+#include "text/catalog_diff_text.h"
 #include "text/detail_text.h"
 #include "text/list_text.h"
 #include "text/program_state.h"
@@ -214,6 +216,52 @@ void BM_RunChainFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RunChainFile);
+
+// A patch of the full catalog: a tenth of the weapons repriced, some
+// renamed, a few removed and as many added, two moved to the end.
+std::vector<WeaponFields> PatchedCatalog() {
+  std::vector<WeaponFields> weapons = FullCatalog();
+  for (std::size_t i = 0; i < weapons.size(); i += 10) weapons[i].Price = static_cast<int16_t>(weapons[i].Price + 7);
+  for (std::size_t i = 5; i < weapons.size(); i += 40) weapons[i].Name = Sjis("改") + weapons[i].Name.substr(0, 24);
+  for (std::size_t i = 3; i < weapons.size(); i += 80) weapons[i].Attribute = Sjis("ＭＲ");
+  weapons.erase(weapons.begin() + 100, weapons.begin() + 104);
+  for (int k = 0; k < 2; ++k) {
+    weapons.push_back(weapons[static_cast<std::size_t>(k) * 50]);
+    weapons.erase(weapons.begin() + k * 50);
+  }
+  for (int k = 0; k < 4; ++k) {
+    WeaponFields added = PlausibleWeapon(1000 + k);
+    added.Name = Sjis("新型") + std::to_string(k);
+    weapons.push_back(added);
+  }
+  return weapons;
+}
+
+// vkcat diff's work on two full files: both read from disk, matched, and
+// the differences written as text (arg 0), TSV (1) or JSON (2).
+void BM_DiffFiles(benchmark::State& state) {
+  TempDir dir;
+  const std::string before = WriteDataFile(dir.File("old.dat"), FullCatalog());
+  const std::string after = WriteDataFile(dir.File("new.dat"), PatchedCatalog());
+  const auto format = static_cast<TDiffFormat>(state.range(0));
+  std::size_t changes = 0;
+  for (auto _ : state) {
+    const TCatalog a = ReadCatalog(before), b = ReadCatalog(after);
+    const TCatalogDiff diff = DiffCatalogs(a, b);
+    benchmark::DoNotOptimize(DiffReport(diff, a, b, format));
+    changes = diff.Changes.size();
+  }
+  state.counters["changes"] = static_cast<double>(changes);
+}
+BENCHMARK(BM_DiffFiles)->DenseRange(0, 2);
+
+// The matching alone, as the comparison window and a reload use it.
+void BM_DiffCatalogs(benchmark::State& state) {
+  const TCatalog a = ReadCatalogBytes(DataFileBytes(FullCatalog()), "old.dat");
+  const TCatalog b = ReadCatalogBytes(DataFileBytes(PatchedCatalog()), "new.dat");
+  for (auto _ : state) benchmark::DoNotOptimize(DiffCatalogs(a, b));
+}
+BENCHMARK(BM_DiffCatalogs);
 
 }  // namespace
 

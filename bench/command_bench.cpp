@@ -15,6 +15,7 @@
 
 #include "base/atomic_file.h"
 #include "bench/program_bench_main.h"
+#include "data/reader.h"
 #include "data/record_writer.h"
 #include "platform/paint_window.h"
 #include "resources/ids.h"
@@ -23,6 +24,7 @@
 #include "selection/step_chain.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
+#include "shell/version_diff_window.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
 #include "tests/support/fixtures.h"
@@ -252,6 +254,33 @@ void ChartPng(benchmark::State& state, bool write) {
 void BM_ChartPngOnly(benchmark::State& s) { ChartPng(s, false); }
 void BM_SaveChartPngWriteOnly(benchmark::State& s) { ChartPng(s, true); }
 
+// 別のデータを開く after its dialog: the file read and put in place of the
+// loaded one, the chain of a filter and a sort replayed, the list refilled.
+void BM_ReloadCatalog(benchmark::State& state) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  d.Route(CM_FILTER_PRICE, {PastedRangeAnswer("1000", "")});
+  d.Route(CM_SORT_PRICE);
+  const std::string path = state.range(0) == 0 ? std::string(VK_SAMPLE_DAT) : FourHundredFile();
+  for (auto _ : state)
+    if (!d.Client().ReloadCatalog(ReadCatalog(path))) std::abort();
+  Label(state, d);
+  d.Route(CM_BACK_TO_ALL);
+}
+
+// 別のデータと比べる after its dialog: the other file read, matched and
+// 版の比較 filled; the sample against the 400 weapons, every one of both
+// a line (573 weapons), and each file against itself.
+void BM_CompareOtherData(benchmark::State& state) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  const std::string other = state.range(1) == 0
+                                ? (state.range(0) == 0 ? std::string(VK_SAMPLE_DAT) : FourHundredFile())
+                                : (state.range(0) == 0 ? FourHundredFile() : std::string(VK_SAMPLE_DAT));
+  TVersionDiffWindow& window = TVersionDiffWindow::Of(d.Client());
+  for (auto _ : state) window.Compare(ReadCatalog(other));
+  state.counters["lines"] = window.Pane()->Lines().GetCount();
+  Label(state, d);
+}
+
 #define VK_COMMAND_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.2)
 
 }  // namespace
@@ -282,6 +311,9 @@ VK_COMMAND_BENCH(BM_RefillListOnly);
 VK_COMMAND_BENCH(BM_ChooseLineWithComparisonAndChart);
 VK_COMMAND_BENCH(BM_ChartPngOnly);
 VK_COMMAND_BENCH(BM_SaveChartPngWriteOnly);
+
+VK_COMMAND_BENCH(BM_ReloadCatalog);
+BENCHMARK(BM_CompareOtherData)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 int main(int argc, char** argv) {
   return RunProgramBenchmarks(argc, argv, [] { driver.reset(); });

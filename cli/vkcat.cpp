@@ -14,6 +14,7 @@
 #include "base/sjis.h"
 #include "cli/terminal_text.h"
 #include "cli/tsv.h"
+#include "data/catalog_diff.h"
 #include "data/reader.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
@@ -24,6 +25,7 @@
 #include "selection/step_words.h"
 #include "selection/whole_number.h"
 #include "spreadsheet/table_file.h"
+#include "text/catalog_diff_text.h"
 #include "text/comparison_text.h"
 #include "text/list_text.h"
 #include "text/program_state.h"
@@ -40,6 +42,7 @@ constexpr std::string_view kUsage =
     "       vkcat table FILE [STEP]... [--format tsv|csv|csv-excel|json|xlsx]\n"
     "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
     "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
+    "       vkcat diff OLD NEW [--format text|tsv|json]\n"
     "       vkcat --help\n"
     "       vkcat --version\n"
     "\n"
@@ -69,6 +72,14 @@ constexpr std::string_view kUsage =
     "       prints power, hit rate and expected damage at each distance of\n"
     "       every weapon the steps leave, as TSV, or with --format svg the\n"
     "       range chart of the first four of them (720x540 unless sized).\n"
+    "diff   compares two data files as the viewer reads them, in the order of\n"
+    "       NEW: \"+ No.NNN name\" for a weapon added, \"- No.NNN name\" for one\n"
+    "       removed, \"~ No.NNN name\" for one changed, followed by a line\n"
+    "       \"  FIELD: old → new\" per changed value in dump's field names.\n"
+    "       Weapons are matched by name, then a renamed one by its number when\n"
+    "       all else is equal; an order alone is no change. TSV and JSON carry\n"
+    "       the same with both numbers and the difference. Exit status 0 when\n"
+    "       the files hold the same weapons, 1 when they differ, 2 on trouble.\n"
     "\n"
     "steps: --filter KEY=LOW..HIGH     KEY: price weight armour attacks rounds\n"
     "                                  defence hit-taken destruction attack-down\n"
@@ -464,6 +475,44 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return kDone;
 }
 
+// As diff(1): 0 the same, 1 different, 2 trouble.
+int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  constexpr int kDiffer = 1, kTrouble = 2;
+  TDiffFormat format = TDiffFormat::Text;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--format") {
+      const auto named = i + 1 < args.size() ? DiffFormatNamed(args[i + 1]) : std::nullopt;
+      if (!named) {
+        err << "vkcat diff: --format takes text, tsv or json\n";
+        return kTrouble;
+      }
+      format = *named;
+      ++i;
+    } else if (args[i].starts_with("--")) {
+      return WrongCall(err);
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 2) return WrongCall(err);
+  TCatalog catalogs[2];
+  for (int k = 0; k < 2; ++k) {
+    catalogs[k] = ReadCatalog(files[k]);
+    const LoadOutcome& outcome = catalogs[k].Outcome;
+    // The reader's message names the file only when it cannot be read.
+    const std::string which = outcome.status == LoadStatus::CannotRead ? "" : files[k] + ": ";
+    if (!outcome.ok()) {
+      err << "vkcat diff: " << which << DecodeSjis(outcome.message) << "\n";
+      return kTrouble;
+    }
+    if (!outcome.notice.empty()) err << "vkcat diff: " << which << DecodeSjis(outcome.notice) << "\n";
+  }
+  const TCatalogDiff diff = DiffCatalogs(catalogs[0], catalogs[1]);
+  out << DiffReport(diff, catalogs[0], catalogs[1], format);
+  return diff.Same() ? kDone : kDiffer;
+}
+
 using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
 
 struct Command {
@@ -473,7 +522,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"dump", Dump},   {"build", Build},     {"list", List},       {"details", Details},
-    {"table", Table}, {"compare", Compare}, {"profile", Profile},
+    {"table", Table}, {"compare", Compare}, {"profile", Profile}, {"diff", Diff},
 };
 
 }  // namespace

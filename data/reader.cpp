@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -43,41 +42,22 @@ class FileHandle {
   int fd_;
 };
 
-enum class ReadResult { Full, Short, Error };
-
-// The file's records one after the other, read through a buffer that holds
-// a whole catalog and one record more: one read for the file, not one per
-// record.
-class TRecordReader {
- public:
-  explicit TRecordReader(int fd) : fd_(fd) {}
-
-  ReadResult Next(unsigned char* record) {
-    std::size_t got = 0;
-    while (got < kRecordSize) {
-      if (at_ == end_) {
-        const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
-        if (n == 0) return ReadResult::Short;
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          return ReadResult::Error;
-        }
-        at_ = 0;
-        end_ = static_cast<std::size_t>(n);
-      }
-      const std::size_t take = std::min(kRecordSize - got, end_ - at_);
-      std::memcpy(record + got, buffer_ + at_, take);
-      got += take;
-      at_ += take;
+// Fills `buffer` as far as the file goes: the bytes read, or -1 when a
+// read fails.
+ssize_t ReadUpTo(int fd, unsigned char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, buffer + got, size - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      return -1;
     }
-    return ReadResult::Full;
   }
-
- private:
-  int fd_;
-  unsigned char buffer_[(kMaxWeapons + 1) * kRecordSize];
-  std::size_t at_ = 0, end_ = 0;
-};
+  return static_cast<ssize_t>(got);
+}
 
 std::string CannotReadMessage(const std::string& path) {
   std::string text = kCannotRead.str();
@@ -129,107 +109,175 @@ void ApplyInduction(TWeaponRecord& record) {
   }
 }
 
-struct Staging {
-  TWeaponRecord* table[kMaxWeapons] = {};
-  char (*names)[kNameSlot] = nullptr;
-  std::string alphabet;
-  char (*file_records)[kRecordSize] = nullptr;  // the records as read
-  int16_t count = 0;
-};
+// Takes a file's records one at a time under the load's rules, so a file
+// and bytes in memory read alike.
+class TCatalogBuilder {
+ public:
+  explicit TCatalogBuilder(const std::string& file_name) { catalog_.Outcome.file_name = file_name; }
 
-void Commit(const Staging& staged) {
-  std::memcpy(WeaponTable, staged.table, sizeof WeaponTable);
-  WeaponCount = staged.count;
-  NameTable = staged.names;
-  std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
-  std::memcpy(AttrAlphabet, staged.alphabet.data(), staged.alphabet.size());
-  FileRecords = staged.file_records;
-  for (int16_t i = 0; i < staged.count; ++i) SelectionRing.AllRecords[i] = i;
-  SelectionRing.AllCount = staged.count;
-  SelectionRing.Start();
-}
-
-LoadOutcome Failed(LoadStatus status, std::string message, const std::string& path) {
-  LoadOutcome outcome;
-  outcome.status = status;
-  outcome.message = std::move(message);
-  outcome.file_name = path;
-  return outcome;
-}
-
-// Reads every record into pool storage; the catalog tables are untouched.
-LoadOutcome ReadInto(int fd, const std::string& path, Staging& staged) {
-  const int32_t names = RecordPool.Alloc(kNameTableBytes);
-  if (names == -1) return Failed(LoadStatus::OutOfMemory, kNoMemory.str(), path);
-  staged.names = static_cast<char(*)[kNameSlot]>(RecordPool.At(names));
-
-  LoadOutcome outcome;
-  outcome.file_name = path;
-  TWeaponRecord record;
-  auto* buffer = reinterpret_cast<unsigned char*>(&record);
-  TRecordReader records(fd);
-  for (;;) {
-    const ReadResult read = records.Next(buffer);
-    if (read == ReadResult::Error) return Failed(LoadStatus::CannotRead, CannotReadMessage(path), path);
-    if (read == ReadResult::Short) break;
-    if (staged.count == kMaxWeapons) {
-      outcome.notice = kTooMany.str();
-      break;
+  // False when the catalog is full (the record is not taken) or the record
+  // makes the file malformed (the outcome says so).
+  bool Take(const unsigned char* bytes) {
+    if (catalog_.Count() == kMaxWeapons) {
+      catalog_.Outcome.notice = kTooMany.str();
+      return false;
     }
-    const int16_t i = staged.count;
-    std::memcpy(staged.file_records[i], buffer, kRecordSize);
-    record.Number = static_cast<int16_t>(i + 1);
+    TWeaponRecord record;
+    std::memcpy(&record, bytes, kRecordSize);
+    record.Number = static_cast<int16_t>(catalog_.Count() + 1);
     const int place = PlaceCode(record);
-    if (place < 0) return Failed(LoadStatus::Malformed, kMalformed.str(), path);
+    if (place < 0) {
+      Fail(LoadStatus::Malformed, kMalformed.str());
+      return false;
+    }
     record.Place[0] = static_cast<unsigned char>(place);
-
     CutAtBlank(record.Name);
-    const std::string_view name = FieldText(record.Name);
-    std::memcpy(staged.names[i], name.data(), name.size());
-    staged.names[i][name.size()] = '\0';
-
     CutAtBlank(record.Attribute);
-    CollectAttributes(FieldText(record.Attribute), staged.alphabet);
+    CollectAttributes(FieldText(record.Attribute), catalog_.Alphabet);
     CutAtBlank(record.Comment);
     ApplyInduction(record);
-
-    const int32_t stored = RecordPool.Alloc(kRecordSize);
-    if (stored == -1) return Failed(LoadStatus::OutOfMemory, kNoMemory.str(), path);
-    auto* slot = static_cast<TWeaponRecord*>(RecordPool.At(stored));
-    std::memcpy(slot, &record, kRecordSize);
-    staged.table[i] = slot;
-    staged.count = static_cast<int16_t>(i + 1);
+    catalog_.FileBytes.append(reinterpret_cast<const char*>(bytes), kRecordSize);
+    catalog_.Records.push_back(record);
+    return true;
   }
-  outcome.status = LoadStatus::Loaded;
-  outcome.count = staged.count;
-  return outcome;
+
+  void Fail(LoadStatus status, std::string message) {
+    const std::string name = catalog_.Outcome.file_name;
+    catalog_ = TCatalog{};
+    catalog_.Outcome.status = status;
+    catalog_.Outcome.message = std::move(message);
+    catalog_.Outcome.file_name = name;
+    failed_ = true;
+  }
+
+  TCatalog Finish() {
+    if (!failed_) {
+      catalog_.Outcome.status = LoadStatus::Loaded;
+      catalog_.Outcome.count = catalog_.Count();
+    }
+    return std::move(catalog_);
+  }
+
+ private:
+  TCatalog catalog_;
+  bool failed_ = false;
+};
+
+// The pool storage of the installed catalog starts where the pool stood
+// before it was carved; a new install gives that storage back first.
+struct TInstalled {
+  TCatalog catalog;
+  TPoolMark before;
+  bool any = false;
+};
+TInstalled installed;
+
+// Carves the name table and every record out of the pool and points the
+// tables at them. False, with the tables untouched, when the pool is short.
+bool Carve(const TCatalog& catalog) {
+  const int32_t names_at = RecordPool.Alloc(kNameTableBytes);
+  if (names_at == -1) return false;
+  auto* names = static_cast<char(*)[kNameSlot]>(RecordPool.At(names_at));
+  TWeaponRecord* table[kMaxWeapons] = {};
+  for (int16_t i = 0; i < catalog.Count(); ++i) {
+    const std::string_view name = FieldText(catalog.Records[i].Name);
+    std::memcpy(names[i], name.data(), name.size());
+    names[i][name.size()] = '\0';
+    const int32_t stored = RecordPool.Alloc(kRecordSize);
+    if (stored == -1) return false;
+    table[i] = static_cast<TWeaponRecord*>(RecordPool.At(stored));
+    std::memcpy(table[i], &catalog.Records[i], kRecordSize);
+  }
+  std::memcpy(WeaponTable, table, sizeof WeaponTable);
+  WeaponCount = catalog.Count();
+  NameTable = names;
+  std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
+  std::memcpy(AttrAlphabet, catalog.Alphabet.data(), catalog.Alphabet.size());
+  FileRecords = reinterpret_cast<const char(*)[kRecordSize]>(catalog.FileBytes.data());
+  return true;
+}
+
+void StartRing(int16_t count) {
+  for (int16_t i = 0; i < count; ++i) SelectionRing.AllRecords[i] = i;
+  SelectionRing.AllCount = count;
+  SelectionRing.Start();
 }
 
 }  // namespace
 
-LoadOutcome ReadWeaponFile(const std::string& path) {
+TCatalog ReadCatalog(const std::string& path) {
+  TCatalogBuilder builder(path);
   // Non-blocking, so that a FIFO or a device is turned away instead of
   // waiting for a writer.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info;
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return Failed(LoadStatus::CannotRead, CannotReadMessage(path), path);
+    builder.Fail(LoadStatus::CannotRead, CannotReadMessage(path));
+    return builder.Finish();
   }
   const int flags = ::fcntl(file.get(), F_GETFL);
   if (flags != -1) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
-  // A failed attempt gives back all it took, so that it never leaves too
-  // little room for a later good load.
-  const TPoolMark before = RecordPool.Mark();
-  Staging staged;
-  // Two fixed stores, so a load that fails leaves the committed records whole.
-  static char file_records[2][kMaxWeapons][kRecordSize];
-  staged.file_records = file_records[FileRecords == file_records[0] ? 1 : 0];
-  LoadOutcome outcome = ReadInto(file.get(), path, staged);
-  if (outcome.ok()) {
-    Commit(staged);
-  } else {
-    RecordPool.GiveBack(before);
+  // A piece of records at a time, each taken before the next is read, so a
+  // malformed record is told before a read that fails after it.
+  constexpr std::size_t kPiece = 64 * kRecordSize;
+  std::vector<unsigned char> piece(kPiece);
+  for (;;) {
+    const ssize_t got = ReadUpTo(file.get(), piece.data(), kPiece);
+    if (got < 0) {
+      builder.Fail(LoadStatus::CannotRead, CannotReadMessage(path));
+      break;
+    }
+    bool taking = true;
+    for (std::size_t at = 0; taking && at + kRecordSize <= static_cast<std::size_t>(got); at += kRecordSize)
+      taking = builder.Take(piece.data() + at);
+    if (!taking || static_cast<std::size_t>(got) < kPiece) break;
   }
-  return outcome;
+  return builder.Finish();
+}
+
+TCatalog ReadCatalogBytes(std::string_view bytes, const std::string& file_name) {
+  TCatalogBuilder builder(file_name);
+  for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+    if (!builder.Take(reinterpret_cast<const unsigned char*>(bytes.data() + at))) break;
+  }
+  return builder.Finish();
+}
+
+LoadOutcome InstallCatalog(TCatalog catalog) {
+  if (!catalog.Outcome.ok()) return catalog.Outcome;
+  const TPoolMark now = RecordPool.Mark();
+  // The pool holds one catalog: the loaded one's storage is given back
+  // first, and carved again if the new catalog does not fit.
+  const TPoolMark start = installed.any ? installed.before : now;
+  RecordPool.GiveBack(start);
+  if (!Carve(catalog)) {
+    RecordPool.GiveBack(start);
+    if (installed.any && !Carve(installed.catalog)) ForgetLoadedCatalog();
+    LoadOutcome failed;
+    failed.status = LoadStatus::OutOfMemory;
+    failed.message = kNoMemory.str();
+    failed.file_name = catalog.Outcome.file_name;
+    return failed;
+  }
+  installed.before = start;
+  installed.any = true;
+  installed.catalog = std::move(catalog);
+  // The moved bytes live on in the kept copy; the tables point there.
+  FileRecords = reinterpret_cast<const char(*)[kRecordSize]>(installed.catalog.FileBytes.data());
+  StartRing(installed.catalog.Count());
+  return installed.catalog.Outcome;
+}
+
+LoadOutcome ReadWeaponFile(const std::string& path) { return InstallCatalog(ReadCatalog(path)); }
+
+const TCatalog& LoadedCatalog() { return installed.catalog; }
+
+void ForgetLoadedCatalog() {
+  installed = TInstalled{};
+  std::memset(WeaponTable, 0, sizeof WeaponTable);
+  WeaponCount = 0;
+  NameTable = nullptr;
+  std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
+  FileRecords = nullptr;
 }

@@ -1,9 +1,14 @@
-// Reads a weapon data file into the catalog tables and starts the selection
-// ring. The window that asks for the load shows the outcome's message.
+// Reads a weapon data file: into a catalog value of its own, or into the
+// program-wide catalog tables, starting the selection ring. The window that
+// asks for the load shows the outcome's message.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/record.h"
 
 enum class LoadStatus {
   Loaded,
@@ -24,6 +29,38 @@ struct LoadOutcome {
   bool ok() const { return status == LoadStatus::Loaded; }
 };
 
-// On failure the catalog tables, the ring and the pool are as they were
-// before the call. On success the tables are replaced, whole.
+// A data file read as a load reads it, held apart from the program-wide
+// tables: the records with the load's fix-ups, the same records as the file
+// held them, and the attribute alphabet. Empty unless the outcome is ok.
+struct TCatalog {
+  LoadOutcome Outcome;
+  std::vector<TWeaponRecord> Records;
+  std::string FileBytes;  // Count() × 180 bytes, as read
+  std::string Alphabet;   // two bytes a character, at most 64 characters
+
+  int16_t Count() const { return static_cast<int16_t>(Records.size()); }
+  std::string_view FileRecord(int16_t record) const {
+    return std::string_view(FileBytes).substr(static_cast<std::size_t>(record) * kRecordSize, kRecordSize);
+  }
+};
+
+// Reads at most the 400 records the catalog holds; never touches the
+// tables, the ring or the record pool.
+TCatalog ReadCatalog(const std::string& path);
+// The same rules over bytes in memory, e.g. a file being edited; `file_name`
+// is what the outcome names.
+TCatalog ReadCatalogBytes(std::string_view bytes, const std::string& file_name);
+
+// Makes a catalog that was read well the loaded one: its records carved from
+// the record pool in place of the loaded one's, the tables replaced whole,
+// and the ring started with all weapons in file order. On failure the
+// tables, the ring and the pool are as they were.
+LoadOutcome InstallCatalog(TCatalog catalog);
+// ReadCatalog, then InstallCatalog.
 LoadOutcome ReadWeaponFile(const std::string& path);
+
+// The installed catalog's own copy; empty before any load.
+const TCatalog& LoadedCatalog();
+// Empties the tables and forgets the installed catalog, as before the first
+// load; the pool is the caller's to make afresh.
+void ForgetLoadedCatalog();

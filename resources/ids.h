@@ -78,9 +78,11 @@ constexpr unsigned CM_HELP_CONTENTS = 2002;
 constexpr unsigned CM_ABOUT = 2009;
 
 // --- the list window's context menu: the program's additions, ids 700..799
-// (700..719 the key column and expected damage, 720..739 comparison and
-// chart, 740..759 step chains and export). Their items, hints and routes
-// are rows of their additions (shell/addition.h).
+// (700..709 the key column and expected damage, 710..719 the table 武装表,
+// 720..739 comparison and chart, 740..759 step chains, export and 手順の一覧,
+// 760..779 another data file, 780..799 the editor 武装の編集).
+// Their items, hints and routes are rows of their additions
+// (shell/addition.h).
 constexpr unsigned IDM_LIST_CONTEXT = 700;
 constexpr unsigned CM_SHOW_KEY_COLUMN = 700;
 constexpr unsigned CM_FILTER_EXPECTED_DAMAGE = 701;
@@ -93,6 +95,8 @@ constexpr unsigned CM_SAVE_RANGE_CHART = 724;
 constexpr unsigned CM_SAVE_STEPS = 740;
 constexpr unsigned CM_RUN_STEPS = 741;
 constexpr unsigned CM_EXPORT_LIST = 742;
+constexpr unsigned CM_OPEN_OTHER_DATA = 760;     // in place of the loaded one
+constexpr unsigned CM_COMPARE_OTHER_DATA = 761;  // 版の比較
 
 // --- dialogs and their controls (IDOK, IDCANCEL and the text input dialog
 // IDD_INPUTDIALOG are the library's)

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/sjis.h"
+#include "selection/damage.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
@@ -261,5 +262,21 @@ std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
     else if (step.kind == Kind::Reset || (ChangesTheList(step) && step.kind != Kind::Sort))
       ++made;
   }
+  return std::nullopt;
+}
+
+std::optional<StepError> ReplayChain(const TStepChain& chain) {
+  StepParse taken;
+  for (const TChainStep& noted_step : chain.Steps()) {
+    taken.steps.push_back(noted_step.step);
+    taken.typed.push_back(StepLine(noted_step.step));
+  }
+  for (std::size_t i = 0; i < taken.steps.size(); ++i)
+    if (const StepRefusal refusal = RefusalOf(taken.steps[i]); refusal != StepRefusal::None)
+      return RefusedAt(taken, i, refusal);
+  const int16_t ascending = RangeTransfer.SortAscending, mode = RangeTransfer.DamageMode;
+  for (const CatalogStep& step : ReplaySteps(chain)) TakeStep(step);
+  RangeTransfer.SortAscending = ascending;
+  SetDamageMode(mode);
   return std::nullopt;
 }

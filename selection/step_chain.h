@@ -94,3 +94,10 @@ std::string ChainFileText(const TStepChain& chain, std::string_view data_file);
 // back no further than the run's own steps: with none of them to undo they
 // pass, as their grayed menu items do.
 std::optional<StepError> RunChainFromAll(const StepParse& parsed);
+
+// Takes the chain's steps again from every weapon of a catalog just loaded,
+// each under the direction and formula it ran under, and leaves the
+// direction and formula in force as they were. When the loaded catalog
+// refuses one (an attribute it does not have), nothing is taken and the
+// refusal is returned, numbered by its place in the chain.
+std::optional<StepError> ReplayChain(const TStepChain& chain);

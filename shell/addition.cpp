@@ -15,6 +15,9 @@ TAddition& TAdditions::Find(const std::type_info& kind) const {
 void TAdditions::CatalogShown() {
   for (const auto& part : parts_) part->CatalogShown();
 }
+void TAdditions::CatalogReplaced(const std::vector<int16_t>& matched) {
+  for (const auto& part : parts_) part->CatalogReplaced(matched);
+}
 void TAdditions::ListFilled() {
   for (const auto& part : parts_) part->ListFilled();
 }

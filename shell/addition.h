@@ -5,6 +5,7 @@
 // addition_list.cpp; docs/architecture.md says how to add one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,6 +42,10 @@ class TAddition {
 
   // The catalog windows have been made: what the last run kept returns.
   virtual void CatalogShown() {}
+  // Another catalog took the loaded one's place (TVkClient::ReloadCatalog):
+  // `matched` holds, for each record of the one before, the record it was
+  // found again as, or -1. The list has been filled from the new catalog.
+  virtual void CatalogReplaced(const std::vector<int16_t>& matched) { (void)matched; }
   // The list was filled anew from the current slot.
   virtual void ListFilled() {}
   // A command of the client has run: show the state it left.
@@ -73,6 +78,7 @@ class TAdditions {
   }
 
   void CatalogShown();
+  void CatalogReplaced(const std::vector<int16_t>& matched);
   void ListFilled();
   void CommandDone();
   void ChoiceChanged();

@@ -9,6 +9,7 @@
 #include "shell/comparison_window.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
+#include "shell/version_diff_window.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ struct TAdditionList {
   }
 };
 
-using TProgramAdditions = TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow>;
+using TProgramAdditions =
+    TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow, TVersionDiffWindow>;
 
 }  // namespace
 

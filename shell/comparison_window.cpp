@@ -90,6 +90,15 @@ void TComparisonWindow::CatalogShown() {
   if (Client().ListChild) Client().ListChild->Activate();
 }
 
+void TComparisonWindow::CatalogReplaced(const std::vector<int16_t>& matched) {
+  const std::vector<int16_t> before = Comparison.Weapons();
+  Comparison.Clear();
+  for (const int16_t r : before)
+    if (static_cast<std::size_t>(r) < matched.size() && matched[static_cast<std::size_t>(r)] >= 0)
+      Comparison.Add(matched[static_cast<std::size_t>(r)]);
+  CommandDone();
+}
+
 void TComparisonWindow::CommandDone() {
   if (!text_) return;
   const std::string text = ComparisonText(BuildComparison(Comparison.Weapons(), LastDistanceRange()));

@@ -3,7 +3,9 @@
 // first use, restored at load with the compared weapons, kept in [Extras].
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "shell/addition.h"
 
@@ -23,6 +25,8 @@ class TComparisonWindow : public TAddition {
   void Show();
 
   void CatalogShown() override;
+  // The compared weapons the new catalog has again stay, in their order.
+  void CatalogReplaced(const std::vector<int16_t>& matched) override;
   void CommandDone() override;
   void FontChanged(const TFont& font) override;
   void WriteSettings(TSettingsWrites& writes) const override;

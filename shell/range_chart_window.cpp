@@ -158,6 +158,14 @@ void TRangeChartWindow::CatalogShown() {
   if (Client().ListChild) Client().ListChild->Activate();
 }
 
+// The weapon drawn beside the compared ones, where the new catalog has it.
+void TRangeChartWindow::CatalogReplaced(const std::vector<int16_t>& matched) {
+  choice_ = choice_ >= 0 && static_cast<std::size_t>(choice_) < matched.size()
+                ? matched[static_cast<std::size_t>(choice_)]
+                : int16_t{-1};
+  CommandDone();
+}
+
 void TRangeChartWindow::CommandDone() {
   if (chart_) chart_->Invalidate(false);
 }

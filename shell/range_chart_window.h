@@ -52,6 +52,7 @@ class TRangeChartWindow : public TAddition {
   const TFont* Font() const;
 
   void CatalogShown() override;
+  void CatalogReplaced(const std::vector<int16_t>& matched) override;
   void CommandDone() override;
   void ChoiceChanged() override;
   void FontChanged(const TFont& font) override;

@@ -1,11 +1,13 @@
 #include "shell/vk_client.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/profile.h"
 #include "base/sjis.h"
+#include "data/catalog_diff.h"
 #include "data/reader.h"
 #include "platform/file_name.h"
 #include "platform/module.h"
@@ -29,6 +31,8 @@ constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERW
 
 const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
 const SjisText kDetailCaption("武装データ");
+const SjisText kChainNotReplayed("新しいデータでは手順をたどれないため、全ての武装を表示します。");
+const SjisText kChainLabel("手順：");
 
 void Open(TVkClient& c, unsigned) { c.CmOpen(); }
 void Font(TVkClient& c, unsigned) { c.CmFont(); }
@@ -179,6 +183,11 @@ int16_t TVkClient::ReadWeaponFile() {
     if (!outcome.notice.empty()) Tell(GetHandle(), outcome.notice);
     return 0;
   }
+  TellLoadFailure(outcome);
+  return 1;
+}
+
+void TVkClient::TellLoadFailure(const LoadOutcome& outcome) const {
   std::string text = outcome.message;
   if (outcome.status == LoadStatus::CannotRead) {
     // The resource's text around the name, which the file system keeps in
@@ -186,12 +195,41 @@ int16_t TVkClient::ReadWeaponFile() {
     std::string format = GetModule()->LoadString(IDS_CANNOT_READ_FILE);
     const std::size_t at = format.find("%s");
     if (at != std::string::npos) {
-      format.replace(at, 2, FileNameToSjis(path.c_str()));
+      format.replace(at, 2, FileNameToSjis(outcome.file_name.c_str()));
       text = format;
     }
   }
   Tell(GetHandle(), text);
-  return 1;
+}
+
+bool TVkClient::ReloadCatalog(TCatalog catalog) {
+  if (!Loaded || !ListWnd || !DetailWnd) return false;
+  if (!catalog.Outcome.ok()) {
+    TellLoadFailure(catalog.Outcome);
+    return false;
+  }
+  const TCatalogDiff found = DiffCatalogs(LoadedCatalog(), catalog);
+  const int16_t chosen = ChosenWeapon();
+  const TStepChain chain = CurrentChain();
+  const std::string path = catalog.Outcome.file_name;
+  const LoadOutcome outcome = InstallCatalog(std::move(catalog));
+  if (!outcome.ok()) {
+    TellLoadFailure(outcome);
+    return false;
+  }
+  if (TProgram* program = TProgram::Current()) program->OpenFileData.SetFileName(path.c_str());
+  record_lines_ = RecordListLines();
+  const std::optional<StepError> refused = ReplayChain(chain);
+  FillList();
+  DetailWnd->SetWindowText("");
+  additions_->CatalogReplaced(found.Matched);
+  if (chosen >= 0 && found.Matched[static_cast<std::size_t>(chosen)] >= 0)
+    ChooseWeapon(found.Matched[static_cast<std::size_t>(chosen)]);
+  if (!outcome.notice.empty()) Tell(GetHandle(), outcome.notice);
+  if (refused)
+    Tell(GetHandle(), kChainNotReplayed.str() + "\n" + EncodeSjisReplacing(JapaneseText(*refused)) + "\n" +
+                          kChainLabel.str() + ChainCaption(chain));
+  return true;
 }
 
 void TVkClient::LoadWeaponData(const char* path) {
@@ -259,6 +297,17 @@ int16_t TVkClient::ChosenWeapon() const {
   const int line = ListWnd->GetSelIndex();
   if (line < 0 || line >= kMaxWeapons || line >= ListWnd->GetCount()) return -1;
   return LineRecord[line];
+}
+
+bool TVkClient::ChooseWeapon(int16_t record) {
+  if (!ListWnd || record < 0) return false;
+  const int count = std::min(ListWnd->GetCount(), kMaxWeapons);
+  for (int line = 0; line < count; ++line) {
+    if (LineRecord[line] != record) continue;
+    ListWnd->SetSelIndex(line);
+    return true;
+  }
+  return false;
 }
 
 StepRefusal TVkClient::RunStep(const CatalogStep& step) {

@@ -22,6 +22,8 @@ class TVkChild;
 class TVkEdit;
 
 class TSettingsWrites;
+struct LoadOutcome;
+struct TCatalog;
 
 // The client's command table is made in vk_client.cpp from an explicit
 // list of the families' row arrays (shell/command_families.h) and the
@@ -48,6 +50,18 @@ class TVkClient : public TMDIClient {
   // Reads the file named in the application's OpenFileData: 0 success, 1
   // failure (told to the user already).
   int16_t ReadWeaponFile();
+  // Tells why a data file was not loaded, in the load routine's words.
+  void TellLoadFailure(const LoadOutcome& outcome) const;
+  // Puts another catalog, read from a file or from bytes in memory
+  // (ReadCatalog, ReadCatalogBytes), in place of the loaded one, as if it
+  // had been loaded: its tables and records in the record pool, the ring
+  // from all weapons, the chain replayed on it when every step can run
+  // (else all weapons, told), the compared weapons and the chosen one found
+  // again, the windows refilled, OpenFileData naming it. The catalog windows
+  // must exist. A catalog not read well, or one the pool cannot hold, is
+  // told as the load routine tells it, and everything stays as it was.
+  // True when the catalog was replaced.
+  bool ReloadCatalog(TCatalog catalog);
   // The load routine: reads the file (the path, or OpenFileData's name when
   // null) and on success makes the catalog windows and fills the list.
   void LoadWeaponData(const char* path = nullptr);
@@ -55,6 +69,9 @@ class TVkClient : public TMDIClient {
   void ShowDetail();
   // The weapon on the list's chosen line, or -1.
   int16_t ChosenWeapon() const;
+  // Chooses the line of `record`, as a click on it does (the detail window
+  // follows); false when the list does not show that weapon.
+  bool ChooseWeapon(int16_t record);
   // Applies a step the user asked for and refills the list when it changed
   // the selection. A refused step changes nothing and says nothing.
   StepRefusal RunStep(const CatalogStep& step);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/catalog.h"
+#include "data/reader.h"
 #include "data/record_pool.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
@@ -16,11 +17,7 @@ void ResetProgramState() {
   RecordPool.Create(kRecordPoolRequest);
   RecordPool.Lock();
 
-  std::memset(WeaponTable, 0, sizeof WeaponTable);
-  WeaponCount = 0;
-  NameTable = nullptr;
-  std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
-  FileRecords = nullptr;
+  ForgetLoadedCatalog();
 
   SelectionRing = TSelectionRing();
   ForgetListKeys();

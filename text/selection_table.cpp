@@ -8,6 +8,7 @@
 #include "data/weapon_columns.h"
 #include "selection/list_key.h"
 #include "selection/selection_ring.h"
+#include "text/json_text.h"
 
 namespace {
 
@@ -68,25 +69,6 @@ std::string Csv(const TSelectionTable& table) {
   line(table.header);
   for (const auto& row : table.rows) line(row);
   return out;
-}
-
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (byte < 0x20) {
-      static const char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
 }
 
 std::string Json(const TSelectionTable& table) {

@@ -349,3 +349,112 @@ TEST(ReadWeaponFile, AnUnlockedPoolCannotHoldALoad) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string RecordsBytes(const TCatalog& catalog) {
+  return std::string(reinterpret_cast<const char*>(catalog.Records.data()), catalog.Records.size() * kRecordSize);
+}
+
+TEST(ReadCatalog, AFileAndItsBytesReadAsALoadWithoutTouchingTheTables) {
+  std::vector<WeaponFields> fixed_up = PlausibleWeapons(3);
+  fixed_up[0].Number = 7;
+  fixed_up[1].Name = Sjis("ビーム ライフル");
+  fixed_up[2].Attribute = Sjis("ＭＧ");
+  fixed_up[2].Induction = 3;
+  std::string bad_third = DataFileBytes(PlausibleWeapons(4));
+  bad_third[2 * kRecordSize + offsetof(TWeaponRecord, Place)] = ' ';
+  struct Case {
+    const char* what;
+    std::string bytes;
+    LoadStatus status;
+    int16_t count;
+  };
+  const Case cases[] = {
+      {"fix-ups", DataFileBytes(fixed_up), LoadStatus::Loaded, 3},
+      {"empty", "", LoadStatus::Loaded, 0},
+      {"a trailing piece", DataFileBytes(PlausibleWeapons(1)) + "x", LoadStatus::Loaded, 1},
+      {"a bad third place", bad_third, LoadStatus::Malformed, 0},
+      {"403 records", DataFileBytes(PlausibleWeapons(403)), LoadStatus::Loaded, 400},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(LoadFixture(PlausibleWeapons(2)).ok());
+    const std::string path = WriteBytes(dir.File("w.dat"), c.bytes);
+    const TCatalog from_file = ReadCatalog(path);
+    const TCatalog from_bytes = ReadCatalogBytes(c.bytes, path);
+    EXPECT_EQ(WeaponCount, 2) << c.what;
+    EXPECT_EQ(Name(1), PlausibleWeapon(1).Name) << c.what;
+    EXPECT_EQ(from_file.Outcome.status, c.status) << c.what;
+    EXPECT_EQ(from_file.Count(), c.count) << c.what;
+    EXPECT_EQ(from_file.Outcome.count, c.count) << c.what;
+    for (const TCatalog* read : {&from_file, &from_bytes}) {
+      EXPECT_EQ(read->Outcome.status, c.status) << c.what;
+      EXPECT_EQ(read->Outcome.message, from_file.Outcome.message) << c.what;
+      EXPECT_EQ(read->Outcome.notice, from_file.Outcome.notice) << c.what;
+      EXPECT_EQ(read->Outcome.file_name, path) << c.what;
+      EXPECT_EQ(read->FileBytes, c.bytes.substr(0, static_cast<std::size_t>(c.count) * kRecordSize)) << c.what;
+      EXPECT_EQ(RecordsBytes(*read), RecordsBytes(from_file)) << c.what;
+      EXPECT_EQ(read->Alphabet, from_file.Alphabet) << c.what;
+    }
+    // What the tables get from the same file is what was read.
+    ASSERT_EQ(InstallCatalog(from_bytes).status, c.status) << c.what;
+    if (c.status != LoadStatus::Loaded) continue;
+    ASSERT_EQ(WeaponCount, c.count) << c.what;
+    for (int16_t i = 0; i < c.count; ++i)
+      ASSERT_EQ(std::memcmp(WeaponTable[i], &from_file.Records[i], kRecordSize), 0) << c.what << " " << i;
+    EXPECT_EQ(AttrAlphabet, from_file.Alphabet) << c.what;
+  }
+  EXPECT_EQ(DecodeSjis(ReadCatalogBytes(DataFileBytes(fixed_up), "x").Alphabet), "ＢＭＧ");
+}
+
+// The pool is sized for one catalog: each load gives the last one's storage
+// back and lays the new one out where the first lay.
+TEST(InstallCatalog, FullCatalogsReloadAgainAndAgainInAPoolSizedForOne) {
+  TempDir dir;
+  std::vector<WeaponFields> other = PlausibleWeapons(400);
+  for (WeaponFields& w : other) w.Name = Sjis("改") + w.Name;
+  const std::string files[2] = {WriteDataFile(dir.File("a.dat"), PlausibleWeapons(400)),
+                                WriteDataFile(dir.File("b.dat"), other)};
+  ResetProgramState();
+  for (int round = 0; round < 20; ++round) {
+    const int k = round % 2;
+    SelectionRing.ApplyFilter([](const TWeaponRecord& w) -> int16_t { return w.Price < 2000; });
+    const LoadOutcome outcome = ReadWeaponFile(files[k]);
+    ASSERT_TRUE(outcome.ok()) << round << ": " << DecodeSjis(outcome.message);
+    ASSERT_EQ(WeaponCount, 400);
+    EXPECT_EQ(Name(399), (k == 0 ? PlausibleWeapons(400) : other)[399].Name) << round;
+    EXPECT_EQ(std::string(FileRecords[0], 400 * kRecordSize), ReadBytes(files[k])) << round;
+    EXPECT_EQ(static_cast<const unsigned char*>(static_cast<const void*>(NameTable)) - RecordPool.Base, 93628);
+    EXPECT_EQ(RecordPool.Block(0).DataSize, 11130) << round;
+    EXPECT_EQ(SelectionRing.SlotCount[SelectionRing.Current], 400);
+    EXPECT_FALSE(SelectionRing.CanUndo());
+  }
+}
+
+TEST(InstallCatalog, ACatalogThePoolCannotHoldLeavesTheLoadedOneWhole) {
+  TempDir dir;
+  ResetProgramState();
+  RecordPool.Create(12826 + 5 * 206 + 22);
+  ASSERT_EQ(RecordPool.Lock(), 1);
+  std::vector<WeaponFields> three = PlausibleWeapons(3);
+  three[1].Name = Sjis("試作 ライフル");
+  const std::string small = WriteDataFile(dir.File("small.dat"), three);
+  ASSERT_TRUE(ReadWeaponFile(small).ok());
+  const std::string records_before = RecordsBytes(LoadedCatalog());
+
+  const LoadOutcome outcome = ReadWeaponFile(WriteDataFile(dir.File("big.dat"), PlausibleWeapons(10)));
+  EXPECT_EQ(outcome.status, LoadStatus::OutOfMemory);
+  EXPECT_EQ(DecodeSjis(outcome.message), "武装データを読み込むためのメモリが足りません。");
+  ASSERT_EQ(WeaponCount, 3);
+  EXPECT_EQ(Name(1), Sjis("試作"));
+  for (int16_t i = 0; i < 3; ++i)
+    EXPECT_EQ(std::memcmp(WeaponTable[i], records_before.data() + i * kRecordSize, kRecordSize), 0) << i;
+  EXPECT_EQ(std::string(FileRecords[0], 3 * kRecordSize), ReadBytes(small));
+  EXPECT_EQ(LoadedCatalog().Outcome.file_name, small);
+  // The room is still there for one that fits.
+  EXPECT_TRUE(ReadWeaponFile(WriteDataFile(dir.File("five.dat"), PlausibleWeapons(5))).ok());
+  EXPECT_EQ(WeaponCount, 5);
+}
+
+}  // namespace

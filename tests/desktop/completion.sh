@@ -64,4 +64,6 @@ places=$(grep -o 'place=LIST *[a-z,-]*' <<<"$help" | sed 's/place=LIST *//' | tr
 # shellcheck disable=SC2086
 expect "vkcat list wepon.dat --filter place=" $places
 expect "vkcat list wepon.dat --filter place=arm,sh" arm,shoulder
+expect "vkcat diff a.dat b.dat --" --format
+expect "vkcat diff a.dat b.dat --format " text tsv json
 exit $failed

@@ -1,6 +1,7 @@
 // The reader on arbitrary bytes and, when it loads, the whole engine on what
 // it loaded: every list line and detail text, a filter of each kind, a sort
-// by each key, undo and back-to-all, and both saved lists.
+// by each key, undo and back-to-all, and both saved lists; and the input's
+// two halves compared as two files, and each with itself.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/catalog_diff.h"
 #include "data/reader.h"
 #include "selection/damage.h"
 #include "selection/filters.h"
@@ -15,6 +17,7 @@
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
 #include "selection/sorting.h"
+#include "text/catalog_diff_text.h"
 #include "text/list_text.h"
 #include "text/program_state.h"
 #include "text/saved_lists.h"
@@ -45,9 +48,25 @@ void CheckList(Depth depth) {
   DetailListBytes(count);
 }
 
+void CompareHalves(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Split on a record line, so both halves are records of the input.
+  const std::size_t half = size / 2 / kRecordSize * kRecordSize;
+  const TCatalog a = ReadCatalogBytes(bytes.substr(0, half), "a"), b = ReadCatalogBytes(bytes.substr(half), "b");
+  if (!a.Outcome.ok() || !b.Outcome.ok()) return;
+  if (!DiffCatalogs(a, a).Same() || !DiffCatalogs(b, b).Same()) std::abort();
+  const TCatalogDiff diff = DiffCatalogs(a, b);
+  if (diff.Matched.size() != static_cast<std::size_t>(a.Count())) std::abort();
+  for (const int16_t j : diff.Matched)
+    if (j < -1 || j >= b.Count()) std::abort();
+  for (const TDiffFormat format : {TDiffFormat::Text, TDiffFormat::Tsv, TDiffFormat::Json})
+    DiffReport(diff, a, b, format);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CompareHalves(data, size);
   FILE* f = std::fopen(DataPath().c_str(), "wb");
   if (!f) std::abort();
   std::fwrite(data, 1, size, f);

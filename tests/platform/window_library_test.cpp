@@ -22,6 +22,7 @@
 
 #include "base/sjis.h"
 #include "platform/accessible_names.h"
+#include "platform/box_window.h"
 #include "platform/command_table.h"
 #include "platform/commands.h"
 #include "platform/controls.h"
@@ -353,6 +354,38 @@ TEST(Controls, ListBoxColumnHoldsItsWidestCell) {
                          2 * metrics.horizontalAdvance(QStringLiteral("-32768")))
         << pixels;
   }
+}
+
+// Children one above the other, the stretched one taking the height left,
+// all as wide as the box however long their texts; a row's notifications
+// reach the window that holds the boxes.
+TEST(Controls, ABoxLaysOutItsChildrenAsItIsSized) {
+  TRecorder parent;
+  auto* column = new TBoxWindow(&parent);
+  auto* caption =
+      new TStatic(column, 1, "a caption far longer than the box is wide, which must not widen it", 0, 0, 0, 0);
+  auto* row = new TBoxWindow(column, TBoxWindow::TDirection::Row);
+  auto* tick = new TCheckBox(row, 2, "tick", 0, 0, 0, 0);
+  auto* list = new TListBox(column, 3, 0, 0, 0, 0);
+  column->SetStretched(list);
+  parent.Create();
+  parent.Show(SW_SHOW);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.GetHandle()));
+  for (const auto& [width, height] : {std::pair{300, 200}, std::pair{160, 400}}) {
+    column->MoveWindow(0, 0, width, height);
+    QApplication::processEvents();
+    const QRect c = caption->GetHandle()->geometry(), r = row->GetHandle()->geometry(),
+                l = list->GetHandle()->geometry();
+    EXPECT_LT(c.bottom(), r.top()) << width;
+    EXPECT_LT(r.bottom(), l.top()) << width;
+    EXPECT_EQ(l.bottom(), height - 1 - 6) << width;  // the margin
+    EXPECT_EQ(c.width(), width - 12) << width;
+    EXPECT_EQ(l.width(), width - 12) << width;
+    EXPECT_GT(tick->GetHandle()->width(), 0) << width;
+  }
+  EXPECT_EQ(column->GetHandle()->width(), 160);
+  QTest::mouseClick(tick->GetHandle(), Qt::LeftButton, {}, QPoint(6, tick->GetHandle()->height() / 2));
+  EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{2, BN_CLICKED}}));
 }
 
 TEST(Controls, CheckBoxBoundToAnExistingWidgetToggles) {

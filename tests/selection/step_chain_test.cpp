@@ -364,3 +364,45 @@ TEST_F(StepChainTest, RandomChainsReplayToTheSameSelection) {
 }
 
 }  // namespace
+
+// After another file is loaded, the chain runs again on it as it ran, under
+// its own options, and the options in force stay; a step the new file
+// refuses leaves every weapon listed.
+TEST_F(StepChainTest, AChainReplaysOnAnotherCatalogUnderTheOptionsItRanUnder) {
+  Apply({"--filter", "place=shoulder,arm", "--descending", "--damage-mode", "3", "--sort", "damage@1..2", "--ascending",
+         "--filter", "attr=Ｍ"});
+  const TStepChain chain = CurrentChain();
+  const std::vector<std::string> lines = ChainLines();
+
+  std::vector<WeaponFields> other = Catalog();
+  other[7].Attribute = Sjis("Ｍ");
+  other[10].Place = EquipPlace::Arm;
+  other[3].Power[0] = 900;
+  Load(other);
+  // What the same steps list on the new file.
+  Apply({"--descending", "--damage-mode", "3", "--filter", "place=shoulder,arm", "--sort", "damage@1..2", "--filter",
+         "attr=Ｍ"});
+  const Indices expected = Listed();
+  ASSERT_GE(expected.size(), 2u);
+
+  Load(other);
+  RangeTransfer.SortAscending = 1;
+  SetDamageMode(1);
+  EXPECT_FALSE(ReplayChain(chain));
+  EXPECT_EQ(Listed(), expected);
+  EXPECT_EQ(ChainLines(), lines);
+  EXPECT_EQ(RangeTransfer.SortAscending, 1);
+  EXPECT_EQ(RangeTransfer.DamageMode, 1);
+
+  for (WeaponFields& w : other) w.Attribute = Sjis("実");
+  Load(other);
+  SetDamageMode(1);
+  const std::optional<StepError> refused = ReplayChain(chain);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->kind, StepError::Kind::AttributeNotInFile);
+  EXPECT_EQ(refused->step, 3u);  // its place in the chain: place, sort, then attr
+  EXPECT_EQ(JapaneseText(*refused), "3番目の手順: 属性「Ｍ」はこのファイルにありません");
+  EXPECT_EQ(Listed().size(), 12u);
+  EXPECT_TRUE(CurrentChain().Empty());
+  EXPECT_EQ(RangeTransfer.DamageMode, 1);
+}
