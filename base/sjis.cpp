@@ -93,13 +93,28 @@ std::string_view SjisPrefix(std::string_view text, std::size_t limit) {
   return text.substr(0, i);
 }
 
-std::string DecodeSjis(std::string_view sjis) {
+namespace {
+#include "sjis_table.inc"
+
+// Writes `c` as UTF-8 at `to`; returns the end.
+char* PutUtf8(char* to, char16_t c) {
+  if (c < 0x80) {
+    *to++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *to++ = static_cast<char>(0xC0 | (c >> 6));
+    *to++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *to++ = static_cast<char>(0xE0 | (c >> 12));
+    *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *to++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return to;
+}
+
+// One converter pass over the rest of a text: a byte it refuses becomes one
+// U+FFFD, and the pass goes on at the next byte.
+void DecodeRest(std::string_view sjis, std::string& out) {
   static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-  // ASCII stands for itself: numbers and Latin names need no converter.
-  if (std::all_of(sjis.begin(), sjis.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::string(sjis);
-  std::string out;
-  out.reserve(sjis.size() * 3 / 2);
   const char* in = sjis.data();
   std::size_t left = sjis.size();
   while (!Decoder().Run(in, left, out)) {
@@ -107,6 +122,29 @@ std::string DecodeSjis(std::string_view sjis) {
     ++in;
     --left;
   }
+}
+}  // namespace
+
+std::string DecodeSjis(std::string_view sjis) {
+  // Character by character from the converter's own table, made at build
+  // time; from the first byte it refuses on, the converter itself, so that
+  // where a bad byte ends and the next character starts is decided exactly
+  // as it decides it. No byte makes more than three of UTF-8.
+  std::string out(sjis.size() * 3, '\0');
+  char* to = out.data();
+  for (std::size_t at = 0; at < sjis.size();) {
+    const auto byte = static_cast<unsigned char>(sjis[at]);
+    const bool pair = IsSjisLeadByte(byte) && at + 1 < sjis.size();
+    const char16_t c = pair ? kSjisPair[byte - 0x80][static_cast<unsigned char>(sjis[at + 1])] : kSjisSingle[byte];
+    if (c == 0 && byte != 0) {
+      out.resize(static_cast<std::size_t>(to - out.data()));
+      DecodeRest(sjis.substr(at), out);
+      return out;
+    }
+    to = PutUtf8(to, c);  // NUL stands for itself
+    at += pair ? 2 : 1;
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return out;
 }
 

@@ -1,0 +1,64 @@
+// Writes, at build time, the table by which DecodeSjis decodes without a
+// converter call: for every byte and every lead byte followed by any byte,
+// the character the system's CP932 converter makes of it, or 0 where it
+// makes none (a byte it refuses, or a pair it does not take whole).
+//
+//   vk_sjis_table_maker > sjis_table.inc
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The one character `bytes` decode to, all of them taken; 0 otherwise. The
+// table holds 16-bit characters: CP932 has none beyond them.
+unsigned long Decode(iconv_t cd, const unsigned char* bytes, std::size_t n) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char in_buffer[2] = {static_cast<char>(bytes[0]), n > 1 ? static_cast<char>(bytes[1]) : '\0'};
+  char* in = in_buffer;
+  std::size_t in_left = n;
+  unsigned char out_buffer[16];
+  char* out = reinterpret_cast<char*>(out_buffer);
+  std::size_t out_left = sizeof out_buffer;
+  if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) || in_left != 0) return 0;
+  if (sizeof out_buffer - out_left != 4) return 0;  // not one character
+  return static_cast<unsigned long>(out_buffer[0]) << 24 | static_cast<unsigned long>(out_buffer[1]) << 16 |
+         static_cast<unsigned long>(out_buffer[2]) << 8 | out_buffer[3];
+}
+
+}  // namespace
+
+int main() {
+  iconv_t cd = iconv_open("UCS-4BE", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    std::perror("iconv_open CP932");
+    return EXIT_FAILURE;
+  }
+  std::printf("// Made by vk_sjis_table_maker from the system's CP932 converter.\n");
+  bool fits = true;
+  auto put = [&fits](unsigned long c, const char* after) {
+    fits = fits && c < 0x10000;
+    std::printf("0x%lX,%s", c, after);
+  };
+  std::printf("constexpr char16_t kSjisSingle[256] = {\n");
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char byte = static_cast<unsigned char>(b);
+    put(Decode(cd, &byte, 1), b % 16 == 15 ? "\n" : "");
+  }
+  std::printf("};\n");
+  // Rows by lead byte, 0x80..0xFF; columns by the second byte, 0x00..0xFF.
+  std::printf("constexpr char16_t kSjisPair[128][256] = {\n");
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    std::printf("{");
+    for (int trail = 0; trail < 256; ++trail) {
+      const unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+      put(Decode(cd, pair, 2), "");
+    }
+    std::printf("},\n");
+  }
+  std::printf("};\n");
+  iconv_close(cd);
+  if (!fits) std::fprintf(stderr, "a CP932 character beyond 16 bits\n");
+  return fits ? EXIT_SUCCESS : EXIT_FAILURE;
+}
