@@ -24,6 +24,7 @@
 #include "text/detail_text.h"
 #include "text/list_text.h"
 #include "text/program_state.h"
+#include "text/range_chart.h"
 #include "text/saved_lists.h"
 
 namespace {
@@ -216,6 +217,30 @@ void BM_RunChainFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RunChainFile);
+
+// The range chart's layout for four compared weapons and the list's choice,
+// as the chart window makes it for each paint: at 720 x 540 plain, with
+// every panel logarithmic, with far-out values held at the edge, and under
+// tabs at 320 x 240.
+void BM_RangeChart(benchmark::State& state) {
+  LoadFullCatalog();
+  const std::vector<TChartSeries> series = ChartSeries(std::vector<int16_t>{3, 141, 59, 265}, 7);
+  TChartView view;
+  int width = kChartWidth, height = kChartHeight;
+  switch (state.range(0)) {
+    case 1:
+      view.logScale = {true, true, true};
+      break;
+    case 2:
+      view.clipOutliers = true;
+      break;
+    case 3:
+      width = 320, height = 240;
+      break;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(DrawRangeChart(series, width, height, view));
+}
+BENCHMARK(BM_RangeChart)->DenseRange(0, 3);
 
 // A patch of the full catalog: a tenth of the weapons repriced, some
 // renamed, a few removed and as many added, two moved to the end.

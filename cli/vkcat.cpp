@@ -42,6 +42,7 @@ constexpr std::string_view kUsage =
     "       vkcat table FILE [STEP]... [--format tsv|csv|csv-excel|json|xlsx]\n"
     "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
     "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
+    "                     [--log PANELS] [--clip-outliers] [--weapons N]\n"
     "       vkcat diff OLD NEW [--format text|tsv|json]\n"
     "       vkcat --help\n"
     "       vkcat --version\n"
@@ -65,13 +66,16 @@ constexpr std::string_view kUsage =
     "       CSV (RFC 4180, CR LF), csv-excel (the same CSV after a UTF-8 byte\n"
     "       order mark), a JSON array of objects, or an xlsx workbook.\n"
     "compare\n"
-    "       prints the viewer's comparison table of up to four weapons, each\n"
+    "       prints the viewer's comparison table of up to eight weapons, each\n"
     "       named #N (record number) or by its exact name; the damage rows\n"
     "       over the distances given (1..9 by default) in formula N (0).\n"
     "profile\n"
     "       prints power, hit rate and expected damage at each distance of\n"
     "       every weapon the steps leave, as TSV, or with --format svg the\n"
-    "       range chart of the first four of them (720x540 unless sized).\n"
+    "       range chart of the first four of them (--weapons N: up to eight),\n"
+    "       720x540 unless sized, and larger where it needs more room. --log\n"
+    "       takes the panels on a logarithmic scale (power,hit-rate,expected);\n"
+    "       --clip-outliers draws values far from the rest at the edge.\n"
     "diff   compares two data files as the viewer reads them, in the order of\n"
     "       NEW: \"+ No.NNN name\" for a weapon added, \"- No.NNN name\" for one\n"
     "       removed, \"~ No.NNN name\" for one changed, followed by a line\n"
@@ -414,8 +418,8 @@ int Compare(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
   }
   if (rest.size() < 2) return WrongCall(err);
-  if (rest.size() > 1 + kMaxCompared) {
-    err << "vkcat compare: at most " << kMaxCompared << " weapons side by side\n";
+  if (rest.size() > 1 + kMaxComparedAsked) {
+    err << "vkcat compare: at most " << kMaxComparedAsked << " weapons side by side\n";
     return kWrongCall;
   }
   if (!LoadCatalog("compare", rest[0], err)) return kFailed;
@@ -436,40 +440,64 @@ int Compare(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 
 int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  bool svg = false;
+  bool svg = false, drawing = false;  // drawing: an option that only the SVG has
   int width = kChartWidth, height = kChartHeight;
+  std::size_t weapons = kMaxCompared;
+  TChartView view;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view value = i + 1 < args.size() ? std::string_view(args[i + 1]) : std::string_view();
     if (args[i] == "--format") {
-      if (i + 1 == args.size() || (args[i + 1] != "tsv" && args[i + 1] != "svg")) {
+      if (value != "tsv" && value != "svg") {
         err << "vkcat profile: --format takes tsv or svg\n";
         return kWrongCall;
       }
       svg = args[++i] == "svg";
     } else if (args[i] == "--size") {
       // As the chart window's size, so its saved SVG can be made again here.
-      const std::string_view size = i + 1 < args.size() ? std::string_view(args[i + 1]) : std::string_view();
-      const std::size_t x = size.find('x');
-      const auto w = ReadWholeNumber(size.substr(0, x), 1, 10000);
-      const auto h = x == std::string_view::npos ? std::nullopt : ReadWholeNumber(size.substr(x + 1), 1, 10000);
+      const std::size_t x = value.find('x');
+      const auto w = ReadWholeNumber(value.substr(0, x), 1, 10000);
+      const auto h = x == std::string_view::npos ? std::nullopt : ReadWholeNumber(value.substr(x + 1), 1, 10000);
       if (!w || !h) {
         err << "vkcat profile: --size takes WIDTHxHEIGHT in pixels, 1..10000 each\n";
         return kWrongCall;
       }
       width = static_cast<int>(*w), height = static_cast<int>(*h);
-      ++i;
+      ++i, drawing = true;
+    } else if (args[i] == "--log") {
+      const auto panels = ReadPanelWords(value);
+      if (!panels) {
+        err << "vkcat profile: --log takes power, hit-rate and expected, joined by commas\n";
+        return kWrongCall;
+      }
+      for (int p = 0; p < kChartPanels; ++p) view.logScale[p] = view.logScale[p] || (*panels)[p];
+      ++i, drawing = true;
+    } else if (args[i] == "--clip-outliers") {
+      view.clipOutliers = drawing = true;
+    } else if (args[i] == "--weapons") {
+      const auto n = ReadWholeNumber(value, 1, kMaxComparedAsked);
+      if (!n) {
+        err << "vkcat profile: --weapons takes a count 1.." << kMaxComparedAsked << "\n";
+        return kWrongCall;
+      }
+      weapons = static_cast<std::size_t>(*n);
+      ++i, drawing = true;
     } else {
       rest.push_back(args[i]);
     }
   }
   if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
+  if (drawing && !svg) {
+    err << "vkcat profile: --size, --log, --clip-outliers and --weapons draw the chart: add --format svg\n";
+    return kWrongCall;
+  }
   if (auto status = LoadAndRun("profile", rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
     return *status;
   const TSelectionRing& ring = SelectionRing;
   const std::span<const int16_t> selection(ring.Slot[ring.Current], ring.SlotCount[ring.Current]);
   if (svg)
-    out << RangeChartSvg(DrawRangeChart(
-        ChartSeries(selection.first(std::min<std::size_t>(selection.size(), kMaxCompared))), width, height));
+    out << RangeChartSvg(
+        DrawRangeChart(ChartSeries(selection.first(std::min(selection.size(), weapons))), width, height, view));
   else
     out << ProfileTsv(selection);
   return kDone;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/search_fold.h"
+
 namespace {
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -299,13 +301,6 @@ std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context) {
 }
 
 namespace {
-std::string FoldLatin(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // What a search looks through: title, keywords and the text as shown.
 std::string SearchableText(const HelpFile& file, const HelpTopic& topic) {
   std::string all = topic.title;
@@ -317,7 +312,7 @@ std::string SearchableText(const HelpFile& file, const HelpTopic& topic) {
       all += !span.text.empty() ? span.text : target ? target->title : span.link;
     }
   }
-  return FoldLatin(all);
+  return FoldForSearch(all);
 }
 }  // namespace
 
@@ -335,18 +330,16 @@ std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file) {
 
 std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query) {
   std::vector<std::string> words;
-  const std::string folded = FoldLatin(query);
+  const std::string folded = FoldForSearch(query);
   std::string_view rest = folded;
   while (!rest.empty()) {
     const std::size_t start = rest.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos) break;
     rest.remove_prefix(start);
-    // A full-width blank separates words too.
-    std::size_t end = rest.find_first_of(" \t\r\n");
-    const std::size_t wide = rest.find("\xE3\x80\x80");
-    if (wide < end) end = wide;
-    if (end > 0) words.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + (end == wide ? 3 : 0));
+    // Folding made a full-width blank a blank.
+    const std::size_t end = rest.find_first_of(" \t\r\n");
+    words.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
   }
   std::vector<const HelpTopic*> found;
   if (words.empty()) return found;
@@ -357,4 +350,14 @@ std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_vie
       found.push_back(&topic);
   }
   return found;
+}
+
+std::vector<HelpIndexEntry> NarrowIndex(const std::vector<HelpIndexEntry>& index, std::string_view typed) {
+  std::string wanted = FoldForSearch(typed);
+  wanted.erase(0, wanted.find_first_not_of(" \t\r\n"));
+  wanted.erase(wanted.find_last_not_of(" \t\r\n") + 1);
+  std::vector<HelpIndexEntry> kept;
+  for (const HelpIndexEntry& entry : index)
+    if (FoldForSearch(entry.text).find(wanted) != std::string::npos) kept.push_back(entry);
+  return kept;
 }

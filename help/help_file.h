@@ -84,7 +84,12 @@ struct HelpIndexEntry {
 // that leads to several topics is listed once for each).
 std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file);
 
+// The index lines that hold the typed text, folded as the search folds it;
+// a blank text keeps every line.
+std::vector<HelpIndexEntry> NarrowIndex(const std::vector<HelpIndexEntry>& index, std::string_view typed);
+
 // The topics whose title, keywords or text hold every word of `query`
-// (words split at blanks; Latin letters match in either case), in file
-// order. An empty query finds nothing.
+// (words split at blanks of either width), in file order. Texts and words
+// are compared folded (base/search_fold.h): ｿｰﾄ finds ソート, SHIFT finds
+// Shift. An empty query finds nothing.
 std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query);

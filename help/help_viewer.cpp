@@ -219,10 +219,8 @@ void HelpViewer::BuildSearch() {
 
 void HelpViewer::FillIndex(const QString& typed) {
   index_list_->clear();
-  const QString wanted = typed.trimmed();
-  for (const HelpIndexEntry& entry : index_) {
+  for (const HelpIndexEntry& entry : NarrowIndex(index_, typed.toStdString())) {
     const QString text = QString::fromStdString(entry.text);
-    if (!wanted.isEmpty() && !text.contains(wanted, Qt::CaseInsensitive)) continue;
     auto* item = new QListWidgetItem(text, index_list_);
     item->setData(Qt::UserRole, QString::fromStdString(entry.key));
     // Where two topics share a word, each says which it is.

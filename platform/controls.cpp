@@ -343,8 +343,8 @@ TListBox::TListBox(TWindow* parent, int resourceId, TModule* module) : TWindow(p
 
 namespace {
 // A list box with no selection keeps its caret on the first line: gaining
-// the focus selects nothing, and the first Down chooses the second line (Up
-// the first), as the platform's list boxes do.
+// the focus selects nothing, and the first Down chooses the second line, as
+// the platform's list boxes do.
 void CaretOnFirstLine(QListWidget* list) {
   if (list->count() && list->selectedItems().isEmpty() && list->selectionModel())
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
@@ -360,6 +360,31 @@ class TListLine : public QListWidgetItem {
     return QListWidgetItem::data(role);
   }
 };
+
+bool MovesTheCaret(const QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    default:
+      return false;
+  }
+}
+
+// With nothing selected, a key that moves the caret selects the line it
+// leaves the caret on and shows it, also when the caret stays put: Home and
+// Up on the first line, PageUp at the top. Qt's list view moves only when
+// the line changes, so Home did nothing after a refill.
+void SelectWhereTheCaretStays(QListWidget* list) {
+  const QModelIndex caret = list->currentIndex();
+  if (!caret.isValid() || !list->selectedItems().isEmpty() || !list->selectionModel()) return;
+  list->selectionModel()->select(caret, QItemSelectionModel::ClearAndSelect);
+  list->scrollTo(caret);
+}
 
 // The list of a list box, with the column beside its lines: the cells are
 // painted by the delegate and the header by a strip above the lines, so the
@@ -397,6 +422,7 @@ class TListWidget : public QListWidget {
       return;
     }
     QListWidget::keyPressEvent(event);
+    if (MovesTheCaret(event)) SelectWhereTheCaretStays(this);
   }
   void changeEvent(QEvent* event) override {
     QListWidget::changeEvent(event);
@@ -443,6 +469,8 @@ class TListWidget : public QListWidget {
   QWidget* HeaderStrip = nullptr;  // made when a column is first shown
 };
 
+const QString kScrolledAwayLabel = QStringLiteral("(… →)");
+
 class TListWidget::THeaderStrip : public QWidget {
  public:
   explicit THeaderStrip(TListWidget* list) : QWidget(list), List(list) {
@@ -455,12 +483,15 @@ class TListWidget::THeaderStrip : public QWidget {
     QPainter painter(this);
     painter.setFont(List->font());
     const int left = List->viewport()->x() - x() + List->ColumnLeft() - List->horizontalScrollBar()->value();
-    QRect label(left, 0, List->ColumnWidth(), height());
-    // With the column scrolled out of sight its name stays at the near edge,
-    // so the strip never reads as an empty line.
-    if (label.right() >= width()) label.moveRight(width() - 1);
-    if (label.left() < 0) label.moveLeft(0);
-    painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, List->HeaderLabel());
+    const QRect column(left, 0, List->ColumnWidth(), height());
+    // The name sits over the values' right edge while that is in sight.
+    // Scrolled away, a pointer to them at the edge instead: the name there
+    // read as if it named the column under it, and an empty strip as an
+    // empty line.
+    if (column.right() < width())
+      painter.drawText(column, Qt::AlignRight | Qt::AlignVCenter, List->HeaderLabel());
+    else
+      painter.drawText(rect().adjusted(0, 0, -1, 0), Qt::AlignRight | Qt::AlignVCenter, kScrolledAwayLabel);
   }
 
  private:

@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -98,6 +100,38 @@ void ProposeName(QFileDialog& dialog, const QString& name) {
   for (const char* view : {"listView", "treeView"})
     if (auto* items = dialog.findChild<QAbstractItemView*>(QLatin1String(view))) items->clearSelection();
   if (!name.isEmpty()) dialog.selectFile(name);
+}
+
+// The request's further question in a row of its own under the file type,
+// or none: the row stays with the reused dialog, hidden when not asked.
+QComboBox* ChoiceBox(QFileDialog& dialog, const TOpenSaveDialog::TData& data) {
+  auto* box = dialog.findChild<QComboBox*>(QStringLiteral("vk_file_choice"));
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!box && grid) {
+    auto* caption = new QLabel(&dialog);
+    caption->setObjectName(QStringLiteral("vk_file_choice_caption"));
+    box = new QComboBox(&dialog);
+    box->setObjectName(QStringLiteral("vk_file_choice"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    caption->setBuddy(box);
+    const int row = grid->rowCount();
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(box, row, 1);
+  }
+  auto* caption = dialog.findChild<QLabel*>(QStringLiteral("vk_file_choice_caption"));
+  if (!box || !caption) return nullptr;
+  const bool asked = !data.ChoiceCaption.empty();
+  box->setVisible(asked);
+  caption->setVisible(asked);
+  if (!asked) return nullptr;
+  caption->setText(FromSjis(data.ChoiceCaption));
+  caption->setAccessibleName(AccessibleText(caption->text()));
+  box->setAccessibleName(CaptionName(caption->text()));
+  box->clear();
+  for (const std::string& c : data.Choices) box->addItem(FromSjis(c));
+  box->setCurrentText(FromSjis(data.Choice));
+  return box;
 }
 }  // namespace
 
@@ -189,6 +223,8 @@ int TOpenSaveDialog::Execute() {
   dialog.setDefaultSuffix(Data.DefExt ? QFile::decodeName(Data.DefExt) : QString());
   ProposeName(dialog, Data.FileName ? QFile::decodeName(Data.FileName) : QString());
 
+  QComboBox* choice = ChoiceBox(dialog, Data);
+
   const int answer = RunModal(dialog);
   // The name box's completion list is a window of its own: it goes with the
   // dialog, or it stays on screen and takes the next key.
@@ -197,6 +233,7 @@ int TOpenSaveDialog::Execute() {
   if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
   const QByteArray path = QFile::encodeName(dialog.selectedFiles().first());
   Data.SetFileName(path.constData());
+  if (choice) Data.Choice = ToSjis(choice->currentText());
   // With the patterns hidden the dialog may answer with the label alone.
   const QString selected = dialog.selectedNameFilter();
   for (int i = 0; i < filters.size(); ++i)

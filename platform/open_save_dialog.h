@@ -46,6 +46,13 @@ class TOpenSaveDialog {
     char* InitialDir;  // empty: the current directory
     char* DefExt;      // without the dot; empty: none
 
+    // A further question under the file type, such as a picture's size: its
+    // caption, the choices offered, and the choice made or typed (all
+    // Shift-JIS). No caption, no question.
+    std::string ChoiceCaption;
+    std::vector<std::string> Choices;
+    std::string Choice;
+
     void SetFilter(const char* filter);
     void SetFileName(const char* name);  // grows the buffer as needed
     void SetInitialDir(const char* dir);

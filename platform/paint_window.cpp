@@ -1,13 +1,19 @@
 #include "platform/paint_window.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include <QByteArray>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QToolTip>
 #include <QWidget>
 
 #include "platform/font.h"
@@ -24,10 +30,12 @@ QPolygonF PolygonOf(const std::vector<TPointD>& points) {
   return polygon;
 }
 
-class TPaintWidget : public QWidget {
+// The picture, inside the scrolling area that is the window's widget.
+class TPaintCanvas : public QWidget {
  public:
-  TPaintWidget(TPaintWindow& window, QWidget* parent) : QWidget(parent), Window(window) {
+  TPaintCanvas(TPaintWindow& window, QWidget* parent) : QWidget(parent), Window(window) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
   }
 
  protected:
@@ -37,10 +45,65 @@ class TPaintWidget : public QWidget {
     TDC dc(painter);
     Window.Paint(dc, width(), height());
   }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPoint at = event->position().toPoint();
+    Window.EvMouseMove(at.x(), at.y());
+  }
+  void leaveEvent(QEvent*) override { Window.EvMouseLeave(); }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (QWidget* area = Window.GetHandle()) area->setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint at = event->position().toPoint();
+    Window.EvLButtonDown(at.x(), at.y());
+  }
 
  private:
   TPaintWindow& Window;
 };
+
+class TPaintArea : public QScrollArea {
+ public:
+  TPaintArea(TPaintWindow& window, QWidget* parent) : QScrollArea(parent), Window(window) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setWidgetResizable(false);
+    setWidget(new TPaintCanvas(window, this));
+  }
+
+  // The picture as large as the window asks for the area in sight.
+  void Fit() {
+    const QSize area = viewport()->size();
+    const TSize wanted = Window.PictureSize(area.width(), area.height());
+    const QSize size(std::max(wanted.width, area.width()), std::max(wanted.height, area.height()));
+    if (widget()->size() != size) widget()->resize(size);
+  }
+
+ protected:
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() == QEvent::Resize) Fit();
+    return QScrollArea::viewportEvent(event);
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    event->accept();
+    AskContextMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                               : viewport()->mapToGlobal(QPoint(0, 0)));
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+      event->accept();
+      AskContextMenu(viewport()->mapToGlobal(QPoint(0, 0)));
+      return;
+    }
+    QScrollArea::keyPressEvent(event);
+  }
+
+ private:
+  void AskContextMenu(QPoint global) { Window.EvContextMenu(global.x(), global.y()); }
+
+  TPaintWindow& Window;
+};
+
+TPaintArea* AreaOf(const TPaintWindow& window) { return dynamic_cast<TPaintArea*>(window.GetHandle()); }
 
 }  // namespace
 
@@ -68,42 +131,92 @@ void TDC::Polyline(const std::vector<TPointD>& points, TRGB colour, double width
   Painter.drawPolyline(PolygonOf(points));
 }
 
-void TDC::Polygon(const std::vector<TPointD>& points, TRGB fill) {
-  Painter.setPen(Qt::NoPen);
-  Painter.setBrush(Colour(fill));
+namespace {
+void FillAndOutline(QPainter& painter, TRGB fill, const TRGB* outline, double width) {
+  painter.setPen(outline ? QPen(Colour(*outline), width) : QPen(Qt::NoPen));
+  painter.setBrush(Colour(fill));
+}
+}  // namespace
+
+void TDC::Polygon(const std::vector<TPointD>& points, TRGB fill, const TRGB* outline, double width) {
+  FillAndOutline(Painter, fill, outline, width);
   Painter.drawPolygon(PolygonOf(points));
 }
 
-void TDC::Circle(TPointD centre, double radius, TRGB fill) {
-  Painter.setPen(Qt::NoPen);
-  Painter.setBrush(Colour(fill));
+void TDC::Circle(TPointD centre, double radius, TRGB fill, const TRGB* outline, double width) {
+  FillAndOutline(Painter, fill, outline, width);
   Painter.drawEllipse(Point(centre), radius, radius);
 }
 
-void TDC::TextOut(TPointD at, const std::string& sjis, TTextAlign align, TRGB colour, bool bold) {
+void TDC::TextOut(TPointD at, const std::string& sjis, TTextAlign align, TRGB colour, bool bold, double fitWidth) {
   QFont font = Painter.font();
   font.setBold(bold);
   Painter.setFont(font);
   const QString text = FromSjis(sjis);
-  const double width = Painter.fontMetrics().horizontalAdvance(text);
+  const double natural = Painter.fontMetrics().horizontalAdvance(text);
+  const bool narrowed = fitWidth > 0 && natural > fitWidth;
+  const double width = narrowed ? fitWidth : natural;
   const double x = align == TTextAlign::Left ? at.x : align == TTextAlign::Centre ? at.x - width / 2 : at.x - width;
   Painter.setPen(Colour(colour));
-  Painter.drawText(QPointF(x, at.y), text);
+  if (!narrowed) {
+    Painter.drawText(QPointF(x, at.y), text);
+    return;
+  }
+  Painter.save();
+  Painter.translate(x, at.y);
+  Painter.scale(width / natural, 1);
+  Painter.drawText(QPointF(0, 0), text);
+  Painter.restore();
 }
 
 TPaintWindow::TPaintWindow(TWindow* parent, const char* title, TModule* module) : TWindow(parent, title, module) {
   Attr.Style = WS_CHILD | WS_VISIBLE;
 }
 
-QWidget* TPaintWindow::CreateWidget(QWidget* parentWidget) { return new TPaintWidget(*this, parentWidget); }
+QWidget* TPaintWindow::CreateWidget(QWidget* parentWidget) { return new TPaintArea(*this, parentWidget); }
 
-int TPaintWindow::ClientWidth() const { return GetHandle() ? GetHandle()->width() : 0; }
-int TPaintWindow::ClientHeight() const { return GetHandle() ? GetHandle()->height() : 0; }
+QWidget* TPaintWindow::Canvas() const {
+  TPaintArea* area = AreaOf(*this);
+  return area ? area->widget() : nullptr;
+}
 
-QImage TPaintWindow::PaintPicture(int width, int height) {
-  if (width <= 0 || height <= 0) return {};
-  QImage image(width, height, QImage::Format_RGB32);
+int TPaintWindow::ClientWidth() const { return AreaOf(*this) ? AreaOf(*this)->viewport()->width() : 0; }
+int TPaintWindow::ClientHeight() const { return AreaOf(*this) ? AreaOf(*this)->viewport()->height() : 0; }
+
+TSize TPaintWindow::ShownSize() const {
+  const QWidget* canvas = Canvas();
+  return canvas ? TSize{canvas->width(), canvas->height()} : TSize{};
+}
+
+double TPaintWindow::DevicePixelRatio() const { return Canvas() ? Canvas()->devicePixelRatioF() : 1; }
+
+void TPaintWindow::Relayout() {
+  if (TPaintArea* area = AreaOf(*this)) {
+    area->Fit();
+    area->widget()->update();
+  }
+}
+
+void TPaintWindow::ShowPoint(int x, int y) {
+  if (TPaintArea* area = AreaOf(*this)) area->ensureVisible(x, y, 40, 40);
+}
+
+void TPaintWindow::ShowTip(int x, int y, const std::string& sjis) {
+  shown_tip_ = sjis;
+  QWidget* canvas = Canvas();
+  if (!canvas) return;
+  if (sjis.empty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(canvas->mapToGlobal(QPoint(x + 12, y + 12)), FromSjis(sjis), canvas);
+}
+
+QImage TPaintWindow::PaintPicture(int width, int height, double scale) {
+  if (width <= 0 || height <= 0 || !(scale > 0) || scale > 8) return {};
+  QImage image(static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale)),
+               QImage::Format_RGB32);
   if (image.isNull()) return {};
+  image.setDevicePixelRatio(scale);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -112,7 +225,9 @@ QImage TPaintWindow::PaintPicture(int width, int height) {
   return image;
 }
 
-std::string TPaintWindow::PaintPng(int width, int height) { return PngOf(PaintPicture(width, height)); }
+std::string TPaintWindow::PaintPng(int width, int height, double scale) {
+  return PngOf(PaintPicture(width, height, scale));
+}
 
 namespace {
 void AppendBigEndian(std::string& out, uint32_t value) {

@@ -92,6 +92,13 @@ constexpr unsigned CM_COMPARE_REMOVE = 721;
 constexpr unsigned CM_COMPARE_CLEAR = 722;
 constexpr unsigned CM_RANGE_CHART = 723;  // shows or hides it
 constexpr unsigned CM_SAVE_RANGE_CHART = 724;
+constexpr unsigned CM_COMPARE_EIGHT = 725;    // up to eight compared, not four
+constexpr unsigned CM_CHART_LOG_POWER = 726;  // each panel on a logarithmic scale
+constexpr unsigned CM_CHART_LOG_HIT_RATE = 727;
+constexpr unsigned CM_CHART_LOG_EXPECTED = 728;
+constexpr unsigned CM_CHART_CLIP_OUTLIERS = 729;
+// The chart window's own context menu: the chart's commands.
+constexpr unsigned IDM_CHART_CONTEXT = 723;
 constexpr unsigned CM_SAVE_STEPS = 740;
 constexpr unsigned CM_RUN_STEPS = 741;
 constexpr unsigned CM_EXPORT_LIST = 742;

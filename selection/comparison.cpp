@@ -9,9 +9,14 @@ TComparison Comparison;
 
 bool TComparison::Add(int16_t record) {
   if (record < 0 || record >= WeaponCount || Contains(record)) return false;
-  if (Records.size() == kMaxCompared) Records.erase(Records.begin());
+  if (Records.size() >= static_cast<std::size_t>(limit_)) Records.erase(Records.begin());
   Records.push_back(record);
   return true;
+}
+
+void TComparison::SetLimit(int limit) {
+  limit_ = std::clamp(limit, kMaxCompared, kMaxComparedAsked);
+  if (Records.size() > static_cast<std::size_t>(limit_)) Records.erase(Records.begin(), Records.end() - limit_);
 }
 
 bool TComparison::Remove(int16_t record) {

@@ -1,6 +1,6 @@
-// The weapons held for side-by-side comparison: up to four record indices in
-// the order they were added. They are weapons, not list lines, so filters,
-// sorts and undo leave them alone.
+// The weapons held for side-by-side comparison: up to four record indices
+// (eight when the reader asks for that) in the order they were added. They
+// are weapons, not list lines, so filters, sorts and undo leave them alone.
 #pragma once
 
 #include <cstdint>
@@ -10,20 +10,30 @@
 #include <vector>
 
 constexpr int kMaxCompared = 4;
+constexpr int kMaxComparedAsked = 8;
 
 class TComparison {
  public:
-  // A weapon already held stays where it is; a fifth pushes out the oldest.
-  // False when nothing changed.
+  // A weapon already held stays where it is; one past the limit pushes out
+  // the oldest. False when nothing changed.
   bool Add(int16_t record);
+  // kMaxCompared or up to kMaxComparedAsked; a lower limit lets the oldest go.
+  void SetLimit(int limit);
+  int Limit() const { return limit_; }
   bool Remove(int16_t record);
   void Clear() { Records.clear(); }
+  // Empty and back to four, as at start.
+  void Reset() {
+    Clear();
+    limit_ = kMaxCompared;
+  }
   bool Contains(int16_t record) const;
   bool Empty() const { return Records.empty(); }
   const std::vector<int16_t>& Weapons() const { return Records; }
 
  private:
   std::vector<int16_t> Records;
+  int limit_ = kMaxCompared;
 };
 
 extern TComparison Comparison;

@@ -38,14 +38,20 @@ void TAdditions::WriteSettings(TSettingsWrites& writes) const {
 }
 
 std::vector<TMenuEntry> ContextMenuEntries() {
+  std::vector<TAdditionCommand> all;
+  for (std::span<const TAdditionCommand> family : AdditionFamilies())
+    all.insert(all.end(), family.begin(), family.end());
+  return ContextMenuEntries(all);
+}
+
+std::vector<TMenuEntry> ContextMenuEntries(std::span<const TAdditionCommand> rows) {
   std::vector<TMenuEntry> entries;
   const char* group = nullptr;
-  for (std::span<const TAdditionCommand> family : AdditionFamilies())
-    for (const TAdditionCommand& row : family) {
-      if (group && std::string_view(group) != row.Group) entries.push_back({0, MF_SEPARATOR, 0, nullptr});
-      group = row.Group;
-      entries.push_back({0, 0, row.Id, row.Text});
-    }
+  for (const TAdditionCommand& row : rows) {
+    if (group && std::string_view(group) != row.Group) entries.push_back({0, MF_SEPARATOR, 0, nullptr});
+    group = row.Group;
+    entries.push_back({0, 0, row.Id, row.Text});
+  }
   return entries;
 }
 

@@ -95,10 +95,19 @@ class TAdditions {
 // one of each addition, and each one's command rows.
 std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client);
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies();
+// The context menus of the additions' own windows: a menu id and the rows
+// it offers.
+struct TWindowMenu {
+  unsigned Id;
+  std::span<const TAdditionCommand> Rows;
+};
+std::span<const TWindowMenu> AdditionWindowMenus();
 
 // What the program derives from the rows: the list window's context menu
 // (a separator between groups), the hint of each command, and the routing
 // rows of the client's command table.
 std::vector<TMenuEntry> ContextMenuEntries();
+// The same for some rows only: a window's own context menu.
+std::vector<TMenuEntry> ContextMenuEntries(std::span<const TAdditionCommand> rows);
 std::vector<TStringEntry> AdditionHints();
 std::span<const TCommandRow<TVkClient>> AdditionRoutes();

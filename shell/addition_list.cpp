@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "resources/ids.h"
 #include "shell/addition.h"
 #include "shell/chain_commands.h"
 #include "shell/comparison_window.h"
@@ -34,3 +35,8 @@ using TProgramAdditions =
 std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client) { return TProgramAdditions::Make(client); }
 
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies() { return TProgramAdditions::Families(); }
+
+std::span<const TWindowMenu> AdditionWindowMenus() {
+  static const TWindowMenu menus[] = {{IDM_CHART_CONTEXT, TRangeChartWindow::Commands()}};
+  return menus;
+}

@@ -18,7 +18,8 @@ namespace {
 
 const SjisText kCaption("武装比較");
 
-constexpr const char* kComparedKeys[kMaxCompared] = {"Compare1", "Compare2", "Compare3", "Compare4"};
+constexpr const char* kComparedKeys[kMaxComparedAsked] = {"Compare1", "Compare2", "Compare3", "Compare4",
+                                                          "Compare5", "Compare6", "Compare7", "Compare8"};
 
 void WhileChoiceNotCompared(TVkClient& c, TCommandEnabler& ce) {
   const int16_t r = c.ChosenWeapon();
@@ -42,15 +43,25 @@ void Clear(TVkClient& c, unsigned) {
   Comparison.Clear();
   TComparisonWindow::Of(c).Show();
 }
+// Eight side by side, or back to four (the oldest let go).
+void ToggleEight(TVkClient&, unsigned) {
+  Comparison.SetLimit(Comparison.Limit() == kMaxCompared ? kMaxComparedAsked : kMaxCompared);
+}
+void EightCheck(TVkClient& c, TCommandEnabler& ce) {
+  ce.Enable(c.Loaded != 0);
+  ce.SetCheck(Comparison.Limit() == kMaxComparedAsked ? BF_CHECKED : BF_UNCHECKED);
+}
 
 constexpr TAdditionCommand kCommands[] = {
     {CM_COMPARE_ADD, "comparison", "比較に追加(&C)\tIns",
-     "選択している武装を武装比較ウィンドウに加える（4件まで、5件目は最も古いものと入れ替わる）", Add,
+     "選択している武装を武装比較ウィンドウに加える（4件か8件まで、あふれると最も古いものと入れ替わる）", Add,
      WhileChoiceNotCompared},
     {CM_COMPARE_REMOVE, "comparison", "比較から外す(&R)", "選択している武装を武装比較ウィンドウから外す", Remove,
      WhileChoiceCompared},
     {CM_COMPARE_CLEAR, "comparison", "比較を空にする(&Z)", "武装比較ウィンドウの武装をすべて外す", Clear,
      WhileComparing},
+    {CM_COMPARE_EIGHT, "comparison", "比較を8件まで(&8)",
+     "武装比較ウィンドウと射程グラフに8件まで並べる／4件に戻す（多い分は古いものから外れる）", ToggleEight, EightCheck},
 };
 
 }  // namespace
@@ -81,6 +92,7 @@ void TComparisonWindow::Show() {
 }
 
 void TComparisonWindow::CatalogShown() {
+  Comparison.SetLimit(ReadExtraFlag("CompareEight", false) ? kMaxComparedAsked : kMaxCompared);
   for (const char* key : kComparedKeys)
     if (const auto record = ComparedFromSetting(ReadSetting(kExtrasSection, key, "", 60))) Comparison.Add(*record);
   if (!ReadExtraFlag("Compare", false)) return;
@@ -114,8 +126,9 @@ void TComparisonWindow::FontChanged(const TFont& font) {
 
 void TComparisonWindow::WriteSettings(TSettingsWrites& writes) const {
   const std::vector<int16_t>& weapons = Comparison.Weapons();
-  for (std::size_t i = 0; i < kMaxCompared; ++i)
+  for (std::size_t i = 0; i < kMaxComparedAsked; ++i)
     writes.Write(kExtrasSection, kComparedKeys[i], i < weapons.size() ? ComparedSetting(weapons[i]) : "");
+  writes.Write(kExtrasSection, "CompareEight", Comparison.Limit() == kMaxComparedAsked ? "1" : "0");
   writes.Write(kExtrasSection, "Compare", frame_ ? "1" : "0");
   if (frame_) WritePlacement(writes, *frame_, "CompareRect", "Compareflags", kExtrasSection);
 }

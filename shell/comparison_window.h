@@ -1,6 +1,7 @@
-// The comparison window 武装比較 (720..739): up to four weapons side by side,
-// added from the list (its command, or Insert) and taken out again; made on
-// first use, restored at load with the compared weapons, kept in [Extras].
+// The comparison window 武装比較 (720..739): up to four weapons side by side
+// (eight when asked), added from the list (its command, or Insert) and taken
+// out again; made on first use, restored at load with the compared weapons,
+// kept in [Extras].
 #pragma once
 
 #include <cstdint>

@@ -30,9 +30,15 @@ void TProgram::WriteFrameSettings(TSettingsWrites& writes) {
 
 TModule& ProgramModule() {
   static const std::vector<TMenuEntry> context = ContextMenuEntries();
+  static const std::vector<std::vector<TMenuEntry>> windows = [] {
+    std::vector<std::vector<TMenuEntry>> each;
+    for (const TWindowMenu& menu : AdditionWindowMenus()) each.push_back(ContextMenuEntries(menu.Rows));
+    return each;
+  }();
   static const std::vector<TMenuResource> menus = [] {
     std::vector<TMenuResource> all(VelkoMenus().begin(), VelkoMenus().end());
     all.push_back({IDM_LIST_CONTEXT, context});
+    for (std::size_t i = 0; i < windows.size(); ++i) all.push_back({AdditionWindowMenus()[i].Id, windows[i]});
     return all;
   }();
   static const std::vector<TStringEntry> strings = [] {

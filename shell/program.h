@@ -37,7 +37,7 @@ class TProgram : public TApplication {
 
 // The program's module: the resources' tables (resources/velko_module.h)
 // and what the additions' command rows give (shell/addition.h): the list
-// window's context menu and the hints of its commands.
+// window's context menu, the chart window's, and the hints of the commands.
 TModule& ProgramModule();
 
 // A message box with the exclamation icon and OK, captioned with the

@@ -1,11 +1,15 @@
 #include "shell/vk_windows.h"
 
+#include "base/sjis.h"
 #include "platform/application.h"
 #include "platform/frame.h"
 #include "platform/module.h"
 #include "resources/ids.h"
 
 namespace {
+const SjisText kNothingChosen("比較に加える武装を一覧で選んでください（Home や ↑↓ キーで選べます）");
+const SjisText kAlreadyCompared("この武装はもう武装比較ウィンドウにあります");
+
 // A notification of the list to its parent, as a list box sends it.
 void Notify(const TVkList& list, unsigned code) {
   if (list.Parent) list.Parent->EvCommand(static_cast<unsigned>(list.GetId()), list.GetHandle(), code);
@@ -21,10 +25,15 @@ TVkList::TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* m
 bool TVkList::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   TApplication* app = TApplication::Current();
   if (vk != VK_INSERT || shift || ctrl || alt || !app) return false;
-  // As a menu item would: only while the command is enabled.
+  // As a menu item would: only while the command is enabled; otherwise the
+  // status bar says why nothing happened.
   TCommandEnabler ce(CM_COMPARE_ADD);
   app->RouteCommandEnable(ce);
-  if (ce.IsEnabled()) app->RouteCommand(CM_COMPARE_ADD);
+  if (ce.IsEnabled()) {
+    app->RouteCommand(CM_COMPARE_ADD);
+  } else if (auto* frame = dynamic_cast<TDecoratedMDIFrame*>(app->GetMainWindow()); frame && frame->GetStatusBar()) {
+    frame->GetStatusBar()->SetText(GetSelIndex() < 0 ? kNothingChosen.c_str() : kAlreadyCompared.c_str());
+  }
   return true;
 }
 

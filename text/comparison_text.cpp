@@ -1,6 +1,7 @@
 #include "text/comparison_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "base/printf_text.h"
@@ -33,7 +34,10 @@ const SjisText kPrice("価格"), kWeight("重量"), kPlace("装備個所"), kTyp
     kDamage("ダメージ"), kExpected("期待ダメージ");
 
 const SjisText kHeading("武装比較  ダメージ・期待ダメージ: 距離 %d-%d %s\r\n");
-const SjisText kLegend("* 最良値（価格・重量・被弾率・誘爆率は低いほど良い）  ( ) 左端の武装との差\r\n");
+const SjisText kLegend(
+    "* 最良値（価格・重量・被弾率・誘爆率は低いほど、1/N の率は N が小さいほど良い。1/0 はなし）\r\n"
+    "( ) 左端の武装との差。良・悪 は、低いほど良い値と 1/N の率で、左端より良いか悪いか\r\n");
+const SjisText kBetterMark("良"), kWorseMark("悪");
 const SjisText kNothing(
     "比較する武装がありません。\r\n一覧で Insert "
     "キーを押すか、右クリックのメニューの「比較に追加」で加えます（4件まで）。\r\n");
@@ -73,8 +77,8 @@ std::vector<RowSpec> RowSpecs() {
       {&kAttackDown, kHigher, Shown::Percent, Plain<&T::AttackDown>},
       {&kEvasionDown, kHigher, Shown::Percent, Plain<&T::EvasionDown>},
       {&kMoveDown, kHigher, Shown::Percent, Plain<&T::MoveDown>},
-      {&kComputerDown, kHigher, Shown::OneOver, Plain<&T::ComputerDown>},
-      {&kSensorDown, kHigher, Shown::OneOver, Plain<&T::SensorDown>},
+      {&kComputerDown, TBetter::OneInN, Shown::OneOver, Plain<&T::ComputerDown>},
+      {&kSensorDown, TBetter::OneInN, Shown::OneOver, Plain<&T::SensorDown>},
       {&kCoating, kHigher, Shown::Coating, Plain<&T::BeamCoating>},
       {&kHitTaken, kLower, Shown::Percent, HitTakenOf},
       {&kDefence, kHigher, Shown::Percent, DefenceOf},
@@ -103,21 +107,39 @@ std::string ValueText(Shown shown, int64_t value, const TWeaponRecord& w) {
   return std::to_string(value);
 }
 
-std::string Difference(int64_t value, int64_t first) {
+// How good a value is, the greater the better.
+int64_t Score(TBetter better, int64_t value) {
+  switch (better) {
+    case TBetter::Lower:
+      return -value;
+    case TBetter::OneInN:
+      return value > 0 ? -value : INT64_MIN;
+    case TBetter::Higher:
+    case TBetter::None:
+      break;
+  }
+  return value;
+}
+
+// Where a rise is not plainly good news, the difference says what it means.
+std::string Difference(int64_t value, int64_t first, TBetter better) {
   const int64_t d = value - first;
-  return "(" + std::string(d > 0 ? "+" : "") + std::to_string(d) + ")";
+  std::string text = "(" + std::string(d > 0 ? "+" : "") + std::to_string(d);
+  if ((better == TBetter::Lower || better == TBetter::OneInN) && d != 0)
+    text += " " + (Score(better, value) > Score(better, first) ? kBetterMark : kWorseMark).str();
+  return text + ")";
 }
 
 // Marks the best values and writes the differences of one row.
 void Compare(TComparisonRow& row, const std::vector<int64_t>& values, bool differences) {
   if (values.empty()) return;
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  const bool allEqual = *low == *high;
+  std::vector<int64_t> scores;
+  for (int64_t v : values) scores.push_back(Score(row.better, v));
+  const auto [low, high] = std::minmax_element(scores.begin(), scores.end());
   for (std::size_t i = 0; i < values.size(); ++i) {
     TComparisonCell& cell = row.cells[i];
-    if (!allEqual && row.better != TBetter::None)
-      cell.best = values[i] == (row.better == TBetter::Higher ? *high : *low);
-    if (differences && i > 0) cell.difference = Difference(values[i], values[0]);
+    if (*low != *high && row.better != TBetter::None) cell.best = scores[i] == *high;
+    if (differences && i > 0) cell.difference = Difference(values[i], values[0], row.better);
   }
 }
 

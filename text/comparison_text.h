@@ -10,12 +10,17 @@
 
 #include "selection/damage.h"
 
-enum class TBetter { Higher, Lower, None };
+// Which way a row's values are better. OneInN: a rate shown as 1/N, so a
+// smaller N is a higher rate, and 0 is none at all.
+enum class TBetter { Higher, Lower, OneInN, None };
 
 struct TComparisonCell {
-  std::string text;        // Shift-JIS, as the row shows it
-  bool best = false;       // the row's best value (every tied one)
-  std::string difference;  // from the second column on: "(+300)", "(-5)", "(0)"
+  std::string text;   // Shift-JIS, as the row shows it
+  bool best = false;  // the row's best value (every tied one)
+  // From the second column on: "(+300)", "(-5)", "(0)"; where a rise is
+  // not plainly better (lower is better, or a 1/N rate), with what it
+  // means: "(+300 悪)", "(-5 良)".
+  std::string difference;
 };
 
 struct TComparisonRow {

@@ -23,7 +23,7 @@ void ResetProgramState() {
   ForgetListKeys();
   RangeTransfer = TRangeTransfer{};
   DistanceRangeChosen = false;
-  Comparison.Clear();
+  Comparison.Reset();
   FilterPredicate = nullptr;
   SortComparator = nullptr;
   std::memset(LineRecord, 0, sizeof LineRecord);

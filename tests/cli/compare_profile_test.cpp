@@ -51,6 +51,10 @@ TEST_F(CompareProfileTest, CompareShowsTheViewersTableForWeaponsByNumberOrName) 
   ASSERT_EQ(sjis.status, 0) << sjis.err;
   SetDamageMode(0);
   EXPECT_EQ(sjis.out, ComparisonText(BuildComparison(std::vector<int16_t>{0, 1}, {0, 8})));
+  // More than the window's four, as the window holds them when asked.
+  const Outcome six = Vkcat({"compare", "--sjis", file, "#6", "#5", "#4", "#3", "#2", "#1"});
+  ASSERT_EQ(six.status, 0) << six.err;
+  EXPECT_EQ(six.out, ComparisonText(BuildComparison(std::vector<int16_t>{5, 4, 3, 2, 1, 0}, {0, 8})));
 }
 
 TEST_F(CompareProfileTest, CompareRefusesWhatNamesNoWeaponWithNothingOnStandardOutput) {
@@ -67,7 +71,7 @@ TEST_F(CompareProfileTest, CompareRefusesWhatNamesNoWeaponWithNothingOnStandardO
       {{"Blade X"}, 2, "no weapon is named"},  // the list shows "Blade"
       {{"ライフル1"}, 2, "several weapons are named \"ライフル1\": #2 #3"},
       {{"#1", "ライフル0"}, 2, "weapon #1 is named twice"},
-      {{"#1", "#2", "#3", "#4", "#5"}, 2, "at most 4 weapons"},
+      {{"#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8", "#9"}, 2, "at most 8 weapons"},
       {{"#1", "--distances", "3..2"}, 2, "--distances 3..2"},
       {{"#1", "--distances", "0..9"}, 2, "--distances 0..9"},
       {{"#1", "--damage-mode", "6"}, 2, "--damage-mode 6"},
@@ -126,5 +130,36 @@ TEST_F(CompareProfileTest, ProfileAsSvgIsTheChartOfTheFirstFourWeapons) {
     const Outcome refused = Vkcat(bad);
     EXPECT_EQ(refused.status, 2) << bad.back();
     EXPECT_EQ(refused.out, "");
+  }
+}
+
+TEST_F(CompareProfileTest, ProfileDrawsTheChartAsTheWindowIsAskedToShowIt) {
+  const Outcome o = Vkcat({"profile", file, "--format", "svg", "--log", "power,expected", "--clip-outliers",
+                           "--weapons", "6", "--size", "640x480"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  TChartView view;
+  view.logScale = {true, false, true};
+  view.clipOutliers = true;
+  EXPECT_EQ(o.out, RangeChartSvg(DrawRangeChart(ChartSeries(std::vector<int16_t>{0, 1, 2, 3, 4, 5}), 640, 480, view)));
+  const Outcome twice = Vkcat({"profile", file, "--format", "svg", "--log", "hit-rate", "--log", "power"});
+  view = {};
+  view.logScale = {true, true, false};
+  EXPECT_EQ(twice.out, RangeChartSvg(DrawRangeChart(ChartSeries(std::vector<int16_t>{0, 1, 2, 3}), kChartWidth,
+                                                    kChartHeight, view)));
+
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--log", "power"},  // the TSV has no scale
+                                             {"--clip-outliers"},
+                                             {"--format", "svg", "--log", "damage"},
+                                             {"--format", "svg", "--log", "power,"},
+                                             {"--format", "svg", "--log"},
+                                             {"--format", "svg", "--weapons", "9"},
+                                             {"--format", "svg", "--weapons", "0"}}) {
+    std::vector<std::string> args = {"profile", file};
+    args.insert(args.end(), bad.begin(), bad.end());
+    const Outcome refused = Vkcat(args);
+    EXPECT_EQ(refused.status, 2) << bad.back();
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("vkcat profile: "), std::string::npos) << refused.err;
   }
 }

@@ -574,17 +574,43 @@ TEST_F(KeyColumnTest, IsDrawnRightOfTheLines) {
   EXPECT_EQ(InkOf(view, textRight + 10, -30), 0);
 }
 
-// In a list too narrow for the column, its name still shows in the strip
-// above the lines instead of an empty band.
-TEST_F(KeyColumnTest, HeaderStaysInSightWhenTheColumnIsScrolledAway) {
-  QListWidget* view = SortedByPriceIn(260, 300);
-  ASSERT_NE(view, nullptr);
+// In a list too narrow for the column, the strip above the lines points to
+// the values at its right edge, (… →), never an empty band nor the key's name
+// over a column that is not the key. Scrolled to the values, the name ends
+// where they end.
+TEST_F(KeyColumnTest, HeaderPointsToTheValuesWhileTheyAreScrolledAway) {
+  Load(HeavyWeapons());
+  Client().ListChild->GetHandle()->resize(260, 300);
+  Choose(CM_DAMAGE_POWER_DESTRUCTION);
+  Choose(CM_SORT_DAMAGE, {RangeAnswer("3", "5")});
+  auto* view = qobject_cast<QListWidget*>(Client().ListWnd->GetHandle());
   QWidget* strip = view->findChild<QWidget*>(QStringLiteral("keyColumnHeader"));
   ASSERT_NE(strip, nullptr);
   QApplication::processEvents();
   ASSERT_TRUE(strip->isVisible());
+  // The dark columns of the strip, left and right.
+  const auto inkSpan = [&] {
+    QApplication::processEvents();
+    const QImage image = strip->grab().toImage();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) left = std::min(left, x), right = std::max(right, x);
+    return std::pair{left, right};
+  };
+  const QFontMetrics metrics = view->fontMetrics();
+  const int pointer = metrics.horizontalAdvance(QStringLiteral("(… →)"));
+  const int name = metrics.horizontalAdvance(QStringLiteral("(ダメージ 3-5 威力×破壊力)"));
   ASSERT_EQ(view->horizontalScrollBar()->value(), 0);
-  EXPECT_GT(InkOf(strip), 30) << "the strip shows the key's name";
+  auto [left, right] = inkSpan();
+  EXPECT_GT(right, strip->width() - 8) << "at the right edge";
+  EXPECT_LE(right - left, pointer) << "the pointer, not the key's name";
+
+  view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+  std::tie(left, right) = inkSpan();
+  EXPECT_GT(right - left, name * 3 / 4) << "the key's name";
+  const int columnRight = view->visualItemRect(view->item(0)).left() + view->sizeHintForColumn(0);
+  EXPECT_NEAR(right, columnRight, 12) << "over the values' right edge";
 }
 
 // ---- the chain of steps and the export (the list's context menu)

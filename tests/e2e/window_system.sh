@@ -65,10 +65,24 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$helper" 2>/dev/null || tr
 focus "$help"
 xdotool key alt+s
 sleep 0.5
-xdotool type --delay 80 "ソート"
-shot help_search
-xdotool key Return
-window_named "ＫＲ武装カタログ ヘルプ - 名前の先頭文字で並び替え" >/dev/null
+# Under load xdotool can drop a character it has to map to a spare key
+# (ソト for ソート): the word is typed again, a few times at most.
+opened=
+for _ in 1 2 3; do
+  xdotool key ctrl+a
+  xdotool type --delay 80 "ソート"
+  shot help_search
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --name "^ＫＲ武装カタログ ヘルプ - 名前の先頭文字で並び替え\$" >/dev/null 2>&1 && opened=1 && break
+    sleep 0.1
+  done
+  [ -n "$opened" ] && break
+  focus "$help"
+  xdotool key alt+s
+  sleep 0.5
+done
+[ -n "$opened" ] || fail "ソート in 検索 did not open 名前の先頭文字で並び替え"
 focus "$help"
 xdotool key alt+t
 shot help_history

@@ -1,12 +1,17 @@
 // The comparison window 武装比較 and the range chart 射程グラフ in the real
 // program: their commands, how they follow the list, saving the chart and
 // what they keep in velko.ini.
+#include <filesystem>
+
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <QXmlStreamReader>
@@ -124,8 +129,8 @@ TEST_F(ExtrasTest, TheListsContextMenuOffersTheCommandsWithTheirHintsAndTopics) 
       EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), row.Hint);
       EXPECT_NE(help.FindContext(row.Id), nullptr) << row.Id;
     }
-  EXPECT_EQ(TComparisonWindow::Commands().size(), 3u);
-  EXPECT_EQ(TRangeChartWindow::Commands().size(), 2u);
+  EXPECT_EQ(TComparisonWindow::Commands().size(), 4u);
+  EXPECT_EQ(TRangeChartWindow::Commands().size(), 6u);
   // Chosen from the menu, the first adds the weapon on the chosen line.
   for (QAction* a : menu->actions())
     if (a->data().toUInt() == CM_COMPARE_ADD) Trigger(a);
@@ -214,7 +219,10 @@ TEST_F(ExtrasTest, TheChartFollowsTheListsChoiceAndTheComparison) {
   EXPECT_FALSE(ChartWindow().Frame()->IsWindowVisible());
 }
 
-TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
+// Saved as shown, a PNG has the screen's pixels: twice the chart's size at
+// a scale factor of 2 (a run of this test sets QT_SCALE_FACTOR=2); or at a
+// size typed in the dialog.
+TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtTheSizeShownOrAsked) {
   StartWith(3);
   Choose(0);
   ASSERT_TRUE(Run(CM_COMPARE_ADD));
@@ -222,21 +230,42 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
   ASSERT_TRUE(Run(CM_RANGE_CHART));
   ChartWindow().Frame()->MoveWindow(0, 0, 520, 380);
   QApplication::processEvents();
-  const int w = ChartWindow().Chart()->ClientWidth(), h = ChartWindow().Chart()->ClientHeight();
+  const TSize shown = ChartWindow().Chart()->ShownSize();
+  const double ratio = ChartWindow().Chart()->DevicePixelRatio();
+  if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2")) {
+    EXPECT_EQ(ratio, 2);
+  }
+  const QSize device(static_cast<int>(shown.width * ratio), static_cast<int>(shown.height * ratio));
+  const QString shownLabel = QStringLiteral("表示中の大きさ (%1×%2)").arg(device.width()).arg(device.height());
 
   struct Case {
     const char* typed;
-    int filter;  // the filter chosen in the dialog, 0-based
+    int filter;        // the filter chosen in the dialog, 0-based
+    const char* size;  // typed into the size box; null: as shown
     const char* written;
+    QSize pixels;  // of a PNG
   };
-  for (const Case& k : {Case{"chart.png", 0, "chart.png"}, Case{"chart.SVG", 0, "chart.SVG"},
-                        Case{"bare", 1, "bare.svg"}, Case{"plain", 0, "plain.png"}}) {
+  const Case cases[] = {
+      {"chart.png", 0, nullptr, "chart.png", device},
+      {"chart.SVG", 0, nullptr, "chart.SVG", {}},
+      {"bare", 1, nullptr, "bare.svg", {}},
+      {"plain", 0, nullptr, "plain.png", device},
+      {"asked.png", 0, "800x600", "asked.png", {800, 600}},
+      {"wide.svg", 0, "１０００×７５０", "wide.svg", {}},
+      {"offered.png", 0, "720×540", "offered.png", {720, 540}},
+  };
+  for (const Case& k : cases) {
     const std::string title = AnswerModal(
         [&] { App->RouteCommand(CM_SAVE_RANGE_CHART); },
         [&](QWidget* modal) {
           auto* dialog = qobject_cast<QFileDialog*>(modal);
           ASSERT_NE(dialog, nullptr);
           EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+          auto* size = dialog->findChild<QComboBox*>(QStringLiteral("vk_file_choice"));
+          ASSERT_NE(size, nullptr);
+          EXPECT_EQ(size->currentText(), shownLabel);
+          EXPECT_EQ(size->itemText(1), QStringLiteral("720×540"));
+          if (k.size) size->setCurrentText(QString::fromUtf8(k.size));
           dialog->selectNameFilter(dialog->nameFilters().value(k.filter));
           dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUtf8(k.typed));
           QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
@@ -248,17 +277,34 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtItsOwnSize) {
       QImage image;
       ASSERT_TRUE(
           image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
-      EXPECT_EQ(image.size(), QSize(w, h));
-      // Every pixel as the chart paints it.
-      EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), ChartWindow().Chart()->PaintPicture(w, h));
+      EXPECT_EQ(image.size(), k.pixels) << k.written;
+      if (!k.size) {
+        // Every pixel as the chart paints it.
+        QImage painted = ChartWindow().Chart()->PaintPicture(shown.width, shown.height, ratio);
+        painted.setDevicePixelRatio(1);
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), painted) << k.written;
+      }
     } else {
-      // The engine's drawing at the window's size, and well-formed XML.
-      EXPECT_EQ(bytes, RangeChartSvg(DrawRangeChart(ChartSeries(Comparison.Weapons(), 2), w, h)));
+      // The engine's drawing at that size, and well-formed XML.
+      const TSize at = k.size ? TSize{1000, 750} : shown;
+      EXPECT_EQ(bytes, RangeChartSvg(DrawRangeChart(ChartSeries(Comparison.Weapons(), 2), at.width, at.height)));
       QXmlStreamReader xml(QByteArray::fromStdString(bytes));
       while (!xml.atEnd()) xml.readNext();
       EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     }
   }
+  // A size that is none is told, and nothing is written.
+  const std::vector<Shown> told = Answering(
+      [&] { App->RouteCommand(CM_SAVE_RANGE_CHART); }, {[&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox*>(QStringLiteral("vk_file_choice"))->setCurrentText(QStringLiteral("0x600"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("never.png"));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      }});
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[1].Text.find("画像の大きさ「0x600」は使えません"), std::string::npos) << told[1].Text;
+  EXPECT_FALSE(std::filesystem::exists(Work.File("never.png")));
 }
 
 TEST_F(ExtrasTest, PlacementsAndTheComparedWeaponsComeBackAfterARestart) {
@@ -338,4 +384,191 @@ TEST_F(ExtrasTest, TilingLaysOutBothBesideTheCatalogAndPassesOverAHiddenChart) {
   EXPECT_EQ(ChartWindow().Frame()->GetHandle()->geometry(), chart);
   EXPECT_FALSE(ChartWindow().Frame()->IsWindowVisible());
   EXPECT_EQ(listed().size(), 3u);
+}
+
+// Pointing at a value shows its weapon, distance and exact values; the
+// keyboard walks the same values and reads them in the status bar too.
+TEST_F(ExtrasTest, TheChartTellsAValueWhereThePointerOrTheKeyboardIs) {
+  StartWith(4);
+  for (int line : {0, 2}) {
+    Choose(line);
+    ASSERT_TRUE(Run(CM_COMPARE_ADD));
+  }
+  Choose(3);
+  ASSERT_TRUE(Run(CM_RANGE_CHART));
+  ChartWindow().Frame()->MoveWindow(0, 0, 640, 520);
+  TVkChart& chart = *ChartWindow().Chart();
+  auto* area = qobject_cast<QScrollArea*>(chart.GetHandle());
+  ASSERT_NE(area, nullptr);
+  area->repaint();
+  QApplication::processEvents();
+  const std::vector<TChartSeries> series = ChartWindow().Series();
+  ASSERT_EQ(series.size(), 3u);
+  ASSERT_FALSE(chart.Drawing().marks.empty());
+  const TChartMark mark = chart.Drawing().marks[20];
+  QTest::mouseMove(area->widget(), QPoint(static_cast<int>(mark.at.x), static_cast<int>(mark.at.y)));
+  EXPECT_EQ(chart.ShownTip(), ChartPointText(series[mark.series], mark.distance));
+  QTest::mouseMove(area->widget(), QPoint(2, 2));
+  EXPECT_EQ(chart.ShownTip(), "");
+
+  area->setFocus();
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(area, key, mods);
+    QApplication::processEvents();
+  };
+  press(Qt::Key_Right);  // the cursor appears at the first weapon's first distance
+  press(Qt::Key_Right);
+  press(Qt::Key_Down);
+  EXPECT_EQ(ChartWindow().View().cursorSeries, 1);
+  EXPECT_EQ(ChartWindow().View().cursorDistance, 1);
+  std::string values = ChartPointText(series[1], 1);
+  EXPECT_EQ(chart.ShownTip(), values);
+  std::replace(values.begin(), values.end(), '\n', ' ');
+  EXPECT_EQ(Frame().GetStatusBar()->GetText(), values);
+  press(Qt::Key_End);
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);  // held at the last weapon
+  EXPECT_EQ(ChartWindow().View().cursorSeries, 2);
+  EXPECT_EQ(ChartWindow().View().cursorDistance, kDistances - 1);
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Home, Qt::Key_Left})
+    press(key);  // held at the first weapon and distance, not let go
+  EXPECT_EQ(ChartWindow().View().cursorSeries, 0);
+  EXPECT_EQ(ChartWindow().View().cursorDistance, 0);
+  const QImage ringed = area->widget()->grab().toImage();
+  press(Qt::Key_Escape);
+  EXPECT_EQ(ChartWindow().View().cursorSeries, -1);
+  EXPECT_EQ(chart.ShownTip(), "");
+  EXPECT_NE(area->widget()->grab().toImage(), ringed) << "the cursor is painted, and goes";
+  // A click on a value puts the cursor there.
+  area->repaint();
+  const TChartMark other = chart.Drawing().marks[5];
+  QTest::mouseClick(area->widget(), Qt::LeftButton, {},
+                    QPoint(static_cast<int>(other.at.x), static_cast<int>(other.at.y)));
+  EXPECT_EQ(ChartWindow().View().cursorSeries, other.series);
+  EXPECT_EQ(ChartWindow().View().cursorDistance, other.distance);
+}
+
+// Too low for three panels the chart shows one under tabs, chosen by a
+// click or the keys; lower still it keeps its least size and scrolls.
+TEST_F(ExtrasTest, ASmallChartGoesUnderTabsAndBelowThatScrolls) {
+  StartWith(3);
+  Choose(0);
+  ASSERT_TRUE(Run(CM_RANGE_CHART));
+  TVkChart& chart = *ChartWindow().Chart();
+  auto* area = qobject_cast<QScrollArea*>(chart.GetHandle());
+  ASSERT_NE(area, nullptr);
+  ChartWindow().Frame()->MoveWindow(0, 0, 340, 270);
+  QApplication::processEvents();
+  area->repaint();
+  ASSERT_TRUE(chart.Drawing().tabbed) << chart.ClientWidth() << "x" << chart.ClientHeight();
+  EXPECT_EQ(chart.ShownSize().height, chart.ClientHeight());
+  const TChartBox tab = chart.Drawing().tabs[2];
+  QTest::mouseClick(area->widget(), Qt::LeftButton, {},
+                    QPoint(static_cast<int>((tab.left + tab.right) / 2), static_cast<int>((tab.top + tab.bottom) / 2)));
+  area->repaint();
+  EXPECT_EQ(ChartWindow().View().tab, 2);
+  EXPECT_FALSE(chart.Drawing().plots[2].Empty());
+  EXPECT_GE(chart.Drawing().plots[2].bottom - chart.Drawing().plots[2].top, kMinPlotHeight);
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_1);
+  EXPECT_EQ(ChartWindow().View().tab, 0);
+  QTest::keyClick(area, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(ChartWindow().View().tab, 1);
+  QTest::keyClick(area, Qt::Key_PageUp, Qt::ControlModifier);
+  QTest::keyClick(area, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(ChartWindow().View().tab, 2);
+
+  ChartWindow().Frame()->MoveWindow(0, 0, 200, 140);
+  QApplication::processEvents();
+  EXPECT_GT(chart.ShownSize().height, chart.ClientHeight());
+  EXPECT_GT(chart.ShownSize().width, chart.ClientWidth());
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+}
+
+// The scales are the chart's commands, in the list's menu and the chart's
+// own, checked while on; the saved picture draws them; velko.ini keeps them.
+TEST_F(ExtrasTest, LogarithmicScalesAndClippingAreKeptAcrossARestart) {
+  {
+    StartWith(4);
+    Choose(1);
+    ASSERT_TRUE(Run(CM_RANGE_CHART));
+    QMenu* own = nullptr;
+    {
+      TVkChart& chart = *ChartWindow().Chart();
+      const QPoint at = chart.GetHandle()->mapToGlobal(QPoint(20, 20));
+      ASSERT_TRUE(chart.EvContextMenu(at.x(), at.y()));
+      own = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    ASSERT_NE(own, nullptr);
+    std::vector<unsigned> offered;
+    for (QAction* a : own->actions())
+      if (!a->isSeparator()) offered.push_back(a->data().toUInt());
+    own->close();
+    EXPECT_EQ(offered, (std::vector<unsigned>{CM_RANGE_CHART, CM_SAVE_RANGE_CHART, CM_CHART_LOG_POWER,
+                                              CM_CHART_LOG_HIT_RATE, CM_CHART_LOG_EXPECTED, CM_CHART_CLIP_OUTLIERS}));
+    ASSERT_TRUE(Run(CM_CHART_LOG_EXPECTED));
+    ASSERT_TRUE(Run(CM_CHART_CLIP_OUTLIERS));
+    EXPECT_TRUE(Action(CM_CHART_LOG_EXPECTED)->isChecked());
+    EXPECT_FALSE(Action(CM_CHART_LOG_POWER)->isChecked());
+    EXPECT_TRUE(Action(CM_CHART_CLIP_OUTLIERS)->isChecked());
+    TChartView view;
+    view.logScale[2] = true;
+    view.clipOutliers = true;
+    const TSize shown = ChartWindow().Chart()->ShownSize();
+    EXPECT_EQ(ChartWindow().Chart()->SavedPicture(shown, 1, true),
+              RangeChartSvg(DrawRangeChart(ChartWindow().Series(), shown.width, shown.height, view)));
+    ASSERT_TRUE(App->CanClose());
+    App.reset();
+  }
+  EXPECT_EQ(Setting("Extras", "ChartLog"), "expected");
+  EXPECT_EQ(Setting("Extras", "ChartClip"), "1");
+  Start();
+  EXPECT_EQ(ChartWindow().View().logScale, (std::array<bool, kChartPanels>{false, false, true}));
+  EXPECT_TRUE(ChartWindow().View().clipOutliers);
+  ASSERT_TRUE(Run(CM_CHART_LOG_EXPECTED));
+  EXPECT_FALSE(ChartWindow().View().logScale[2]);
+}
+
+// Insert with no line chosen, or on a weapon compared already, tells why
+// nothing happened instead of doing nothing silently.
+TEST_F(ExtrasTest, InsertThatCannotAddSaysWhyInTheStatusBar) {
+  TVkClient& c = StartWith(4);
+  qobject_cast<QListWidget*>(c.ListWnd->GetHandle())->setFocus();
+  c.FillList();  // a refill chooses no line
+  QTest::keyClick(MainWindow(), Qt::Key_Insert);
+  EXPECT_TRUE(Compared().empty());
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()),
+            "比較に加える武装を一覧で選んでください（Home や ↑↓ キーで選べます）");
+  QTest::keyClick(MainWindow(), Qt::Key_Home);
+  QTest::keyClick(MainWindow(), Qt::Key_Insert);
+  EXPECT_EQ(Compared(), (std::vector<int16_t>{0}));
+  QTest::keyClick(MainWindow(), Qt::Key_Insert);
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "この武装はもう武装比較ウィンドウにあります");
+}
+
+// Asked for, eight weapons side by side and on the chart; back to four, the
+// newest four stay; the choice is kept with the weapons.
+TEST_F(ExtrasTest, EightWeaponsAreComparedWhenAsked) {
+  {
+    StartWith(9);
+    ASSERT_TRUE(Run(CM_COMPARE_EIGHT));
+    EXPECT_TRUE(Action(CM_COMPARE_EIGHT)->isChecked());
+    for (int line = 0; line < 9; ++line) {
+      Choose(line);
+      ASSERT_TRUE(Run(CM_COMPARE_ADD));
+    }
+    EXPECT_EQ(Compared(), (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(ComparisonShown(), TableOf({1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_TRUE(Run(CM_RANGE_CHART));
+    EXPECT_EQ(ChartWindow().Series().size(), 8u);
+    ASSERT_TRUE(App->CanClose());
+    App.reset();
+  }
+  EXPECT_EQ(Setting("Extras", "CompareEight"), "1");
+  EXPECT_EQ(Setting("Extras", "Compare8"), "9 " + Sjis("ライフル8"));
+  Start();
+  EXPECT_EQ(Compared(), (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  ASSERT_TRUE(Run(CM_COMPARE_EIGHT));
+  EXPECT_EQ(Compared(), (std::vector<int16_t>{5, 6, 7, 8}));
+  EXPECT_EQ(ComparisonShown(), TableOf({5, 6, 7, 8}));
 }

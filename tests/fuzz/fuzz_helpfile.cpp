@@ -1,10 +1,13 @@
 // The help file reader on arbitrary text up to the size the viewer reads:
 // it never fails, keeps within its limits, and every page it renders links
-// only to topics of the file.
+// only to topics of the file; searching it with a piece of itself finds
+// topics of the file only.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "help/help_file.h"
 
@@ -43,5 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckLinks(RenderMissingTopicHtml(file, size));
   file.Find(kContentsKey);
   file.FindContext(201);
+  const std::string_view query(reinterpret_cast<const char*>(data), std::min<size_t>(size, 24));
+  for (const HelpTopic* found : SearchTopics(file, query))
+    if (found < file.topics.data() || found >= file.topics.data() + file.topics.size()) std::abort();
+  const std::vector<HelpIndexEntry> index = KeywordIndex(file);
+  if (NarrowIndex(index, query).size() > index.size()) std::abort();
   return 0;
 }

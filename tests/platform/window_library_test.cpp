@@ -9,12 +9,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -526,4 +531,102 @@ TEST(FileDialogs, OpenWithMustExistRefusesAMissingName) {
   });
   EXPECT_EQ(dialog.Execute(), IDCANCEL);
   EXPECT_STREQ(data.FileName, "");
+}
+
+namespace {
+// A picture that wants at least 400 x 300, a black square at 10..20 and a
+// record of where the pointer went.
+class TSquare : public TPaintWindow {
+ public:
+  using TPaintWindow::TPaintWindow;
+  void Paint(TDC& dc, int width, int height) override {
+    dc.FillRect({0, 0}, {double(width), double(height)}, {0xFF, 0xFF, 0xFF});
+    dc.FillRect({10, 10}, {20, 20}, {0, 0, 0});
+  }
+  TSize PictureSize(int width, int height) const override { return {std::max(width, 400), std::max(height, 300)}; }
+  void EvMouseMove(int x, int y) override { Moves.push_back({x, y}); }
+  std::vector<std::pair<int, int>> Moves;
+};
+
+int DarkPixels(const QImage& image, QRect where) {
+  int dark = 0;
+  for (int y = where.top(); y <= where.bottom(); ++y)
+    for (int x = where.left(); x <= where.right(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  return dark;
+}
+}  // namespace
+
+// A window smaller than its picture scrolls it; the pointer is told in the
+// picture's coordinates; a picture made at scale 2 has twice the pixels,
+// drawn where the same lengths land.
+TEST(PaintWindows, APictureLargerThanItsWindowScrollsAndPaintsAtAnyScale) {
+  TRecorder parent;
+  TSquare square(&parent);
+  square.Attr.W = 200, square.Attr.H = 150;
+  parent.Create();
+  square.GetHandle()->setGeometry(0, 0, 200, 150);
+  parent.Show(SW_SHOW);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.GetHandle()));
+  EXPECT_LE(square.ClientWidth(), 200);
+  EXPECT_EQ(square.ShownSize().width, 400);
+  EXPECT_EQ(square.ShownSize().height, 300);
+  auto* area = qobject_cast<QScrollArea*>(square.GetHandle());
+  ASSERT_NE(area, nullptr);
+  EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+  square.ShowPoint(390, 290);
+  QApplication::processEvents();
+  EXPECT_GT(area->horizontalScrollBar()->value(), 0);
+  QTest::mouseMove(area->widget(), QPoint(380, 280));
+  ASSERT_FALSE(square.Moves.empty());
+  EXPECT_EQ(square.Moves.back(), (std::pair<int, int>{380, 280}));
+
+  // Wider than the picture asks for: the picture fills the window.
+  square.GetHandle()->setGeometry(0, 0, 600, 500);
+  QApplication::processEvents();
+  EXPECT_EQ(square.ShownSize().width, square.ClientWidth());
+
+  QImage twice;
+  const std::string png = square.PaintPng(50, 40, 2);
+  ASSERT_TRUE(twice.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
+  EXPECT_EQ(twice.size(), QSize(100, 80));
+  EXPECT_EQ(DarkPixels(twice, QRect(20, 20, 20, 20)), 400);
+  EXPECT_EQ(DarkPixels(twice, QRect(0, 0, 100, 80)), 400);
+  EXPECT_TRUE(square.PaintPng(50, 40, 0).empty());
+  square.ShowTip(5, 5, Sjis("威力 30000"));
+  EXPECT_EQ(square.ShownTip(), Sjis("威力 30000"));
+}
+
+// A further question asked under the file type (a picture's size): its
+// choices offered, a typed answer returned; the next request without one
+// shows no such row.
+TEST(FileDialogs, AFurtherQuestionIsAskedUnderTheFileTypeAndAnswered) {
+  TempDir dir;
+  TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT, Sjis("PNG (*.png)|*.png|").c_str());
+  data.SetInitialDir(dir.path().c_str());
+  data.SetFileName("chart.png");
+  data.ChoiceCaption = Sjis("大きさ(&Z):");
+  data.Choices = {Sjis("表示中の大きさ (624×402)"), "720x540"};
+  data.Choice = data.Choices[0];
+  TFileSaveDialog dialog(nullptr, data);
+  OnNextModal([&](QWidget* w) {
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("vk_file_choice"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText().toStdString(), "表示中の大きさ (624×402)");
+    box->setCurrentText(QStringLiteral("1000x750"));
+    QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
+  });
+  ASSERT_EQ(dialog.Execute(), IDOK);
+  EXPECT_EQ(data.Choice, "1000x750");
+
+  TOpenSaveDialog::TData plain(OFN_OVERWRITEPROMPT, Sjis("PNG (*.png)|*.png|").c_str());
+  plain.SetInitialDir(dir.path().c_str());
+  TFileSaveDialog again(nullptr, plain);
+  OnNextModal([&](QWidget* w) {
+    auto* box = w->findChild<QComboBox*>(QStringLiteral("vk_file_choice"));
+    EXPECT_TRUE(!box || !box->isVisible());
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  EXPECT_EQ(again.Execute(), IDCANCEL);
 }

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "base/search_fold.h"
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "platform/module.h"
@@ -187,13 +188,17 @@ TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
   }
 }
 
+HelpFile ProgramHelp() {
+  QFile source(QStringLiteral(VK_SOURCE_HELP_FILE));
+  if (!source.open(QIODevice::ReadOnly)) ADD_FAILURE() << VK_SOURCE_HELP_FILE;
+  const QByteArray bytes = source.readAll();
+  return ParseHelpFile(std::string_view(bytes.constData(), bytes.size()));
+}
+
 // The program's own help file: every command of the menu bar and the list's
 // context menu has its topic, and every link leads somewhere.
 TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
-  QFile source(QStringLiteral(VK_SOURCE_HELP_FILE));
-  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-  const QByteArray bytes = source.readAll();
-  const HelpFile file = ParseHelpFile(std::string_view(bytes.constData(), bytes.size()));
+  const HelpFile file = ProgramHelp();
   EXPECT_TRUE(file.errors.empty()) << file.errors.front();
   // Every command of menu 100 and of the list window's context menu, as the
   // program's menu resources hold them.
@@ -258,6 +263,62 @@ TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
   EXPECT_EQ(keys("重さ price"), none);
   EXPECT_EQ(keys(""), none);
   EXPECT_EQ(keys(" \xE3\x80\x80 "), none);
+}
+
+// However a word is written (the menu's half-width ｿｰﾄ, the help's ソート,
+// typed in hiragana or in another width or case), it finds the same topics.
+TEST(HelpFileTest, SearchFindsTheSameTopicsHoweverAWordIsWritten) {
+  const HelpFile file = ProgramHelp();
+  const std::vector<HelpIndexEntry> index = KeywordIndex(file);
+  const std::vector<std::vector<const char*>> spellings = {
+      {"ソート", "ｿｰﾄ", "そーと"},
+      {"ダメージ 距離", "ﾀﾞﾒｰｼﾞ　距離", "だめーじ 距離"},
+      {"Shift+F10", "shift+f10", "ＳＨＩＦＴ＋Ｆ１０"},
+      {"ｺﾝﾋﾟｭｰﾀ", "コンピュータ", "こんぴゅーた"},
+  };
+  for (const auto& words : spellings) {
+    const std::vector<const HelpTopic*> found = SearchTopics(file, words[0]);
+    EXPECT_FALSE(found.empty()) << words[0];
+    const std::vector<HelpIndexEntry> lines = NarrowIndex(index, words[0]);
+    for (const char* other : words) {
+      EXPECT_EQ(SearchTopics(file, other), found) << other;
+      EXPECT_EQ(NarrowIndex(index, other), lines) << other;
+    }
+  }
+  // Every sort topic says ソート; the menu's spelling used to find four.
+  EXPECT_GT(SearchTopics(file, "ｿｰﾄ").size(), 20u);
+  EXPECT_EQ(NarrowIndex(index, "  ").size(), index.size());
+  EXPECT_TRUE(NarrowIndex(index, "存在しない語").empty());
+}
+
+// A topic that names a value of a weapon is found under that value in the
+// index. A longer name is one value (期待ダメージ is not also ダメージ), and the
+// formula's menu name 有効ダメージ計算 names none.
+TEST(HelpFileTest, EveryTopicThatNamesAValueHasItAsAKeyword) {
+  // Longer names first, so that a shorter one inside them is not counted.
+  const std::string values =
+      "期待ダメージ コンピュータ低下率 センサー低下率 攻撃低下率 回避低下率 移動低下率 ダメージ 攻撃回数 "
+      "総弾数 命中率 破壊力 被弾率 防御率 装甲値 誘爆率 価格 重量 威力 属性";
+  const HelpFile file = ProgramHelp();
+  for (const HelpTopic& topic : file.topics) {
+    std::string text = topic.title;
+    for (const HelpBlock& block : topic.blocks)
+      for (const HelpSpan& span : block.spans) text += "\n" + span.text;
+    text = FoldForSearch(text);
+    const auto cut = [&](const std::string& word) {
+      for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), "\n");
+    };
+    cut(FoldForSearch("有効ダメージ計算"));
+    for (std::size_t from = 0, to; from < values.size(); from = to + 1) {
+      to = std::min(values.find(' ', from), values.size());
+      const std::string value = values.substr(from, to - from), folded = FoldForSearch(value);
+      if (text.find(folded) == std::string::npos) continue;
+      cut(folded);
+      EXPECT_TRUE(std::any_of(topic.keywords.begin(), topic.keywords.end(),
+                              [&](const std::string& k) { return FoldForSearch(k) == folded; }))
+          << topic.key << " names " << value;
+    }
+  }
 }
 
 // ---- the request format ---------------------------------------------------

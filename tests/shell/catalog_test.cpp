@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -148,6 +149,49 @@ TEST_F(CatalogTest, ArrowKeysShowEachLinesWeaponAtOnce) {
   BuildDetailText(want, 3);
   for (std::size_t at; (at = want.find("\r\n")) != std::string::npos;) want.replace(at, 2, "\n");
   EXPECT_EQ(ToSjis(DetailWidget(c)->toPlainText()), want);
+}
+
+// After any refill nothing is selected and the caret is on the first line;
+// each key then moves as a list box with no selection moves: Home, Up and
+// PageUp choose the first line, End the last, Down the second. The chosen
+// line is in sight and its weapon in the detail window.
+TEST_F(CatalogTest, AfterEveryRefillTheKeysMoveAsAListBoxWithNothingSelected) {
+  StartWith(PlausibleWeapons(60));
+  TVkClient& c = Client();
+  c.ListChild->GetHandle()->resize(420, 200);  // a few lines in sight
+  struct Refill {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Refill refills[] = {
+      {"sort", [&] { Choose(CM_SORT_PRICE); }},
+      {"filter", [&] { Choose(CM_FILTER_PRICE, {RangeAnswer("1100", "")}); }},
+      {"undo",
+       [&] {
+         Choose(CM_FILTER_WEIGHT, {RangeAnswer("30", "")});
+         Choose(CM_UNDO_FILTER);
+       }},
+      {"back to all", [&] { Choose(CM_BACK_TO_ALL); }},
+  };
+  const std::pair<Qt::Key, int> keys[] = {
+      {Qt::Key_Home, 0}, {Qt::Key_Up, 0}, {Qt::Key_PageUp, 0}, {Qt::Key_Down, 1}, {Qt::Key_End, -1}};
+  for (const Refill& refill : refills)
+    for (const auto& [key, line] : keys) {
+      refill.run();
+      QListWidget* list = ListWidget(c);
+      list->setFocus();
+      // Scrolled away from the top, as after reading further down.
+      list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+      ASSERT_EQ(c.ListWnd->GetSelIndex(), LB_ERR) << refill.name;
+      QTest::keyClick(MainWindow(), key);
+      const int want = line < 0 ? c.ListWnd->GetCount() - 1 : line;
+      ASSERT_EQ(c.ListWnd->GetSelIndex(), want) << refill.name << " " << QTest::toString(QKeySequence(key));
+      std::string detail;
+      BuildDetailText(detail, static_cast<int16_t>(want));
+      EXPECT_EQ(c.DetailWnd->GetWindowTextString(), detail) << refill.name;
+      const QRect shown = list->visualItemRect(list->item(want));
+      EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < list->viewport()->height()) << refill.name;
+    }
 }
 
 TEST_F(CatalogTest, ARefillKeepsTheDetailTextAndSelectsNoLine) {

@@ -28,6 +28,9 @@ std::vector<WeaponFields> Trio() {
   w[2].Attribute = Sjis("盾");
   w[2].HitTaken = 7;
   w[2].Price = 1000;  // as cheap as rifle 0
+  // Rates of 1/N: 1/2 is the most, 1/0 none at all.
+  w[0].ComputerDown = 2, w[1].ComputerDown = 5, w[2].ComputerDown = 0;
+  w[0].SensorDown = 0, w[1].SensorDown = 4, w[2].SensorDown = 0;
   return w;
 }
 
@@ -69,16 +72,31 @@ TEST(ComparisonTable, MarksTheBestValueOfEachRowTheWayItCounts) {
       {"装備個所", {false, false, false}},  // a text has no best
       {"被弾率", {false, false, true}},     // lower: the shield takes 3
       {"防御率", {false, false, true}},
+      {"敵ｺﾝﾋﾟｭｰﾀｰ能力低下率", {true, false, false}},  // 1/2 beats 1/5 and none
+      {"敵センサー能力低下率", {false, true, false}},  // 1/4 beats none
   };
   for (const Case& c : cases) EXPECT_EQ(Marks(Row(t, c.row)), c.marks) << c.row;
 }
 
+// A difference says what it means where its sign would mislead: where less
+// is better, and for a rate of 1/N, whose N grows as the rate falls.
 TEST(ComparisonTable, ShowsDifferencesFromTheFirstColumnAndAShieldsDefenceRate) {
   ASSERT_TRUE(LoadFixture(Trio()).ok());
   const TComparisonTable t = BuildComparison(std::vector<int16_t>{0, 1, 2}, kAll);
-  EXPECT_EQ(Differences(Row(t, "価格")), (std::vector<std::string>{"", "(+300)", "(0)"}));
-  EXPECT_EQ(Differences(Row(t, "重量")), (std::vector<std::string>{"", "(-5)", "(+2)"}));
-  EXPECT_EQ(Differences(Row(t, "装備個所")), (std::vector<std::string>{"", "", ""}));
+  struct Case {
+    const char* row;
+    std::vector<std::string> differences;
+  };
+  const Case cases[] = {
+      {"価格", {"", Sjis("(+300 悪)"), "(0)"}},
+      {"重量", {"", Sjis("(-5 良)"), Sjis("(+2 悪)")}},
+      {"被弾率", {"", "(0)", Sjis("(-7 良)")}},
+      {"威力 1", {"", "(+50)", "(0)"}},  // more is better: the sign says it
+      {"敵ｺﾝﾋﾟｭｰﾀｰ能力低下率", {"", Sjis("(+3 悪)"), Sjis("(-2 悪)")}},
+      {"敵センサー能力低下率", {"", Sjis("(+4 良)"), "(0)"}},  // from none to 1/4
+      {"装備個所", {"", "", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Differences(Row(t, c.row)), c.differences) << c.row;
   // A shield shows half its HitTaken as hit-taken rate, all of it as defence.
   EXPECT_EQ(Row(t, "被弾率").cells[2].text, "3%");
   EXPECT_EQ(Row(t, "防御率").cells[2].text, "7%");
@@ -118,7 +136,7 @@ TEST(ComparisonTable, TextLinesUpItsColumnsAndNamesTheRangeAndFormula) {
   EXPECT_EQ(lines[2].find(Sjis("ライフル1")) + Sjis("ライフル1").size(), edge);
   const std::string price = lines[3];
   EXPECT_EQ(price.rfind("1300", edge) + 4, edge) << price;
-  EXPECT_EQ(price.substr(edge), "   (+300)");
+  EXPECT_EQ(price.substr(edge), Sjis("   (+300 悪)"));
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   // Nothing to compare: a hint, no table.
   EXPECT_EQ(ComparisonText(BuildComparison({}, kAll)).find("No."), std::string::npos);
