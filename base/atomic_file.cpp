@@ -7,11 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,10 +71,6 @@ std::pair<std::string, std::string> SplitPath(std::string_view path) {
   return {slash == 0 ? "/" : std::string(path.substr(0, slash)), std::string(path.substr(slash + 1))};
 }
 
-Fd OpenFolder(int at, const std::string& folder) {
-  return Fd(::openat(at, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The kernel's rule for following a link (fs.protected_symlinks), applied
@@ -93,6 +93,55 @@ std::optional<std::string> ReadLinkAt(int at, const std::string& name) {
   }
 }
 
+// Pushes the names of `path` so that the first comes off the back first.
+void PushComponents(std::string_view path, std::vector<std::string>& pending) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at && path.substr(at, slash - at) != ".") names.emplace_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  pending.insert(pending.end(), std::make_move_iterator(names.rbegin()), std::make_move_iterator(names.rend()));
+}
+
+// Opens the folder `path` names (relative to `at`) one name at a time, so
+// that every link on the way, not only the last, is read in the folder it
+// lies in and held to the rule above. `hops` counts the links of the whole
+// walk.
+Fd OpenFolder(int at, std::string_view path, int& hops, WriteResult& failure) {
+  auto refuse = [&failure](WriteResult why) {
+    failure = std::move(why);
+    return Fd();
+  };
+  const bool absolute = !path.empty() && path.front() == '/';
+  Fd folder(absolute ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                     : ::openat(at, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return refuse(Failure(errno));
+  std::vector<std::string> pending;
+  PushComponents(path, pending);
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    struct stat st, folder_st;
+    if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return refuse(Failure(errno));
+    if (S_ISLNK(st.st_mode)) {
+      if (::fstat(folder.get(), &folder_st) != 0) return refuse(Failure(errno));
+      if (!MayFollow(st, folder_st)) return refuse(Failure(kForeignLink));
+      if (++hops > kMaxLinks) return refuse(Failure(ELOOP));
+      const auto text = ReadLinkAt(folder.get(), name);
+      if (!text) return refuse(Failure(errno));
+      if (!text->empty() && text->front() == '/') folder = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      PushComponents(*text, pending);
+    } else if (!S_ISDIR(st.st_mode)) {
+      return refuse(Failure(ENOTDIR));
+    } else {
+      folder = Fd(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!folder) return refuse(Failure(errno));
+  }
+  return folder;
+}
+
 // Where the file to write lives: the folder it is (or will be) named in.
 struct Target {
   Fd folder;
@@ -111,9 +160,11 @@ struct Walk {
 
 Walk WalkLinks(const std::string& path) {
   auto [folder_name, name] = SplitPath(path);
-  Fd folder = OpenFolder(AT_FDCWD, folder_name);
-  if (!folder) return {std::nullopt, Failure(errno)};
-  for (int hops = 0;; ++hops) {
+  int hops = 0;
+  WriteResult failure;
+  Fd folder = OpenFolder(AT_FDCWD, folder_name, hops, failure);
+  if (!folder) return {std::nullopt, failure};
+  for (;; ++hops) {
     if (name.empty() || name == "." || name == "..") return {std::nullopt, Failure(kNotRegular)};
     struct stat st;
     if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -127,13 +178,13 @@ Walk WalkLinks(const std::string& path) {
     struct stat folder_st;
     if (::fstat(folder.get(), &folder_st) != 0) return {std::nullopt, Failure(errno)};
     if (!MayFollow(st, folder_st)) return {std::nullopt, Failure(kForeignLink)};
-    if (hops == kMaxLinks) return {std::nullopt, Failure(ELOOP)};
+    if (hops >= kMaxLinks) return {std::nullopt, Failure(ELOOP)};
     const auto text = ReadLinkAt(folder.get(), name);
     if (!text) return {std::nullopt, Failure(errno)};
     auto [next_folder, next_name] = SplitPath(*text);
     if (text->find('/') != std::string::npos) {
-      Fd opened = OpenFolder(folder.get(), next_folder);
-      if (!opened) return {std::nullopt, Failure(errno)};
+      Fd opened = OpenFolder(folder.get(), next_folder, hops, failure);
+      if (!opened) return {std::nullopt, failure};
       folder = std::move(opened);
     }
     name = std::move(next_name);
@@ -172,7 +223,9 @@ WriteResult Resolve(const std::string& path, Target& target) {
   }
   if (real->empty() || real->front() != '/') return Failure(kChanged);
   auto [folder_name, name] = SplitPath(*real);
-  Target found{OpenFolder(AT_FDCWD, folder_name), name, true, st};
+  int hops = 0;
+  WriteResult failure;
+  Target found{OpenFolder(AT_FDCWD, folder_name, hops, failure), name, true, st};
   struct stat named;
   if (!found.folder || ::fstatat(found.folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !SameFile(named, st))
@@ -232,18 +285,20 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
   ::closedir(dir);
 }
 
-bool WriteAll(int fd, std::string_view bytes, int& err) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      return false;
+bool WriteAll(int fd, std::span<const std::string_view> pieces, int& err) {
+  for (const std::string_view bytes : pieces) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        return false;
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
   }
   return true;
 }
@@ -310,6 +365,11 @@ WriteResult Keep(int fd, const Target& target, mode_t new_file_mode) {
 }  // namespace
 
 WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t new_file_mode) {
+  return WritePiecesAtomically(path, std::span(&bytes, 1), new_file_mode);
+}
+
+WriteResult WritePiecesAtomically(const std::string& path, std::span<const std::string_view> pieces,
+                                  mode_t new_file_mode) {
   Target target;
   if (WriteResult resolved = Resolve(path, target); !resolved.ok) return resolved;
   const int folder = target.folder.get();
@@ -325,7 +385,7 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes,
   };
 
   if (WriteResult kept = Keep(fd, target, new_file_mode); !kept.ok) return discard(kept);
-  if (!WriteAll(fd, bytes, err)) return discard(Failure(err));
+  if (!WriteAll(fd, pieces, err)) return discard(Failure(err));
   if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return discard(Failure(errno));
 
   if (file->name.empty()) {

@@ -4,10 +4,11 @@
 //
 // Links are followed only as the kernel follows them for this user: the
 // requested path is opened as given (so fs.protected_symlinks applies) and
-// the file written is the one that open found. A link in a sticky
-// world-writable folder that belongs neither to the user nor to the folder's
-// owner is refused whatever that setting says; a dangling link creates its
-// target; a loop is refused.
+// the file written is the one that open found. A link anywhere on the path
+// (a folder's as well as the file's) that lies in a sticky world-writable
+// folder and belongs neither to the user nor to the folder's owner is
+// refused whatever that setting says; a dangling link creates its target; a
+// loop is refused.
 //
 // The new file keeps the old one's mode (without set-id bits) and its owner
 // and group; when they cannot be kept the save fails. It is written unnamed
@@ -18,6 +19,7 @@
 
 #include <sys/types.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,3 +30,7 @@ struct WriteResult {
 
 // `new_file_mode` (less the umask) is the mode of a file that did not exist.
 WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t new_file_mode = 0666);
+// The same for a file whose bytes are `pieces` one after another, so that a
+// big file changed in a few places needs no second copy of itself.
+WriteResult WritePiecesAtomically(const std::string& path, std::span<const std::string_view> pieces,
+                                  mode_t new_file_mode = 0666);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -72,10 +73,10 @@ bool MakeFolders(const std::string& path) {
 }
 
 // The whole file, an empty text when it does not exist, nothing when it
-// exists but cannot be read or is too big to be ours. `headroom` is room
-// kept for changes, so that they need no second copy of a big file.
-std::optional<std::string> ReadProfile(const std::string& path, std::size_t headroom = 0) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// exists but is no regular file, cannot be read or is too big to be ours.
+// Opened without waiting: a FIFO of that name must not stop the program.
+std::optional<std::string> ReadProfile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::string();
     return std::nullopt;
@@ -86,7 +87,7 @@ std::optional<std::string> ReadProfile(const std::string& path, std::size_t head
     return std::nullopt;
   }
   std::string text;
-  text.reserve(static_cast<std::size_t>(st.st_size) + headroom);
+  text.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[65536];
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
@@ -106,15 +107,6 @@ std::optional<std::string> ReadProfile(const std::string& path, std::size_t head
   return text;
 }
 
-// "[name]" gives name; anything else is not a section header.
-std::optional<std::string_view> SectionName(std::string_view line) {
-  line = Trim(line);
-  if (line.empty() || line.front() != '[') return std::nullopt;
-  const std::size_t close = line.find(']');
-  if (close == std::string_view::npos) return std::nullopt;
-  return Trim(line.substr(1, close - 1));
-}
-
 struct Entry {
   std::string_view key;
   std::string_view value;
@@ -128,150 +120,201 @@ std::optional<Entry> KeyValue(std::string_view line) {
   return Entry{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
 }
 
-// A hash that agrees with SameName: names it calls the same hash alike.
-uint32_t NameHash(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (IsSjisLeadByte(byte) && i + 1 < name.size()) {
-      h = (h ^ byte) * 16777619u;
-      h = (h ^ static_cast<unsigned char>(name[++i])) * 16777619u;
-      continue;
-    }
-    h = (h ^ static_cast<unsigned char>(AsciiLower(name[i]))) * 16777619u;
-  }
-  return h;
+struct Line {
+  std::size_t begin = 0;  // first byte
+  std::size_t end = 0;    // just past the last byte before CR LF / LF
+  std::size_t next = 0;   // the next line
+};
+
+std::string_view TextOf(std::string_view text, const Line& line) {
+  return text.substr(line.begin, line.end - line.begin);
 }
 
-// The profile's text with an index of its section headers and key lines,
-// made in one pass that looks only at lines holding '[' or '=': a file of
-// blank or plain lines costs two memchr scans and no memory beyond itself.
-// Offsets are 32-bit; files are far below 4 GB.
-class Profile {
+// The line end the file already uses, so that added lines match it.
+std::string_view NewlineOf(std::string_view text) {
+  const std::size_t lf = text.find('\n');
+  return (lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
+}
+
+// What one pass over a profile looks for: the first section of each name,
+// and in it the first line of each key. Nothing is kept of the lines it
+// passes, so a file of any shape costs its own size and one scan.
+struct TSectionQuery {
+  explicit TSectionQuery(std::string_view n) : name(n) {}
+  std::string_view name;
+  bool found = false;
+  Line header;
+  std::size_t after_key = 0;      // just past its last key line (or its header line)
+  std::size_t end = 0;            // the next header line, or the end of the text
+  std::vector<std::size_t> keys;  // its queries in the key list
+};
+
+struct TKeyQuery {
+  TKeyQuery(std::size_t s, std::string_view n) : section(s), name(n) {}
+  std::size_t section = 0;
+  std::string_view name;
+  std::optional<Line> line;
+};
+
+// The lengths asked for, so that most lines are passed over without a
+// comparison: bit n for n bytes, the last bit for anything longer.
+class TLengths {
  public:
-  explicit Profile(std::string text) : text_(std::move(text)) { Index(); }
-
-  struct Line {
-    std::size_t begin = 0;  // first byte
-    std::size_t end = 0;    // just past the last byte before CR LF / LF
-    std::size_t next = 0;   // the next line
-  };
-
-  // Where a section's lines are, by offset.
-  struct Span {
-    std::size_t header = 0;                   // the header line
-    std::size_t end = 0;                      // the next header line, or the end of the text
-    std::size_t after_key = 0;                // just past the last key line (or the header)
-    std::size_t first_key = 0, last_key = 0;  // its key lines in the index
-  };
-
-  Line LineAround(std::size_t pos) const {
-    const char* base = text_.data();
-    const void* lf_before = pos ? memrchr(base, '\n', pos) : nullptr;
-    Line line;
-    line.begin = lf_before ? static_cast<const char*>(lf_before) - base + 1 : 0;
-    const void* lf = std::memchr(base + pos, '\n', text_.size() - pos);
-    line.end = lf ? static_cast<const char*>(lf) - base : text_.size();
-    line.next = lf ? line.end + 1 : text_.size();
-    if (line.end > line.begin && text_[line.end - 1] == '\r') --line.end;
-    return line;
-  }
-
-  std::string_view Text(const Line& line) const {
-    return std::string_view(text_).substr(line.begin, line.end - line.begin);
-  }
-
-  std::optional<Span> FindSection(std::string_view name) const {
-    const uint32_t hash = NameHash(name);
-    for (std::size_t i = 0; i < headers_.size(); ++i) {
-      const Header& h = headers_[i];
-      if (h.hash != hash || !SameName(*SectionName(Text(LineAround(h.begin))), name)) continue;
-      Span span;
-      span.header = h.begin;
-      span.end = i + 1 < headers_.size() ? headers_[i + 1].begin : text_.size();
-      const std::size_t last = i + 1 < headers_.size() ? headers_[i + 1].first_key : keys_.size();
-      span.after_key = last > h.first_key ? LineAround(keys_[last - 1].begin).next : LineAround(h.begin).next;
-      span.first_key = h.first_key;
-      span.last_key = last;
-      return span;
-    }
-    return std::nullopt;
-  }
-
-  std::optional<Line> FindKey(const Span& span, std::string_view key) const {
-    const uint32_t hash = NameHash(key);
-    for (std::size_t k = span.first_key; k < span.last_key; ++k) {
-      if (keys_[k].hash != hash) continue;
-      const Line line = LineAround(keys_[k].begin);
-      if (SameName(KeyValue(Text(line))->key, key)) return line;
-    }
-    return std::nullopt;
-  }
-
-  std::optional<std::string_view> Value(std::string_view section, std::string_view key) const {
-    const auto span = FindSection(section);
-    if (!span) return std::nullopt;
-    const auto line = FindKey(*span, key);
-    if (!line) return std::nullopt;
-    return KeyValue(Text(*line))->value;
-  }
-
-  // The line end the file already uses, so that added lines match it.
-  std::string_view Newline() const {
-    const std::size_t lf = text_.find('\n');
-    return (lf != std::string::npos && lf > 0 && text_[lf - 1] == '\r') ? "\r\n" : "\n";
-  }
-
-  // Replaces bytes [from, to) with `insert` in place, so that a change to a
-  // big file needs no second copy of it, and indexes the text again.
-  void Splice(std::size_t from, std::size_t to, std::string insert) {
-    // The last line may have no line end; whatever follows it needs one.
-    if (from > 0 && text_[from - 1] != '\n' && !insert.empty()) insert.insert(0, Newline());
-    text_.replace(from, to - from, insert);
-    headers_.clear();
-    keys_.clear();
-    Index();
-  }
-
-  std::size_t Size() const { return text_.size(); }
-  const std::string& Whole() const { return text_; }
+  void Add(std::size_t n) { bits_ |= Bit(n); }
+  bool Has(std::size_t n) const { return (bits_ & Bit(n)) != 0; }
 
  private:
-  struct Header {
-    uint32_t begin;
-    uint32_t hash;
-    uint32_t first_key;  // index of its first key line
-  };
-  struct KeyLine {
-    uint32_t begin;
-    uint32_t hash;
-  };
+  static uint64_t Bit(std::size_t n) { return uint64_t{1} << std::min<std::size_t>(n, 63); }
+  uint64_t bits_ = 0;
+};
 
-  std::size_t NextOf(char c, std::size_t from) const {
-    if (from >= text_.size()) return text_.size();
-    const void* hit = std::memchr(text_.data() + from, c, text_.size() - from);
-    return hit ? static_cast<const char*>(hit) - text_.data() : text_.size();
+// The end of the line that starts at `pos`: most lines are short, and a
+// library call per line would cost more than the line.
+std::size_t LineEnd(const char* data, std::size_t pos, std::size_t size) {
+  for (const std::size_t quick = std::min(size, pos + 64); pos < quick; ++pos)
+    if (data[pos] == '\n') return pos;
+  if (pos == size) return size;
+  const void* lf = std::memchr(data + pos, '\n', size - pos);
+  return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
+}
+
+// What the scan needs to know of a byte.
+constexpr uint8_t kBlank = 1, kLineEnd = 2, kNul = 4, kEquals = 8, kClose = 16;
+constexpr auto kByteKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (unsigned char c : {' ', '\t', '\r', '\v', '\f'}) kinds[c] = kBlank;
+  kinds['\n'] = kLineEnd;
+  kinds['\0'] = kNul;
+  kinds['='] = kEquals;
+  kinds[']'] = kClose;
+  return kinds;
+}();
+
+// `text` is a string's: its terminating NUL ends every loop of the scan.
+void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::vector<TKeyQuery>& keys) {
+  TLengths section_lengths;
+  for (TSectionQuery& s : sections) {
+    section_lengths.Add(s.name.size());
+    s.keys.clear();
   }
-
-  void Index() {
-    std::size_t bracket = NextOf('[', 0), eq = NextOf('=', 0);
-    while (bracket < text_.size() || eq < text_.size()) {
-      const Line line = LineAround(std::min(bracket, eq));
-      const std::string_view text = Text(line);
-      if (const auto name = SectionName(text)) {
-        headers_.push_back({static_cast<uint32_t>(line.begin), NameHash(*name), static_cast<uint32_t>(keys_.size())});
-      } else if (const auto entry = KeyValue(text); entry && !headers_.empty()) {
-        keys_.push_back({static_cast<uint32_t>(line.begin), NameHash(entry->key)});
+  std::vector<TLengths> key_lengths(sections.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    sections[keys[k].section].keys.push_back(k);
+    key_lengths[keys[k].section].Add(keys[k].name.size());
+  }
+  std::size_t unsettled = sections.size();  // not yet found and passed
+  TSectionQuery* current = nullptr;
+  const TLengths* current_lengths = nullptr;
+  std::size_t keys_left = 0;
+  auto leave = [&](std::size_t at) {
+    if (!current) return;
+    current->end = at;
+    current = nullptr;
+    --unsettled;
+  };
+  // One pass. Outside the sections asked for only a header matters, and
+  // the next '[' is searched for; inside one every key line counts, a byte
+  // at a time (a table says what each byte is, and the text's terminating
+  // NUL stops every loop), where a library call per line would cost more
+  // than the line.
+  const char* data = text.c_str();
+  const std::size_t size = text.size();
+  auto is = [data](std::size_t at, uint8_t kinds) {
+    return (kByteKinds[static_cast<unsigned char>(data[at])] & kinds) != 0;
+  };
+  // Moves `at` to the first byte of `kinds`, or of a line end, or the end.
+  auto until = [&](std::size_t at, uint8_t kinds) {
+    for (;;) {
+      while (!is(at, kinds | kLineEnd | kNul)) ++at;
+      if (!is(at, kNul) || at >= size) return at;
+      ++at;  // a NUL inside the text is a byte like another
+    }
+  };
+  auto line_end = [&](std::size_t at) { return is(at, kLineEnd) || at >= size ? at : LineEnd(data, at, size); };
+  // Never past the terminating NUL: the last line may have no line end.
+  auto next_line = [size](std::size_t lf) { return lf < size ? lf + 1 : size; };
+  auto whole_line = [&](std::size_t first, std::size_t lf) {
+    const void* before = first ? memrchr(data, '\n', first) : nullptr;
+    Line line{before ? static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1 : 0, lf,
+              lf < size ? lf + 1 : size};
+    if (line.end > line.begin && data[line.end - 1] == '\r') --line.end;
+    return line;
+  };
+  std::size_t pos = 0;
+  while (unsettled > 0) {
+    while (is(pos, kBlank | kLineEnd)) ++pos;
+    if (pos >= size) break;
+    if (!current && data[pos] != '[') {
+      // Only a '[' that starts a line can start a section.
+      const void* open = std::memchr(data + pos, '[', size - pos);
+      if (!open) break;
+      std::size_t at = static_cast<std::size_t>(static_cast<const char*>(open) - data), back = at;
+      while (back > 0 && IsBlank(data[back - 1])) --back;
+      if (back > 0 && data[back - 1] != '\n') {
+        pos = next_line(line_end(at));
+        continue;
       }
-      if (bracket < line.next) bracket = NextOf('[', line.next);
-      if (eq < line.next) eq = NextOf('=', line.next);
+      pos = at;
+    }
+    const std::size_t first = pos;
+    if (data[first] == '[') {
+      const std::size_t close = until(first + 1, kClose);
+      const std::size_t lf = line_end(close);
+      pos = next_line(lf);
+      if (close >= size || data[close] != ']') continue;
+      const std::string_view name = Trim(std::string_view(data + first + 1, close - first - 1));
+      leave(first);
+      if (!section_lengths.Has(name.size())) continue;
+      for (std::size_t i = 0; i < sections.size(); ++i) {
+        TSectionQuery& s = sections[i];
+        if (s.found || !SameName(name, s.name)) continue;
+        s.found = true;
+        s.header = whole_line(first, lf);
+        s.after_key = s.header.next;
+        current = &s;
+        current_lengths = &key_lengths[i];
+        keys_left = s.keys.size();
+        break;
+      }
+      continue;
+    }
+    if (data[first] == ';') {
+      pos = next_line(line_end(first));
+      continue;
+    }
+    const std::size_t eq = until(first, kEquals);
+    const std::size_t lf = line_end(eq);
+    pos = next_line(lf);
+    if (eq >= size || data[eq] != '=') continue;
+    current->after_key = pos;
+    std::size_t key_end = eq;
+    while (key_end > first && is(key_end - 1, kBlank)) --key_end;
+    if (!keys_left || !current_lengths->Has(key_end - first)) continue;
+    const std::string_view key(data + first, key_end - first);
+    for (std::size_t k : current->keys) {
+      if (keys[k].line || !SameName(key, keys[k].name)) continue;
+      keys[k].line = whole_line(first, lf);
+      --keys_left;
+      break;
     }
   }
+  leave(size);
+}
 
-  std::string text_;
-  std::vector<Header> headers_;
-  std::vector<KeyLine> keys_;
-};
+// Finds the query of that name, or adds one.
+std::size_t SectionQueryOf(std::vector<TSectionQuery>& sections, std::string_view name) {
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    if (SameName(sections[i].name, name)) return i;
+  sections.emplace_back(name);
+  return sections.size() - 1;
+}
+
+std::size_t KeyQueryOf(std::vector<TKeyQuery>& keys, std::size_t section, std::string_view name) {
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (keys[i].section == section && SameName(keys[i].name, name)) return i;
+  keys.emplace_back(section, name);
+  return keys.size() - 1;
+}
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -287,50 +330,133 @@ bool ValidWrite(const char* section, const char* key, const char* value) {
   return section && ValidSection(section) && (!key || ValidKey(key)) && !(value && HasLineBreak(value));
 }
 
-// Makes the change; false when it leaves the file as it was.
-bool Edit(Profile& profile, const char* section, const char* key, const char* value) {
-  const std::string nl(profile.Newline());
-  const auto span = profile.FindSection(section);
-  if (!key) {
-    if (!span) return false;
-    profile.Splice(span->header, span->end, {});
-    return true;
+bool IsRemoval(const ProfileWrite& w) { return !w.key || !w.value; }
+
+// Bytes [from, to) of the old text replaced by `insert`.
+struct TSplice {
+  std::size_t from = 0, to = 0;
+  std::string insert;
+};
+
+// The new text as the old one's pieces and the splices' texts, in order.
+// Whatever follows a last line that has no line end gets one first.
+struct TEdited {
+  std::vector<TSplice> splices;
+  std::vector<std::string_view> pieces;
+  bool changed = false;
+  std::size_t size = 0;
+};
+
+void Assemble(std::string_view text, std::string_view nl, TEdited& edited) {
+  std::size_t at = 0;
+  char last = 0;  // the last byte so far, 0 before the first
+  auto emit = [&](std::string_view piece) {
+    if (piece.empty()) return;
+    edited.pieces.push_back(piece);
+    edited.size += piece.size();
+    last = piece.back();
+  };
+  for (TSplice& s : edited.splices) {
+    emit(text.substr(at, s.from - at));
+    if (last && last != '\n' && !s.insert.empty()) s.insert.insert(0, nl);
+    edited.changed |= s.insert != text.substr(s.from, s.to - s.from);
+    emit(s.insert);
+    at = s.to;
   }
-  const std::optional<Profile::Line> line = span ? profile.FindKey(*span, key) : std::nullopt;
-  if (!value) {
-    if (!line) return false;
-    profile.Splice(line->begin, line->next, {});
-    return true;
+  emit(text.substr(at));
+}
+
+// The value writes of a run of a batch, made in one pass as that many
+// single writes would make them one after another: the first section and
+// key of a name are changed, a missing key goes after its section's last
+// key, a missing section to the end.
+TEdited EditValues(const std::string& text, std::span<const ProfileWrite> writes) {
+  const std::string_view nl = NewlineOf(text);
+  std::vector<TSectionQuery> sections;
+  std::vector<TKeyQuery> keys;
+  std::vector<std::size_t> section_of(writes.size()), key_of(writes.size());
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    section_of[i] = SectionQueryOf(sections, writes[i].section);
+    key_of[i] = KeyQueryOf(keys, section_of[i], *writes[i].key);
   }
-  if (line) {
+  Scan(text, sections, keys);
+
+  // Where each key ends up, in the order the writes first reach it.
+  std::vector<const std::string*> value(keys.size(), nullptr);
+  std::vector<std::vector<std::size_t>> added(sections.size());  // keys added to a section
+  std::vector<std::size_t> new_sections;                         // in the order they are made
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const std::size_t s = section_of[i], k = key_of[i];
+    if (!value[k] && !keys[k].line) {
+      if (!sections[s].found && added[s].empty()) new_sections.push_back(s);
+      added[s].push_back(k);
+    }
+    value[k] = &*writes[i].value;
+  }
+  auto entry = [&](std::size_t k) { return std::string(keys[k].name) + "=" + *value[k] + std::string(nl); };
+
+  TEdited edited;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (!keys[k].line) continue;
     // Keep the key as it was spelled and whatever the line had before it.
-    const std::string_view old = profile.Text(*line);
-    std::string replaced(old.substr(0, old.find('=') + 1));
-    replaced += value;
-    replaced += nl;
-    profile.Splice(line->begin, line->next, std::move(replaced));
-    return true;
+    const std::string_view old = TextOf(text, *keys[k].line);
+    edited.splices.push_back({keys[k].line->begin, keys[k].line->next,
+                              std::string(old.substr(0, old.find('=') + 1)) + *value[k] + std::string(nl)});
   }
-  std::string entry = std::string(key) + "=" + value + nl;
-  if (span) {
-    profile.Splice(span->after_key, span->after_key, std::move(entry));
-    return true;
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    if (!sections[s].found || added[s].empty()) continue;
+    TSplice splice{sections[s].after_key, sections[s].after_key, {}};
+    for (std::size_t k : added[s]) splice.insert += entry(k);
+    edited.splices.push_back(std::move(splice));
   }
-  std::string added;
-  if (profile.Size() != 0) added += nl;  // a blank line between sections
-  added += "[" + std::string(section) + "]" + nl + entry;
-  profile.Splice(profile.Size(), profile.Size(), std::move(added));
-  return true;
+  std::stable_sort(edited.splices.begin(), edited.splices.end(),
+                   [](const TSplice& a, const TSplice& b) { return a.from < b.from; });
+  bool first = text.empty();
+  for (std::size_t s : new_sections) {
+    // A blank line between sections.
+    TSplice splice{text.size(), text.size(), first ? std::string() : std::string(nl)};
+    first = false;
+    splice.insert += "[" + std::string(sections[s].name) + "]" + std::string(nl);
+    for (std::size_t k : added[s]) splice.insert += entry(k);
+    edited.splices.push_back(std::move(splice));
+  }
+  Assemble(text, nl, edited);
+  return edited;
+}
+
+// A null key removes the first section of the name, a null value the first
+// key of the name in it.
+TEdited EditRemoval(const std::string& text, const ProfileWrite& write) {
+  std::vector<TSectionQuery> sections{TSectionQuery(write.section)};
+  std::vector<TKeyQuery> keys;
+  if (write.key) keys.emplace_back(0, *write.key);
+  Scan(text, sections, keys);
+  TEdited edited;
+  if (!write.key && sections[0].found) edited.splices.push_back({sections[0].header.begin, sections[0].end, {}});
+  if (write.key && keys[0].line) edited.splices.push_back({keys[0].line->begin, keys[0].line->next, {}});
+  Assemble(text, NewlineOf(text), edited);
+  return edited;
 }
 
 // Holds the advisory lock on FILE.lock for as long as it lives. Without a
-// lock file (a folder that cannot be written) there is nothing to protect.
+// lock file (a folder that cannot be written) there is nothing to protect;
+// a lock that is no regular file (a FIFO, a device) is not ours to use.
 class ProfileLock {
  public:
   explicit ProfileLock(const std::string& path) {
     const std::string lock = path + ".lock";
-    fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
+    fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd_ < 0) {
+      usable_ = errno == EACCES || errno == EROFS || errno == EPERM;
+      return;
+    }
+    struct stat st;
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd_);
+      fd_ = -1;
+      usable_ = false;
+      return;
+    }
     while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
@@ -340,11 +466,13 @@ class ProfileLock {
   ProfileLock(const ProfileLock&) = delete;
   ProfileLock& operator=(const ProfileLock&) = delete;
 
+  // False when the lock's name is taken by something that cannot be locked.
+  bool Usable() const { return usable_; }
+
  private:
   int fd_ = -1;
+  bool usable_ = true;
 };
-
-const char* OrNull(const std::optional<std::string>& s) { return s ? s->c_str() : nullptr; }
 
 int CopyValue(std::string_view result, char* buffer, int size) {
   // A stray NUL in the file ends the value, as it would for any C reader.
@@ -363,20 +491,70 @@ std::string ProfilePath(const char* file) {
   return ConfigFolder() + "/" + file;
 }
 
-class TProfileSnapshot::TParsed : public Profile {
+// The text as read, and what has been looked up in it: each key the
+// program reads costs one pass for all of them, not one per key.
+class TProfileSnapshot::TParsed {
  public:
-  using Profile::Profile;
+  explicit TParsed(std::string text) : text_(std::move(text)) {}
+
+  void LookUp(std::span<const TProfileKey> wanted) const {
+    std::vector<TSectionQuery> sections;
+    std::vector<TKeyQuery> keys;
+    for (const TProfileKey& w : wanted) {
+      if (!w.section || !w.key || Known(w.section, w.key)) continue;
+      KeyQueryOf(keys, SectionQueryOf(sections, w.section), w.key);
+    }
+    if (keys.empty()) return;
+    Scan(text_, sections, keys);
+    ++passes_;
+    for (const TKeyQuery& k : keys) {
+      TAnswer answer{std::string(sections[k.section].name), std::string(k.name), std::nullopt};
+      if (k.line) answer.value = KeyValue(TextOf(text_, *k.line))->value;
+      answers_.push_back(std::move(answer));
+    }
+  }
+
+  std::size_t Passes() const { return passes_; }
+
+  std::optional<std::string_view> Value(const char* section, const char* key) const {
+    if (!Known(section, key)) {
+      const TProfileKey one{section, key};
+      LookUp(std::span(&one, 1));
+    }
+    return Find(section, key)->value;
+  }
+
+ private:
+  struct TAnswer {
+    std::string section, key;
+    std::optional<std::string_view> value;
+  };
+  const TAnswer* Find(std::string_view section, std::string_view key) const {
+    for (const TAnswer& a : answers_)
+      if (SameName(a.section, section) && SameName(a.key, key)) return &a;
+    return nullptr;
+  }
+  bool Known(std::string_view section, std::string_view key) const { return Find(section, key) != nullptr; }
+
+  std::string text_;
+  mutable std::vector<TAnswer> answers_;
+  mutable std::size_t passes_ = 0;
 };
+
+std::size_t TProfileSnapshot::Passes() const { return Parsed ? Parsed->Passes() : 0; }
 
 TProfileSnapshot::TProfileSnapshot() = default;
 TProfileSnapshot::~TProfileSnapshot() = default;
 TProfileSnapshot::TProfileSnapshot(TProfileSnapshot&&) noexcept = default;
 TProfileSnapshot& TProfileSnapshot::operator=(TProfileSnapshot&&) noexcept = default;
 
-TProfileSnapshot::TProfileSnapshot(const char* file) {
+TProfileSnapshot::TProfileSnapshot(const char* file, std::span<const TProfileKey> wanted) {
   const std::string path = ProfilePath(file);
   if (path.empty()) return;
-  if (auto text = ReadProfile(path)) Parsed = std::make_unique<const TParsed>(std::move(*text));
+  if (auto text = ReadProfile(path)) {
+    Parsed = std::make_unique<const TParsed>(std::move(*text));
+    Parsed->LookUp(wanted);
+  }
 }
 
 int TProfileSnapshot::GetString(const char* section, const char* key, const char* def, char* buffer, int size) const {
@@ -392,30 +570,47 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
                             const char* file) {
   if (!buffer || size <= 0) return 0;
   if (!section || !key) return CopyValue(def ? Trim(def) : std::string_view(), buffer, size);
-  return TProfileSnapshot(file).GetString(section, key, def, buffer, size);
+  const TProfileKey wanted{section, key};
+  return TProfileSnapshot(file, std::span(&wanted, 1)).GetString(section, key, def, buffer, size);
 }
 
 bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const char* file) {
   for (const ProfileWrite& w : writes)
-    if (!ValidWrite(w.section.c_str(), OrNull(w.key), OrNull(w.value))) return false;
+    if (!ValidWrite(w.section.c_str(), w.key ? w.key->c_str() : nullptr, w.value ? w.value->c_str() : nullptr))
+      return false;
   const std::string path = ProfilePath(file);
   if (path.empty()) return false;
   const std::size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
 
-  std::size_t added = 0;
-  for (const ProfileWrite& w : writes)
-    added += w.section.size() + (w.key ? w.key->size() : 0) + (w.value ? w.value->size() : 0) + 16;
   const ProfileLock lock(path);
-  auto text = ReadProfile(path, added);
+  if (!lock.Usable()) return false;
+  std::optional<std::string> text = ReadProfile(path);
   if (!text) return false;
-  Profile profile(std::move(*text));
+  // Runs of value writes are made in one pass each; a removal may uncover a
+  // later section or key of the same name, so it is a pass of its own.
   bool changed = false;
-  for (const ProfileWrite& w : writes) changed |= Edit(profile, w.section.c_str(), OrNull(w.key), OrNull(w.value));
+  TEdited edited;
+  for (std::size_t begin = 0; begin < writes.size();) {
+    std::size_t end = begin + 1;
+    if (!IsRemoval(writes[begin]))
+      while (end < writes.size() && !IsRemoval(writes[end])) ++end;
+    if (begin > 0) {
+      std::string joined;
+      joined.reserve(edited.size);
+      for (std::string_view piece : edited.pieces) joined += piece;
+      *text = std::move(joined);
+    }
+    edited = IsRemoval(writes[begin]) ? EditRemoval(*text, writes[begin])
+                                      : EditValues(*text, writes.subspan(begin, end - begin));
+    changed |= edited.changed;
+    begin = end;
+  }
+  // The same bytes again are not written: no new file, no sync, no rename.
   if (!changed) return true;
   // Written bigger than it can be read back, it would lose every key.
-  if (profile.Size() > kMaxProfileBytes) return false;
-  return WriteFileAtomically(path, profile.Whole(), 0600).ok;
+  if (edited.size > kMaxProfileBytes) return false;
+  return WritePiecesAtomically(path, edited.pieces, 0600).ok;
 }
 
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {

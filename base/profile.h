@@ -6,11 +6,15 @@
 // are never folded). Values are read with blanks around them trimmed, from
 // files with LF or CR LF line ends. Lines starting with ';' are comments.
 // A write changes one line and keeps every other line, comment and blank
-// line as it was, and replaces the file atomically. Writes hold an advisory
-// lock (flock on FILE.lock beside the file) and read the file afresh inside
-// it, so programs writing the same file at once never lose each other's
-// keys. A new file is readable by its owner only. A file over 64 MB is not
-// one of ours: it reads as empty and is never written.
+// line as it was, and replaces the file atomically; one that leaves every
+// byte as it was writes nothing at all. Writes hold an advisory lock (flock
+// on FILE.lock beside the file) and read the file afresh inside it, so
+// programs writing the same file at once never lose each other's keys. A
+// new file is readable by its owner only. A file over 64 MB is not one of
+// ours: it reads as empty and is never written; nor is a file or a lock
+// that is no regular file (a FIFO of that name is never waited for).
+// Reading and writing take one pass over the file and no memory per line,
+// whatever its shape.
 #pragma once
 
 #include <cstdint>
@@ -51,17 +55,27 @@ struct ProfileWrite {
 // read or written.
 bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const char* file);
 
-// A profile read and parsed once, for a program that asks it for many keys:
-// lookups answer as GetPrivateProfileString would have at the reading.
+// A key a program reads.
+struct TProfileKey {
+  const char* section;
+  const char* key;
+};
+
+// A profile read once, for a program that asks it for many keys: lookups
+// answer as GetPrivateProfileString would have at the reading. The keys
+// named at the reading are found in one pass; any other costs a pass of
+// its own when first asked for.
 class TProfileSnapshot {
  public:
   TProfileSnapshot();  // as a missing file
-  explicit TProfileSnapshot(const char* file);
+  explicit TProfileSnapshot(const char* file, std::span<const TProfileKey> wanted = {});
   ~TProfileSnapshot();
   TProfileSnapshot(TProfileSnapshot&&) noexcept;
   TProfileSnapshot& operator=(TProfileSnapshot&&) noexcept;
 
   int GetString(const char* section, const char* key, const char* def, char* buffer, int size) const;
+  // How many passes over the text the lookups have taken so far.
+  std::size_t Passes() const;
 
  private:
   class TParsed;

@@ -126,6 +126,19 @@ std::string FoldForSearch(std::string_view utf8) {
     pending = 0;
   };
   for (std::string_view rest = utf8; !rest.empty();) {
+    // A run of ASCII, most of a help file, folds to itself but for its
+    // capitals.
+    std::size_t ascii = 0;
+    while (ascii < rest.size() && static_cast<unsigned char>(rest[ascii]) < 0x80) ++ascii;
+    if (ascii > 0) {
+      flush();
+      const std::size_t from = out.size();
+      out.append(rest.substr(0, ascii));
+      for (std::size_t i = from; i < out.size(); ++i)
+        if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + 0x20);
+      rest.remove_prefix(ascii);
+      continue;
+    }
     const char32_t c = OneWidth(NextCodePoint(rest));
     if (pending) {
       if (const char32_t voiced = Voiced(pending, c)) {

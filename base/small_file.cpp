@@ -17,17 +17,19 @@ SmallFile Refused(std::string error) {
 
 }  // namespace
 
-SmallFile ReadSmallFile(const std::string& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+SmallFile ReadSmallFile(const std::string& path, std::size_t limit, TFileKinds kinds) {
+  const bool streams = kinds == TFileKinds::Streams;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (streams ? 0 : O_NONBLOCK));
   if (fd < 0) return Refused(std::strerror(errno));
   SmallFile file;
+  const std::string too_large = "larger than " + std::to_string(limit) + " bytes";
   struct stat info;
   if (::fstat(fd, &info) != 0) {
     file.error = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
+  } else if (!S_ISREG(info.st_mode) && !streams) {
     file.error = "not a regular file";
-  } else if (static_cast<std::size_t>(info.st_size) > limit) {
-    file.error = "larger than " + std::to_string(limit) + " bytes";
+  } else if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > limit) {
+    file.error = too_large;
   } else {
     char buffer[65536];
     for (;;) {
@@ -43,7 +45,7 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t limit) {
       }
       file.bytes.append(buffer, static_cast<std::size_t>(n));
       if (file.bytes.size() > limit) {
-        file.error = "larger than " + std::to_string(limit) + " bytes";
+        file.error = too_large;
         break;
       }
     }

@@ -1,6 +1,7 @@
-// Reads a small text file the user chose, whole. Only a regular file is
-// read (a FIFO or a device would block or never end), and only up to a
-// limit, so a wrong choice is refused instead of filling memory.
+// Reads a small text file the user chose, whole, and only up to a limit, so
+// a wrong choice is refused instead of filling memory. Only a regular file
+// is read, unless streams are asked for (a command line's FIFO or process
+// substitution): then a FIFO or a device is read to its end or the limit.
 #pragma once
 
 #include <cstddef>
@@ -12,4 +13,6 @@ struct SmallFile {
   std::string error;  // strerror text, or why the file was not read
 };
 
-SmallFile ReadSmallFile(const std::string& path, std::size_t limit);
+enum class TFileKinds { RegularOnly, Streams };
+
+SmallFile ReadSmallFile(const std::string& path, std::size_t limit, TFileKinds kinds = TFileKinds::RegularOnly);

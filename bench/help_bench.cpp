@@ -1,8 +1,9 @@
 // The help engine under load, timed: opening help files of 8 MB in the
-// shapes that once made reading quadratic, a flood of silent connections
-// then a request, 10,000 requests in a row, and viewers started together.
+// shapes that once made reading quadratic, 検索 on files at the limits, a
+// flood of silent connections then a request, 10,000 requests in a row, and
+// viewers started together.
 //
-//   vk_help_bench [files|flood|requests|together]...   (default: all)
+//   vk_help_bench [files|search|flood|requests|together]...   (default: all)
 //
 // Runs offscreen in a private runtime folder; the viewer is the vkhelp next
 // to this program's build (VK_PROGRAM_DIR).
@@ -25,8 +26,10 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 
 #include "help/help_file.h"
@@ -44,12 +47,13 @@ double Seconds(const std::function<void()>& body) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Repeats `piece` after `head` up to just under the size limit.
+// Repeats `piece` after `head` up to just under the size limit, or until
+// it gives nothing.
 std::string Fill(const std::string& head, const std::function<std::string(std::size_t)>& piece) {
   std::string text = head;
   for (std::size_t i = 0;; ++i) {
     const std::string next = piece(i);
-    if (text.size() + next.size() > kMaxHelpFileBytes) break;
+    if (next.empty() || text.size() + next.size() > kMaxHelpFileBytes) break;
     text += next;
   }
   return text;
@@ -98,6 +102,70 @@ void Files(const fs::path& folder) {
       viewer.Browser()->document()->size();  // forces the layout
     });
     std::printf(" %10zu %9.3f %9.3f\n", topics, read, open);
+    std::fflush(stdout);
+  }
+}
+
+// 検索 on help files at the limits: opening the window, and each keystroke
+// in its two boxes (the time until the list shows the new matches).
+void Search() {
+  struct Shape {
+    const char* name;
+    std::string text;
+  };
+  const std::string contents = "== contents 目次\n";
+  auto numbered = [](const std::function<std::string(std::size_t)>& body) {
+    return Fill("== contents 目次\n", [&](std::size_t i) {
+      return i + 1 >= kMaxHelpTopics ? std::string() : "== t" + std::to_string(i) + " " + body(i);
+    });
+  };
+  const Shape shapes[] = {
+      {"65,535 topics with a title",
+       numbered([](std::size_t i) { return "武装の価格で抽出 " + std::to_string(i) + "\n本文\n"; })},
+      {"65,535 topics, 256-byte titles",
+       numbered([](std::size_t i) { return std::string(250, 'a') + std::to_string(i % 100000) + "\nx\n"; })},
+      {"topics of 30 keywords each", numbered([](std::size_t i) {
+         std::string line = "題" + std::to_string(i) + "\n@ ";
+         for (int k = 0; k < 30; ++k) line += "語" + std::to_string(k) + ";";
+         return line + "\n";
+       })},
+      {"8 MB of keywords in one topic",
+       Fill(contents + "@ ", [](std::size_t i) { return "k" + std::to_string(i % 1000) + "; "; })},
+      {"65,535 topics of long text",
+       numbered([](std::size_t i) { return "題" + std::to_string(i) + "\n" + std::string(100, 'w') + " 価格\n"; })},
+  };
+  std::printf("%-36s %8s %10s %10s\n", "検索 on an 8 MB help file of ...", "open s", "key max ms", "text max ms");
+  for (const Shape& shape : shapes) {
+    std::printf("%-36s", shape.name);
+    std::fflush(stdout);
+    HelpViewer viewer(ParseHelpFile(shape.text));
+    viewer.Handle({HELP_CONTENTS, 0});
+    QCoreApplication::processEvents();
+    const double open = Seconds([&] {
+      viewer.ShowSearch();
+      QCoreApplication::processEvents();
+    });
+    auto* keyword = viewer.SearchWindow()->findChild<QLineEdit*>(QStringLiteral("vk_help_keyword"));
+    auto* words = viewer.SearchWindow()->findChild<QLineEdit*>(QStringLiteral("vk_help_words"));
+    auto slowest = [](QLineEdit* box, const QString& typed) {
+      double worst = 0;
+      for (const QChar c : typed) {
+        worst = std::max(worst, Seconds([&] {
+                           box->insert(QString(c));
+                           QCoreApplication::processEvents();
+                         }));
+      }
+      // Back to an empty box: every line again.
+      for (qsizetype i = 0; i < typed.size(); ++i)
+        worst = std::max(worst, Seconds([&] {
+                           box->backspace();
+                           QCoreApplication::processEvents();
+                         }));
+      return worst;
+    };
+    const double key = slowest(keyword, QStringLiteral("語価格1a"));
+    const double text = slowest(words, QStringLiteral("価格 w"));
+    std::printf(" %8.3f %10.1f %10.1f\n", open, key * 1000, text * 1000);
     std::fflush(stdout);
   }
 }
@@ -234,10 +302,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   std::vector<std::string> parts(argv + 1, argv + argc);
-  if (parts.empty()) parts = {"files", "flood", "requests", "together"};
+  if (parts.empty()) parts = {"files", "search", "flood", "requests", "together"};
   for (const std::string& part : parts) {
     std::printf("== %s\n", part.c_str());
     if (part == "files") Files(pattern);
+    if (part == "search") Search();
     if (part == "flood") Flood();
     if (part == "requests") Requests();
     if (part == "together") {

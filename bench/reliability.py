@@ -3,8 +3,10 @@
 
     reliability.py BUILD kills [ROUNDS]   vkcat build and the viewer's exit,
                                           each killed ROUNDS times (500)
-    reliability.py BUILD figures          a start and an exit with a 64 MB
-                                          velko.ini of empty lines; vkcat dump
+    reliability.py BUILD figures          a start and an exit with velko.ini
+                                          files of every shape that once cost
+                                          time or memory per line (to 64 MB),
+                                          and with huge placements; vkcat dump
                                           of a 1 GB sparse file
 
 Every run works in a fresh temporary folder. The viewer runs offscreen.
@@ -197,25 +199,81 @@ def under_time(work, cmd, **kw):
     return Program, peak
 
 
+# velko.ini shapes that once cost time or memory per line: a header and the
+# lines repeated to just under the 64 MB limit.
+SETTINGS_SHAPES = (
+    ("a velko.ini of the windows' places only", None, None),
+    ("64 MB of empty lines", "", "\n"),
+    ("64 MB of [a] lines", "", "[a]\n"),
+    ("[Window] then 64 MB of = lines", "[Window]\n", "=\n"),
+    ("64 MB of sections all named apart", "", None),
+    ("[Window] then 64 MB of keys all named apart", "[Window]\n", None),
+)
+
+
+# The catalog windows' places, at the end of every shape so that reading
+# them takes the whole file: the start-up probe waits for the list's first
+# paint, which a list of no size never has.
+PLACES = "EdRect=300 0 290 320\nLsRect=0 0 300 320\n"
+
+
+def write_shape(path, head, line, apart):
+    limit = 64_000_000
+    with open(path, "w") as f:
+        f.write(head)
+        size = len(head)
+        if line is not None:
+            block = line * (1_000_000 // len(line))
+            while size + len(block) <= limit:
+                f.write(block)
+                size += len(block)
+        else:
+            n = 0
+            while size < limit - 64:
+                chunk = "".join((f"[s{n + i}]\n" if apart == "sections" else f"k{n + i}=1\n") for i in range(100_000))
+                f.write(chunk)
+                size += len(chunk)
+                n += 100_000
+        f.write(PLACES if head.startswith("[Window]") else "[Window]\n" + PLACES)
+
+
+HUGE_PLACEMENTS = ("[Window]\nRect=0 0 32767 32767\nEdRect=0 0 32767 32767\nLsRect=0 0 32767 32767\n"
+                   "[Extras]\nChart=1\nChartRect=0 0 32767 32767\nCompare=1\nCompareRect=0 0 32767 32767\n")
+
+
+def time_to_list(data, env):
+    """From exec to the first paint of the list, by the start-up probe."""
+    probe = os.path.join(build, "bench", "velko_startup")
+    start = time.time_ns()
+    run = subprocess.run([probe], cwd=data, env=dict(env, VK_STARTUP_PROBE="1"), stderr=subprocess.PIPE,
+                         stdout=subprocess.DEVNULL, text=True, timeout=120)
+    for line in run.stderr.splitlines():
+        if line.startswith("ready "):
+            return (int(line.split()[1]) - start) / 1e9
+    sys.exit("the probe never saw the list:\n" + run.stderr[-500:])
+
+
 def figures(work):
     _, ini, data, env = viewer_folders(work)
-    for label, size in (("no velko.ini", None), ("64 MB velko.ini of empty lines", 64_000_000)):
-        if size is None:
-            if os.path.exists(ini):
-                os.unlink(ini)
-        else:
+    for label, head, line in SETTINGS_SHAPES + (("every placement 32767 x 32767, the chart open", HUGE_PLACEMENTS, ""),):
+        if head is None:
             with open(ini, "w") as f:
-                for _ in range(size // 1_000_000):
-                    f.write("\n" * 1_000_000)
-        start = time.monotonic()
+                f.write("[Window]\n" + PLACES)
+        elif line == "":
+            with open(ini, "w") as f:
+                f.write(head)
+        else:
+            write_shape(ini, head, line, "sections" if "sections" in label else "keys")
+        up = time_to_list(data, env)
+        # The exit: signalled once the window has surely been up a while.
         program, peak = under_time(work, [velko], cwd=data, env=env, stderr=subprocess.DEVNULL)
         wait_until_listening(program)
-        up = time.monotonic() - start
+        time.sleep(up * 2 + 0.3)
         stop = time.monotonic()
         os.kill(program.pid, signal.SIGTERM)
         mb = peak()
         down = time.monotonic() - stop
-        print(f"viewer with {label}: up in {up * 1000:.0f} ms, exit with its writes "
+        print(f"viewer with {label}: list shown in {up * 1000:.0f} ms, exit with its writes "
               f"{down * 1000:.0f} ms, peak resident {mb:.0f} MB")
     sparse = os.path.join(work, "sparse.dat")
     with open(sparse, "wb") as f:

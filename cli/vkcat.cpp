@@ -6,13 +6,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string_view>
 
 #include "base/atomic_file.h"
 #include "base/licence.h"
 #include "base/sjis.h"
-#include "cli/terminal_text.h"
+#include "base/small_file.h"
+#include "base/terminal_text.h"
 #include "cli/tsv.h"
 #include "data/catalog_diff.h"
 #include "data/reader.h"
@@ -107,37 +109,38 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kWrongCall = 2;
 
+// Where a command writes: `text` is for a person (UTF-8, control characters
+// shown as escapes, as every message is), `exact` for the bytes of a file
+// the viewer writes (the saved lists with --sjis, the tables, the SVG),
+// which a terminal never sees raw by accident: their texts are made safe
+// where they are made.
+struct TOutput {
+  std::ostream& text;
+  std::ostream& exact;
+};
+
 int WrongCall(std::ostream& err) {
   err << kUsage;
   return kWrongCall;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::ostream& err) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
+// A TSV of a data file far larger than the viewer could hold is still a
+// few megabytes; past this, the input is not one (/dev/zero, say).
+constexpr std::size_t kTsvLimit = 64u << 20;
+
+// The whole file, regular or a stream, up to `limit` bytes.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit, std::ostream& err) {
+  SmallFile file = ReadSmallFile(path, limit, TFileKinds::Streams);
+  if (!file.ok) {
+    err << "vkcat: cannot read " << path << ": " << file.error << "\n";
     return std::nullopt;
   }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
-      close(fd);
-      return std::nullopt;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return bytes;
+  return std::move(file.bytes);
 }
 
 // Streams, so a file of any size, a device or a FIFO dumps in constant
 // memory, as cat would read it.
-int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Dump(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   if (args.size() != 1) return WrongCall(err);
   const std::string& path = args[0];
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -145,7 +148,7 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
     return kFailed;
   }
-  out << DumpHeader();
+  out.text << DumpHeader();
   std::string buffer(kRecordSize * 1024, '\0');
   std::size_t held = 0;  // bytes of a record not yet whole, at the buffer's start
   std::size_t number = 0;
@@ -168,20 +171,20 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     held -= whole;
     for (const std::string& note : notes) err << "vkcat dump: " << path << ": " << note << "\n";
     notes.clear();
-    out << tsv;
+    out.text << tsv;
     tsv.clear();
-    if (!out) break;  // the caller sees the failed stream
+    if (!out.text) break;  // the caller sees the failed stream
   }
   close(fd);
   if (held > 0) err << "vkcat dump: " << path << ": " << TrailingPieceNote(held, number) << "\n";
   return kDone;
 }
 
-int Build(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int Build(const std::vector<std::string>& args, TOutput, std::ostream& err) {
   if (args.size() != 2) return WrongCall(err);
   const std::string& tsv_path = args[0];
   const std::string& out_path = args[1];
-  const auto text = ReadWholeFile(tsv_path, err);
+  const auto text = ReadWholeFile(tsv_path, kTsvLimit, err);
   if (!text) return kFailed;
   const TsvParseResult parsed = ParseWeaponTsv(*text);
   if (parsed.error) {
@@ -201,7 +204,7 @@ int Build(const std::vector<std::string>& args, std::ostream&, std::ostream& err
   return kDone;
 }
 
-// Shift-JIS with CR LF to UTF-8 with LF, control characters shown.
+// Shift-JIS with CR LF to UTF-8 with LF, for the text output.
 std::string ForTerminal(std::string_view sjis) {
   const std::string utf8 = DecodeSjis(sjis);
   std::string out;
@@ -210,7 +213,7 @@ std::string ForTerminal(std::string_view sjis) {
     if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
     out += utf8[i];
   }
-  return VisibleText(out);
+  return out;
 }
 
 // The steps of a call in the order given: runs of step words, and chain
@@ -247,7 +250,8 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
       return kWrongCall;
     }
     const std::string& chain_path = words[++i];
-    const auto text = ReadWholeFile(chain_path, err);
+    // Bounded as the viewer bounds it, from a FIFO or a device as well.
+    const auto text = ReadWholeFile(chain_path, kChainFileLimit, err);
     if (!text) return kFailed;
     StepSegment segment{ReadStepLines(*text), true, chain_path};
     if (segment.parsed.error) {
@@ -294,7 +298,7 @@ std::optional<int> LoadAndRun(std::string_view command, const std::string& path,
 
 enum class Listing { Names, Details };
 
-int PrintListing(Listing listing, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int PrintListing(Listing listing, const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   const std::string_view command = listing == Listing::Names ? "list" : "details";
   bool sjis = false, show_key = false;
   std::vector<std::string> rest;
@@ -317,27 +321,30 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, std::ost
   if (show_key) {
     const TListKey* key = CurrentListKey();
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      out << DecodeSjis(lines[k]);
-      if (key) out << '\t' << key->values[LineRecord[k]];
-      out << '\n';
+      out.text << DecodeSjis(lines[k]);
+      if (key) out.text << '\t' << key->values[LineRecord[k]];
+      out.text << '\n';
     }
     return kDone;
   }
   const std::string bytes =
       listing == Listing::Names ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
-  out << (sjis ? bytes : ForTerminal(bytes));
+  if (sjis)
+    out.exact << bytes;
+  else
+    out.text << ForTerminal(bytes);
   return kDone;
 }
 
-int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int List(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   return PrintListing(Listing::Names, args, out, err);
 }
 
-int Details(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Details(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   return PrintListing(Listing::Details, args, out, err);
 }
 
-int Table(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Table(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   TableFormat format = TableFormat::Tsv;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -361,7 +368,7 @@ int Table(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     err << "vkcat table: " << file.error << "\n";
     return kFailed;
   }
-  out << file.bytes;
+  out.exact << file.bytes;
   return kDone;
 }
 
@@ -382,7 +389,7 @@ std::optional<int16_t> NamedWeapon(const std::string& typed, std::ostream& err) 
   return std::nullopt;
 }
 
-int Compare(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Compare(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   bool sjis = false;
   int16_t mode = 0;
   TDistanceRange range{0, kDistances - 1};
@@ -435,11 +442,14 @@ int Compare(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     records.push_back(*record);
   }
   const std::string text = ComparisonText(BuildComparison(records, range));
-  out << (sjis ? text : ForTerminal(text));
+  if (sjis)
+    out.exact << text;
+  else
+    out.text << ForTerminal(text);
   return kDone;
 }
 
-int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Profile(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   bool svg = false, drawing = false;  // drawing: an option that only the SVG has
   int width = kChartWidth, height = kChartHeight;
   std::size_t weapons = kMaxCompared;
@@ -456,8 +466,9 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     } else if (args[i] == "--size") {
       // As the chart window's size, so its saved SVG can be made again here.
       const std::size_t x = value.find('x');
-      const auto w = ReadWholeNumber(value.substr(0, x), 1, 10000);
-      const auto h = x == std::string_view::npos ? std::nullopt : ReadWholeNumber(value.substr(x + 1), 1, 10000);
+      const auto w = ReadWholeNumber(value.substr(0, x), 1, kMaxChartSide);
+      const auto h =
+          x == std::string_view::npos ? std::nullopt : ReadWholeNumber(value.substr(x + 1), 1, kMaxChartSide);
       if (!w || !h) {
         err << "vkcat profile: --size takes WIDTHxHEIGHT in pixels, 1..10000 each\n";
         return kWrongCall;
@@ -496,15 +507,15 @@ int Profile(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const TSelectionRing& ring = SelectionRing;
   const std::span<const int16_t> selection(ring.Slot[ring.Current], ring.SlotCount[ring.Current]);
   if (svg)
-    out << RangeChartSvg(
+    out.exact << RangeChartSvg(
         DrawRangeChart(ChartSeries(selection.first(std::min(selection.size(), weapons))), width, height, view));
   else
-    out << ProfileTsv(selection);
+    out.text << ProfileTsv(selection);
   return kDone;
 }
 
 // As diff(1): 0 the same, 1 different, 2 trouble.
-int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Diff(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   constexpr int kDiffer = 1, kTrouble = 2;
   TDiffFormat format = TDiffFormat::Text;
   std::vector<std::string> files;
@@ -537,11 +548,12 @@ int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (!outcome.notice.empty()) err << "vkcat diff: " << which << DecodeSjis(outcome.notice) << "\n";
   }
   const TCatalogDiff diff = DiffCatalogs(catalogs[0], catalogs[1]);
-  out << DiffReport(diff, catalogs[0], catalogs[1], format);
+  // Every format is text for a person's terminal as much as for a program.
+  out.text << DiffReport(diff, catalogs[0], catalogs[1], format);
   return diff.Same() ? kDone : kDiffer;
 }
 
-using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+using CommandFunction = int (*)(const std::vector<std::string>&, TOutput, std::ostream&);
 
 struct Command {
   std::string_view name;
@@ -556,23 +568,74 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostream& terminal_err) {
-  // Messages quote file names, TSV cells and weapon names: what is in them
-  // must not reach the terminal as commands.
-  TVisibleStreamBuf visible(terminal_err);
-  std::ostream err(&visible);
+  // Messages quote file names, TSV cells and weapon names, and the text
+  // output weapon names: what is in them must not reach the terminal as
+  // commands.
+  TVisibleStreamBuf visible_err(terminal_err), visible_out(out);
+  std::ostream err(&visible_err), text(&visible_out);
+  const TOutput output{text, out};
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << kUsage;
+    text << kUsage;
     return kDone;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << "vkcat " << VK_VERSION << "\n" << kCopyrightLine << "\n" << kLicenceLines;
+    text << "vkcat " << VK_VERSION << "\n" << kCopyrightLine << "\n" << kLicenceLines;
     return kDone;
   }
   if (args.empty()) return WrongCall(err);
   for (const Command& command : kCommands) {
     if (args[0] == command.name) {
-      return command.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+      return command.run(std::vector<std::string>(args.begin() + 1, args.end()), output, err);
     }
   }
   return WrongCall(err);
+}
+
+namespace {
+
+// Standard output written with write(2), so that a failure keeps its reason.
+class TFdOutBuf : public std::streambuf {
+ public:
+  explicit TFdOutBuf(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+  ~TFdOutBuf() override { sync(); }
+  int Error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (sync() != 0) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    const char* p = pbase();
+    while (p < pptr() && !error_) {
+      const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0)
+        error_ = errno;
+      else
+        p += n;
+    }
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return error_ ? -1 : 0;
+  }
+
+ private:
+  int fd_;
+  int error_ = 0;
+  char buffer_[65536];
+};
+
+}  // namespace
+
+int VkcatMain(int argc, char** argv) {
+  TFdOutBuf stdout_buffer(STDOUT_FILENO);
+  std::ostream out(&stdout_buffer);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int status = RunVkcat(args, out, std::cerr);
+  out.flush();
+  if (stdout_buffer.Error() == 0) return status;
+  TVisibleStreamBuf visible(std::cerr);
+  std::ostream(&visible) << "vkcat: write error: " << std::strerror(stdout_buffer.Error()) << "\n";
+  return kFailed;
 }

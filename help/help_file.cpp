@@ -1,7 +1,10 @@
 #include "help/help_file.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "base/search_fold.h"
 
@@ -153,6 +156,7 @@ HelpFile ParseHelpFile(std::string_view text) {
   bool paragraph_cut = false;  // it reached the limit; the rest is dropped
   std::size_t line_number = 0;
   std::size_t untold_errors = 0;
+  std::size_t keywords = 0;  // in the whole file
 
   auto error = [&](const std::string& what) {
     if (file.errors.size() < kMaxHelpErrors)
@@ -233,6 +237,12 @@ HelpFile ParseHelpFile(std::string_view text) {
       auto keep = [&](std::string_view word) {
         word = TrimBlanks(word);
         if (word.empty() || topic_bytes + word.size() > kMaxHelpTopicBytes) return;
+        if (keywords == kMaxHelpKeywords) {
+          error("more than " + std::to_string(kMaxHelpKeywords) + " keywords; the rest are ignored");
+          ++keywords;
+        }
+        if (keywords > kMaxHelpKeywords) return;
+        ++keywords;
         topic->keywords.emplace_back(CutAt(word, kMaxHelpTitleBytes));
         topic_bytes += word.size();
       };
@@ -328,7 +338,10 @@ std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file) {
   return index;
 }
 
-std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query) {
+namespace {
+
+// The words of a query: split at blanks, a full-width blank among them.
+std::vector<std::string> QueryWords(std::string_view query) {
   std::vector<std::string> words;
   const std::string folded = FoldForSearch(query);
   std::string_view rest = folded;
@@ -341,23 +354,76 @@ std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_vie
     words.emplace_back(rest.substr(0, end));
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
   }
-  std::vector<const HelpTopic*> found;
-  if (words.empty()) return found;
-  for (const HelpTopic& topic : file.topics) {
-    const std::string text = SearchableText(file, topic);
-    if (std::all_of(words.begin(), words.end(),
-                    [&](const std::string& w) { return text.find(w) != std::string::npos; }))
-      found.push_back(&topic);
+  return words;
+}
+
+// The pieces of `text` (pieces begin at `starts`) that hold `word`, in
+// order: one pass of memmem over the whole text.
+std::vector<std::size_t> PiecesHolding(const std::string& text, const std::vector<std::size_t>& starts,
+                                       std::string_view word) {
+  std::vector<std::size_t> found;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const void* hit = memmem(text.data() + at, text.size() - at, word.data(), word.size());
+    if (!hit) break;
+    const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    const std::size_t piece =
+        static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    found.push_back(piece);
+    at = piece + 1 < starts.size() ? starts[piece + 1] : text.size();
   }
   return found;
 }
 
-std::vector<HelpIndexEntry> NarrowIndex(const std::vector<HelpIndexEntry>& index, std::string_view typed) {
-  std::string wanted = FoldForSearch(typed);
-  wanted.erase(0, wanted.find_first_not_of(" \t\r\n"));
-  wanted.erase(wanted.find_last_not_of(" \t\r\n") + 1);
-  std::vector<HelpIndexEntry> kept;
-  for (const HelpIndexEntry& entry : index)
-    if (FoldForSearch(entry.text).find(wanted) != std::string::npos) kept.push_back(entry);
-  return kept;
+}  // namespace
+
+THelpSearch::THelpSearch(const HelpFile& file) : index_(KeywordIndex(file)) {
+  for (const HelpIndexEntry& entry : index_) {
+    index_starts_.push_back(index_text_.size());
+    index_text_ += FoldForSearch(entry.text);
+    index_text_ += '\n';
+  }
+  for (const HelpTopic& topic : file.topics) {
+    topic_starts_.push_back(topic_text_.size());
+    topic_text_ += SearchableText(file, topic);
+    topic_text_ += '\0';
+  }
+}
+
+std::vector<std::size_t> THelpSearch::IndexLines(std::string_view typed) const {
+  const std::string folded = FoldForSearch(typed);
+  const std::string_view wanted = TrimBlanks(folded);
+  if (wanted.empty()) {
+    std::vector<std::size_t> all(index_.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return all;
+  }
+  // A line never holds a line end.
+  if (wanted.find('\n') != std::string::npos) return {};
+  return PiecesHolding(index_text_, index_starts_, wanted);
+}
+
+std::vector<std::size_t> THelpSearch::Topics(std::string_view query) const {
+  std::vector<std::size_t> found;
+  bool first = true;
+  for (const std::string& word : QueryWords(query)) {
+    if (word.find('\0') != std::string::npos) return {};
+    std::vector<std::size_t> holding = PiecesHolding(topic_text_, topic_starts_, word);
+    if (first) {
+      found = std::move(holding);
+      first = false;
+    } else {
+      std::vector<std::size_t> both;
+      std::set_intersection(found.begin(), found.end(), holding.begin(), holding.end(), std::back_inserter(both));
+      found = std::move(both);
+    }
+    if (found.empty()) break;
+  }
+  return found;
+}
+
+std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query) {
+  std::vector<const HelpTopic*> found;
+  for (std::size_t topic : THelpSearch(file).Topics(query)) found.push_back(&file.topics[topic]);
+  return found;
 }

@@ -21,6 +21,7 @@ inline constexpr std::size_t kMaxHelpBlockBytes = 16u << 10;   // longer text is
 inline constexpr std::size_t kMaxHelpTitleBytes = 256;         // longer titles are cut
 inline constexpr std::size_t kMaxHelpTopicBlocks = 1000;       // a topic's further blocks are dropped,
 inline constexpr std::size_t kMaxHelpTopicBytes = 128u << 10;  // and those past this much text; … marks it
+inline constexpr std::size_t kMaxHelpKeywords = 65536;         // in the file; further ones are ignored
 
 // A run of text inside a block; a link names the key of another topic.
 struct HelpSpan {
@@ -84,12 +85,32 @@ struct HelpIndexEntry {
 // that leads to several topics is listed once for each).
 std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file);
 
-// The index lines that hold the typed text, folded as the search folds it;
-// a blank text keeps every line.
-std::vector<HelpIndexEntry> NarrowIndex(const std::vector<HelpIndexEntry>& index, std::string_view typed);
-
 // The topics whose title, keywords or text hold every word of `query`
 // (words split at blanks of either width), in file order. Texts and words
 // are compared folded (base/search_fold.h): ｿｰﾄ finds ソート, SHIFT finds
 // Shift. An empty query finds nothing.
 std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query);
+
+// What 検索 looks through, made once for a file: the keyword index and
+// every topic's text, folded as a search compares them and laid end to end,
+// so that a keystroke costs one pass over at most the file's size, however
+// many lines or topics it holds.
+class THelpSearch {
+ public:
+  explicit THelpSearch(const HelpFile& file);
+
+  const std::vector<HelpIndexEntry>& Index() const { return index_; }
+  // The lines of the index that hold `typed` (its blanks around it aside,
+  // both folded as SearchTopics folds), in index order: every line for
+  // nothing typed.
+  std::vector<std::size_t> IndexLines(std::string_view typed) const;
+  // The topics, by their place in the file, as SearchTopics finds them.
+  std::vector<std::size_t> Topics(std::string_view query) const;
+
+ private:
+  std::vector<HelpIndexEntry> index_;
+  std::string index_text_;  // each line folded, ended by '\n'
+  std::vector<std::size_t> index_starts_;
+  std::string topic_text_;  // each topic's text folded, ended by '\0'
+  std::vector<std::size_t> topic_starts_;
+};

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include <QElapsedTimer>
 
@@ -258,4 +260,22 @@ void HelpServer::Drop(std::size_t index) {
 void HelpServer::Sweep() {
   // Oldest first: the expired ones lead.
   while (!connections_.empty() && connections_.front()->age.hasExpired(kRequestTimeoutMs)) Drop(0);
+}
+
+std::optional<HelpListener> ElectOrForward(const HelpRequest& request, const ProcessHandle& client) {
+  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  // An abstract name's winner listens the moment it binds; a lock's winner
+  // first starts, and may be closing.
+  const auto deadline =
+      std::chrono::steady_clock::now() + (endpoint.Abstract() ? std::chrono::seconds(1) : std::chrono::seconds(5));
+  HelpListener listener;
+  do {
+    listener = ElectHelpViewer(endpoint);
+    if (listener.outcome != HelpListener::Outcome::OtherViewer) return listener;
+    if (SendHelpRequest(request, client.Fd())) return std::nullopt;
+    if (HelpEndpointTakenByAnotherUser(endpoint)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  listener.outcome = HelpListener::Outcome::Failed;
+  return listener;  // still useful on its own, just not remote-controlled
 }

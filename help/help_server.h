@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QObject>
@@ -98,3 +99,10 @@ class HelpServer : public QObject {
   std::size_t capacity_;
   std::vector<std::unique_ptr<Connection>> connections_;  // oldest first
 };
+
+// Either this process becomes the one viewer, or the request goes to the one
+// that is (nothing returned then). The winner may not listen yet, or may be
+// closing: this tries for a few seconds (a second for an abstract name). A
+// name another user holds never answers, so then, at once, the listener
+// comes back unelected: a viewer of its own, without remote control.
+std::optional<HelpListener> ElectOrForward(const HelpRequest& request, const ProcessHandle& client);

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <functional>
 
+#include <QAbstractListModel>
 #include <QAction>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QUrl>
@@ -57,7 +60,6 @@ HelpViewer::HelpViewer(HelpFile file, QString loadError, QWidget* parent)
   forward_->setShortcuts({QKeySequence::mnemonic(forward_->text()), QKeySequence(QKeySequence::Forward)});
 
   resize(640, 520);
-  index_ = KeywordIndex(file_);
   Render();
 }
 
@@ -79,6 +81,21 @@ void HelpViewer::Handle(const HelpRequest& request) {
       return;
   }
   BringToFront();
+}
+
+void HelpViewer::SetNotice(const QString& text) {
+  auto* label = findChild<QLabel*>(QStringLiteral("vk_help_notice"));
+  if (!label) {
+    label = new QLabel(statusBar());
+    label->setObjectName(QStringLiteral("vk_help_notice"));
+    statusBar()->addWidget(label, 1);
+  }
+  label->setText(text);
+}
+
+QString HelpViewer::Notice() const {
+  const auto* label = findChild<QLabel*>(QStringLiteral("vk_help_notice"));
+  return label ? label->text() : QString();
 }
 
 void HelpViewer::ShowKey(const std::string& key) { Go(key); }
@@ -142,6 +159,33 @@ QString HelpViewer::PageTitle(const std::string& page) const {
   return QStringLiteral("トピックが見つかりません");
 }
 
+// The lines a 検索 list shows: the rows of a match, each made into its text
+// and the topic it opens only when the view asks for it.
+class TSearchList : public QAbstractListModel {
+ public:
+  using Line = std::function<std::pair<QString, QString>(std::size_t)>;  // text, topic key
+  TSearchList(Line line, QObject* parent) : QAbstractListModel(parent), line_(std::move(line)) {}
+
+  void Show(std::vector<std::size_t> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
+    if (role != Qt::DisplayRole && role != Qt::UserRole) return {};
+    const auto [text, key] = line_(rows_[static_cast<std::size_t>(index.row())]);
+    return role == Qt::DisplayRole ? text : key;
+  }
+
+ private:
+  Line line_;
+  std::vector<std::size_t> rows_;
+};
+
 namespace {
 // Enter in the box chooses the list's current line.
 class EnterChooses : public QObject {
@@ -161,49 +205,78 @@ class EnterChooses : public QObject {
 
 // A box above a list: typing narrows the list, the arrow keys walk it from
 // the box, and Enter in either opens the current line.
-QWidget* BoxOverList(const QString& label, QLineEdit*& box, QListWidget*& list, std::function<void()> choose) {
+QWidget* BoxOverList(const QString& label, QLineEdit*& box, QListView*& list, TSearchList* rows,
+                     std::function<void()> choose) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   auto* caption = new QLabel(label, page);
   box = new QLineEdit(page);
   caption->setBuddy(box);
-  list = new QListWidget(page);
+  list = new QListView(page);
+  // Every line one text high: a list of a hundred thousand lines lays out
+  // at once.
+  list->setUniformItemSizes(true);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setModel(rows);
   layout->addWidget(caption);
   layout->addWidget(box);
   layout->addWidget(list);
-  QListWidget* walked = list;
+  QListView* walked = list;
   box->installEventFilter(new EnterChooses(box, choose));
   list->installEventFilter(new EnterChooses(list, choose));
-  QObject::connect(list, &QListWidget::itemActivated, list, [choose] { choose(); });
+  QObject::connect(list, &QListView::activated, list, [choose] { choose(); });
   // Up and Down in the box move through the list.
   struct Walk : QObject {
-    QListWidget* List;
-    explicit Walk(QListWidget* l, QObject* parent) : QObject(parent), List(l) {}
+    QListView* List;
+    explicit Walk(QListView* l, QObject* parent) : QObject(parent), List(l) {}
     bool eventFilter(QObject*, QEvent* e) override {
       if (e->type() != QEvent::KeyPress) return false;
       const int key = static_cast<QKeyEvent*>(e)->key();
       if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
-      const int row = std::clamp(List->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0, List->count() - 1);
-      if (List->count()) List->setCurrentRow(row);
+      const int count = List->model()->rowCount();
+      const int row = std::clamp(List->currentIndex().row() + (key == Qt::Key_Down ? 1 : -1), 0, count - 1);
+      if (count) List->setCurrentIndex(List->model()->index(row, 0));
       return true;
     }
   };
   box->installEventFilter(new Walk(walked, box));
   return page;
 }
+
+void ShowRows(QListView* list, TSearchList* rows, std::vector<std::size_t> found) {
+  rows->Show(std::move(found));
+  if (rows->rowCount() > 0) list->setCurrentIndex(rows->index(0, 0));
+}
 }  // namespace
 
 void HelpViewer::BuildSearch() {
+  search_data_ = std::make_unique<THelpSearch>(file_);
+  index_rows_ = new TSearchList(
+      [this](std::size_t line) {
+        const HelpIndexEntry& entry = search_data_->Index()[line];
+        const HelpTopic* topic = file_.Find(entry.key);
+        QString text = QString::fromStdString(entry.text);
+        // Where two topics share a word, each says which it is.
+        if (topic && entry.text != topic->title) text += QStringLiteral(" － ") + QString::fromStdString(topic->title);
+        return std::pair(text, QString::fromStdString(entry.key));
+      },
+      this);
+  result_rows_ = new TSearchList(
+      [this](std::size_t topic) {
+        return std::pair(QString::fromStdString(file_.topics[topic].title),
+                         QString::fromStdString(file_.topics[topic].key));
+      },
+      this);
   search_ = new QDialog(this);
   search_->setObjectName(QStringLiteral("vk_help_search"));
   search_->setWindowTitle(QStringLiteral("検索"));
   auto* tabs = new QTabWidget(search_);
-  tabs->addTab(BoxOverList(QStringLiteral("キーワード(&K):"), keyword_, index_list_,
+  tabs->addTab(BoxOverList(QStringLiteral("キーワード(&K):"), keyword_, index_list_, index_rows_,
                            [this] { OpenFromList(index_list_, search_); }),
                QStringLiteral("キーワード"));
-  tabs->addTab(
-      BoxOverList(QStringLiteral("検索する語句(&W):"), words_, results_, [this] { OpenFromList(results_, search_); }),
-      QStringLiteral("全文検索"));
+  tabs->addTab(BoxOverList(QStringLiteral("検索する語句(&W):"), words_, results_, result_rows_,
+                           [this] { OpenFromList(results_, search_); }),
+               QStringLiteral("全文検索"));
   auto* layout = new QVBoxLayout(search_);
   layout->addWidget(tabs);
   keyword_->setObjectName(QStringLiteral("vk_help_keyword"));
@@ -218,31 +291,17 @@ void HelpViewer::BuildSearch() {
 }
 
 void HelpViewer::FillIndex(const QString& typed) {
-  index_list_->clear();
-  for (const HelpIndexEntry& entry : NarrowIndex(index_, typed.toStdString())) {
-    const QString text = QString::fromStdString(entry.text);
-    auto* item = new QListWidgetItem(text, index_list_);
-    item->setData(Qt::UserRole, QString::fromStdString(entry.key));
-    // Where two topics share a word, each says which it is.
-    if (entry.text != file_.Find(entry.key)->title)
-      item->setText(text + QStringLiteral(" － ") + QString::fromStdString(file_.Find(entry.key)->title));
-  }
-  index_list_->setCurrentRow(0);
+  ShowRows(index_list_, index_rows_, search_data_->IndexLines(typed.toStdString()));
 }
 
 void HelpViewer::FillResults(const QString& words) {
-  results_->clear();
-  for (const HelpTopic* topic : SearchTopics(file_, words.toStdString())) {
-    auto* item = new QListWidgetItem(QString::fromStdString(topic->title), results_);
-    item->setData(Qt::UserRole, QString::fromStdString(topic->key));
-  }
-  results_->setCurrentRow(0);
+  ShowRows(results_, result_rows_, search_data_->Topics(words.toStdString()));
 }
 
-void HelpViewer::OpenFromList(QListWidget* list, QDialog* window) {
-  const QListWidgetItem* item = list->currentItem();
-  if (!item) return;
-  const std::string page = item->data(Qt::UserRole).toString().toStdString();
+void HelpViewer::OpenFromList(QAbstractItemView* list, QDialog* window) {
+  const QModelIndex current = list->currentIndex();
+  if (!current.isValid()) return;
+  const std::string page = current.data(Qt::UserRole).toString().toStdString();
   window->hide();
   Go(page);
   BringToFront();

@@ -2,6 +2,7 @@
 // for topics.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,13 @@
 #include "help/help_file.h"
 #include "platform/help.h"
 
+class QAbstractItemView;
 class QAction;
 class QDialog;
 class QLineEdit;
+class QListView;
 class QListWidget;
+class TSearchList;
 
 // Shows only what the help file holds: no images, no other files, no web.
 class HelpBrowser : public QTextBrowser {
@@ -31,6 +35,9 @@ class HelpViewer : public QMainWindow {
 
   // Carries out one request from the program. HELP_QUIT closes the window.
   void Handle(const HelpRequest& request);
+  // A line of its own at the foot of the window, for as long as it runs.
+  void SetNotice(const QString& text);
+  QString Notice() const;
 
   void ShowKey(const std::string& key);
   void ShowContext(uint32_t context);
@@ -59,7 +66,7 @@ class HelpViewer : public QMainWindow {
   void BuildSearch();
   void FillIndex(const QString& typed);
   void FillResults(const QString& words);
-  void OpenFromList(QListWidget* list, QDialog* window);
+  void OpenFromList(QAbstractItemView* list, QDialog* window);
   QString PageTitle(const std::string& page) const;
 
   HelpFile file_;
@@ -70,12 +77,15 @@ class HelpViewer : public QMainWindow {
   std::vector<std::string> history_{std::string(kContentsKey)};
   std::size_t position_ = 0;
   std::vector<std::string> visited_;
-  std::vector<HelpIndexEntry> index_;
+  // Made when 検索 first opens: a viewer opened for one topic needs none.
+  std::unique_ptr<THelpSearch> search_data_;
   QDialog* search_ = nullptr;
   QLineEdit* keyword_ = nullptr;
-  QListWidget* index_list_ = nullptr;
+  QListView* index_list_ = nullptr;
+  TSearchList* index_rows_ = nullptr;
   QLineEdit* words_ = nullptr;
-  QListWidget* results_ = nullptr;
+  QListView* results_ = nullptr;
+  TSearchList* result_rows_ = nullptr;
   QDialog* history_window_ = nullptr;
   QListWidget* history_list_ = nullptr;
 };

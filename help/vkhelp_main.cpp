@@ -3,11 +3,9 @@
 // By hand, vkhelp --version tells its version and licence without a window.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <thread>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -46,22 +44,6 @@ Arguments ParseArguments(const QStringList& args) {
   return parsed;
 }
 
-// Either this process becomes the one viewer, or the request goes to the one
-// that is (nothing returned then). The winner may not listen yet, or may be
-// closing: try for a few seconds.
-std::optional<HelpListener> ElectOrForward(const HelpRequest& request, const ProcessHandle& client) {
-  const HelpEndpoint endpoint = HelpSocketEndpoint();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  HelpListener listener;
-  do {
-    listener = ElectHelpViewer(endpoint);
-    if (listener.outcome != HelpListener::Outcome::OtherViewer) return listener;
-    if (SendHelpRequest(request, client.Fd())) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return listener;  // still useful on its own, just not remote-controlled
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +65,7 @@ int main(int argc, char** argv) {
   ProcessHandle client = ProcessHandle::Open(args.client);
   const std::optional<HelpListener> listener = ElectOrForward(args.request, client);
   if (!listener) return 0;
+  const bool remote = listener->outcome == HelpListener::Outcome::Elected;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vkhelp"));
@@ -93,6 +76,9 @@ int main(int argc, char** argv) {
   QString error;
   HelpFile file = LoadHelpFile(args.file, &error);
   HelpViewer viewer(std::move(file), error);
+  if (!remote)
+    viewer.SetNotice(QStringLiteral(
+        "リモート操作は無効です：ヘルプの窓口を開けなかったため、プログラムからこの窓を操作できません。"));
   HelpUsers users;
   users.Join(std::move(client));
   HelpServer server(*listener, [&viewer, &users](const HelpRequest& request, ProcessHandle from) {

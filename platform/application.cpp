@@ -35,6 +35,14 @@ TApplication* CurrentApp = nullptr;
 
 // The write end of the pipe a signal handler may use: the only thing it does.
 int SignalPipe = -1;
+// How many end signals came, and whether the close query has written what
+// it writes: a signal handler reads and writes nothing else.
+volatile sig_atomic_t EndSignals = 0;
+volatile sig_atomic_t CloseWritten = 0;
+
+// How long a second end signal waits for the close query to finish before
+// the program ends without it.
+constexpr unsigned kSecondSignalGraceSeconds = 2;
 
 void OnEndSignal(int signo) {
   const int saved = errno;
@@ -43,14 +51,21 @@ void OnEndSignal(int signo) {
     // A full pipe already holds a wake-up, so a failed write loses nothing.
     [[maybe_unused]] const ssize_t written = ::write(SignalPipe, &byte, 1);
   }
+  // A second one (timeout(1) sends its signal twice) lets the writes finish,
+  // but no longer than a moment.
+  EndSignals = EndSignals + 1;
+  if (EndSignals == 2) ::alarm(kSecondSignalGraceSeconds);
   errno = saved;
 }
 
-// While the message loop runs: SIGTERM and SIGHUP (a logout, a service
-// manager, a closed terminal), SIGINT when started from a terminal, and the
-// desktop session's end run the close query's writes, as closing the main
-// window would, before the program goes. A second signal of the same kind
-// while that runs ends the program at once.
+void OnGraceOver(int) { ::_exit(CloseWritten ? 0 : 128 + SIGTERM); }
+
+// From the start to the end of the message loop: SIGTERM and SIGHUP (a
+// logout, a service manager, a closed terminal), SIGINT when started from a
+// terminal, and the desktop session's end run the close query's writes, as
+// closing the main window would, before the program goes; also while a
+// message of the start-up is shown. A second signal while they run lets
+// them finish and ends the program at most two seconds later.
 class TEndRequests {
  public:
   explicit TEndRequests(TApplication& app) {
@@ -67,18 +82,26 @@ class TEndRequests {
     });
     SessionEnd =
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) { app.CanClose(); });
+    EndSignals = 0;
+    CloseWritten = 0;
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
       if (kSignals[i] == SIGINT && !::isatty(STDIN_FILENO)) continue;
       Installed[i] = ::sigaction(kSignals[i], &action, &Old[i]) == 0;
     }
+    struct sigaction grace {};
+    grace.sa_handler = OnGraceOver;
+    sigemptyset(&grace.sa_mask);
+    GraceInstalled = ::sigaction(SIGALRM, &grace, &OldGrace) == 0;
   }
   ~TEndRequests() {
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
       if (Installed[i]) ::sigaction(kSignals[i], &Old[i], nullptr);
+    // A second signal's grace outlives the loop: the program is ending.
+    if (GraceInstalled && EndSignals < 2) ::sigaction(SIGALRM, &OldGrace, nullptr);
     QObject::disconnect(SessionEnd);
     delete Notifier;
     if (Read >= 0) {
@@ -97,6 +120,8 @@ class TEndRequests {
   QMetaObject::Connection SessionEnd;
   struct sigaction Old[std::size(kSignals)]{};
   bool Installed[std::size(kSignals)] = {};
+  struct sigaction OldGrace {};
+  bool GraceInstalled = false;
 };
 
 // What Qt is started with: the program's name, which the window system
@@ -263,15 +288,19 @@ TModule* TApplication::GetModule() const { return Module ? Module : TModule::Pro
 void TApplication::SetMainWindow(TFrameWindow* window) { MainWindow = window; }
 
 int TApplication::Run() {
-  InitInstance();
   int status = 1;
-  if (MainWindow && MainWindow->GetHandle()) {
-    Running = true;
-    {
-      const TEndRequests ends(*this);
+  {
+    const TEndRequests ends(*this);
+    Starting = true;
+    InitInstance();
+    Starting = false;
+    if (Ending) {
+      status = 0;  // asked to end while the start-up showed a message
+    } else if (MainWindow && MainWindow->GetHandle()) {
+      Running = true;
       status = QApplication::exec();
+      Running = false;
     }
-    Running = false;
   }
   if (MainWindow) MainWindow->Destroy();
   return TermInstance(status);
@@ -300,6 +329,10 @@ void TApplication::EndRequested() {
   if (Ending) return;
   Ending = true;
   CanClose();
+  CloseWritten = 1;
+  // During the start-up the loop to end is a message's: every loop ends,
+  // and Run goes no further.
+  if (Starting) QApplication::exit(0);
   Quit(0);
 }
 

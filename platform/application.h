@@ -94,7 +94,8 @@ class TApplication {
   // Ends the message loop with `status` (once the main window has closed).
   void Quit(int status = 0);
   // A signal or the session asked the program to end: the close query runs
-  // (its writes are what the user would lose), then the loop ends.
+  // (its writes are what the user would lose), then the loop ends; during
+  // the start-up, the start goes no further.
   void EndRequested();
 
   int nCmdShow = SW_SHOWNORMAL;
@@ -122,6 +123,7 @@ class TApplication {
   bool KeyDown[256] = {};
   bool Overtype = false;
   bool Running = false;
+  bool Starting = false;  // InitInstance runs
   bool Ending = false;
   bool Toggles[3] = {};   // caps, num, scroll as last seen from key presses
   bool AltAlone = false;  // Alt is down, and no other key has been since

@@ -34,6 +34,7 @@
 #include "platform/mdi.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
+#include "platform/system_metrics.h"
 #include "platform/xpm.h"
 
 namespace {
@@ -201,6 +202,10 @@ void TFrameWindow::PlaceWidget() {
   QWidget* w = GetHandle();
   SetWindowText(Title.c_str());
   if (!IconImage.isNull()) w->setWindowIcon(IconImage);
+  if (w->isWindow()) {
+    const TPlacement held = HeldToScreens({Attr.X, Attr.Y, Attr.W, Attr.H}, false);
+    Attr.X = held.x, Attr.Y = held.y, Attr.W = held.w, Attr.H = held.h;
+  }
   w->move(Attr.X, Attr.Y);
   // A frame given no size gets one of the window system's choosing.
   if (Attr.W > 0 && Attr.H > 0)

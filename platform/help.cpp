@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 #include <QMessageBox>
 #include <QProcess>
 
+#include "base/profile.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
 
@@ -205,7 +209,89 @@ std::optional<HelpRequest> DecodeHelpRequest(const uint8_t* bytes, std::size_t s
 
 namespace {
 
+constexpr std::size_t kSecretChars = 32;
+constexpr const char* kSecretName = "velko-help.key";
+
+bool IsSecret(std::string_view text) {
+  return text.size() == kSecretChars && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The secret in `path`: a file of ours that nobody else may read or write.
+std::optional<std::string> ReadSecret(const std::string& path, int& err) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return std::nullopt;
+  }
+  struct stat st;
+  char text[kSecretChars + 1];
+  ssize_t n = -1;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0)
+    n = read(fd, text, sizeof text);
+  close(fd);
+  err = 0;
+  if (n < 0 || !IsSecret(std::string_view(text, static_cast<std::size_t>(n)))) return std::string();
+  return std::string(text, static_cast<std::size_t>(n));
+}
+
+// Makes the secret whole under a name of its own and then links it in, so
+// that a reader never meets half of one; false when another was first.
+bool MakeSecret(const std::string& folder, const std::string& path) {
+  unsigned char bytes[kSecretChars / 2];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
+  std::string text;
+  for (unsigned char b : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", b);
+    text += hex;
+  }
+  std::string temporary = folder + "/." + kSecretName + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written =
+      fchmod(fd, 0600) == 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  const bool linked = written && link(temporary.c_str(), path.c_str()) == 0;
+  unlink(temporary.c_str());
+  return linked;
+}
+
+// Where this user's secret lives: the private runtime folder, or else the
+// config folder when no one else may write there. Empty: nowhere.
+std::string SecretFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && IsPrivateFolder(runtime))
+    return runtime;
+  const std::string config = ProfilePath(kSecretName);
+  const std::string folder = config.substr(0, config.rfind('/'));
+  mkdir(folder.c_str(), 0700);
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 022) != 0)
+    return {};
+  return folder;
+}
+
+// The user's secret for the help socket's name, made on first use; empty
+// when it cannot be had (a file there that is not ours, a folder others may
+// write).
+std::string HelpSecret() {
+  const std::string folder = SecretFolder();
+  if (folder.empty()) return {};
+  const std::string path = folder + "/" + kSecretName;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int err = 0;
+    if (auto secret = ReadSecret(path, err)) return *secret;
+    if (err != ENOENT) return {};
+    MakeSecret(folder, path);  // one made at the same moment elsewhere is read next time round
+  }
+  return {};
+}
+
+// An abstract name can be taken by anyone: it is made from the user's
+// secret, so no one else can know it in advance. Without a secret it is
+// made from the uid and folder, and a stranger who takes it is met by the
+// peer checks.
 std::string AbstractName(const std::string& folder) {
+  if (const std::string secret = HelpSecret(); !secret.empty()) return std::string(1, '\0') + "velko-help-" + secret;
   uint64_t hash = 14695981039346656037u;  // FNV-1a: a short, stable name per folder
   for (unsigned char c : folder) hash = (hash ^ c) * 1099511628211u;
   char name[64];
@@ -264,6 +350,21 @@ HelpListener ElectHelpViewer(const HelpEndpoint& endpoint) {
   // An abstract name elects by its bind.
   if (endpoint.Abstract() && taken) listener.outcome = HelpListener::Outcome::OtherViewer;
   return listener;
+}
+
+bool HelpEndpointTakenByAnotherUser(const HelpEndpoint& endpoint) {
+  sockaddr_un address;
+  socklen_t length;
+  if (!MakeAddress(endpoint.socket, &address, &length)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 || errno == EAGAIN;
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  const bool stranger = connected && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+                        size == sizeof peer && peer.uid != getuid();
+  close(fd);
+  return stranger;
 }
 
 bool PeerIsCurrentUser(int socketFd) {

@@ -56,9 +56,11 @@ std::optional<HelpRequest> DecodeHelpRequest(const uint8_t* bytes, std::size_t s
 // $XDG_RUNTIME_DIR when that is the user's private folder, else in the
 // shared folder ($TMPDIR or /tmp)/velko-help-UID, made 0700. `socket` is
 // that path, or an abstract name (starting with a NUL byte) where the path
-// is too long for a socket address or the shared folder is not ours. `lock`
-// is the file whose lock elects the one viewer; an abstract name elects by
-// its bind and has none.
+// is too long for a socket address or the shared folder is not ours; the
+// name is made from a secret of the user's (velko-help.key, 0600, in the
+// private runtime folder or else the config folder), so that no one else
+// can take it first. `lock` is the file whose lock elects the one viewer;
+// an abstract name elects by its bind and has none.
 struct HelpEndpoint {
   std::string socket;
   std::string lock;
@@ -87,3 +89,8 @@ HelpListener ElectHelpViewer(const HelpEndpoint& endpoint);
 // Whether the process at the other end of a connected local socket runs as
 // the current user.
 bool PeerIsCurrentUser(int socketFd);
+
+// Whether another user listens on the endpoint's name: an abstract name
+// taken before the viewer could take it. The viewer then works without
+// remote control rather than wait for a viewer that will never answer.
+bool HelpEndpointTakenByAnotherUser(const HelpEndpoint& endpoint);

@@ -367,6 +367,8 @@ void TMDIChild::PlaceWidget() {
   // A captioned, sizeable window is never made smaller than its minimum
   // tracking size: its caption and frame, with room for the caption's boxes.
   const QSize least = sub->minimumSizeHint();
+  const TPlacement held = HeldToScreens({Attr.X, Attr.Y, Attr.W, Attr.H}, true);
+  Attr.X = held.x, Attr.Y = held.y, Attr.W = held.w, Attr.H = held.h;
   sub->Normal = QRect(Attr.X, Attr.Y, std::max(Attr.W, least.width()), std::max(Attr.H, least.height()));
   sub->setGeometry(sub->Normal);
 }

@@ -47,14 +47,32 @@ QString QtPattern(const std::string& pattern) {
   return parts.join(QLatin1Char(' '));
 }
 
+// The extension a file type's pattern gives a name ("*.tsv" gives tsv),
+// or none for a type of every file.
+QString PatternExtension(const std::string& pattern) {
+  for (const QString& p : FromSjis(pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString trimmed = p.trimmed();
+    if (trimmed.startsWith(QLatin1String("*.")) && !trimmed.mid(2).contains(QLatin1Char('*'))) return trimmed.mid(2);
+  }
+  return {};
+}
+
 // Qt asks before replacing a file only when it can follow the name to one;
 // a dangling link, or one the kernel will not follow, is a name that exists
 // all the same, and saving to it changes what it points at.
+//
+// With a default extension a name typed without one gets the chosen type's
+// (the default's for a type of every file) before the question, so the
+// name asked about is the name written.
 class TFileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
+  // One extension per name filter; empty: names are taken as typed.
+  void SetSuffixes(QStringList suffixes) { suffixes_ = std::move(suffixes); }
+
   void accept() override {
+    setDefaultSuffix(ChosenSuffix());
     const QStringList files = selectedFiles();
     struct stat st;
     if (acceptMode() != AcceptSave || testOption(DontConfirmOverwrite) || files.isEmpty() ||
@@ -70,13 +88,26 @@ class TFileDialog : public QFileDialog {
     QFileDialog::accept();
     setOption(DontConfirmOverwrite, false);
   }
+
+ private:
+  QString ChosenSuffix() const {
+    if (suffixes_.isEmpty()) return {};
+    // With the patterns hidden the dialog may answer with the label alone.
+    const QString selected = selectedNameFilter();
+    const QStringList filters = nameFilters();
+    for (qsizetype i = 0; i < filters.size() && i < suffixes_.size(); ++i)
+      if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) return suffixes_[i];
+    return suffixes_.first();
+  }
+
+  QStringList suffixes_;
 };
 
 // One dialog serves every request of an owner: building a QFileDialog costs
 // several times the command around it, and each new one leaves icons in
 // Qt's caches for good.
-QFileDialog& SharedDialog(QWidget* owner) {
-  static QPointer<QFileDialog> dialog;
+TFileDialog& SharedDialog(QWidget* owner) {
+  static QPointer<TFileDialog> dialog;
   if (!dialog || dialog->parentWidget() != owner) {
     delete dialog.data();
     dialog = new TFileDialog(owner);
@@ -157,6 +188,7 @@ TOpenSaveDialog::TData::~TData() {
 
 void TOpenSaveDialog::TData::SetFilter(const char* filter) { Replace(Filter, filter); }
 void TOpenSaveDialog::TData::SetInitialDir(const char* dir) { Replace(InitialDir, dir); }
+void TOpenSaveDialog::TData::SetDefExt(const char* extension) { Replace(DefExt, extension); }
 
 void TOpenSaveDialog::TData::SetFileName(const char* name) {
   const std::size_t n = name ? std::strlen(name) : 0;
@@ -191,7 +223,7 @@ TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TData& data, const char* title
 
 int TOpenSaveDialog::Execute() {
   QWidget* owner = Parent && Parent->GetHandle() ? Parent->GetHandle()->window() : nullptr;
-  QFileDialog& dialog = SharedDialog(owner);
+  TFileDialog& dialog = SharedDialog(owner);
   if (!Title.empty())
     dialog.setWindowTitle(FromSjis(Title));
   else
@@ -220,7 +252,17 @@ int TOpenSaveDialog::Execute() {
   }
   // What a request leaves unset must not come from the one before: the
   // dialog is reused. Set while it is hidden, so the name box takes it.
-  dialog.setDefaultSuffix(Data.DefExt ? QFile::decodeName(Data.DefExt) : QString());
+  const QString defaultExtension = Data.DefExt ? QFile::decodeName(Data.DefExt) : QString();
+  QStringList suffixes;
+  if (Save && !defaultExtension.isEmpty()) {
+    for (const auto& entry : Data.FilterEntries()) {
+      const QString extension = PatternExtension(entry.second);
+      suffixes << (extension.isEmpty() ? defaultExtension : extension);
+    }
+    if (suffixes.isEmpty()) suffixes << defaultExtension;
+  }
+  dialog.SetSuffixes(suffixes);
+  dialog.setDefaultSuffix(defaultExtension);
   ProposeName(dialog, Data.FileName ? QFile::decodeName(Data.FileName) : QString());
 
   QComboBox* choice = ChoiceBox(dialog, Data);

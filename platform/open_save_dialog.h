@@ -44,7 +44,10 @@ class TOpenSaveDialog {
     char* Filter;      // Shift-JIS, '|'-separated
     int FilterIndex;   // 1-based entry the dialog starts on (0: the first)
     char* InitialDir;  // empty: the current directory
-    char* DefExt;      // without the dot; empty: none
+    // Without the dot; empty: none. When set, Save As gives a name typed
+    // without an extension the chosen file type's (this one for a type of
+    // every file) before it asks whether to replace that name.
+    char* DefExt;
 
     // A further question under the file type, such as a picture's size: its
     // caption, the choices offered, and the choice made or typed (all
@@ -56,6 +59,7 @@ class TOpenSaveDialog {
     void SetFilter(const char* filter);
     void SetFileName(const char* name);  // grows the buffer as needed
     void SetInitialDir(const char* dir);
+    void SetDefExt(const char* extension);
     // The filter's entries as (label, pattern) pairs, in Shift-JIS.
     std::vector<std::pair<std::string, std::string>> FilterEntries() const;
   };

@@ -1,5 +1,8 @@
 #include "platform/system_metrics.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QPalette>
 #include <QScreen>
@@ -22,6 +25,31 @@ int GetSystemMetrics(int index) {
     default:
       return 0;
   }
+}
+
+TPlacement HeldToScreens(TPlacement p, bool child) {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return p;
+  QRect all;
+  std::vector<QRect> shown;
+  if (child) {
+    all = QRect(QPoint(0, 0), primary->availableGeometry().size());
+    shown.push_back(all);
+  } else {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      shown.push_back(screen->availableGeometry());
+      all = all.united(screen->availableGeometry());
+    }
+  }
+  p.w = std::min(p.w, all.width());
+  p.h = std::min(p.h, all.height());
+  const QRect at(p.x, p.y, std::max(p.w, 1), std::max(p.h, 1));
+  if (std::none_of(shown.begin(), shown.end(), [&](const QRect& r) { return r.intersects(at); })) {
+    const QRect home = child ? all : primary->availableGeometry();
+    p.x = std::clamp(p.x, home.left(), std::max(home.left(), home.right() + 1 - at.width()));
+    p.y = std::clamp(p.y, home.top(), std::max(home.top(), home.bottom() + 1 - at.height()));
+  }
+  return p;
 }
 
 COLORREF GetSysColor(int index) {

@@ -11,6 +11,18 @@ constexpr int SM_CYFULLSCREEN = 17;  // available geometry less one caption's he
 
 int GetSystemMetrics(int index);
 
+// A window's placement as the settings keep it (left, top, width, height),
+// held to what the screens can show, since a saved value may be anything:
+// no larger than their available area, and moved onto the primary screen
+// when it lies entirely off every screen. A child's placement (in its
+// client area) is held to an area the size of the primary screen. A size
+// of 0 or less stays, for the window to choose its own.
+struct TPlacement {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const TPlacement&) const = default;
+};
+TPlacement HeldToScreens(TPlacement placement, bool child);
+
 using COLORREF = uint32_t;  // 0x00BBGGRR
 
 constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {

@@ -54,12 +54,24 @@ const Wording& WordingOf(Kind kind) {
   return kWordings[0];
 }
 
+// What is quoted of a line or a value: a chain file's line may be
+// megabytes long, and a message is read, not scrolled.
+constexpr std::size_t kQuotedBytes = 200;
+constexpr std::string_view kCut = "…";
+
+std::string Quoted(std::string_view text) {
+  if (text.size() <= kQuotedBytes) return std::string(text);
+  std::size_t end = kQuotedBytes - kCut.size();
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + std::string(kCut);
+}
+
 std::string Filled(std::string_view pattern, const StepError& error) {
   std::string text;
   std::size_t i = 0;
   while (i < pattern.size()) {
     if (pattern.substr(i, 3) == "{v}" || pattern.substr(i, 3) == "{o}") {
-      text += pattern[i + 1] == 'v' ? error.value : error.other;
+      text += Quoted(pattern[i + 1] == 'v' ? error.value : error.other);
       i += 3;
     } else {
       text += pattern[i++];
@@ -73,7 +85,7 @@ std::string Filled(std::string_view pattern, const StepError& error) {
 std::string EnglishText(const StepError& error) {
   const std::string where =
       error.line != 0 ? "line " + std::to_string(error.line) : "step " + std::to_string(error.step);
-  return where + " (" + error.typed + "): " + Filled(WordingOf(error.kind).english, error);
+  return where + " (" + Quoted(error.typed) + "): " + Filled(WordingOf(error.kind).english, error);
 }
 
 std::string JapaneseText(const StepError& error) {

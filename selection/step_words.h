@@ -30,6 +30,10 @@ struct StepParse {
 // Shift-JIS exactly; what is kept is in the form StepLine writes.
 StepParse ParseStepWords(const std::vector<std::string>& words);
 
+// A chain file is a few lines; anything past this is not one, whoever
+// reads it.
+inline constexpr std::size_t kChainFileLimit = 1 << 20;
+
 // The text form, one line per step; empty lines, comment lines (starting
 // with '#'), a UTF-8 byte order mark and a CR before the line end are passed
 // over. Errors carry the line.

@@ -8,6 +8,7 @@
 #include "shell/addition.h"
 #include "shell/chain_commands.h"
 #include "shell/comparison_window.h"
+#include "shell/file_choice.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
 #include "shell/version_diff_window.h"
@@ -28,7 +29,7 @@ struct TAdditionList {
 };
 
 using TProgramAdditions =
-    TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow, TVersionDiffWindow>;
+    TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow, TVersionDiffWindow, TFileFolders>;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "shell/chain_commands.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "base/atomic_file.h"
@@ -7,11 +9,12 @@
 #include "base/small_file.h"
 #include "platform/file_name.h"
 #include "platform/frame.h"
-#include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "selection/step_chain.h"
+#include "selection/step_words.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
+#include "shell/file_choice.h"
 #include "shell/program.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
@@ -31,33 +34,20 @@ const SjisText kCannotRun("手順を実行できませんでした。");
 const SjisText kListKept("一覧はそのままです。");
 const SjisText kChainLabel("手順：");
 
-// A chain file is a few lines; anything near this is not one.
-constexpr std::size_t kChainFileLimit = 1 << 20;
-
-// The Save As or open dialog on `data`; the chosen path, or empty.
-std::string AskPath(TVkClient& client, TOpenSaveDialog::TData& data, bool save, const SjisText& title) {
-  int chosen = IDCANCEL;
-  if (save) {
-    TFileSaveDialog dialog(&client, data, nullptr, title.c_str());
-    chosen = dialog.Execute();
-  } else {
-    TFileOpenDialog dialog(&client, data, nullptr, title.c_str());
-    chosen = dialog.Execute();
-  }
-  return chosen == IDOK && data.FileName ? data.FileName : std::string();
-}
+const TFileKind kChainSave{kSaveStepsTitle.c_str(), kStepsFilter.c_str(), "vk_steps.txt", "ChainFolder", true};
+const TFileKind kChainRun{kRunStepsTitle.c_str(), kStepsFilter.c_str(), nullptr, "ChainFolder", false};
+const TFileKind kExport{kExportTitle.c_str(), kTableFilter.c_str(), "vk_list.tsv", "ExportFolder", true};
 
 // A name shown to the user as UTF-8, whatever bytes the file system holds.
 std::string ShownFileName(const std::string& path) { return DecodeSjis(FileNameToSjis(path.c_str())); }
 
 void SaveSteps(TVkClient& client, unsigned) {
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kStepsFilter.c_str());
-  data.SetFileName("vk_steps.txt");
-  const std::string path = AskPath(client, data, true, kSaveStepsTitle);
-  if (path.empty()) return;
+  const std::optional<TChosenFile> chosen = AskSaveFile(client, kChainSave);
+  if (!chosen) return;
   const TProgram* program = TProgram::Current();
   const std::string data_file = program && program->OpenFileData.FileName ? program->OpenFileData.FileName : "";
-  TellSaveFailed(client, path, WriteFileAtomically(path, ChainFileText(CurrentChain(), ShownFileName(data_file))));
+  TellSaveFailed(client, chosen->Path,
+                 WriteFileAtomically(chosen->Path, ChainFileText(CurrentChain(), ShownFileName(data_file))));
 }
 
 void TellNotRun(TVkClient& client, const std::string& path, const std::string& reason) {
@@ -67,9 +57,9 @@ void TellNotRun(TVkClient& client, const std::string& path, const std::string& r
 }
 
 void RunSteps(TVkClient& client, unsigned) {
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kStepsFilter.c_str());
-  const std::string path = AskPath(client, data, false, kRunStepsTitle);
-  if (path.empty()) return;
+  const std::optional<std::string> chosen = AskOpenFile(client, kChainRun);
+  if (!chosen) return;
+  const std::string& path = *chosen;
   const SmallFile file = ReadSmallFile(path, kChainFileLimit);
   if (!file.ok) return TellNotRun(client, path, file.error);
   const StepParse parsed = ReadStepLines(file.bytes);
@@ -78,22 +68,15 @@ void RunSteps(TVkClient& client, unsigned) {
   client.FillList();
 }
 
-// The file type chosen in the dialog decides the format; a name without an
-// extension gets that type's.
+// The format is the type the save path settles on: a typed extension's, or
+// the chosen type's.
 void ExportList(TVkClient& client, unsigned) {
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kTableFilter.c_str());
-  data.SetFileName("vk_list.tsv");
-  std::string path = AskPath(client, data, true, kExportTitle);
-  if (path.empty()) return;
-  const std::size_t type = data.FilterIndex >= 1 && data.FilterIndex <= static_cast<int>(std::size(kTableFormats))
-                               ? static_cast<std::size_t>(data.FilterIndex - 1)
-                               : 0;
-  const TTableFormat& format = kTableFormats[type];
-  const std::size_t slash = path.rfind('/');
-  if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
-    path += "." + std::string(format.extension);
+  const std::optional<TChosenFile> chosen = AskSaveFile(client, kExport);
+  if (!chosen) return;
+  const TTableFormat& format = kTableFormats[std::min(chosen->Type, std::size(kTableFormats) - 1)];
   const TTableFile file = SelectionTableFile(format.format);
-  TellSaveFailed(client, path, file.ok ? WriteFileAtomically(path, file.bytes) : WriteResult{false, file.error});
+  TellSaveFailed(client, chosen->Path,
+                 file.ok ? WriteFileAtomically(chosen->Path, file.bytes) : WriteResult{false, file.error});
 }
 
 // The chain as the tooltip and the status bar show it.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/licence.h"
+#include "base/terminal_text.h"
 #include "dialogs/project_rc_version.h"
 #include "platform/help.h"
 
@@ -119,10 +120,11 @@ int AnswerCommandLine(const TCommandLine& line, TModule* module, std::ostream& o
       out << kVelkoUsage;
       return 0;
     case TCommandLine::Version:
-      out << VersionText(module);
+      out << VisibleText(VersionText(module));
       return 0;
     case TCommandLine::Wrong:
-      err << "velko: " << line.Error << "\n" << kVelkoUsage;
+      // It quotes what was typed, which may hold anything.
+      err << "velko: " << VisibleText(line.Error) << "\n" << kVelkoUsage;
       return 2;
     case TCommandLine::Run:
       break;

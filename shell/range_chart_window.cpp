@@ -10,12 +10,12 @@
 #include "base/search_fold.h"
 #include "base/sjis.h"
 #include "platform/frame.h"
-#include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "selection/comparison.h"
 #include "selection/whole_number.h"
 #include "shell/addition_windows.h"
 #include "shell/command_families.h"
+#include "shell/file_choice.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
@@ -63,10 +63,7 @@ void ToggleChart(TVkClient& c, unsigned) { TRangeChartWindow::Of(c).Toggle(); }
 void ToggleLog(TVkClient& c, unsigned id) { TRangeChartWindow::Of(c).ToggleLogScale(PanelOf(id)); }
 void ToggleClip(TVkClient& c, unsigned) { TRangeChartWindow::Of(c).ToggleClipping(); }
 
-bool EndsWith(std::string name, std::string_view suffix) {
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return name.ends_with(suffix);
-}
+const TFileKind kChartSave{kSaveTitle.c_str(), kFilter.c_str(), "range_chart.png", "ChartFolder", true};
 
 // "800x600", "800×600", "８００ｘ６００": a picture's size as typed.
 std::optional<TSize> TypedSize(const std::string& sjis) {
@@ -76,8 +73,8 @@ std::optional<TSize> TypedSize(const std::string& sjis) {
   std::erase(typed, ' ');
   const std::size_t x = typed.find('x');
   if (x == std::string::npos) return std::nullopt;
-  const auto w = ReadWholeNumber(std::string_view(typed).substr(0, x), 1, 10000);
-  const auto h = ReadWholeNumber(std::string_view(typed).substr(x + 1), 1, 10000);
+  const auto w = ReadWholeNumber(std::string_view(typed).substr(0, x), 1, kMaxChartSide);
+  const auto h = ReadWholeNumber(std::string_view(typed).substr(x + 1), 1, kMaxChartSide);
   if (!w || !h) return std::nullopt;
   return TSize{static_cast<int>(*w), static_cast<int>(*h)};
 }
@@ -86,41 +83,33 @@ void SaveChart(TVkClient& c, unsigned) {
   const TRangeChartWindow& window = TRangeChartWindow::Of(c);
   TVkChart* chart = window.Chart();
   if (!chart) return;
-  // The picture as the screen shows it, in the screen's pixels, or a size
-  // typed in the dialog.
-  const TSize shown = chart->ShownSize();
+  // The picture as the screen shows it, in the screen's pixels (at most
+  // kMaxChartSide a side), or a size typed in the dialog.
   const double ratio = chart->DevicePixelRatio();
+  const int most = static_cast<int>(kMaxChartSide / std::max(ratio, 1.0));
+  const TSize shown{std::min(chart->ShownSize().width, most), std::min(chart->ShownSize().height, most)};
   std::string shownLabel;
   AppendFormatted(shownLabel, kShownSize.c_str(), static_cast<int>(std::lround(shown.width * ratio)),
                   static_cast<int>(std::lround(shown.height * ratio)));
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter.c_str());
-  data.SetFileName("range_chart.png");
-  data.ChoiceCaption = kSizeCaption.str();
-  data.Choices = {shownLabel, kAskedSize.str()};
-  data.Choice = shownLabel;
-  TFileSaveDialog dialog(&c, data, nullptr, kSaveTitle.c_str());
-  if (dialog.Execute() != IDOK || !data.FileName || !data.FileName[0]) return;
-  std::string path = data.FileName;
-  // The name's own extension decides; a bare name takes the chosen filter's.
-  bool svg = EndsWith(path, ".svg");
-  if (!svg && !EndsWith(path, ".png")) {
-    svg = data.FilterIndex == 2;
-    path += svg ? ".svg" : ".png";
-  }
+  const TSaveQuestion question{kSizeCaption.str(), {shownLabel, kAskedSize.str()}, shownLabel};
+  // The types in the filter's order: PNG, then SVG.
+  const std::optional<TChosenFile> chosen = AskSaveFile(c, kChartSave, &question);
+  if (!chosen) return;
+  const std::string& path = chosen->Path;
   TSize size = shown;
   double scale = ratio;
-  if (data.Choice != shownLabel) {
-    const std::optional<TSize> asked = TypedSize(data.Choice);
+  if (chosen->Answer != shownLabel) {
+    const std::optional<TSize> asked = TypedSize(chosen->Answer);
     if (!asked) {
       std::string told;
-      AppendFormatted(told, kBadSize.c_str(), data.Choice.c_str());
+      AppendFormatted(told, kBadSize.c_str(), chosen->Answer.c_str());
       Tell(c.GetHandle(), told);
       return;
     }
     size = chart->PictureSize(asked->width, asked->height);
     scale = 1;
   }
-  const std::string bytes = chart->SavedPicture(size, scale, svg);
+  const std::string bytes = chart->SavedPicture(size, scale, chosen->Type == 1);
   WriteResult result;
   if (bytes.empty())
     result.error = "no picture could be made";

@@ -6,10 +6,10 @@
 
 #include "base/sjis.h"
 #include "platform/file_name.h"
-#include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
+#include "shell/file_choice.h"
 #include "shell/program.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
@@ -23,14 +23,15 @@ const SjisText kSaveDetailTitle("武装データ詳細リストの保存");
 const SjisText kCannotSave("ファイルに保存できませんでした。");
 const SjisText kOldFileKept("前からあるファイルはそのまま残っています。");
 
-// The Save As dialog proposing `name` in the current directory; the chosen
-// path, or empty when the user cancelled.
-std::string AskSavePath(TVkClient& client, const char* name, const SjisText& title) {
-  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter.c_str());
-  data.SetFileName(name);
-  TFileSaveDialog dialog(&client, data, nullptr, title.c_str());
-  if (dialog.Execute() != IDOK || !data.FileName) return {};
-  return data.FileName;
+// As they always were: in the current directory, a name typed without an
+// extension kept as it is.
+const TFileKind kNameList{kSaveNameTitle.c_str(), kSaveFilter.c_str(), "vk_name.txt", nullptr, false};
+const TFileKind kDetailList{kSaveDetailTitle.c_str(), kSaveFilter.c_str(), "vk_data.txt", nullptr, false};
+
+// The chosen path, or empty when the user cancelled.
+std::string AskSavePath(TVkClient& client, const TFileKind& kind) {
+  const std::optional<TChosenFile> chosen = AskSaveFile(client, kind);
+  return chosen ? chosen->Path : std::string();
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ namespace {
 
 void SaveNames(TVkClient& client, unsigned) {
   if (!client.ListWnd) return;
-  const std::string path = AskSavePath(client, "vk_name.txt", kSaveNameTitle);
+  const std::string path = AskSavePath(client, kNameList);
   if (path.empty()) return;
   std::vector<std::string> lines;
   const int count = client.ListWnd->GetCount();
@@ -59,7 +60,7 @@ void SaveNames(TVkClient& client, unsigned) {
 
 void SaveDetails(TVkClient& client, unsigned) {
   if (!client.ListWnd) return;
-  const std::string path = AskSavePath(client, "vk_data.txt", kSaveDetailTitle);
+  const std::string path = AskSavePath(client, kDetailList);
   if (path.empty()) return;
   TellSaveFailed(client, path, SaveDetailList(path, client.ListWnd->GetCount()));
 }

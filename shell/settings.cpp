@@ -11,9 +11,48 @@ std::optional<TProfileSnapshot>& Snapshot() {
   static std::optional<TProfileSnapshot> snapshot;
   return snapshot;
 }
+
+// Every key the program reads, found in the one pass of the start's
+// reading. A key missing here still reads right, at the cost of a pass of
+// its own, which only a huge file makes noticeable.
+constexpr TProfileKey kReadKeys[] = {
+    {"Window", "Rect"},
+    {"Window", "flags"},
+    {"Window", "EdRect"},
+    {"Window", "Edflags"},
+    {"Window", "LsRect"},
+    {"Window", "Lsflags"},
+    {"Option", "Select"},
+    {"Font", "Size"},
+    {"Font", "FaceName"},
+    {kExtrasSection, "KeyColumn"},
+    {kExtrasSection, "Compare"},
+    {kExtrasSection, "Chart"},
+    {kExtrasSection, "CompareRect"},
+    {kExtrasSection, "Compareflags"},
+    {kExtrasSection, "ChartRect"},
+    {kExtrasSection, "Chartflags"},
+    {kExtrasSection, "Compare1"},
+    {kExtrasSection, "Compare2"},
+    {kExtrasSection, "Compare3"},
+    {kExtrasSection, "Compare4"},
+    {kExtrasSection, "Compare5"},
+    {kExtrasSection, "Compare6"},
+    {kExtrasSection, "Compare7"},
+    {kExtrasSection, "Compare8"},
+    {kExtrasSection, "CompareEight"},
+    {kExtrasSection, "ChartLog"},
+    {kExtrasSection, "ChartClip"},
+    {kExtrasSection, "ExportFolder"},
+    {kExtrasSection, "ChainFolder"},
+    {kExtrasSection, "ChartFolder"},
+    {kExtrasSection, "DataFolder"},
+    {kExtrasSection, "DiffRect"},
+    {kExtrasSection, "Diffflags"},
+};
 }  // namespace
 
-void LoadSettings() { Snapshot().emplace(kSettingsFile); }
+void LoadSettings() { Snapshot().emplace(kSettingsFile, kReadKeys); }
 
 std::string ReadSetting(const char* section, const char* key, const char* def, int size) {
   if (!Snapshot()) LoadSettings();
@@ -22,6 +61,8 @@ std::string ReadSetting(const char* section, const char* key, const char* def, i
   buffer.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
   return buffer;
 }
+
+std::size_t SettingsReadPasses() { return Snapshot() ? Snapshot()->Passes() : 0; }
 
 void TSettingsWrites::Write(const char* section, const char* key, const std::string& value) {
   Writes.push_back({section, std::string(key), value});

@@ -17,6 +17,10 @@ constexpr const char* kSettingsFile = "velko.ini";
 void LoadSettings();
 // The value, cut to size - 1 bytes, or `def` when it is missing.
 std::string ReadSetting(const char* section, const char* key, const char* def, int size);
+// The passes over velko.ini the reads since LoadSettings took: one when
+// every key read is in the table of settings.cpp, as it must be for a huge
+// file to start at once.
+std::size_t SettingsReadPasses();
 
 // The writes of one close query, kept until Commit makes them all as one
 // locked, atomic update of velko.ini: a kill or a second instance closing

@@ -5,10 +5,10 @@
 #include "base/sjis.h"
 #include "platform/file_name.h"
 #include "platform/frame.h"
-#include "platform/open_save_dialog.h"
 #include "resources/ids.h"
 #include "shell/addition_windows.h"
 #include "shell/enable_rules.h"
+#include "shell/file_choice.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/vk_client.h"
@@ -32,14 +32,14 @@ const SjisText kNotListed("この武装は今の一覧にありません（全�
 
 enum : int { kLinesId = 1, kFirstBoxId = 2 };
 
-// The open command's dialog, its flags and filter, on a name of its own so
-// that OpenFileData names the loaded file only; the chosen path, or empty.
+// The open command's filter, on a record of its own so that OpenFileData
+// names the loaded file only, in the folder another data file was last
+// chosen from; the chosen path, or empty.
 std::string AskDataFile(TVkClient& client, const SjisText& title) {
   const TProgram* program = TProgram::Current();
   if (!program) return {};
-  TOpenSaveDialog::TData data(program->OpenFileData.Flags, program->OpenFileData.Filter);
-  TFileOpenDialog dialog(&client, data, nullptr, title.c_str());
-  return dialog.Execute() == IDOK && data.FileName ? data.FileName : std::string();
+  const TFileKind kind{title.c_str(), program->OpenFileData.Filter, nullptr, "DataFolder", false};
+  return AskOpenFile(client, kind).value_or(std::string());
 }
 
 void OpenOther(TVkClient& c, unsigned) {

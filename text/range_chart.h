@@ -28,6 +28,9 @@ constexpr int kChartPanels = 3;  // power, hit rate, expected damage, top to bot
 constexpr int kChartLooks = 8;   // compared weapons told apart by colour and marker
 constexpr int kChartWidth = 720;
 constexpr int kChartHeight = 540;
+// The largest side of a saved picture, in the viewer and in vkcat alike: a
+// window's size from the settings may be anything.
+constexpr int kMaxChartSide = 10000;
 // A panel's plotting area is never lower: a shorter window shows one panel
 // at a time under tabs, and below what even that needs the picture keeps
 // its least size and the window scrolls.

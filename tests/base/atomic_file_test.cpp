@@ -79,12 +79,47 @@ TEST_F(SharedFolder, AnotherUsersLinkIsRefusedWhateverTheKernelSays) {
   }
 }
 
+// A planted link to a folder, anywhere on the path, is refused as one to
+// the file: the kernel's setting protects only the links it is told to.
+TEST_F(SharedFolder, AnotherUsersLinkToAFolderIsRefusedAnywhereOnThePath) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
+  const std::string victim_folder = work_.File("victims");
+  ASSERT_EQ(mkdir(victim_folder.c_str(), 0700), 0);
+  WriteBytes(victim_folder + "/victim.txt", "victim's own");
+  ASSERT_EQ(mkdir((victim_folder + "/deeper").c_str(), 0700), 0);
+  const std::string link = shared_ + "/d";
+  ASSERT_EQ(symlink(victim_folder.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), kNobody, static_cast<gid_t>(-1)), 0);
+  // Reached through a link of our own in a private folder too.
+  ASSERT_EQ(symlink(shared_.c_str(), work_.File("via").c_str()), 0);
+  for (bool on : {true, false}) {
+    const ProtectedSymlinks setting(on);
+    if (!setting.Set() && on) continue;
+    for (const std::string& path :
+         {link + "/victim.txt", link + "/new.txt", link + "/deeper/new.txt", work_.File("via/d/victim.txt")}) {
+      const WriteResult result = WriteFileAtomically(path, "planted");
+      EXPECT_FALSE(result.ok) << path << " protected_symlinks " << on;
+      EXPECT_NE(result.error.find("link"), std::string::npos) << result.error;
+    }
+    EXPECT_EQ(ReadBytes(victim_folder + "/victim.txt"), "victim's own");
+    EXPECT_EQ(Names(victim_folder), (std::set<std::string>{"victim.txt", "deeper"}));
+    EXPECT_TRUE(Names(victim_folder + "/deeper").empty());
+  }
+}
+
 TEST_F(SharedFolder, OurOwnLinkWritesThroughToItsTarget) {
   const std::string link = PlantLink(geteuid());
   const ProtectedSymlinks setting(true);
   ASSERT_TRUE(WriteFileAtomically(link, "new list").ok);
   EXPECT_EQ(ReadBytes(victim_), "new list");
   EXPECT_TRUE(S_ISLNK(Lstat(link).st_mode));
+  // So does one to a folder, with absolute and relative targets.
+  ASSERT_EQ(symlink(work_.path().c_str(), (shared_ + "/ours").c_str()), 0);
+  ASSERT_EQ(symlink("shared/../shared/ours", work_.File("back").c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(shared_ + "/ours/victim", "through a folder").ok);
+  EXPECT_EQ(ReadBytes(victim_), "through a folder");
+  ASSERT_TRUE(WriteFileAtomically(work_.File("back/victim"), "and back").ok);
+  EXPECT_EQ(ReadBytes(victim_), "and back");
 }
 
 class AtomicWrite : public ::testing::Test {

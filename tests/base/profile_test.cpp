@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,21 @@ const ReadCase kReadCases[] = {
     {"[\x82\x61]\nk=1\n", "\x82\x41", "k", "dflt"},
     {"[\x82\x61]\nk=1\n", "\x82\x61", "K", "1"},
     {"", "Window", "Rect", "dflt"},
+    // Only a '[' that starts a line (after blanks) starts a section, and
+    // only one closed by ']'.
+    {"x [Window]\nRect=1\n", "Window", "Rect", "dflt"},
+    {" \t[Window] trailing\nRect=1\n", "Window", "Rect", "1"},
+    {"[Other]\n[Window\nRect=1\n", "Window", "Rect", "dflt"},
+    {"[Window]\n[Window\nRect=2\n", "Window", "Rect", "2"},
+    {"[Window]=x\nRect=3\n", "Window", "Rect", "3"},
+    {"[Window]\nRect\n=7\n Rect\t= 8\n", "Window", "Rect", "8"},
+    {"[Window]\nflags=1\n[Window]\nRect=4\n", "Window", "Rect", "dflt"},
+    {"[Window]\n  ;Rect=9\nRect=5\n", "Window", "Rect", "5"},
+    // A last line without a line end, of every kind the scan tells apart.
+    {"[Window]\nRect=6\n[Wind", "Window", "Rect", "6"},
+    {"[Window]\nRect=6\n;x", "Window", "Rect", "6"},
+    {"[Other]\nRect=6\nx[", "Window", "Rect", "dflt"},
+    {"[Window]\nflags=1\nRect", "Window", "Rect", "dflt"},
 };
 
 TEST_F(ProfileTest, ReadsValuesFromTable) {
@@ -147,6 +163,10 @@ const WriteCase kWriteCases[] = {
     {"[Window]\nRect=0\nflags=1\n", "Window", "Rect", nullptr, "[Window]\nflags=1\n"},
     {"[Window]\nRect=0\n[Font]\nSize=1\n", "Window", nullptr, nullptr, "[Font]\nSize=1\n"},
     {"[Font]\nFaceName=x\n", "Font", "FaceName", "\x82\x6c\x82\x72", "[Font]\nFaceName=\x82\x6c\x82\x72\n"},
+    // The first section of a name is the one written; a later one stays.
+    {"[Window]\nflags=1\n[Window]\nRect=2\n", "Window", "Rect", "3", "[Window]\nflags=1\nRect=3\n[Window]\nRect=2\n"},
+    {"[Window]\nflags=1\n\n; kept\n[Font]\nSize=1\n", "Window", "Rect", "3",
+     "[Window]\nflags=1\nRect=3\n\n; kept\n[Font]\nSize=1\n"},
 };
 
 TEST_F(ProfileTest, WritesChangeOneLineAndKeepTheRest) {
@@ -266,6 +286,108 @@ TEST_F(ProfileTest, ANewFileIsPrivateAndAFileOverTheLimitIsNeitherReadNorWritten
   ASSERT_EQ(stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, (64 << 20) + 1);
   EXPECT_EQ(Contents().substr(0, 22), "[Window]\nRect=9 9 9 9\n");
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st;
+}
+
+// A write that leaves every byte as it was makes no new file: the same
+// inode, the same time, nothing beside it but the lock. One that changes a
+// byte replaces the file once.
+TEST_F(ProfileTest, WritesThatChangeNothingWriteNothing) {
+  Put("[Window]\nRect=1 2 3 4\nflags=0\n[Option]\nSelect=1 0\n");
+  const std::vector<ProfileWrite> same = {
+      {"Window", "Rect", "1 2 3 4"}, {"Window", "flags", "0"}, {"option", "SELECT", "1 0"}};
+  const struct stat before = StatOf(path_);
+  usleep(20000);
+  EXPECT_TRUE(WritePrivateProfileStrings(same, path_.c_str()));
+  EXPECT_TRUE(Put("Window", "Rect", "1 2 3 4"));
+  const struct stat after = StatOf(path_);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(Contents(), "[Window]\nRect=1 2 3 4\nflags=0\n[Option]\nSelect=1 0\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"velko.ini", "velko.ini.lock"}));
+
+  // Blanks around the value are not the value's: rewritten as the program writes it.
+  Put("[Window]\nRect= 1 2 3 4 \n");
+  const ino_t padded = StatOf(path_).st_ino;
+  EXPECT_TRUE(Put("Window", "Rect", "1 2 3 4"));
+  EXPECT_EQ(Contents(), "[Window]\nRect=1 2 3 4\n");
+  EXPECT_NE(StatOf(path_).st_ino, padded);
+  const ino_t written = StatOf(path_).st_ino;
+  EXPECT_TRUE(Put("Window", "Rect", "1 2 3 4"));
+  EXPECT_EQ(StatOf(path_).st_ino, written);
+  // Removing what is not there is no change either.
+  EXPECT_TRUE(Put("Window", "Missing", nullptr));
+  EXPECT_TRUE(Put("Missing", nullptr, nullptr));
+  EXPECT_EQ(StatOf(path_).st_ino, written);
+}
+
+// A FIFO (or anything but a regular file) named velko.ini or its lock is
+// neither waited for nor written: the defaults, and the thing left alone.
+TEST_F(ProfileTest, AFifoOfEitherNameIsNeverWaitedForNorWritten) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  alarm(20);  // a blocked open would otherwise hang the test
+  EXPECT_EQ(Get("Window", "Rect"), "dflt");
+  char buffer[8];
+  EXPECT_EQ(TProfileSnapshot(path_.c_str()).GetString("Window", "Rect", "d", buffer, sizeof buffer), 1);
+  EXPECT_FALSE(Put("Window", "Rect", "1 2 3 4"));
+  EXPECT_TRUE(S_ISFIFO(StatOf(path_).st_mode));
+
+  ASSERT_EQ(unlink(path_.c_str()), 0);
+  unlink((path_ + ".lock").c_str());
+  Put("[Window]\nRect=0\n");
+  ASSERT_EQ(mkfifo((path_ + ".lock").c_str(), 0600), 0);
+  EXPECT_FALSE(Put("Window", "Rect", "1 2 3 4"));
+  alarm(0);
+  EXPECT_EQ(Contents(), "[Window]\nRect=0\n");
+  EXPECT_TRUE(S_ISFIFO(StatOf(path_ + ".lock").st_mode));
+}
+
+// The shapes that once cost memory or time per line read and write as a
+// small file does: every key found where a plain reader finds it.
+TEST_F(ProfileTest, FilesOfManyLikeLinesReadAndWriteAsSmallOnesDo) {
+  auto repeated = [](const std::string& line, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += line;
+    return out;
+  };
+  std::string apart_sections, apart_keys;
+  for (int i = 0; i < 50000; ++i) {
+    apart_sections += "[s" + std::to_string(i) + "]\nRect=" + std::to_string(i) + "\n";
+    apart_keys += "k" + std::to_string(i) + "=1\n";
+  }
+  struct Shape {
+    std::string before;  // then [Window] with Rect=1 2 3 4, flags=1 after
+    std::string inside;  // lines inside [Window] before its keys
+  };
+  const Shape shapes[] = {
+      {repeated("\n", 200000), ""},
+      {repeated("[a]\n", 100000), ""},
+      {apart_sections, ""},
+      {"", repeated("=\n", 100000)},
+      {"", apart_keys},
+      {repeated("x [Window]\n", 50000), repeated("; Rect=0\n", 50000)},
+  };
+  for (const Shape& shape : shapes) {
+    const std::string tail = "Rect=1 2 3 4\nflags=1\n";
+    Put(shape.before + "[Window]\n" + shape.inside + tail + "[Option]\nSelect=0 3\n");
+    EXPECT_EQ(Get("Window", "Rect"), "1 2 3 4");
+    EXPECT_EQ(Get("Window", "flags"), "1");
+    EXPECT_EQ(Get("Option", "Select"), "0 3");
+    EXPECT_EQ(Get("s49999", "Rect"), shape.before == apart_sections ? "49999" : "dflt");
+    const std::vector<ProfileWrite> batch = {
+        {"Window", "Rect", "5 6 7 8"}, {"Window", "EdRect", "0 0 9 9"}, {"Extras", "KeyColumn", "0"}};
+    ASSERT_TRUE(WritePrivateProfileStrings(batch, path_.c_str()));
+    EXPECT_EQ(Contents(), shape.before + "[Window]\n" + shape.inside +
+                              "Rect=5 6 7 8\nflags=1\nEdRect=0 0 9 9\n[Option]\nSelect=0 3\n\n[Extras]\nKeyColumn=0\n");
+  }
 }
 
 // A snapshot answers from its one reading, whatever happens to the file.

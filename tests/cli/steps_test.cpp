@@ -1,12 +1,16 @@
 // vkcat list and details: steps run as menu commands on a loaded file, the
 // two output forms, and every refusal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/sjis.h"
@@ -312,9 +316,25 @@ TEST_F(CatalogFile, AChainFileRunsWhereItStandsBetweenOtherSteps) {
   }
 }
 
+// A chain from a FIFO, as a shell's process substitution gives it.
+TEST_F(CatalogFile, AChainFileMayBeAStream) {
+  const std::string fifo = dir_.File("chain.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    const std::string text = "--filter price=1000..8000\n--descending\n--sort price\n";
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+  });
+  const Outcome run = List({"--steps", fifo});
+  writer.join();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ListedNames(run.out), Pick({1, 4, 2, 7, 3, 0}));
+}
+
 TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
   struct Case {
-    const char* text;
+    std::string text;
     std::string says;
   };
   // The viewer tells the same files in Japanese; the English here stays as it was.
@@ -328,6 +348,16 @@ TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
       {"--filter price=1..2\n--filter attr=実Ｘ\n",
        "line 2 (--filter attr=実Ｘ): attribute \"Ｘ\" does not occur in the file"},
       {"--undo now\n", "line 1 (--undo now): takes no argument"},
+      // A long line is quoted to 200 bytes, never inside a character.
+      {"--sort x" + std::string(199, 'y') + "\n",
+       "line 1 (--sort x" + std::string(189, 'y') + "…): unknown sort key \"x" + std::string(199, 'y') + "\""},
+      {"--filter name-contains=" + std::string(100000, 'a') + "ア\n",
+       "line 1 (--filter name-contains=" + std::string(174, 'a') +
+           "…): the text is 100002 bytes in Shift-JIS; at most 59 fit"},
+      {"--sort " + std::string(194, 'a') + "アイウ\n",
+       "line 1 (--sort " + std::string(190, 'a') + "…): unknown sort key \"" + std::string(194, 'a') + "ア…\""},
+      {"--sort " + std::string(195, 'a') + "アイウ\n",
+       "line 1 (--sort " + std::string(190, 'a') + "…): unknown sort key \"" + std::string(195, 'a') + "…\""},
   };
   for (const Case& c : cases) {
     WriteBytes(dir_.File("chain.txt"), c.text);
@@ -339,6 +369,13 @@ TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
   const Outcome missing = Vkcat({"list", path_, "--steps", dir_.File("none.txt")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+  // Bounded as the viewer bounds it, whatever kind of file it is.
+  WriteBytes(dir_.File("big.txt"), std::string((1 << 20) + 1, '\n'));
+  for (const std::string& big : {dir_.File("big.txt"), std::string("/dev/zero")}) {
+    const Outcome run = Vkcat({"list", path_, "--steps", big});
+    EXPECT_EQ(run.status, 1) << big;
+    EXPECT_EQ(run.err, "vkcat: cannot read " + big + ": larger than 1048576 bytes\n");
+  }
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"list", path_, "--steps"}, {"table", path_, "--format", "xml"}, {"table", path_, "--format"}}) {
     EXPECT_EQ(Vkcat(args).status, 2) << testing::PrintToString(args);

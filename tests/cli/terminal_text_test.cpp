@@ -1,12 +1,14 @@
 // What vkcat shows a person: control characters as escapes, the --sjis
 // bytes untouched, and a dump that reads streams as they come.
-#include "cli/terminal_text.h"
+#include "base/terminal_text.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -71,6 +73,12 @@ TEST(VkcatTerminal, ListsAndMessagesShowEscapesAndSjisStaysExact) {
   EXPECT_NE(details.out.find("\\x1b[2Jラ"), std::string::npos);
   const Outcome sjis = Vkcat({"list", "--sjis", file});
   EXPECT_NE(sjis.out.find("\x1b[2J\x83\x89"), std::string::npos);
+  // The key column's line goes the same way as every other text.
+  const Outcome keyed = Vkcat({"list", "--show-key", file, "--sort", "price"});
+  ASSERT_EQ(keyed.status, 0) << keyed.err;
+  EXPECT_EQ(keyed.out.find('\x1b'), std::string::npos) << keyed.out;
+  EXPECT_NE(keyed.out.find("\\x1b[2Jラ"), std::string::npos) << keyed.out;
+  EXPECT_NE(keyed.out.find('\t'), std::string::npos) << keyed.out;
 
   // Messages quote file names and TSV cells.
   const std::string tsv = WriteBytes(dir.File("bad\x1b]0;t\a.tsv"), "Number\x1b[5m\n");
@@ -81,6 +89,33 @@ TEST(VkcatTerminal, ListsAndMessagesShowEscapesAndSjisStaysExact) {
   EXPECT_NE(build.err.find("bad\\x1b]0;t\\x07.tsv"), std::string::npos) << build.err;
   const Outcome missing = Vkcat({"list", dir.File("no\x1bsuch")});
   EXPECT_NE(missing.err.find("no\\x1bsuch"), std::string::npos) << missing.err;
+}
+
+// Runs the built vkcat through the shell; its status and standard error.
+Outcome VkcatShell(const std::string& command) {
+  TempDir dir;
+  const std::string err_file = dir.File("err");
+  const int status = std::system((std::string(VKCAT_PATH) + " " + command + " 2>" + err_file).c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ReadBytes(err_file)};
+}
+
+// Output that cannot be written is told and ends with status 1, whatever
+// the command had to say; an endless dump stops at the first failed write.
+TEST(VkcatOutput, AWriteErrorIsToldAndEndsWithStatusOne) {
+  TempDir dir;
+  const std::string file = WriteDataFile(dir.File("wepon.dat"), PlausibleWeapons(3));
+  for (const std::string& command :
+       std::vector<std::string>{"table " + file + " --format csv", "list " + file + " --sort price",
+                                "details --sjis " + file, "--help", "dump /dev/zero"}) {
+    const Outcome full = VkcatShell(command + " >/dev/full");
+    EXPECT_EQ(full.status, 1) << command;
+    EXPECT_NE(full.err.find("vkcat: write error: No space left on device\n"), std::string::npos)
+        << command << ": " << full.err.substr(0, 300);
+  }
+  const Outcome closed = VkcatShell("list " + file + " >&-");
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_NE(closed.err.find("vkcat: write error: "), std::string::npos) << closed.err;
+  EXPECT_EQ(VkcatShell("list " + file + " >/dev/null").status, 0);
 }
 
 // A FIFO is read as it comes, records cut anywhere between writes.

@@ -237,6 +237,10 @@ TEST(VkcatBuild, ReplacesAnExistingFileAndReportsWhatItCannotReadOrWrite) {
   EXPECT_EQ(folder.status, 1);
   EXPECT_NE(folder.err.find("cannot read"), std::string::npos);
   EXPECT_EQ(Vkcat({"build", dir.path(), dir.File("out.dat")}).status, 1);
+  // An endless input is refused at its limit, not read until memory runs out.
+  const Outcome endless = Vkcat({"build", "/dev/zero", dir.File("out.dat")});
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_EQ(endless.err, "vkcat: cannot read /dev/zero: larger than 67108864 bytes\n");
   EXPECT_EQ(ReadBytes(dir.File("out.dat")), DataFileBytes({GoodFields()}));
 }
 

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <set>
 
 #include <QAbstractItemView>
@@ -20,10 +23,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "base/sjis.h"
 #include "data/catalog.h"
 #include "platform/dialog_units.h"
+#include "platform/frame.h"
 #include "platform/input_dialog.h"
 #include "platform/system_metrics.h"
 #include "resources/ids.h"
@@ -733,6 +738,127 @@ TEST_F(CommandsTest, TheExportWritesTheChosenFormatAndTellsAFailure) {
   const std::string& told = shown[1].Text;
   EXPECT_NE(told.find("ファイルに保存できませんでした。"), std::string::npos) << told;
   EXPECT_NE(told.find("none/list.csv"), std::string::npos) << told;
+}
+
+// A typed extension that names one of the export's types decides the
+// format, whatever type is chosen (the chosen one when it shares it, as the
+// two CSVs do); any other keeps the chosen type, and the status bar says so.
+TEST_F(CommandsTest, ATypedExtensionNamingAFormatWinsOverTheChosenType) {
+  Load(VariedWeapons());
+  ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798761600", 1), 0);
+  const std::pair<const char*, TableFormat> types[] = {{"TSV", TableFormat::Tsv},
+                                                       {"CSV ﾌｧｲﾙ", TableFormat::Csv},
+                                                       {"CSV (Excel)", TableFormat::CsvExcel},
+                                                       {"JSON", TableFormat::Json},
+                                                       {"Excel", TableFormat::Xlsx}};
+  const std::pair<const char*, std::optional<TableFormat>> typed[] = {
+      {"tsv", TableFormat::Tsv},   {"csv", TableFormat::Csv}, {"json", TableFormat::Json},
+      {"xlsx", TableFormat::Xlsx}, {"TSV", TableFormat::Tsv}, {"foo", std::nullopt}};
+  int n = 0;
+  for (const auto& [type, chosen] : types)
+    for (const auto& [extension, named] : typed) {
+      const std::string name = "t" + std::to_string(++n) + "." + extension;
+      SCOPED_TRACE(name + " as " + type);
+      Choose(CM_EXPORT_LIST, {PickFile(Work.File(name), QFileDialog::AcceptSave, "一覧の書き出し", type)});
+      TableFormat expected = named.value_or(chosen);
+      if (chosen == TableFormat::CsvExcel && named == TableFormat::Csv) expected = TableFormat::CsvExcel;
+      EXPECT_EQ(ReadBytes(Work.File(name)), SelectionTableFile(expected).bytes);
+      const std::string status = DecodeSjis(Frame().GetStatusBar()->GetText());
+      EXPECT_EQ(status.find("拡張子がどの種類にも当たらない") != std::string::npos, !named) << status;
+      Frame().GetStatusBar()->SetText("");
+    }
+  unsetenv("SOURCE_DATE_EPOCH");
+}
+
+// Every save asks before it replaces a file, about the name it writes: the
+// additions complete a bare name with the chosen type's extension first;
+// the saved lists of 編集 take the name as typed.
+TEST_F(CommandsTest, EverySaveAsksAboutTheNameItWrites) {
+  Load(VariedWeapons());
+  Client().ListWnd->SetSelIndex(0);
+  Choose(CM_RANGE_CHART);
+  struct Case {
+    unsigned command;
+    const char* title;
+    const char* typed;
+    const char* written;  // the name asked about
+  };
+  const Case cases[] = {
+      {CM_EXPORT_LIST, "一覧の書き出し", "exp2", "exp2.tsv"},
+      {CM_SAVE_STEPS, "手順の保存", "mychain", "mychain.txt"},
+      {CM_SAVE_RANGE_CHART, "射程グラフの保存", "chart", "chart.png"},
+      {CM_SAVE_NAME_LIST, "武装名リストの保存", "names", "names"},
+      {CM_SAVE_DETAIL_LIST, "武装データ詳細リストの保存", "details", "details"},
+  };
+  const std::string work = "9 bytes!\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string written = WriteBytes(Work.File(c.written), work);
+    const std::string other = WriteBytes(Work.File(std::string(c.written) + ".txt"), work);
+    // No: the dialog stays for another name, and is cancelled; nothing written.
+    const Answer no_then_cancel = [](QWidget* question) {
+      NoAnswer()(question);
+      QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+      });
+    };
+    std::vector<Shown> shown =
+        Choose(c.command, {PickFile(Work.File(c.typed), QFileDialog::AcceptSave, c.title), no_then_cancel});
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_NE(shown[1].Text.find(c.written), std::string::npos) << shown[1].Text;
+    EXPECT_EQ(ReadBytes(written), work);
+    // Yes: the name asked about is the one replaced, and only it.
+    shown = Choose(c.command, {PickFile(Work.File(c.typed), QFileDialog::AcceptSave, c.title), YesAnswer()});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(ReadBytes(written), work);
+    EXPECT_EQ(ReadBytes(other), work);
+  }
+  // The saved lists never complete a name: a bare one is written as it is,
+  // beside a file of that name and .txt, which is not asked about.
+  std::remove(Work.File("names").c_str());
+  const std::vector<Shown> shown =
+      Choose(CM_SAVE_NAME_LIST, {PickFile(Work.File("names"), QFileDialog::AcceptSave, "武装名リストの保存")});
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(ReadBytes(Work.File("names.txt")), work);
+  EXPECT_FALSE(ReadBytes(Work.File("names")).empty());
+}
+
+// Each addition's file dialog opens in the folder last used for its kind,
+// the run of a chain in the folder of its saves, and after a restart too;
+// a folder that is gone gives the current folder again.
+TEST_F(CommandsTest, EachKindOfFileOpensInTheFolderLastUsedForIt) {
+  Load(VariedWeapons());
+  Choose(CM_RANGE_CHART);
+  for (const char* folder : {"exports", "chains"}) ASSERT_EQ(mkdir(Work.File(folder).c_str(), 0700), 0);
+  Choose(CM_EXPORT_LIST, {PickFile(Work.File("exports/a.tsv"), QFileDialog::AcceptSave, "一覧の書き出し")});
+  Choose(CM_SAVE_STEPS, {PickFile(Work.File("chains/c.txt"), QFileDialog::AcceptSave, "手順の保存")});
+  auto folder_of = [&](unsigned command) {
+    std::string seen;
+    Choose(command, {[&](QWidget* modal) {
+             auto* dialog = qobject_cast<QFileDialog*>(modal);
+             ASSERT_NE(dialog, nullptr);
+             seen = dialog->directory().absolutePath().toStdString();
+             QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+           }});
+    return seen;
+  };
+  EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.File("exports"));
+  EXPECT_EQ(folder_of(CM_RUN_STEPS), Work.File("chains"));
+  EXPECT_EQ(folder_of(CM_SAVE_STEPS), Work.File("chains"));
+  EXPECT_EQ(folder_of(CM_SAVE_RANGE_CHART), Work.path());
+  EXPECT_EQ(folder_of(CM_SAVE_NAME_LIST), Work.path());  // as it always was
+  EXPECT_EQ(folder_of(CM_COMPARE_OTHER_DATA), Work.path());
+  WriteDataFile(Work.File("chains/other.dat"), VariedWeapons());
+  Choose(CM_COMPARE_OTHER_DATA,
+         {PickFile(Work.File("chains/other.dat"), QFileDialog::AcceptOpen, "比べるデータを開く")});
+  EXPECT_EQ(folder_of(CM_OPEN_OTHER_DATA), Work.File("chains"));  // the two share their kind
+  EXPECT_TRUE(App->CanClose());
+  EXPECT_EQ(Setting("Extras", "ExportFolder"), Work.File("exports"));
+  Drive->Stop();
+  Start();
+  EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.File("exports"));
+  std::filesystem::remove_all(Work.File("exports"));
+  EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.path());
 }
 
 }  // namespace

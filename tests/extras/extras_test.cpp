@@ -25,6 +25,7 @@
 #include "selection/filters.h"
 #include "shell/comparison_window.h"
 #include "shell/range_chart_window.h"
+#include "shell/settings.h"
 #include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/comparison_text.h"
@@ -331,6 +332,8 @@ TEST_F(ExtrasTest, PlacementsAndTheComparedWeaponsComeBackAfterARestart) {
 
   Start();
   TVkClient& c = Client();
+  // Every key of a whole session was read in the start's one pass.
+  EXPECT_EQ(SettingsReadPasses(), 1u);
   EXPECT_EQ(Compared(), (std::vector<int16_t>{3, 0}));
   ASSERT_NE(CompareWindow().Frame(), nullptr);
   ASSERT_NE(ChartWindow().Frame(), nullptr);

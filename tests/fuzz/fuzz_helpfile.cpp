@@ -1,7 +1,8 @@
 // The help file reader on arbitrary text up to the size the viewer reads:
-// it never fails, keeps within its limits, and every page it renders links
-// only to topics of the file; searching it with a piece of itself finds
-// topics of the file only.
+// it never fails, keeps within its limits, every page it renders links only
+// to topics of the file, and 検索, given a piece of a title or of the file,
+// finds just the index lines a plain folded reading finds and topics of the
+// file only.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/search_fold.h"
 #include "help/help_file.h"
 
 namespace {
@@ -33,6 +35,38 @@ void CheckLimits(const HelpFile& file) {
     }
     if (topicBytes > kMaxHelpTopicBytes + kMaxHelpBlockBytes) std::abort();
   }
+  std::size_t keywords = 0;
+  for (const HelpTopic& topic : file.topics) keywords += topic.keywords.size();
+  if (keywords > kMaxHelpKeywords) std::abort();
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Every line of the index holding the typed text, and no other.
+void CheckIndexLines(const THelpSearch& search, std::string_view typed) {
+  const std::string folded = FoldForSearch(typed);
+  const std::string_view wanted = Trimmed(folded);
+  const std::vector<std::size_t> found = search.IndexLines(typed);
+  std::size_t next = 0;
+  for (std::size_t line = 0; line < search.Index().size(); ++line) {
+    const bool holds = FoldForSearch(search.Index()[line].text).find(wanted) != std::string::npos;
+    const bool listed = next < found.size() && found[next] == line;
+    if (holds != listed) std::abort();
+    next += listed;
+  }
+  if (next != found.size()) std::abort();
+}
+
+void CheckSearch(const HelpFile& file, std::string_view piece) {
+  const THelpSearch search(file);
+  if (!file.topics.empty()) CheckIndexLines(search, file.topics.front().title.substr(0, 2));
+  if (piece.find('\n') == std::string_view::npos) CheckIndexLines(search, piece);
+  for (std::size_t topic : search.Topics(piece))
+    if (topic >= file.topics.size()) std::abort();
 }
 
 }  // namespace
@@ -46,10 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckLinks(RenderMissingTopicHtml(file, size));
   file.Find(kContentsKey);
   file.FindContext(201);
-  const std::string_view query(reinterpret_cast<const char*>(data), std::min<size_t>(size, 24));
-  for (const HelpTopic* found : SearchTopics(file, query))
-    if (found < file.topics.data() || found >= file.topics.data() + file.topics.size()) std::abort();
-  const std::vector<HelpIndexEntry> index = KeywordIndex(file);
-  if (NarrowIndex(index, query).size() > index.size()) std::abort();
+  CheckSearch(file, std::string_view(reinterpret_cast<const char*>(data), std::min<size_t>(size, 24)));
   return 0;
 }

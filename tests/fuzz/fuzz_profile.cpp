@@ -1,7 +1,7 @@
 // The settings file on arbitrary contents: every key the program reads is
 // read and must be what a plain line-by-line reader finds, every key it
-// writes is written, one at a time and as one close's batch, and a written
-// value reads back. An input whose first byte is odd is one line repeated
+// writes is written, one at a time and as one close's batch (which must
+// give the same bytes), and a written value reads back. An input whose first byte is odd is one line repeated
 // into a file of many short lines, the shape that once cost memory and time
 // per line.
 #include <sys/stat.h>
@@ -91,6 +91,23 @@ std::string Expected(std::optional<std::string_view> value, std::size_t size) {
   return std::string(SjisPrefix(v, size - 1));
 }
 
+void Put(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+std::string Contents(const std::string& path) {
+  std::string out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) std::abort();
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) out.append(chunk, n);
+  std::fclose(f);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,10 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text.clear();
     while (text.size() + line.size() <= (16u << 10)) text += line;
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  Put(path, text);
 
   char buffer[81];
   const TProfileSnapshot snapshot("velko.ini");
@@ -123,13 +137,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetPrivateProfileString(k.section, k.key, "", buffer, sizeof buffer, "velko.ini");
     if (std::strcmp(buffer, "12 34 56 78") != 0) std::abort();
   }
+  // A close's batch is one pass over the file; it must give the bytes that
+  // its writes give one at a time. (A text with no line end but a last CR
+  // is the one shape where they may differ: the first write's line end
+  // makes it a CR LF file for the next.)
   std::vector<ProfileWrite> batch;
   for (const Key& k : kKeys) batch.push_back({k.section, std::string(k.key), std::string(k.section) + "=" + k.key});
+  const bool comparable = text.find('\n') != std::string::npos || text.empty() || text.back() != '\r';
+  std::string one_at_a_time;
+  if (comparable) {
+    Put(path, text);
+    for (const ProfileWrite& w : batch)
+      WritePrivateProfileString(w.section.c_str(), w.key->c_str(), w.value->c_str(), "velko.ini");
+    one_at_a_time = Contents(path);
+  }
+  Put(path, text);
   if (WritePrivateProfileStrings(batch, "velko.ini")) {
     for (const Key& k : kKeys) {
       GetPrivateProfileString(k.section, k.key, "", buffer, sizeof buffer, "velko.ini");
       if (std::string(buffer) != std::string(k.section) + "=" + k.key) std::abort();
     }
+    if (comparable && Contents(path) != one_at_a_time) std::abort();
   }
   return 0;
 }

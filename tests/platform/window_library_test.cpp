@@ -508,6 +508,59 @@ TEST(FileDialogs, SaveAsAsksBeforeReplacingAFile) {
   EXPECT_EQ(data.FileName, existing);
 }
 
+// A name typed without an extension gets the chosen type's when a default
+// extension is given (the default's for a type of every file), and the
+// question before replacing asks about that name; without one the name is
+// taken as typed, as the saved lists take it.
+TEST(FileDialogs, ABareNameTakesTheChosenTypesExtensionBeforeTheQuestion) {
+  TempDir dir;
+  for (const char* name : {"exp2.tsv", "exp2.csv", "exp2.txt"}) WriteBytes(dir.File(name), "someone's work");
+  struct Case {
+    const char* defExt;
+    int type;           // 1-based, of TSV, CSV, every file
+    std::string typed;  // into the name box
+    std::string chosen;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"tsv", 1, "exp2", "exp2.tsv", true},    {"tsv", 2, "exp2", "exp2.csv", true},
+      {"tsv", 3, "exp2", "exp2.tsv", true},    {"tsv", 2, "new", "new.csv", false},
+      {"tsv", 1, "exp2.v1", "exp2.v1", false}, {"tsv", 1, "exp2.csv", "exp2.csv", true},
+      {"", 1, "exp2", "exp2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " as type " + std::to_string(c.type) + " with '" + c.defExt + "'");
+    TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                                "TSV (*.tsv)|*.tsv|CSV (*.csv)|*.csv|All (*.*)|*.*||", nullptr, dir.path().c_str(),
+                                c.defExt);
+    data.FilterIndex = c.type;
+    TFileSaveDialog dialog(nullptr, data);
+    // Each question of this case answered yes and recorded, and no other.
+    QString asked;
+    QTimer questions;
+    questions.setInterval(10);
+    QObject::connect(&questions, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    questions.start();
+    OnNextModal([&](QWidget* w) {
+      auto* file = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(file, nullptr);
+      file->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(c.typed));
+      QMetaObject::invokeMethod(file, "accept", Qt::QueuedConnection);
+    });
+    EXPECT_EQ(dialog.Execute(), IDOK);
+    EXPECT_EQ(data.FileName, dir.File(c.chosen));
+    EXPECT_EQ(!asked.isEmpty(), c.asked) << asked.toStdString();
+    if (c.asked) {
+      EXPECT_TRUE(asked.contains(QString::fromStdString(c.chosen))) << asked.toStdString();
+    }
+  }
+}
+
 TEST(FileDialogs, OpenWithMustExistRefusesAMissingName) {
   TempDir dir;
   TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST, Sjis("すべてのﾌｧｲﾙ (*.*)|*.*|").c_str());

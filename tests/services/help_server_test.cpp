@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <QCoreApplication>
@@ -95,7 +96,8 @@ std::string GoodRequest(uint32_t context) {
 class HelpSocketTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (auto [name, folder] : {std::pair{"XDG_RUNTIME_DIR", &runtime_}, std::pair{"TMPDIR", &tmp_}}) {
+    for (auto [name, folder] : {std::pair{"XDG_RUNTIME_DIR", &runtime_}, std::pair{"TMPDIR", &tmp_},
+                                std::pair{"XDG_CONFIG_HOME", &config_}}) {
       char pattern[] = "/tmp/vk_help_XXXXXX";
       ASSERT_NE(mkdtemp(pattern), nullptr);
       *folder = pattern;
@@ -112,6 +114,7 @@ class HelpSocketTest : public ::testing::Test {
         unsetenv(name);
     fs::remove_all(runtime_);
     fs::remove_all(tmp_);
+    fs::remove_all(config_);
   }
 
   // A request from another thread while the event loop runs: the reply.
@@ -129,8 +132,18 @@ class HelpSocketTest : public ::testing::Test {
     return reply;
   }
 
+  // A private runtime folder whose path is too long for a socket address,
+  // so the endpoint is an abstract name.
+  void UseAnAbstractName() {
+    const std::string longRuntime = runtime_ + "/" + std::string(100, 'r');
+    fs::create_directory(longRuntime);
+    fs::permissions(longRuntime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", longRuntime.c_str(), 1);
+  }
+
   std::string runtime_;
   std::string tmp_;
+  std::string config_;
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
@@ -205,6 +218,81 @@ TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
   if (abstractNames.size() == 2) {
     EXPECT_NE(abstractNames[0], abstractNames[1]);
   }
+}
+
+// An abstract name anyone could take is made from a secret of the user's,
+// kept 0600 where only the user can read it, so no one can take it first.
+TEST_F(HelpSocketTest, AnAbstractNameComesFromASecretOnlyTheUserCanRead) {
+  UseAnAbstractName();
+  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  ASSERT_TRUE(endpoint.Abstract());
+  const std::string key = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/velko-help.key";
+  struct stat st {};
+  ASSERT_EQ(lstat(key.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  QFile secret(QString::fromStdString(key));
+  ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
+  const std::string text = secret.readAll().toStdString();
+  EXPECT_EQ(text.size(), 32u);
+  EXPECT_EQ(endpoint.socket, std::string(1, '\0') + "velko-help-" + text);
+  EXPECT_EQ(HelpSocketEndpoint().socket, endpoint.socket);  // kept, not made anew
+  // Without a runtime folder it is kept in the config folder.
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::string shared = tmp_ + "/velko-help-" + std::to_string(getuid());
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all, fs::perm_options::replace);  // not private: no socket there
+  const HelpEndpoint fromConfig = HelpSocketEndpoint();
+  ASSERT_TRUE(fromConfig.Abstract());
+  EXPECT_TRUE(fs::exists(config_ + "/velko-help.key"));
+  EXPECT_NE(fromConfig.socket, endpoint.socket);
+  // A key others may read is no secret: it is left alone and not used.
+  fs::permissions(config_ + "/velko-help.key", fs::perms::others_read, fs::perm_options::add);
+  EXPECT_EQ(HelpSocketEndpoint().socket.find("velko-help-" + std::to_string(getuid()) + "-"), 1u);
+  EXPECT_TRUE(fs::exists(config_ + "/velko-help.key"));
+}
+
+// Another user holding the name (as one who learnt it could) answers no
+// request: a starting viewer then opens at once without remote control,
+// instead of waiting for an answer that never comes.
+TEST_F(HelpSocketTest, ANameAnotherUserHoldsGivesAViewerWithoutRemoteControlAtOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's socket needs root";
+  UseAnAbstractName();
+  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  ASSERT_TRUE(endpoint.Abstract());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t squatter = fork();
+  if (squatter == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(1);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, endpoint.socket.data(), endpoint.socket.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + endpoint.socket.size());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 8) != 0) _exit(2);
+    (void)!write(ready[1], "r", 1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  EXPECT_TRUE(HelpEndpointTakenByAnotherUser(endpoint));
+  EXPECT_FALSE(SendHelpRequest({HELP_CONTENTS, 0}));
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<HelpListener> listener = ElectOrForward({HELP_CONTENTS, 0}, ProcessHandle());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  End(squatter);
+  ASSERT_TRUE(listener.has_value());
+  EXPECT_NE(listener->outcome, HelpListener::Outcome::Elected);
+  EXPECT_LT(listener->socket, 0);
+  // Once the name is free again the next viewer is elected as usual.
+  const std::optional<HelpListener> next = ElectOrForward({HELP_CONTENTS, 0}, ProcessHandle());
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->outcome, HelpListener::Outcome::Elected);
+  HelpServer server(*next, [](const HelpRequest&, ProcessHandle) {});
+  EXPECT_FALSE(HelpEndpointTakenByAnotherUser(endpoint));
 }
 
 // ---- the election ----------------------------------------------------------

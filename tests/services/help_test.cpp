@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
@@ -186,6 +187,19 @@ TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
     // 500 stray lines and the topic limit: the first hundred are told, then a count.
     EXPECT_EQ(file.errors.back(), "and 401 more problems");
   }
+  {
+    SCOPED_TRACE("more keywords than the limit, over many topics");
+    std::string text;
+    for (std::size_t i = 0; i < 100; ++i) text += "== t" + std::to_string(i) + " t\n@ " + Repeat("k;", 700) + "\n";
+    const HelpFile file = ParseHelpFile(text);
+    std::size_t keywords = 0;
+    for (const HelpTopic& topic : file.topics) keywords += topic.keywords.size();
+    EXPECT_EQ(keywords, kMaxHelpKeywords);
+    EXPECT_EQ(file.topics.back().keywords.size(), 0u);
+    EXPECT_EQ(file.errors, std::vector<std::string>{"line 188: more than 65536 keywords; the rest are ignored"});
+    // Each text once per topic: the 100 titles, and "k" of the 94 topics that kept one.
+    EXPECT_EQ(THelpSearch(file).Index().size(), 100u + 94u);
+  }
 }
 
 HelpFile ProgramHelp() {
@@ -263,13 +277,29 @@ TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
   EXPECT_EQ(keys("重さ price"), none);
   EXPECT_EQ(keys(""), none);
   EXPECT_EQ(keys(" \xE3\x80\x80 "), none);
+
+  // The index narrowed as one types: every line for nothing, blanks around
+  // the text aside, Latin in either case.
+  const THelpSearch search(file);
+  auto lines = [&](std::string_view typed) {
+    std::vector<std::string> shown;
+    for (std::size_t line : search.IndexLines(typed))
+      shown.push_back(search.Index()[line].text + "/" + search.Index()[line].key);
+    return shown;
+  };
+  EXPECT_EQ(lines("").size(), 6u);
+  EXPECT_EQ(lines("お金"), (std::vector<std::string>{"お金/a", "お金/b"}));
+  EXPECT_EQ(lines("  PRICE "), std::vector<std::string>{"Price 価格/a"});
+  EXPECT_EQ(lines("o"), (std::vector<std::string>{"cost/a"}));
+  EXPECT_EQ(lines("st\nお"), std::vector<std::string>{});  // never across two lines
+  EXPECT_EQ(lines("量"), std::vector<std::string>{"重量/b"});
 }
 
 // However a word is written (the menu's half-width ｿｰﾄ, the help's ソート,
 // typed in hiragana or in another width or case), it finds the same topics.
 TEST(HelpFileTest, SearchFindsTheSameTopicsHoweverAWordIsWritten) {
   const HelpFile file = ProgramHelp();
-  const std::vector<HelpIndexEntry> index = KeywordIndex(file);
+  const THelpSearch search(file);
   const std::vector<std::vector<const char*>> spellings = {
       {"ソート", "ｿｰﾄ", "そーと"},
       {"ダメージ 距離", "ﾀﾞﾒｰｼﾞ　距離", "だめーじ 距離"},
@@ -279,16 +309,16 @@ TEST(HelpFileTest, SearchFindsTheSameTopicsHoweverAWordIsWritten) {
   for (const auto& words : spellings) {
     const std::vector<const HelpTopic*> found = SearchTopics(file, words[0]);
     EXPECT_FALSE(found.empty()) << words[0];
-    const std::vector<HelpIndexEntry> lines = NarrowIndex(index, words[0]);
+    const std::vector<std::size_t> lines = search.IndexLines(words[0]);
     for (const char* other : words) {
       EXPECT_EQ(SearchTopics(file, other), found) << other;
-      EXPECT_EQ(NarrowIndex(index, other), lines) << other;
+      EXPECT_EQ(search.IndexLines(other), lines) << other;
     }
   }
   // Every sort topic says ソート; the menu's spelling used to find four.
   EXPECT_GT(SearchTopics(file, "ｿｰﾄ").size(), 20u);
-  EXPECT_EQ(NarrowIndex(index, "  ").size(), index.size());
-  EXPECT_TRUE(NarrowIndex(index, "存在しない語").empty());
+  EXPECT_EQ(search.IndexLines("  ").size(), search.Index().size());
+  EXPECT_TRUE(search.IndexLines("存在しない語").empty());
 }
 
 // A topic that names a value of a weapon is found under that value in the
@@ -385,23 +415,36 @@ TEST(HelpViewerTest, SearchOpensATopicByKeywordOrByItsText) {
   ASSERT_NE(search, nullptr);
   const QList<QLineEdit*> boxes = {search->findChild<QLineEdit*>(QStringLiteral("vk_help_keyword")),
                                    search->findChild<QLineEdit*>(QStringLiteral("vk_help_words"))};
-  const QList<QListWidget*> lists = {search->findChild<QListWidget*>(QStringLiteral("vk_help_index")),
-                                     search->findChild<QListWidget*>(QStringLiteral("vk_help_results"))};
+  const QList<QListView*> lists = {search->findChild<QListView*>(QStringLiteral("vk_help_index")),
+                                   search->findChild<QListView*>(QStringLiteral("vk_help_results"))};
   for (QObject* o : {static_cast<QObject*>(boxes[0]), static_cast<QObject*>(boxes[1]), static_cast<QObject*>(lists[0]),
                      static_cast<QObject*>(lists[1])})
     ASSERT_NE(o, nullptr);
-  EXPECT_EQ(lists[0]->count(), 4);  // every title of the sample
+  auto lines = [](QListView* list) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+      texts.push_back(list->model()->index(row, 0).data().toString().toStdString());
+    return texts;
+  };
+  EXPECT_EQ(lines(lists[0]).size(), 4u);  // every title of the sample
   // The index narrows to what is typed; Enter opens the chosen line.
   boxes[0]->insert(QStringLiteral("重量"));  // as an input method delivers it
-  ASSERT_EQ(lists[0]->count(), 1);
-  EXPECT_EQ(lists[0]->item(0)->text().toStdString(), "武装の重量");
+  EXPECT_EQ(lines(lists[0]), std::vector<std::string>{"武装の重量"});
   QTest::keyClick(boxes[0], Qt::Key_Return);
   EXPECT_EQ(viewer.CurrentPage(), "202");
   EXPECT_FALSE(search->isVisible());
+  // Down in the box walks the list: the second of two lines opens.
+  viewer.ShowSearch();
+  boxes[0]->setText(QStringLiteral("武装の"));
+  ASSERT_GE(lines(lists[0]).size(), 2u);
+  QTest::keyClick(boxes[0], Qt::Key_Down);
+  const std::string second = lists[0]->currentIndex().data(Qt::UserRole).toString().toStdString();
+  QTest::keyClick(boxes[0], Qt::Key_Return);
+  EXPECT_EQ(viewer.CurrentPage(), second);
   // The full text: the words anywhere in a topic.
   viewer.ShowSearch();
   boxes[1]->insert(QStringLiteral("絞り込みます"));
-  ASSERT_EQ(lists[1]->count(), 1);
+  ASSERT_EQ(lines(lists[1]).size(), 1u);
   QTest::keyClick(boxes[1], Qt::Key_Return);
   EXPECT_EQ(viewer.CurrentPage(), "201");
   // The title names the topic once, after the viewer's name.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,18 +67,12 @@ class ViewerRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Starts the viewer with `args` on the Qt platform `platform`, waits until
-  // it listens for `signo`, sends it and returns the wait status; the
-  // status at once if it ends before. Its standard error goes to stderr.txt.
-  int RunAndSignal(int signo, Input input, const std::vector<std::string>& args = {},
-                   const char* platform = "offscreen") {
-    int terminal = -1;
-    std::string terminal_name;
-    if (input == Input::Terminal) {
-      terminal = posix_openpt(O_RDWR | O_NOCTTY);
-      if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return -1;
-      terminal_name = ptsname(terminal);
-    }
+  // Starts the viewer with `args` on the Qt platform `platform` and waits
+  // until it catches SIGTERM, or ends. Its standard error goes to
+  // stderr.txt.
+  pid_t Launch(const std::vector<std::string>& args = {}, Input input = Input::Null,
+               const std::string& terminal_name = {}, const char* platform = "offscreen") {
+    ended_early_ = false;
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(120);
@@ -95,17 +90,56 @@ class ViewerRun : public ::testing::Test {
       _exit(121);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
     while (!Catches(child, SIGTERM) && std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(child, &status, WNOHANG) == child) return status;
+      if (waitpid(child, &early_status_, WNOHANG) == child) {
+        ended_early_ = true;
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    kill(child, signo);
-    waitpid(child, &status, 0);
+    return child;
+  }
+
+  // The wait status, or -1 when the program is still there after `limit`
+  // (it is then killed).
+  int WaitFor(pid_t child, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    if (ended_early_) return early_status_;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status;
+  }
+
+  std::string Ini() const { return Contents(dir_ / "config/velko.ini"); }
+  bool Written() const { return Ini().find("[Window]\nRect=0 0 600 400\nflags=0\n") != std::string::npos; }
+
+  // Starts the viewer, waits until it listens for `signo`, sends it and
+  // returns the wait status; the status at once if it ends before.
+  int RunAndSignal(int signo, Input input, const std::vector<std::string>& args = {},
+                   const char* platform = "offscreen") {
+    int terminal = -1;
+    std::string terminal_name;
+    if (input == Input::Terminal) {
+      terminal = posix_openpt(O_RDWR | O_NOCTTY);
+      if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return -1;
+      terminal_name = ptsname(terminal);
+    }
+    const pid_t child = Launch(args, input, terminal_name, platform);
+    if (!ended_early_) kill(child, signo);
+    const int status = WaitFor(child, std::chrono::seconds(60));
     if (terminal >= 0) close(terminal);
     return status;
   }
 
+  int early_status_ = 0;
+  bool ended_early_ = false;
   fs::path dir_;
 };
 
@@ -128,6 +162,55 @@ TEST_P(SessionEnd, TheCloseQueryWritesOnlyWhereTheSignalAsksTheProgramToEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using SignalEdges = ViewerRun;
+
+// timeout(1) signals the program and then its group: two at once. The
+// second lets the first's close query finish.
+TEST_F(SignalEdges, TwoSignalsAMomentApartKeepTheSettings) {
+  for (int round = 0; round < 5; ++round) {
+    std::ofstream(dir_ / "config/velko.ini") << "[Mine]\nkept=yes\n";
+    const pid_t child = Launch();
+    kill(child, SIGTERM);
+    kill(child, SIGTERM);
+    const int status = WaitFor(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": " << status;
+    EXPECT_TRUE(Written()) << Ini();
+  }
+}
+
+// A close query that cannot finish (another program holds the lock) ends
+// two seconds after a second signal, leaving the file as it was.
+TEST_F(SignalEdges, ASecondSignalEndsAStuckCloseQueryWithinTwoSeconds) {
+  const int lock = open((dir_ / "config/velko.ini.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  const pid_t child = Launch();
+  kill(child, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0);  // waiting for the lock
+  const auto second = std::chrono::steady_clock::now();
+  kill(child, SIGTERM);
+  const int status = WaitFor(child);
+  const auto took = std::chrono::steady_clock::now() - second;
+  close(lock);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  EXPECT_GE(took, std::chrono::milliseconds(1500));
+  EXPECT_EQ(Ini(), "[Mine]\nkept=yes\n");
+}
+
+// A signal while the start-up tells that the named file cannot be read
+// closes as a close would, message and all.
+TEST_F(SignalEdges, ASignalDuringTheStartUpMessageRunsTheCloseQuery) {
+  fs::create_directory(dir_ / "not-a-data-file");
+  const pid_t child = Launch({"not-a-data-file"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(child, SIGTERM);
+  const int status = WaitFor(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(Written()) << Ini();
+  EXPECT_EQ(Ini().rfind("[Mine]\nkept=yes\n", 0), 0u);
+}
 
 // A platform that cannot start would end the viewer; -platform takes its
 // place as in any Qt program, -style reaches Qt (which names the unknown

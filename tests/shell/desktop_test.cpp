@@ -114,6 +114,15 @@ TEST(CommandLineAnswers, HelpAndVersionGoToStandardOutputAWrongCallToStandardErr
   EXPECT_EQ(wrong.Status, 2);
   EXPECT_EQ(wrong.Out, "");
   EXPECT_EQ(wrong.Err, std::string("velko: unknown option --frobnicate\n") + kVelkoUsage);
+
+  // What was typed is quoted with its control characters shown, never sent.
+  for (const auto& args :
+       {std::vector<std::string>{"--\x1b]0;owned\a"}, std::vector<std::string>{"a.dat", "\x1b[2J\xff.dat"}}) {
+    const Answer hostile = AnswerTo(args);
+    EXPECT_EQ(hostile.Status, 2);
+    EXPECT_EQ(hostile.Err.find_first_of("\x1b\a\xff"), std::string::npos) << hostile.Err;
+    EXPECT_NE(hostile.Err.find("\\x1b"), std::string::npos) << hostile.Err;
+  }
 }
 
 // --- the file to start with, and drops

@@ -1,7 +1,13 @@
 // Start-up: placement and show state from the settings, the options' check
 // marks, the enable rules before a load, and what the close query writes.
+#include <sys/stat.h>
+
+#include <functional>
+
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
 #include "base/sjis.h"
@@ -10,6 +16,7 @@
 #include "platform/mdi.h"
 #include "resources/ids.h"
 #include "selection/range_transfer.h"
+#include "shell/vk_windows.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -178,4 +185,68 @@ TEST_F(ShellTest, AFrameRectWithoutASizeStillGivesAUsableFrame) {
   EXPECT_TRUE(Frame().GetHandle()->isVisible());
   EXPECT_GE(Frame().GetNormalRect().Width(), 400);
   EXPECT_GE(Frame().GetNormalRect().Height(), 300);
+}
+
+// An exit that would give velko.ini the bytes it has does not write it; one
+// with a change replaces it once.
+TEST_F(ShellTest, ExitsThatChangeNothingLeaveTheSettingsFileAsItWas) {
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  const std::string ini = Config.File("velko.ini");
+  auto session = [&](const std::function<void()>& during = [] {}) {
+    Start();
+    during();
+    EXPECT_TRUE(App->CanClose());
+    Drive->Stop();
+    struct stat st {};
+    stat(ini.c_str(), &st);
+    return st.st_ino;
+  };
+  session();
+  const std::string written = ReadIni();
+  const ino_t first = session();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(session(), first) << "round " << round;
+    EXPECT_EQ(ReadIni(), written);
+  }
+  const ino_t changed = session([&] { App->RouteCommand(CM_SORT_DESCENDING); });
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(Setting("Option", "Select"), "0 0");
+  EXPECT_EQ(session(), changed);
+}
+
+// Placements from velko.ini held to what the screen can show: a size no
+// larger than it (a 32767-pixel frame would take gigabytes), and a frame
+// entirely off it moved onto it, written back as it then stands. One that
+// is partly on the screen stays where it was put.
+TEST_F(ShellTest, PlacementsAreHeldToTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  struct Case {
+    std::string rect;
+    std::function<bool(const TRect&)> fits;
+  };
+  const Case cases[] = {
+      {"0 0 32767 32767", [&](const TRect& r) { return r.Width() <= screen.width() && r.Height() <= screen.height(); }},
+      {"3000 2000 600 400",
+       [&](const TRect& r) {
+         return screen.intersects(QRect(r.left, r.top, r.Width(), r.Height())) && r.Width() == 600;
+       }},
+      {"-5000 -9000 300 200", [&](const TRect& r) { return r.left == screen.left() && r.top == screen.top(); }},
+      {"-590 10 600 400", [&](const TRect& r) { return r.left == -590 && r.top == 10 && r.Width() == 600; }},
+  };
+  for (const Case& c : cases) {
+    WriteIni("[Window]\nRect=" + c.rect + "\nEdRect=0 0 32767 32767\nLsRect=40000 0 200 100\n");
+    Start();
+    const TRect frame = Frame().GetNormalRect();
+    EXPECT_TRUE(c.fits(frame)) << c.rect << " gave " << frame.left << " " << frame.top << " " << frame.Width() << " "
+                               << frame.Height();
+    const TRect detail = Client().DetailChild->GetNormalRect();
+    EXPECT_LE(detail.Width(), screen.width());
+    EXPECT_LE(detail.Height(), screen.height());
+    EXPECT_TRUE(App->CanClose());
+    const std::string written = Setting("Window", "Rect");
+    EXPECT_EQ(written, std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
+                           std::to_string(frame.Width()) + " " + std::to_string(frame.Height()));
+    Drive->Stop();
+  }
 }

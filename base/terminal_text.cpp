@@ -1,4 +1,4 @@
-#include "cli/terminal_text.h"
+#include "base/terminal_text.h"
 
 #include <cstdio>
 
@@ -49,26 +49,38 @@ bool IsPlainAscii(char c) { return (c >= 0x20 && c < 0x7F) || c == '\t' || c == 
 std::size_t Convert(std::string_view s, bool all, std::string& out) {
   std::size_t i = 0;
   while (i < s.size()) {
+    // What may pass as it is, plain ASCII and whole characters alike, is
+    // copied in one piece.
     std::size_t run = i;
-    while (run < s.size() && IsPlainAscii(s[run])) ++run;
-    if (run > i) {
-      out.append(s, i, run - i);
-      i = run;
-      continue;
-    }
     unsigned code = 0;
-    const int length = CharacterLength(s.substr(i), code);
+    int length = 0;
+    for (;;) {
+      while (run < s.size() && IsPlainAscii(s[run])) ++run;
+      if (run == s.size()) break;
+      // Most of what is not ASCII is three bytes that can hold no control
+      // and need no further check (Japanese, U+FFFD); the rest is checked.
+      const auto lead = static_cast<unsigned char>(s[run]);
+      if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && run + 2 < s.size() &&
+          (static_cast<unsigned char>(s[run + 1]) & 0xC0) == 0x80 &&
+          (static_cast<unsigned char>(s[run + 2]) & 0xC0) == 0x80) {
+        run += 3;
+        continue;
+      }
+      length = CharacterLength(s.substr(run), code);
+      if (length <= 0 || IsControl(code)) break;
+      run += static_cast<std::size_t>(length);
+    }
+    out.append(s, i, run - i);
+    i = run;
+    if (i == s.size()) break;
     if (length < 0 && !all) break;
     if (length <= 0) {
       AppendEscape(out, static_cast<unsigned char>(s[i]));
       ++i;
-      continue;
-    }
-    if (IsControl(code))
+    } else {
       AppendEscape(out, code);
-    else
-      out.append(s, i, static_cast<std::size_t>(length));
-    i += static_cast<std::size_t>(length);
+      i += static_cast<std::size_t>(length);
+    }
   }
   return i;
 }
@@ -87,17 +99,19 @@ TVisibleStreamBuf::~TVisibleStreamBuf() {
   Flush();
 }
 
+// A target that cannot be written fails this stream too, so that a writer
+// streaming without end stops.
 TVisibleStreamBuf::int_type TVisibleStreamBuf::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   Pending += traits_type::to_char_type(c);
   Pass(false);
-  return c;
+  return Target ? c : traits_type::eof();
 }
 
 std::streamsize TVisibleStreamBuf::xsputn(const char* s, std::streamsize n) {
   Pending.append(s, static_cast<std::size_t>(n));
   Pass(false);
-  return n;
+  return Target ? n : 0;
 }
 
 int TVisibleStreamBuf::sync() {

@@ -1,6 +1,7 @@
-// What vkcat writes for a person to read reaches a terminal, which takes
-// control characters as commands: an ESC in a weapon's name, a file name or
-// a TSV cell could recolour it or worse. They are shown as escapes instead.
+// What the programs write for a person to read reaches a terminal, which
+// takes control characters as commands: an ESC in a weapon's name, a file
+// name, a TSV cell or a typed option could recolour it or worse. They are
+// shown as escapes instead.
 #pragma once
 
 #include <ostream>
