@@ -5,7 +5,7 @@
 namespace {
 
 void AppendEscape(std::string& out, unsigned value) {
-  char hex[8];
+  char hex[12];  // room for any unsigned, though callers pass bytes
   std::snprintf(hex, sizeof hex, "\\x%02x", value);
   out += hex;
 }
