@@ -11,12 +11,14 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDialog>
 #include <QListWidget>
 
 #include "base/atomic_file.h"
 #include "bench/program_bench_main.h"
 #include "data/reader.h"
 #include "data/record_writer.h"
+#include "platform/commands.h"
 #include "platform/paint_window.h"
 #include "resources/ids.h"
 #include "selection/list_key.h"
@@ -142,6 +144,37 @@ void BM_SortExpectedKeyColumn(benchmark::State& s) {
 }
 void BM_Direction(benchmark::State& s) { Repeat(s, CM_SORT_DESCENDING); }
 void BM_DamageFormula(benchmark::State& s) { Repeat(s, CM_DAMAGE_ATTACKS_DESTRUCTION); }
+
+// The window commands, each from the other arrangement (untimed), so that
+// it moves the windows; the icons lined up with the detail window an icon
+// moved off its place.
+void Arrange(benchmark::State& state, unsigned before, unsigned id) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  TVkClient& c = d.Client();
+  if (id == CM_ARRANGEICONS) c.DetailChild->Show(SW_SHOWMINIMIZED);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (id == CM_ARRANGEICONS)
+      c.DetailChild->MoveWindow(5, 5, 40, 40);
+    else
+      d.Route(before);
+    state.ResumeTiming();
+    d.Route(id);
+  }
+  if (id == CM_ARRANGEICONS) c.DetailChild->Show(SW_RESTORE);
+  Label(state, d);
+}
+void BM_Cascade(benchmark::State& s) { Arrange(s, CM_TILECHILDREN, CM_CASCADECHILDREN); }
+void BM_Tile(benchmark::State& s) { Arrange(s, CM_CASCADECHILDREN, CM_TILECHILDREN); }
+void BM_ArrangeIcons(benchmark::State& s) { Arrange(s, 0, CM_ARRANGEICONS); }
+// The font chosen (the same one each time: the windows take it and the list
+// is measured again) and the About box, each with its dialog.
+void BM_Font(benchmark::State& s) {
+  Repeat(s, CM_FONT, {[](QWidget* w) {
+           if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->accept();
+         }});
+}
+void BM_About(benchmark::State& s) { Repeat(s, CM_ABOUT, {CancelAnswer()}); }
 
 void Save(benchmark::State& state, unsigned id) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
@@ -302,6 +335,11 @@ BENCHMARK(BM_SortNumericKeyColumn)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmar
 BENCHMARK(BM_SortExpectedKeyColumn)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.2);
 VK_COMMAND_BENCH(BM_Direction);
 VK_COMMAND_BENCH(BM_DamageFormula);
+VK_COMMAND_BENCH(BM_Cascade);
+VK_COMMAND_BENCH(BM_Tile);
+VK_COMMAND_BENCH(BM_ArrangeIcons);
+VK_COMMAND_BENCH(BM_Font);
+VK_COMMAND_BENCH(BM_About);
 VK_COMMAND_BENCH(BM_SaveNames);
 VK_COMMAND_BENCH(BM_SaveDetails);
 VK_COMMAND_BENCH(BM_SaveNamesWriteOnly);
