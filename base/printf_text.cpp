@@ -101,3 +101,16 @@ void AppendFormatted(std::string& out, const char* format, ...) {
   out.resize(start + static_cast<std::size_t>(length > 0 ? length : 0));
   va_end(again);
 }
+
+std::string FillWording(std::string_view pattern, std::string_view value, std::string_view other) {
+  std::string text;
+  for (std::size_t i = 0; i < pattern.size();) {
+    if (pattern.substr(i, 3) == "{v}" || pattern.substr(i, 3) == "{o}") {
+      text += pattern[i + 1] == 'v' ? value : other;
+      i += 3;
+    } else {
+      text += pattern[i++];
+    }
+  }
+  return text;
+}

@@ -161,6 +161,25 @@ SjisEncoding EncodeSjis(std::string_view utf8) {
   return result;
 }
 
+TUtf8Character Utf8CharacterAt(std::string_view text, std::size_t offset) {
+  if (offset >= text.size()) return {};
+  const auto lead = static_cast<unsigned char>(text[offset]);
+  const std::size_t length = lead < 0x80    ? 1
+                             : lead >= 0xF8 ? 0
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 0;
+  if (length == 0 || offset + length > text.size()) return {};
+  uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[offset + i]);
+    if ((next & 0xC0) != 0x80) return {};
+    code = (code << 6) | (next & 0x3F);
+  }
+  return {text.substr(offset, length), code};
+}
+
 std::string EncodeSjisReplacing(std::string_view utf8) {
   std::string out;
   while (!utf8.empty()) {

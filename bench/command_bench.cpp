@@ -19,6 +19,7 @@
 #include "data/reader.h"
 #include "data/record_writer.h"
 #include "platform/commands.h"
+#include "platform/controls.h"
 #include "platform/paint_window.h"
 #include "resources/ids.h"
 #include "selection/list_key.h"
@@ -29,6 +30,7 @@
 #include "shell/version_diff_window.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
+#include "shell/weapon_editor.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/program_driver.h"
 #include "text/saved_lists.h"
@@ -314,6 +316,27 @@ void BM_CompareOtherData(benchmark::State& state) {
   Label(state, d);
 }
 
+// 適用 in 武装の編集: a price typed, the record set and checked as a whole
+// file, the catalog reloaded from the edited bytes, the chain of a filter
+// and a sort replayed, the list refilled and the weapon chosen again.
+void BM_EditorApply(benchmark::State& state) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  d.Route(CM_FILTER_PRICE, {PastedRangeAnswer("1000", "")});
+  d.Route(CM_SORT_PRICE);
+  d.Client().ListWnd->SetSelIndex(0);
+  TWeaponEditor& editor = TWeaponEditor::Of(d.Client());
+  d.Route(CM_EDIT_WEAPONS);
+  auto* price = static_cast<TNumberBox*>(editor.Form()->ControlOf("Price"));
+  int n = 0;
+  for (auto _ : state) {
+    price->SetValue(20000 + (n++ % 2));
+    editor.Apply();
+  }
+  if (!editor.Unsaved()) std::abort();
+  Label(state, d);
+  d.Route(CM_BACK_TO_ALL);
+}
+
 #define VK_COMMAND_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.2)
 
 }  // namespace
@@ -351,6 +374,7 @@ VK_COMMAND_BENCH(BM_ChartPngOnly);
 VK_COMMAND_BENCH(BM_SaveChartPngWriteOnly);
 
 VK_COMMAND_BENCH(BM_ReloadCatalog);
+VK_COMMAND_BENCH(BM_EditorApply);
 BENCHMARK(BM_CompareOtherData)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 int main(int argc, char** argv) {

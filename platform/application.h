@@ -97,6 +97,8 @@ class TApplication {
   // (its writes are what the user would lose), then the loop ends; during
   // the start-up, the start goes no further.
   void EndRequested();
+  // The program is ending that way: nothing may wait for the user now.
+  bool IsEnding() const { return Ending; }
 
   int nCmdShow = SW_SHOWNORMAL;
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QValidator>
@@ -36,6 +38,14 @@ class TByteLimit : public TEditLimit {
   TByteLimit(unsigned maxBytes, QObject* parent) : TEditLimit(parent), MaxBytes(maxBytes) {}
   bool Fits(const QString& text) const override { return ToSjis(text).size() <= MaxBytes; }
   unsigned MaxBytes;
+};
+
+// Keeps a line edit's text within a rule of the program's.
+class TRuleLimit : public TEditLimit {
+ public:
+  TRuleLimit(TEdit::TTextRule rule, QObject* parent) : TEditLimit(parent), Rule(std::move(rule)) {}
+  bool Fits(const QString& text) const override { return Rule(text.toStdString()); }
+  TEdit::TTextRule Rule;
 };
 
 // Only a one-line box is held to its limit: the program's one multi-line
@@ -74,7 +84,20 @@ TStatic::TStatic(TWindow* parent, int resourceId, unsigned textLimit, TModule* m
   BoundToResource = true;
 }
 
-QWidget* TStatic::CreateWidget(QWidget* parentWidget) { return new QLabel(parentWidget); }
+QWidget* TStatic::CreateWidget(QWidget* parentWidget) {
+  auto* label = new QLabel(parentWidget);
+  const uint32_t align = Attr.Style & 0x3;
+  label->setAlignment((align == SS_RIGHT    ? Qt::AlignRight
+                       : align == SS_CENTER ? Qt::AlignHCenter
+                                            : Qt::AlignLeft) |
+                      Qt::AlignVCenter);
+  return label;
+}
+
+void TStatic::Names(TWindow& control) {
+  if (auto* label = qobject_cast<QLabel*>(GetHandle()); label && control.GetHandle())
+    CaptionControl(label, control.GetHandle());
+}
 
 // --- TEdit
 
@@ -108,7 +131,10 @@ QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
 
 void TEdit::HandleAttached() {
   if (qobject_cast<QPlainTextEdit*>(GetHandle())) Attr.Style |= ES_MULTILINE;
-  ApplyLimit(GetHandle(), TextLimit);
+  if (Rule)
+    SetTextRule(Rule);
+  else
+    ApplyLimit(GetHandle(), TextLimit);
   if (ReadOnly || (Attr.Style & ES_READONLY)) SetReadOnly(true);
   if (Parent) Parent->HookNotifications(GetHandle());
 }
@@ -129,6 +155,11 @@ void TEdit::SetReadOnly(bool readOnly) {
 }
 
 bool TEdit::IsReadOnly() const { return ReadOnly; }
+
+void TEdit::SetTextRule(TTextRule rule) {
+  Rule = std::move(rule);
+  if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->setValidator(new TRuleLimit(Rule, line));
+}
 
 void TEdit::GetSelection(int& start, int& end) const {
   start = end = 0;
@@ -724,4 +755,81 @@ std::string TListBox::GetColumnCell(int index) const {
   auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
   if (!list || !list->HasColumn() || index < 0 || index >= list->count()) return {};
   return ToSjis(list->Cell(index));
+}
+
+// --- TComboBox
+
+TComboBox::TComboBox(TWindow* parent, int id, int x, int y, int w, int h, TModule* module)
+    : TWindow(parent, nullptr, module) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, WS_TABSTOP);
+}
+
+QWidget* TComboBox::CreateWidget(QWidget* parentWidget) { return new QComboBox(parentWidget); }
+
+void TComboBox::HandleAttached() {
+  if (auto* box = qobject_cast<QComboBox*>(GetHandle())) {
+    for (const std::string& choice : Pending) box->addItem(FromSjis(choice));
+    Pending.clear();
+    box->setCurrentIndex(PendingIndex);
+  }
+  if (Parent) Parent->HookNotifications(GetHandle());
+}
+
+int TComboBox::AddString(const char* sjis) {
+  auto* box = qobject_cast<QComboBox*>(GetHandle());
+  if (!box) {
+    Pending.push_back(sjis);
+    return static_cast<int>(Pending.size()) - 1;
+  }
+  box->addItem(FromSjisZ(sjis));
+  return box->count() - 1;
+}
+
+int TComboBox::GetCount() const {
+  auto* box = qobject_cast<QComboBox*>(GetHandle());
+  return box ? box->count() : static_cast<int>(Pending.size());
+}
+
+int TComboBox::GetSelIndex() const {
+  auto* box = qobject_cast<QComboBox*>(GetHandle());
+  const int index = box ? box->currentIndex() : PendingIndex;
+  return index < 0 ? LB_ERR : index;
+}
+
+void TComboBox::SetSelIndex(int index) {
+  PendingIndex = index >= 0 && index < GetCount() ? index : -1;
+  if (auto* box = qobject_cast<QComboBox*>(GetHandle())) box->setCurrentIndex(PendingIndex);
+}
+
+// --- TNumberBox
+
+TNumberBox::TNumberBox(TWindow* parent, int id, int lo, int hi, int x, int y, int w, int h, TModule* module)
+    : TWindow(parent, nullptr, module), Lo(lo), Hi(hi) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, WS_BORDER | WS_TABSTOP);
+}
+
+QWidget* TNumberBox::CreateWidget(QWidget* parentWidget) {
+  auto* box = new QSpinBox(parentWidget);
+  // Arrows would take the room of the digits in a row of nine.
+  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  box->setAlignment(Qt::AlignRight);
+  box->setRange(Lo, Hi);
+  return box;
+}
+
+void TNumberBox::HandleAttached() {
+  if (auto* box = qobject_cast<QSpinBox*>(GetHandle())) box->setValue(PendingValue);
+  if (Parent) Parent->HookNotifications(GetHandle());
+}
+
+int TNumberBox::GetValue() const {
+  auto* box = qobject_cast<QSpinBox*>(GetHandle());
+  return box ? box->value() : PendingValue;
+}
+
+void TNumberBox::SetValue(int value) {
+  PendingValue = std::clamp(value, Lo, Hi);
+  if (auto* box = qobject_cast<QSpinBox*>(GetHandle())) box->setValue(PendingValue);
 }

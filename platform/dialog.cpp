@@ -19,6 +19,7 @@
 #include <QValidator>
 
 #include "platform/accessible_names.h"
+#include "platform/dialog_font.h"
 #include "platform/edit_limit.h"
 #include "platform/font.h"
 #include "platform/modal.h"
@@ -86,14 +87,6 @@ unsigned CtlColorOf(TControlKind kind) {
 }
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-// The average width of the letters, rounded, as dialog units have always
-// been measured, and the height of a line.
-TDialogBaseUnits BaseUnitsOf(const QFont& font) {
-  const QFontMetrics metrics(font);
-  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(letters / 26 + 1) / 2, metrics.height()};
-}
 
 QStyle* FramedGroupStyle() {
   static QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));

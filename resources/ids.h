@@ -104,6 +104,7 @@ constexpr unsigned CM_RUN_STEPS = 741;
 constexpr unsigned CM_EXPORT_LIST = 742;
 constexpr unsigned CM_OPEN_OTHER_DATA = 760;     // in place of the loaded one
 constexpr unsigned CM_COMPARE_OTHER_DATA = 761;  // 版の比較
+constexpr unsigned CM_EDIT_WEAPONS = 780;
 
 // --- dialogs and their controls (IDOK, IDCANCEL and the text input dialog
 // IDD_INPUTDIALOG are the library's)

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "base/printf_text.h"
+
 namespace {
 
 using Kind = StepError::Kind;
@@ -67,17 +69,7 @@ std::string Quoted(std::string_view text) {
 }
 
 std::string Filled(std::string_view pattern, const StepError& error) {
-  std::string text;
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    if (pattern.substr(i, 3) == "{v}" || pattern.substr(i, 3) == "{o}") {
-      text += Quoted(pattern[i + 1] == 'v' ? error.value : error.other);
-      i += 3;
-    } else {
-      text += pattern[i++];
-    }
-  }
-  return text;
+  return FillWording(pattern, Quoted(error.value), Quoted(error.other));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/sjis.h"
+#include "base/whole_number.h"
 #include "selection/damage.h"
-#include "selection/whole_number.h"
 
 namespace {
 

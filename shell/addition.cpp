@@ -33,6 +33,16 @@ void TAdditions::ListFocusChanged() {
 void TAdditions::FontChanged(const TFont& font) {
   for (const auto& part : parts_) part->FontChanged(font);
 }
+bool TAdditions::CanReplaceCatalog() {
+  for (const auto& part : parts_)
+    if (!part->CanReplaceCatalog()) return false;
+  return true;
+}
+bool TAdditions::CanClose() {
+  for (const auto& part : parts_)
+    if (!part->CanClose()) return false;
+  return true;
+}
 void TAdditions::WriteSettings(TSettingsWrites& writes) const {
   for (const auto& part : parts_) part->WriteSettings(writes);
 }

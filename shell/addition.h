@@ -46,6 +46,10 @@ class TAddition {
   // `matched` holds, for each record of the one before, the record it was
   // found again as, or -1. The list has been filled from the new catalog.
   virtual void CatalogReplaced(const std::vector<int16_t>& matched) { (void)matched; }
+  // Another catalog, read well, is about to take the loaded one's place:
+  // false keeps the loaded one, as the user answered a question of the
+  // addition's.
+  virtual bool CanReplaceCatalog() { return true; }
   // The list was filled anew from the current slot.
   virtual void ListFilled() {}
   // A command of the client has run: show the state it left.
@@ -55,6 +59,9 @@ class TAddition {
   // The list gained or lost the keyboard focus.
   virtual void ListFocusChanged() {}
   virtual void FontChanged(const TFont& font) { (void)font; }
+  // The close query, before its writes: false keeps the program open, as
+  // the user answered a question of the addition's.
+  virtual bool CanClose() { return true; }
   // The close query's batch; an addition's keys go to [Extras].
   virtual void WriteSettings(TSettingsWrites& writes) const { (void)writes; }
 
@@ -79,11 +86,13 @@ class TAdditions {
 
   void CatalogShown();
   void CatalogReplaced(const std::vector<int16_t>& matched);
+  bool CanReplaceCatalog();
   void ListFilled();
   void CommandDone();
   void ChoiceChanged();
   void ListFocusChanged();
   void FontChanged(const TFont& font);
+  bool CanClose();
   void WriteSettings(TSettingsWrites& writes) const;
 
  private:

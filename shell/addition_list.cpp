@@ -12,6 +12,7 @@
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
 #include "shell/version_diff_window.h"
+#include "shell/weapon_editor.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct TAdditionList {
   }
 };
 
-using TProgramAdditions =
-    TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow, TVersionDiffWindow, TFileFolders>;
+using TProgramAdditions = TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow,
+                                        TVersionDiffWindow, TWeaponEditor, TFileFolders>;
 
 }  // namespace
 

@@ -49,6 +49,10 @@ constexpr TProfileKey kReadKeys[] = {
     {kExtrasSection, "DataFolder"},
     {kExtrasSection, "DiffRect"},
     {kExtrasSection, "Diffflags"},
+    {kExtrasSection, "Editor"},
+    {kExtrasSection, "EditorRect"},
+    {kExtrasSection, "Editorflags"},
+    {kExtrasSection, "EditBackup"},
 };
 }  // namespace
 

@@ -96,6 +96,7 @@ void TVkClient::SetupWindow() {
 }
 
 bool TVkClient::CanClose() {
+  if (!additions_->CanClose()) return false;
   TSettingsWrites writes;
   WriteCloseSettings(writes);
   writes.Commit();
@@ -208,6 +209,7 @@ bool TVkClient::ReloadCatalog(TCatalog catalog) {
     TellLoadFailure(catalog.Outcome);
     return false;
   }
+  if (!additions_->CanReplaceCatalog()) return false;
   const TCatalogDiff found = DiffCatalogs(LoadedCatalog(), catalog);
   const int16_t chosen = ChosenWeapon();
   const TStepChain chain = CurrentChain();

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -35,6 +36,7 @@
 #include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
 #include "platform/paint_window.h"
+#include "platform/panel.h"
 #include "platform/qt_text.h"
 #include "platform/xpm.h"
 #include "tests/support/fixtures.h"
@@ -202,6 +204,83 @@ TEST(Controls, AnEditLimitCountsShiftJisBytes) {
   }
   EXPECT_EQ(edit.GetWindowTextString(), "a" + Sjis("武装"));
   EXPECT_EQ(parent.Notes.back(), (std::pair<unsigned, unsigned>{10, EN_CHANGE}));
+}
+
+// Typed one character at a time, as an input method hands them over.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+TEST(Controls, ATextRuleRefusesWhatBreaksItAndCutsAPasteToWhatKeepsIt) {
+  TRecorder parent;
+  TEdit edit(&parent, 10, nullptr, 0, 0, 200, 20, 99);
+  // At most four characters, none of them x.
+  edit.SetTextRule([](const std::string& utf8) {
+    return utf8.find('x') == std::string::npos && QString::fromStdString(utf8).size() <= 4;
+  });
+  parent.Create();
+  auto* line = qobject_cast<QLineEdit*>(edit.GetHandle());
+  ASSERT_NE(line, nullptr);
+  line->setFocus();
+  Type(line, QStringLiteral("axb"));
+  EXPECT_EQ(line->text(), QStringLiteral("ab"));
+  QApplication::clipboard()->setText(QStringLiteral("cdxe"));
+  line->paste();
+  EXPECT_EQ(line->text(), QStringLiteral("abcd"));
+  Type(line, QStringLiteral("f"));
+  EXPECT_EQ(line->text(), QStringLiteral("abcd"));
+  // The program's own text is taken whole.
+  edit.SetWindowText("xxxxxx");
+  EXPECT_EQ(edit.GetWindowTextString(), "xxxxxx");
+}
+
+TEST(Controls, ComboAndNumberBoxesHoldTheirChoiceAndTellChanges) {
+  TRecorder parent;
+  TComboBox combo(&parent, 20, 0, 0, 100, 20);
+  TNumberBox number(&parent, 21, -32768, 32767, 0, 30, 80, 20);
+  combo.AddString(Sjis("手").c_str());  // before the widget is made
+  combo.SetSelIndex(0);
+  number.SetValue(-5);
+  parent.Create();
+  combo.AddString(Sjis("腕").c_str());
+  EXPECT_EQ(combo.GetCount(), 2);
+  EXPECT_EQ(combo.GetSelIndex(), 0);
+  EXPECT_EQ(number.GetValue(), -5);
+  parent.Notes.clear();
+  combo.SetSelIndex(1);
+  number.SetValue(12);
+  EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{20, CBN_SELCHANGE}, {21, EN_CHANGE}}));
+  combo.SetSelIndex(-1);
+  EXPECT_EQ(combo.GetSelIndex(), LB_ERR);
+
+  // A digit that would leave the range is refused as it is typed.
+  auto* spin = number.GetHandle();
+  spin->setFocus();
+  number.SetValue(0);
+  QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+  Type(spin, QStringLiteral("40000"));
+  EXPECT_EQ(number.GetValue(), 4000);
+  Type(spin, QStringLiteral("x"));
+  EXPECT_EQ(number.GetValue(), 4000);
+}
+
+TEST(Controls, APanelHoldsItsControlsAndScrollsThemWhenSmaller) {
+  TRecorder parent;
+  TPanel panel(&parent);
+  TButton button(&panel, 5, "far", panel.XToPixels(300), panel.YToPixels(200), 60, 20);
+  parent.Create();
+  panel.MoveWindow(0, 0, 200, 100);
+  panel.SetContentSize(panel.XToPixels(340), panel.YToPixels(220));
+  EXPECT_TRUE(panel.GetHandle()->isAncestorOf(button.GetHandle()));
+  EXPECT_EQ(panel.GetBaseUnits().CharHeight, 16);
+  parent.Show(SW_SHOW);
+  auto* scroll = qobject_cast<QScrollArea*>(panel.GetHandle());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(Controls, MultiLineTextsKeepTheirLineEnds) {
@@ -470,6 +549,27 @@ TEST(MessageBoxes, AnswersFollowTheButtons) {
   EXPECT_EQ(MessageBox(nullptr, "?", "t", MB_YESNO | MB_ICONQUESTION), IDNO);
   OnNextModal([](QWidget* w) { w->close(); });
   EXPECT_EQ(MessageBox(nullptr, Sjis("ファイル").c_str(), "t", MB_OK | MB_ICONEXCLAMATION), IDOK);
+}
+
+TEST(MessageBoxes, AChoiceOfButtonsOfItsOwnAnswersByIndexAndEscapeCancels) {
+  const std::string save = Sjis("保存"), discard = Sjis("保存しない"), cancel = Sjis("キャンセル");
+  for (int pick = 0; pick < 3; ++pick) {
+    QStringList seen;
+    OnNextModal([pick, &seen](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      for (QAbstractButton* b : box->buttons()) seen << b->text();
+      EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("保存"));
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() ==
+            QStringList{QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")}[pick])
+          b->click();
+    });
+    EXPECT_EQ(AskChoice(nullptr, "?", "t", MB_ICONQUESTION, {save.c_str(), discard.c_str(), cancel.c_str()}), pick);
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存"), QStringLiteral("保存しない")}));
+  }
+  OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(AskChoice(nullptr, "?", "t", MB_ICONQUESTION, {save.c_str(), discard.c_str(), cancel.c_str()}), 2);
 }
 
 TEST(FileDialogs, DataParsesTheFilterAndGrowsForLongNames) {
