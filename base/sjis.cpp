@@ -96,6 +96,14 @@ std::string_view SjisPrefix(std::string_view text, std::size_t limit) {
 namespace {
 #include "sjis_table.inc"
 
+// Whether the converter takes every ASCII byte but NUL as itself, as CP932
+// does: then a run of them is copied without a look at the table.
+constexpr bool kAsciiIsItself = [] {
+  for (int b = 1; b < 0x80; ++b)
+    if (kSjisSingle[b] != b) return false;
+  return true;
+}();
+
 // Writes `c` as UTF-8 at `to`; returns the end.
 char* PutUtf8(char* to, char16_t c) {
   if (c < 0x80) {
@@ -133,7 +141,16 @@ std::string DecodeSjis(std::string_view sjis) {
   std::string out(sjis.size() * 3, '\0');
   char* to = out.data();
   for (std::size_t at = 0; at < sjis.size();) {
-    const auto byte = static_cast<unsigned char>(sjis[at]);
+    auto byte = static_cast<unsigned char>(sjis[at]);
+    if (kAsciiIsItself && byte - 1u < 0x7Fu) {
+      // Blanks, digits and Latin names: most of a list line.
+      do {
+        *to++ = static_cast<char>(byte);
+        if (++at == sjis.size()) break;
+        byte = static_cast<unsigned char>(sjis[at]);
+      } while (byte - 1u < 0x7Fu);
+      continue;
+    }
     const bool pair = IsSjisLeadByte(byte) && at + 1 < sjis.size();
     const char16_t c = pair ? kSjisPair[byte - 0x80][static_cast<unsigned char>(sjis[at + 1])] : kSjisSingle[byte];
     if (c == 0 && byte != 0) {
