@@ -12,7 +12,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QTableView>
 
 #include "base/atomic_file.h"
 #include "bench/program_bench_main.h"
@@ -27,6 +32,7 @@
 #include "selection/step_chain.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
+#include "shell/table_window.h"
 #include "shell/version_diff_window.h"
 #include "shell/vk_client.h"
 #include "shell/vk_windows.h"
@@ -289,6 +295,53 @@ void ChartPng(benchmark::State& state, bool write) {
 void BM_ChartPngOnly(benchmark::State& s) { ChartPng(s, false); }
 void BM_SaveChartPngWriteOnly(benchmark::State& s) { ChartPng(s, true); }
 
+// The table open beside the list, 640 by 480, in its first columns.
+QTableView* OpenTable(ProgramDriver& d) {
+  TTableWindow& table = TTableWindow::Of(d.Client());
+  if (!table.Shown()) table.Toggle();
+  table.Frame()->MoveWindow(0, 0, 640, 480);
+  QApplication::processEvents();
+  return table.Table()->GetHandle()->findChild<QTableView*>();
+}
+
+// A keystroke in the search box, typed and taken back in turn: the rows
+// searched and the table painted again at once.
+void BM_TableSearchKeystroke(benchmark::State& state) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  QTableView* view = OpenTable(d);
+  auto* box = TTableWindow::Of(d.Client()).Table()->GetHandle()->findChild<QLineEdit*>();
+  bool typed = false;
+  for (auto _ : state) {
+    QKeyEvent key(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_1, Qt::NoModifier,
+                  typed ? QString() : QStringLiteral("1"));
+    QApplication::sendEvent(box, &key);
+    view->viewport()->repaint();
+    typed = !typed;
+  }
+  box->clear();
+  Label(state, d);
+  state.counters["rows"] = static_cast<double>(TTableWindow::Of(d.Client()).Rows().size());
+}
+
+// A click on the price header, which turns the sort round each time: the
+// direction and the sort through the step runner, the list refilled, the
+// table filled and painted again.
+void BM_TableHeaderSort(benchmark::State& state) {
+  ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
+  QTableView* view = OpenTable(d);
+  QHeaderView* header = view->horizontalHeader();
+  const QPointF at(header->sectionViewportPosition(3) + header->sectionSize(3) / 2.0, header->height() / 2.0);
+  for (auto _ : state) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(header->viewport(), &click);
+    }
+    view->viewport()->repaint();
+  }
+  Label(state, d);
+}
+
 // 別のデータを開く after its dialog: the file read and put in place of the
 // loaded one, the chain of a filter and a sort replayed, the list refilled.
 void BM_ReloadCatalog(benchmark::State& state) {
@@ -373,6 +426,8 @@ VK_COMMAND_BENCH(BM_ChooseLineWithComparisonAndChart);
 VK_COMMAND_BENCH(BM_ChartPngOnly);
 VK_COMMAND_BENCH(BM_SaveChartPngWriteOnly);
 
+VK_COMMAND_BENCH(BM_TableSearchKeystroke);
+VK_COMMAND_BENCH(BM_TableHeaderSort);
 VK_COMMAND_BENCH(BM_ReloadCatalog);
 VK_COMMAND_BENCH(BM_EditorApply);
 BENCHMARK(BM_CompareOtherData)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.2);

@@ -44,7 +44,7 @@ constexpr std::string_view kUsage =
     "       vkcat build TSV OUT\n"
     "       vkcat list [--sjis | --show-key] FILE [STEP]...\n"
     "       vkcat details [--sjis] FILE [STEP]...\n"
-    "       vkcat table FILE [STEP]... [--format tsv|csv|csv-excel|json|xlsx]\n"
+    "       vkcat table FILE [STEP]... [--format tsv|csv|csv-excel|json|xlsx] [--columns LIST]\n"
     "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
     "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
     "                     [--log PANELS] [--clip-outliers] [--weapons N]\n"
@@ -73,6 +73,13 @@ constexpr std::string_view kUsage =
     "       numeric filter or sort that made the list; as TSV (the default),\n"
     "       CSV (RFC 4180, CR LF), csv-excel (the same CSV after a UTF-8 byte\n"
     "       order mark), a JSON array of objects, or an xlsx workbook.\n"
+    "       --columns takes these columns only, in the order given, separated\n"
+    "       by commas: any of those names, ShownName, ShownAttribute and\n"
+    "       ShownComment (as the list and details show them), PlaceLabel,\n"
+    "       CoatingLabel, and Damage@F..T, HitRateSum@F..T and\n"
+    "       ExpectedDamage@F..T over the distances F..T in the damage formula\n"
+    "       of the steps; the viewer's table copies its rows with the same\n"
+    "       names and values.\n"
     "compare\n"
     "       prints the viewer's comparison table of up to eight weapons, each\n"
     "       named #N (record number) or by its exact name; the damage rows\n"
@@ -107,12 +114,16 @@ constexpr std::string_view kUsage =
     "                                  sensor-down induction, damage@FROM..TO,\n"
     "                                  hit-rate@FROM..TO, expected@FROM..TO\n"
     "                                  (expected damage; distances 1..9);\n"
-    "                                  an empty LOW is 0, an empty HIGH 32767\n"
+    "                                  an empty LOW is 0, an empty HIGH 32767;\n"
+    "                                  bounds in -32768..32767, for expected\n"
+    "                                  any 32-bit whole number (no HIGH: all)\n"
     "       --filter name-range=FIRST..LAST\n"
     "       --filter name-contains=TEXT\n"
     "       --filter place=LIST       one-hand,one-or-both,both-hands,arm,shoulder\n"
     "       --filter attr=CHARS       the attribute characters to keep\n"
     "       --sort KEY                name, or a KEY as above\n"
+    "       --search TEXT             names or comments holding TEXT, width, kana\n"
+    "                                 and letter case aside (ｿｰﾄ, ソート, そーと)\n"
     "       --ascending, --descending direction of the sorts after it\n"
     "       --damage-mode N           0..5, the damage formulas of the options menu\n"
     "       --undo, --reset           one step back; all weapons again\n"
@@ -364,24 +375,36 @@ int Details(const std::vector<std::string>& args, TOutput out, std::ostream& err
 
 int Table(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   TableFormat format = TableFormat::Tsv;
+  std::optional<std::vector<TTableColumn>> columns;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--format") {
+    if (args[i] == "--format") {
+      const auto named = i + 1 < args.size() ? TableFormatNamed(args[i + 1]) : std::nullopt;
+      if (!named) {
+        err << "vkcat table: --format takes tsv, csv, csv-excel, json or xlsx\n";
+        return kWrongCall;
+      }
+      format = *named;
+      ++i;
+    } else if (args[i] == "--columns") {
+      const TColumnList named = i + 1 < args.size() ? ColumnsNamed(args[i + 1]) : TColumnList{{}, ""};
+      if (named.unknown) {
+        err << "vkcat table: --columns: "
+            << (named.unknown->empty() ? "a column name is missing" : "unknown column \"" + *named.unknown + "\"")
+            << "\n";
+        return kWrongCall;
+      }
+      columns = named.columns;
+      ++i;
+    } else {
       rest.push_back(args[i]);
-      continue;
     }
-    const auto named = i + 1 < args.size() ? TableFormatNamed(args[i + 1]) : std::nullopt;
-    if (!named) {
-      err << "vkcat table: --format takes tsv, csv, csv-excel, json or xlsx\n";
-      return kWrongCall;
-    }
-    format = *named;
-    ++i;
   }
   if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
   if (auto status = LoadAndRun("table", rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
     return *status;
-  const TTableFile file = SelectionTableFile(format);
+  const TTableFile file =
+      columns ? TableFile(SelectionTableOf(*columns, CurrentRecords()), format) : SelectionTableFile(format);
   if (!file.ok) {
     err << "vkcat table: " << file.error << "\n";
     return kFailed;

@@ -32,14 +32,6 @@
 #include "platform/qt_text.h"
 
 namespace {
-// Keeps a line edit's text within a number of Shift-JIS bytes.
-class TByteLimit : public TEditLimit {
- public:
-  TByteLimit(unsigned maxBytes, QObject* parent) : TEditLimit(parent), MaxBytes(maxBytes) {}
-  bool Fits(const QString& text) const override { return ToSjis(text).size() <= MaxBytes; }
-  unsigned MaxBytes;
-};
-
 // Keeps a line edit's text within a rule of the program's.
 class TRuleLimit : public TEditLimit {
  public:
@@ -57,7 +49,7 @@ void ApplyLimit(QWidget* widget, unsigned textLimit) {
     edit->setValidator(nullptr);
     return;
   }
-  edit->setValidator(new TByteLimit(textLimit - 1, edit));
+  edit->setValidator(new TSjisByteLimit(textLimit - 1, edit));
 }
 
 void PrepareChild(TWindow& w, int x, int y, int wd, int h, uint32_t style) {
@@ -617,8 +609,8 @@ void TListWidget::Relayout() {
     CellWidth = metrics.horizontalAdvance(HeaderLabel());
     for (const QString& cell : Cells) CellWidth = std::max(CellWidth, NumberWidth(cell, metrics));
     // A list holds the same few hundred lines in ever new orders: their
-    // widths are measured once per font.
-    if (WidthFont != font()) {
+    // widths are measured once per font (and afresh after many lines).
+    if (WidthFont != font() || LineWidths.size() > 20000) {
       LineWidths.clear();
       WidthFont = font();
     }

@@ -11,6 +11,7 @@
 #include "selection/selection_ring.h"
 #include "selection/sorting.h"
 #include "selection/typed_number.h"
+#include "selection/weapon_search.h"
 
 namespace {
 
@@ -51,13 +52,15 @@ AttributeMatch MatchAttributes(const std::string& chars) {
 
 }  // namespace
 
-std::optional<int16_t> TypedBound(const char* text) {
+std::optional<int32_t> TypedBound(const char* text, bool wide) {
   if (text == nullptr || text[0] == '\0') return std::nullopt;
-  return ReadTypedNumber(text);
+  return wide ? ReadTypedWideNumber(text) : ReadTypedNumber(text);
 }
 
-int16_t LowerBoundOf(const CatalogStep& step) { return step.low.value_or(kEmptyLowerBound); }
-int16_t UpperBoundOf(const CatalogStep& step) { return step.high.value_or(kEmptyUpperBound); }
+int32_t LowerBoundOf(const CatalogStep& step) { return step.low.value_or(kEmptyLowerBound); }
+int32_t UpperBoundOf(const CatalogStep& step) {
+  return step.high.value_or(step.key ? EmptyUpperBound(*step.key) : kEmptyUpperBound);
+}
 
 bool ChangesTheList(const CatalogStep& step) {
   return step.kind != Kind::Ascending && step.kind != Kind::Descending && step.kind != Kind::DamageMode;
@@ -99,6 +102,9 @@ StepRefusal ApplyCatalogStep(const CatalogStep& step) {
       return StepRefusal::None;
     case Kind::NameContains:
       ApplyNameContainsFilter(step.text.c_str());
+      return StepRefusal::None;
+    case Kind::Search:
+      ApplySearchFilter(step.text);
       return StepRefusal::None;
     case Kind::Place:
       for (int code = 0; code < kPlaceCodes; ++code) RangeTransfer.PlaceFlags[code] = step.places[code] ? 1 : 0;

@@ -102,6 +102,7 @@ const SjisText kAllWeapons("全武装");
 const SjisText kEarlierSteps("…");
 const SjisText kNameLabel("武器名");
 const SjisText kAttributeLabel("属性");
+const SjisText kSearchLabel("検索");
 const SjisText kAscendingMark("↑");
 const SjisText kDescendingMark("↓");
 const SjisText kListSeparator("・");
@@ -122,7 +123,7 @@ std::string KeyCaption(const TNumericKey& key, const CatalogStep& step) {
 }
 
 // An empty box stays open.
-std::string Bound(const std::optional<int16_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
+std::string Bound(const std::optional<int32_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 std::string StepCaption(const TChainStep& noted_step) {
   const CatalogStep& step = noted_step.step;
@@ -144,6 +145,8 @@ std::string StepCaption(const TChainStep& noted_step) {
     }
     case Kind::Attribute:
       return kAttributeLabel.str() + step.text;
+    case Kind::Search:
+      return kSearchLabel.str() + kOpenQuote.str() + step.text + kCloseQuote.str();
     case Kind::Sort: {
       const std::string key = step.sort->key ? KeyCaption(*step.sort->key, step) : kNameLabel.str();
       return key + (noted_step.ascending ? kAscendingMark.str() : kDescendingMark.str());
@@ -175,6 +178,7 @@ void NoteChainStep(const CatalogStep& step, const TStepChain& before) {
     case Kind::NameContains:
     case Kind::Place:
     case Kind::Attribute:
+    case Kind::Search:
       // Only the options the step ran under, so that equal steps note equal.
       NoteInCurrentSlot(before.Then({step, step.kind == Kind::Sort ? RangeTransfer.SortAscending : int16_t{1},
                                      UsesFormula(step) ? RangeTransfer.DamageMode : int16_t{0}}));

@@ -10,9 +10,6 @@ namespace {
 
 using Kind = CatalogStep::Kind;
 
-// The name-contains dialog holds 60 bytes with its NUL.
-constexpr std::size_t kContainsLimit = 59;
-
 // Place names in place-code order.
 constexpr std::string_view kPlaceNames[kPlaceCodes] = {"one-hand", "one-or-both", "both-hands", "arm", "shoulder"};
 
@@ -40,12 +37,22 @@ Fault EncodeOrRefuse(std::string_view utf8, std::string& sjis) {
   return std::nullopt;
 }
 
-// A bound in its written form: an empty one stays empty (0 below, 32767 above).
-Fault ReadBound(const std::string& text, std::optional<int16_t>& bound) {
+// A bound in its written form: an empty one stays empty (0 below, 32767 or
+// a wide key's largest value above).
+Fault ReadBound(const std::string& text, bool wide, std::optional<int32_t>& bound) {
   if (text.empty()) return std::nullopt;
-  const auto number = ReadWholeNumber(text, INT16_MIN, INT16_MAX);
-  if (!number) return FaultOf(FaultKind::BoundNotWhole, text);
-  bound = static_cast<int16_t>(*number);
+  const auto number = wide ? ReadWholeNumber(text, INT32_MIN, INT32_MAX) : ReadWholeNumber(text, INT16_MIN, INT16_MAX);
+  if (!number) return FaultOf(FaultKind::BoundNotWhole, text, wide ? "-2147483648..2147483647" : "-32768..32767");
+  bound = static_cast<int32_t>(*number);
+  return std::nullopt;
+}
+
+// A text the dialogs would hold: Shift-JIS, within the name-contains box.
+Fault ReadBoxText(std::string_view value, std::string& sjis) {
+  if (auto error = EncodeOrRefuse(value, sjis)) return error;
+  if (sjis.size() > kContainsLimit) {
+    return FaultOf(FaultKind::TextTooLong, std::to_string(sjis.size()), std::to_string(kContainsLimit));
+  }
   return std::nullopt;
 }
 
@@ -92,11 +99,7 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
   }
   if (name == "name-contains") {
     step.kind = Kind::NameContains;
-    if (auto error = EncodeOrRefuse(value, step.text)) return error;
-    if (step.text.size() > kContainsLimit) {
-      return FaultOf(FaultKind::TextTooLong, std::to_string(step.text.size()), std::to_string(kContainsLimit));
-    }
-    return std::nullopt;
+    return ReadBoxText(value, step.text);
   }
   if (name == "place") {
     step.kind = Kind::Place;
@@ -129,8 +132,8 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
   if (auto error = CheckDistances(step, step.key->needsDistance, name)) return error;
   std::string low, high;
   if (!SplitRange(value, low, high)) return FaultOf(FaultKind::NotLowHigh, value);
-  if (auto error = ReadBound(low, step.low)) return error;
-  if (auto error = ReadBound(high, step.high)) return error;
+  if (auto error = ReadBound(low, step.key->wide, step.low)) return error;
+  if (auto error = ReadBound(high, step.key->wide, step.high)) return error;
   if (LowerBoundOf(step) > UpperBoundOf(step))
     return FaultOf(FaultKind::BoundsInOrder, std::to_string(LowerBoundOf(step)), std::to_string(UpperBoundOf(step)));
   return std::nullopt;
@@ -143,6 +146,12 @@ Fault ParseSort(std::string_view arg, CatalogStep& step) {
   step.sort = SortKeyNamed(name);
   if (step.sort == nullptr) return FaultOf(FaultKind::UnknownSortKey, name);
   return CheckDistances(step, NeedsDistance(*step.sort), name);
+}
+
+// The table's search box holds as much as the name-contains box.
+Fault ParseSearch(std::string_view arg, CatalogStep& step) {
+  step.kind = Kind::Search;
+  return ReadBoxText(arg, step.text);
 }
 
 Fault ParseDamageMode(std::string_view arg, CatalogStep& step) {
@@ -162,13 +171,10 @@ struct StepWord {
 };
 
 constexpr StepWord kStepWords[] = {
-    {"--filter", Kind::KeyRange, ParseFilter},
-    {"--sort", Kind::Sort, ParseSort},
-    {"--damage-mode", Kind::DamageMode, ParseDamageMode},
-    {"--ascending", Kind::Ascending, nullptr},
-    {"--descending", Kind::Descending, nullptr},
-    {"--undo", Kind::Undo, nullptr},
-    {"--reset", Kind::Reset, nullptr},
+    {"--filter", Kind::KeyRange, ParseFilter}, {"--sort", Kind::Sort, ParseSort},
+    {"--search", Kind::Search, ParseSearch},   {"--damage-mode", Kind::DamageMode, ParseDamageMode},
+    {"--ascending", Kind::Ascending, nullptr}, {"--descending", Kind::Descending, nullptr},
+    {"--undo", Kind::Undo, nullptr},           {"--reset", Kind::Reset, nullptr},
 };
 
 const StepWord* FindWord(std::string_view word) {
@@ -202,7 +208,7 @@ Fault ParseOne(const StepWord& word, const std::string* argument, CatalogStep& s
   return word.parse(*argument, step);
 }
 
-std::string WrittenBound(const std::optional<int16_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
+std::string WrittenBound(const std::optional<int32_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 std::string KeyWithDistances(const char* name, const CatalogStep& step, bool needs_distance) {
   std::string key = name;
@@ -293,6 +299,8 @@ std::string StepLine(const CatalogStep& step) {
     }
     case Kind::Attribute:
       return "--filter attr=" + DecodeSjis(step.text);
+    case Kind::Search:
+      return "--search " + DecodeSjis(step.text);
     case Kind::Sort:
       return "--sort " + KeyWithDistances(step.sort->name, step, NeedsDistance(*step.sort));
     case Kind::DamageMode:

@@ -10,6 +10,7 @@
 // docs/architecture.md has the checklist for a new kind of step.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@
 
 #include "selection/catalog_step.h"
 #include "selection/step_error.h"
+
+// The texts a step finds in names: what the name-contains dialog's box
+// holds, and the table's search box, in Shift-JIS bytes.
+constexpr std::size_t kContainsLimit = 59;
 
 struct StepParse {
   std::vector<CatalogStep> steps{};

@@ -11,6 +11,7 @@
 #include "shell/file_choice.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
+#include "shell/table_window.h"
 #include "shell/version_diff_window.h"
 #include "shell/weapon_editor.h"
 
@@ -29,7 +30,7 @@ struct TAdditionList {
   }
 };
 
-using TProgramAdditions = TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow,
+using TProgramAdditions = TAdditionList<TListExtras, TTableWindow, TChainCommands, TComparisonWindow, TRangeChartWindow,
                                         TVersionDiffWindow, TWeaponEditor, TFileFolders>;
 
 }  // namespace

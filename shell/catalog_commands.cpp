@@ -44,13 +44,20 @@ bool AskRange(TVkClient& client) {
 // The distance range first, for the keys over distances. False when the
 // command ends here: cancelled, or the distances make no range.
 bool AskDistances(TVkClient& client, CatalogStep& step) {
-  if (!NeedsDistances(step)) return true;
+  return !NeedsDistances(step) || AskDistanceRange(client, step.from, step.to);
+}
+
+}  // namespace
+
+bool AskDistanceRange(TVkClient& client, int16_t& from, int16_t& to) {
   SetDistanceLabels();
   if (!AskRange(client)) return false;
-  step.from = ReadTypedNumber(RangeTransfer.LowerText);
-  step.to = ReadTypedNumber(RangeTransfer.UpperText);
-  return DistancesMakeARange(step);
+  from = ReadTypedNumber(RangeTransfer.LowerText);
+  to = ReadTypedNumber(RangeTransfer.UpperText);
+  return DistancesMakeARange(from, to);
 }
+
+namespace {
 
 // --- 抽出
 
@@ -81,8 +88,8 @@ void FilterByKeyCommand(TVkClient& client, unsigned id) {
   if (!step.key || !AskDistances(client, step)) return;
   SetKeyRangeLabels(*step.key);
   if (!AskRange(client)) return;
-  step.low = TypedBound(RangeTransfer.LowerText);
-  step.high = TypedBound(RangeTransfer.UpperText);
+  step.low = TypedBound(RangeTransfer.LowerText, step.key->wide);
+  step.high = TypedBound(RangeTransfer.UpperText, step.key->wide);
   client.RunStep(step);
 }
 

@@ -4,6 +4,7 @@
 // their own table (shell/addition.h).
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -22,6 +23,9 @@ std::span<const TVkClientRow> SaveListRows();
 // (catalog_commands.cpp).
 void FilterByKeyCommand(TVkClient& client, unsigned id);
 void SortByKeyCommand(TVkClient& client, unsigned id);
+// The range dialog asking for two distances, as those commands ask them
+// first: true on OK with 1 <= from <= to <= 9 (typed, 1-based).
+bool AskDistanceRange(TVkClient& client, int16_t& from, int16_t& to);
 
 // A file the user chose could not be written: told, with the system's
 // reason, and that the old file is whole (save_commands.cpp).

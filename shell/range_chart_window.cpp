@@ -129,7 +129,7 @@ constexpr TAdditionCommand kCommands[] = {
      "射程グラフの命中率を対数目盛で描く／普通の目盛に戻す", ToggleLog, LogCheck},
     {CM_CHART_LOG_EXPECTED, "chart scales", "期待ダメージを対数目盛で(&K)",
      "射程グラフの期待ダメージを対数目盛で描く／普通の目盛に戻す", ToggleLog, LogCheck},
-    {CM_CHART_CLIP_OUTLIERS, "chart scales", "外れ値を枠の端に(&B)",
+    {CM_CHART_CLIP_OUTLIERS, "chart scales", "外れ値を枠の端に(&U)",
      "ほかから大きく外れた値を射程グラフの端に描き、目盛をほかの武装に合わせる／すべての値を目盛に入れる", ToggleClip,
      ClipCheck},
 };
@@ -259,19 +259,7 @@ bool TVkChart::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   }
 }
 
-bool TVkChart::EvContextMenu(int screenX, int screenY) {
-  TProgram* program = TProgram::Current();
-  TFrameWindow* main = program ? program->GetMainWindow() : nullptr;
-  return main && main->TrackPopupMenu(IDM_CHART_CONTEXT, screenX, screenY);
-}
-
-TVkChartChild::TVkChartChild(TMDIClient& parent, const char* title, TWindow* clientWnd)
-    : TVkChild(parent, title, clientWnd, false) {}
-
-bool TVkChartChild::EvClose() {
-  Show(SW_HIDE);
-  return false;
-}
+bool TVkChart::EvContextMenu(int screenX, int screenY) { return TrackContextMenu(IDM_CHART_CONTEXT, screenX, screenY); }
 
 // --- the addition
 
@@ -290,7 +278,7 @@ bool TRangeChartWindow::Shown() const { return frame_ && frame_->IsWindowVisible
 void TRangeChartWindow::Make() {
   if (frame_) return;
   auto* chart = new TVkChart(*this);
-  auto* frame = new TVkChartChild(Client(), kCaption.c_str(), chart);
+  auto* frame = new TVkHidingChild(Client(), kCaption.c_str(), chart);
   CreateAdditionFrame(Client(), *frame, "ChartRect", "Chartflags", 1);
   chart_ = chart;
   frame_ = frame;

@@ -149,7 +149,7 @@ void TWeaponEditor::Show(int weapon) {
     form_->Fill(nullptr, kNoWeapon.str());
   } else {
     const std::string_view name = FieldText(WeaponTable[weapon_]->Name);
-    char number[16];
+    char number[24];  // room for any int, though weapons number at most 400
     std::snprintf(number, sizeof number, "No.%03d  ", weapon_ + 1);
     form_->Fill(&session_.File().Record(static_cast<std::size_t>(weapon_)),
                 number + (name.empty() ? kNoName.str() : std::string(name)));

@@ -171,7 +171,9 @@ TTableFile XlsxWorkbook(const TSelectionTable& table) {
   return file;
 }
 
-TTableFile SelectionTableFile(TableFormat format) {
-  if (format == TableFormat::Xlsx) return XlsxWorkbook(CurrentSelectionTable());
-  return {true, SelectionTable(format), {}};
+TTableFile TableFile(const TSelectionTable& table, TableFormat format) {
+  if (format == TableFormat::Xlsx) return XlsxWorkbook(table);
+  return {true, TableText(table, format), {}};
 }
+
+TTableFile SelectionTableFile(TableFormat format) { return TableFile(CurrentSelectionTable(), format); }

@@ -51,6 +51,7 @@ std::vector<WeaponFields> Catalog() {
   c[1].Power = {100, 100, 100, 0, 0, 0, 0, 0, 0};
   c[0].Power = {250, 10, 10, 0, 0, 0, 0, 0, 0};
   c[2].HitRate = {0, 50, 50, 0, 0, 0, 0, 0, 0};
+  c[3].Comment = Sjis("左腕用 ＳＨＩＥＬＤ");
   return c;
 }
 
@@ -141,6 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"no_place_keeps_nothing", {"--filter", "place="}, {}},
         StepCase{"attributes_joined_by_or", {"--filter", "attr=ＲＭ"}, Pick({2, 4})},
         StepCase{"no_attribute_keeps_nothing", {"--filter", "attr="}, {}},
+        StepCase{"search_folds_width_kana_and_case", {"--search", "びーむ"}, Pick({1, 6})},
+        StepCase{"search_reads_the_name_past_its_blank", {"--search", "DE x"}, Pick({5})},
+        StepCase{"search_reads_the_comment_past_its_blank", {"--search", "shield"}, Pick({3})},
+        StepCase{"search_in_a_sorted_list_then_undone",
+                 {"--sort", "price", "--search", "ﾋﾞｰﾑ", "--undo"},
+                 Pick({5, 0, 3, 7, 2, 4, 1, 6})},
+        // Expected damage at distance 1 in formula 3, power × 90 / 100 × 40 ×
+        // attacks: 9000, 10800, 0, then 43200 for the others.
+        StepCase{"expected_bounds_past_16_bits",
+                 {"--damage-mode", "3", "--filter", "expected@1..1=43200..43200"},
+                 Pick({3, 4, 5, 6, 7})},
+        StepCase{"expected_upper_bound_past_16_bits",
+                 {"--damage-mode", "3", "--filter", "expected@1..1=1..43199"},
+                 Pick({0, 1})},
         StepCase{"sort_price", {"--sort", "price"}, Pick({5, 0, 3, 7, 2, 4, 1, 6})},
         StepCase{"sort_descending", {"--descending", "--sort", "price"}, Pick({6, 1, 4, 2, 7, 3, 0, 5})},
         StepCase{"direction_after_a_sort_changes_nothing",
@@ -257,6 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadStep{"name_contains_over_59_bytes", {"--filter", "name-contains=" + std::string(60, 'x')}, "60 bytes"},
         BadStep{"name_contains_not_sjis", {"--filter", "name-contains=😀"}, "cannot hold"},
         BadStep{"name_range_reversed", {"--filter", "name-range=ン..ア"}, "after the last"},
+        BadStep{
+            "search_over_59_bytes", {"--search", std::string(30, 'x') + "ライフル" + std::string(22, 'x')}, "60 bytes"},
+        BadStep{"search_not_sjis", {"--search", "😀"}, "cannot hold"},
+        BadStep{"search_without_text", {"--search"}, "argument is missing"},
+        BadStep{"expected_bound_past_32_bits",
+                {"--filter", "expected@1..2=..2147483648"},
+                "\"2147483648\" is not a whole number in -2147483648..2147483647"},
         BadStep{"attribute_not_in_file", {"--filter", "attr=実Ｘ"}, "attribute \"Ｘ\" does not occur in the file"},
         BadStep{"half_width_attribute", {"--filter", "attr=M"}, "\"M\" does not occur"},
         BadStep{"unknown_place", {"--filter", "place=arm,leg"}, "place \"leg\" is not one of"},
@@ -380,6 +402,32 @@ TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
            {"list", path_, "--steps"}, {"table", path_, "--format", "xml"}, {"table", path_, "--format"}}) {
     EXPECT_EQ(Vkcat(args).status, 2) << testing::PrintToString(args);
   }
+}
+
+// The chosen columns only, in their order, in every format; an unknown
+// name is a wrong call.
+TEST_F(CatalogFile, TableColumnsAreTheNamedOnesInTheirOrder) {
+  const Outcome tsv = Vkcat({"table", path_, "--filter", "place=arm,shoulder", "--columns",
+                             "Record,ShownName,Induction,InductionAsLoaded,ExpectedDamage@1..1"});
+  ASSERT_EQ(tsv.status, 0) << tsv.err;
+  EXPECT_EQ(tsv.out,
+            "Record\tShownName\tInduction\tInductionAsLoaded\tExpectedDamage@1..1\n"
+            "4\tアームシールド\t2\t2\t270\n5\tミサイルポッド\t5\t50\t270\n");
+  const Outcome csv = Vkcat({"table", path_, "--columns", "Name,Price", "--filter", "price=-10..0", "--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "Name,Price\r\nBlade X,-5\r\n");
+  // Without --columns, the export's columns as before.
+  EXPECT_TRUE(Vkcat({"table", path_}).out.starts_with("Number\tName\tPlace\t"));
+
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"table", path_, "--columns", "Record,Colour"},
+                                               std::vector<std::string>{"table", path_, "--columns", "Record,"},
+                                               std::vector<std::string>{"table", path_, "--columns"}}) {
+    const Outcome run = Vkcat(args);
+    EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Vkcat({"table", path_, "--columns", "Record,Colour"}).err,
+            "vkcat table: --columns: unknown column \"Colour\"\n");
 }
 
 TEST(VkcatSample, ListsEveryWeaponOfTheBundledCatalog) {
