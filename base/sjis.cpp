@@ -166,15 +166,46 @@ std::string DecodeSjis(std::string_view sjis) {
 }
 
 SjisEncoding EncodeSjis(std::string_view utf8) {
+  // Character by character from the converter's own table; from the first
+  // character not in it (NUL, one it refuses, bytes that are no UTF-8), the
+  // converter itself, so that what it refuses and where is its own answer.
+  // No character takes more bytes in Shift-JIS than in UTF-8.
   SjisEncoding result;
-  const char* in = utf8.data();
-  std::size_t left = utf8.size();
-  if (Encoder().Run(in, left, result.bytes)) {
-    result.ok = true;
-  } else {
-    result.bytes.clear();
-    result.bad_offset = static_cast<std::size_t>(in - utf8.data());
+  std::string& out = result.bytes;
+  out.resize(utf8.size());
+  char* to = out.data();
+  const auto byte = [utf8](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  const auto follows = [&](std::size_t i) { return i < utf8.size() && (byte(i) & 0xC0) == 0x80; };
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const unsigned lead = byte(at);
+    unsigned code = 0;
+    std::size_t length = 0;
+    if (lead < 0x80) {
+      code = lead, length = 1;
+    } else if (lead >= 0xC2 && lead < 0xE0 && follows(at + 1)) {
+      code = (lead & 0x1Fu) << 6 | (byte(at + 1) & 0x3Fu), length = 2;
+    } else if (lead >= 0xE0 && lead < 0xF0 && follows(at + 1) && follows(at + 2)) {
+      code = (lead & 0x0Fu) << 12 | (byte(at + 1) & 0x3Fu) << 6 | (byte(at + 2) & 0x3Fu);
+      if (code >= 0x800) length = 3;  // no overlong form; surrogates are 0 in the table
+    }
+    const char16_t sjis = length ? kSjisOf[code] : 0;
+    if (sjis == 0) break;
+    if (sjis >= 0x100) *to++ = static_cast<char>(sjis >> 8);
+    *to++ = static_cast<char>(sjis & 0xFF);
+    at += length;
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  if (at < utf8.size()) {
+    const char* in = utf8.data() + at;
+    std::size_t left = utf8.size() - at;
+    if (!Encoder().Run(in, left, out)) {
+      out.clear();
+      result.bad_offset = static_cast<std::size_t>(in - utf8.data());
+      return result;
+    }
+  }
+  result.ok = true;
   return result;
 }
 

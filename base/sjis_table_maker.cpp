@@ -1,7 +1,8 @@
-// Writes, at build time, the table by which DecodeSjis decodes without a
-// converter call: for every byte and every lead byte followed by any byte,
-// the character the system's CP932 converter makes of it, or 0 where it
-// makes none (a byte it refuses, or a pair it does not take whole).
+// Writes, at build time, the tables by which DecodeSjis and EncodeSjis work
+// without a converter call: for every byte and every lead byte followed by
+// any byte, the character the system's CP932 converter makes of it, or 0
+// where it makes none (a byte it refuses, or a pair it does not take whole);
+// and for every character of the first 65,536, its bytes, or 0.
 //
 //   vk_sjis_table_maker > sjis_table.inc
 #include <iconv.h>
@@ -25,6 +26,35 @@ unsigned long Decode(iconv_t cd, const unsigned char* bytes, std::size_t n) {
   if (sizeof out_buffer - out_left != 4) return 0;  // not one character
   return static_cast<unsigned long>(out_buffer[0]) << 24 | static_cast<unsigned long>(out_buffer[1]) << 16 |
          static_cast<unsigned long>(out_buffer[2]) << 8 | out_buffer[3];
+}
+
+// The Shift-JIS bytes the converter makes of the one character `code`, as
+// one number (a single byte, or lead byte times 256 plus the second); 0
+// where it makes none.
+unsigned long Encode(iconv_t cd, unsigned long code) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char in_buffer[3];
+  std::size_t n = 0;
+  if (code < 0x80) {
+    in_buffer[n++] = static_cast<char>(code);
+  } else if (code < 0x800) {
+    in_buffer[n++] = static_cast<char>(0xC0 | (code >> 6));
+    in_buffer[n++] = static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    in_buffer[n++] = static_cast<char>(0xE0 | (code >> 12));
+    in_buffer[n++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    in_buffer[n++] = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  char* in = in_buffer;
+  std::size_t in_left = n;
+  unsigned char out_buffer[8];
+  char* out = reinterpret_cast<char*>(out_buffer);
+  std::size_t out_left = sizeof out_buffer;
+  if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) || in_left != 0) return 0;
+  const std::size_t made = sizeof out_buffer - out_left;
+  if (made == 1) return out_buffer[0];
+  if (made == 2 && out_buffer[0] >= 0x80) return static_cast<unsigned long>(out_buffer[0]) << 8 | out_buffer[1];
+  return 0;
 }
 
 }  // namespace
@@ -58,6 +88,20 @@ int main() {
     std::printf("},\n");
   }
   std::printf("};\n");
+  // By character, U+0000..U+FFFF: what the converter writes for it; NUL and
+  // the surrogates, which are no characters of their own, 0.
+  iconv_t back = iconv_open("CP932", "UTF-8");
+  if (back == reinterpret_cast<iconv_t>(-1)) {
+    std::perror("iconv_open UTF-8");
+    return EXIT_FAILURE;
+  }
+  std::printf("constexpr char16_t kSjisOf[0x10000] = {\n");
+  for (unsigned long code = 0; code < 0x10000; ++code) {
+    const bool none = code == 0 || (code >= 0xD800 && code <= 0xDFFF);
+    put(none ? 0 : Encode(back, code), code % 16 == 15 ? "\n" : "");
+  }
+  std::printf("};\n");
+  iconv_close(back);
   iconv_close(cd);
   if (!fits) std::fprintf(stderr, "a CP932 character beyond 16 bits\n");
   return fits ? EXIT_SUCCESS : EXIT_FAILURE;

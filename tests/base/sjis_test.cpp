@@ -135,6 +135,68 @@ TEST(DecodeSjis, DecodesAsOnePassWouldOnRandomTexts) {
   }
 }
 
+// Encoding in one converter pass: its bytes, or where it stopped.
+SjisEncoding EncodedInOnePass(std::string_view utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  SjisEncoding e;
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t left = utf8.size();
+  std::string out(utf8.size() * 2 + 8, '\0');
+  char* to = out.data();
+  std::size_t room = out.size();
+  e.ok = iconv(cd, &in, &left, &to, &room) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (e.ok)
+    e.bytes.assign(out.data(), static_cast<std::size_t>(to - out.data()));
+  else
+    e.bad_offset = static_cast<std::size_t>(in - utf8.data());
+  return e;
+}
+
+void ExpectAsOnePass(const std::string& utf8) {
+  const SjisEncoding mine = EncodeSjis(utf8), theirs = EncodedInOnePass(utf8);
+  ASSERT_EQ(mine.ok, theirs.ok) << testing::PrintToString(utf8);
+  if (mine.ok)
+    ASSERT_EQ(mine.bytes, theirs.bytes) << testing::PrintToString(utf8);
+  else
+    ASSERT_EQ(mine.bad_offset, theirs.bad_offset) << testing::PrintToString(utf8);
+}
+
+TEST(EncodeSjis, EveryCharacterAsOnePassEncodesIt) {
+  for (unsigned code = 0; code < 0x10000; ++code) {
+    // Written out even where UTF-8 has no such character (the surrogates),
+    // between letters, so that a refusal's place is seen too.
+    std::string utf8 = "a";
+    if (code < 0x80) {
+      utf8 += static_cast<char>(code);
+    } else if (code < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (code >> 6));
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (code >> 12));
+      utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    ExpectAsOnePass(utf8 + "z");
+  }
+}
+
+TEST(EncodeSjis, EncodesAsOnePassWouldOnRandomTexts) {
+  // Pieces where an encoder's shortcuts could go wrong: overlong forms, cut
+  // and stray continuation bytes, a surrogate, an emoji, NUL, characters
+  // CP932 lacks beside ones it has.
+  const std::string pieces[] = {"a",    "\\",       "~",      std::string(1, '\0'), "盾",
+                                "ｱ",    "～",       "\u00e9", "\xC0\x80",           "\xE0\x80\x80",
+                                "\xC3", "\xE3\x81", "\x80",   "\xED\xA0\x80",       "\xF0\x9F\x98\x80",
+                                "\xFF", "①",        "\u2252"};
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 20000; ++round) {
+    std::string utf8;
+    for (int n = static_cast<int>(random() % 6); n > 0; --n) utf8 += pieces[random() % std::size(pieces)];
+    ExpectAsOnePass(utf8);
+  }
+}
+
 TEST(EncodeSjis, RoundTripsEveryDecodableCharacter) {
   for (const char* utf8 : {"盾", "黑", "①", "ｼﾞｬﾝｸ", "ＫＲ武装カタログ", "～", "－"}) {
     const SjisEncoding e = EncodeSjis(utf8);
