@@ -22,6 +22,7 @@
 #include "data/reader.h"
 #include "data/weapon_edit.h"
 #include "data/weapon_file.h"
+#include "selection/chain_editor.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
 #include "selection/list_key.h"
@@ -49,6 +50,7 @@ constexpr std::string_view kUsage =
     "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
     "                     [--log PANELS] [--clip-outliers] [--weapons N]\n"
     "       vkcat diff OLD NEW [--format text|tsv|json]\n"
+    "       vkcat explain FILE [STEP]...\n"
     "       vkcat set FILE WEAPON FIELD=VALUE... [--output OUT]\n"
     "       vkcat add FILE FIELD=VALUE... [--output OUT]\n"
     "       vkcat remove FILE WEAPON [--output OUT]\n"
@@ -99,6 +101,13 @@ constexpr std::string_view kUsage =
     "       all else is equal; an order alone is no change. TSV and JSON carry\n"
     "       the same with both numbers and the difference. Exit status 0 when\n"
     "       the files hold the same weapons, 1 when they differ, 2 on trouble.\n"
+    "explain\n"
+    "       runs the steps as list does and prints the chain they leave as the\n"
+    "       viewer's chain window lists it: per step the number of weapons\n"
+    "       after it, a tab and the step in a chain file's words (its direction\n"
+    "       or formula before it where it changes). A disabled step of a chain\n"
+    "       file stands in [brackets]; a step the file refuses is kept and\n"
+    "       passed over, with a tab and the reason after it.\n"
     "set    changes fields of one weapon, #N or its exact name; FIELD is a\n"
     "       column of dump. Every byte of the file the values do not take is\n"
     "       kept, the old file is kept as FILE~, and FILE is replaced at once;\n"
@@ -594,6 +603,30 @@ int Diff(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   return diff.Same() ? kDone : kDiffer;
 }
 
+// The chain the steps leave, as the chain window lists it.
+int Explain(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
+  if (args.empty() || args[0].starts_with("--")) return WrongCall(err);
+  std::vector<StepSegment> segments;
+  if (auto status = ReadSteps("explain", std::vector<std::string>(args.begin() + 1, args.end()), segments, err))
+    return *status;
+  if (!LoadCatalog("explain", args[0], err)) return kFailed;
+  TListing listing;
+  for (const StepSegment& segment : segments) {
+    if (segment.from_all)
+      listing.ChainFile(segment.parsed);
+    else
+      listing.Words(segment.parsed);
+  }
+  const TListedChain steps = listing.Steps();
+  const std::optional<std::vector<int16_t>> counts = listing.Counts();
+  for (const TChainLine& line : ChainLines(steps, counts ? *counts : ReplayListed(steps))) {
+    out.text << line.count << '\t' << (line.disabled ? "[" + line.words + "]" : line.words);
+    if (line.refusal) out.text << "\trefused: " << EnglishReason(*line.refusal);
+    out.text << '\n';
+  }
+  return kDone;
+}
+
 enum class FileEdit { Set, Add, Remove };
 
 // FILE, then the weapon for set and remove, then FIELD=VALUE words for set
@@ -705,9 +738,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", Dump},   {"build", Build},     {"list", List},       {"details", Details},
-    {"table", Table}, {"compare", Compare}, {"profile", Profile}, {"diff", Diff},
-    {"set", Set},     {"add", Add},         {"remove", Remove},
+    {"dump", Dump},       {"build", Build},     {"list", List},       {"details", Details},
+    {"table", Table},     {"compare", Compare}, {"profile", Profile}, {"diff", Diff},
+    {"explain", Explain}, {"set", Set},         {"add", Add},         {"remove", Remove},
 };
 
 }  // namespace

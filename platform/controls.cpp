@@ -425,6 +425,17 @@ class TListWidget : public QListWidget {
   int ColumnLeft() const { return TextWidth + Gap(); }
   int ColumnWidth() const { return CellWidth; }
   QString HeaderLabel() const { return QStringLiteral("(") + HeaderText + QStringLiteral(")"); }
+  // Lines of their own widths: each measured once as it comes, every one as
+  // wide as the widest, so that the layout stays that of lines alike.
+  void MeasureLines() {
+    Measured = true;
+    MeasureAll();
+  }
+  void Measure(const QString& text) {
+    if (Measured) WidestLine = std::max(WidestLine, fontMetrics().horizontalAdvance(text) + TextMargin());
+  }
+  void Forget() { WidestLine = 0; }
+  int WidestLineWidth() const { return Measured ? WidestLine : 0; }
 
  protected:
   void focusInEvent(QFocusEvent* event) override {
@@ -449,7 +460,10 @@ class TListWidget : public QListWidget {
   }
   void changeEvent(QEvent* event) override {
     QListWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) Relayout();
+    if (event->type() == QEvent::FontChange) {
+      MeasureAll();
+      Relayout();
+    }
   }
   void resizeEvent(QResizeEvent* event) override {
     QListWidget::resizeEvent(event);
@@ -462,6 +476,16 @@ class TListWidget : public QListWidget {
 
  private:
   class THeaderStrip;
+
+  // The style's own margins around a line's text.
+  int TextMargin() const { return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1); }
+  void MeasureAll() {
+    WidestLine = 0;
+    for (int i = 0; i < count(); ++i) Measure(item(i)->text());
+    scheduleDelayedItemsLayout();
+  }
+  bool Measured = false;
+  int WidestLine = 0;
 
   int Gap() const { return 2 * fontMetrics().horizontalAdvance(QLatin1Char('0')); }
   // Below the current line, or the top of the list.
@@ -540,6 +564,7 @@ class TColumnDelegate : public QStyledItemDelegate {
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setWidth(std::max(size.width(), List->WidestLineWidth()));
     if (List->HasColumn()) size.setWidth(std::max(size.width(), List->ColumnLeft() + List->ColumnWidth() + 4));
     return size;
   }
@@ -604,8 +629,7 @@ void TListWidget::Relayout() {
   CellWidth = 0;
   if (Shown) {
     const QFontMetrics metrics = fontMetrics();
-    // The style's own margins around a line's text.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int margin = TextMargin();
     CellWidth = metrics.horizontalAdvance(HeaderLabel());
     for (const QString& cell : Cells) CellWidth = std::max(CellWidth, NumberWidth(cell, metrics));
     // A list holds the same few hundred lines in ever new orders: their
@@ -661,6 +685,7 @@ int TListBox::AddString(const char* sjis) {
   if (!list) return LB_ERR;
   auto* item = new TListLine(FromSjisZ(sjis));
   item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
+  if (auto* lines = dynamic_cast<TListWidget*>(list)) lines->Measure(item->text());
   list->addItem(item);
   if (list->count() == 1) CaretOnFirstLine(list);
   return list->row(item);
@@ -674,7 +699,10 @@ void TListBox::ClearList() {
   QListWidget* list = ListOf(*this);
   if (!list) return;
   list->clear();
-  if (auto* lines = dynamic_cast<TListWidget*>(list)) lines->SetColumn(QString(), {}, false);
+  if (auto* lines = dynamic_cast<TListWidget*>(list)) {
+    lines->Forget();
+    lines->SetColumn(QString(), {}, false);
+  }
 }
 
 int TListBox::GetCount() const {
@@ -721,6 +749,10 @@ int TListBox::SetSelIndex(int index) {
   if (index >= list->count()) return LB_ERR;
   list->setCurrentRow(index);
   return index;
+}
+
+void TListBox::MeasureLines() {
+  if (auto* list = dynamic_cast<TListWidget*>(ListOf(*this))) list->MeasureLines();
 }
 
 void TListBox::SetColumn(const char* header, const std::vector<std::string>& cells) {

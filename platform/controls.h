@@ -164,6 +164,10 @@ class TListBox : public TWindow {
   std::string GetStringAt(int index) const;
   int GetSelIndex() const;     // LB_ERR when no line is selected
   int SetSelIndex(int index);  // -1 clears the selection
+  // Lines of different widths: each is measured as it is added, so that a
+  // long one scrolls instead of being cut short. Without it every line is
+  // taken to be as wide as the first, which is quicker for lines alike.
+  void MeasureLines();
 
   // A column drawn to the right of the lines and never part of their texts:
   // a header above the lines and one cell per line, right-aligned, both

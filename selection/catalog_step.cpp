@@ -20,14 +20,14 @@ using Kind = CatalogStep::Kind;
 std::string_view Alphabet() { return FieldText(AttrAlphabet); }
 std::size_t AlphabetLetters() { return std::min<std::size_t>(Alphabet().size() / 2, kMaxAttrChars); }
 
-// Each character's position in the alphabet, or the first character that
-// has none.
 struct AttributeMatch {
   uint8_t flags[kMaxAttrChars] = {};
   std::string missing;  // Shift-JIS, empty when every character was found
 };
 
-AttributeMatch MatchAttributes(const std::string& chars) {
+// Each character's position in the alphabet, or the first character that
+// has none; with `all`, every character is looked at.
+AttributeMatch MatchAttributes(const std::string& chars, bool all = false) {
   AttributeMatch match;
   const std::size_t letters = AlphabetLetters();
   std::size_t i = 0;
@@ -41,10 +41,8 @@ AttributeMatch MatchAttributes(const std::string& chars) {
         found = true;
       }
     }
-    if (!found) {
-      match.missing = character;
-      return match;
-    }
+    if (!found && match.missing.empty()) match.missing = character;
+    if (!found && !all) return match;
     i += width;
   }
   return match;
@@ -154,6 +152,10 @@ StepError RefusalError(StepRefusal refusal, const CatalogStep& step) {
       return {.kind = Fault::AttributeNotInFile, .value = DecodeSjis(MatchAttributes(step.text).missing)};
   }
   return {.kind = Fault::NothingToUndo};
+}
+
+void AttributeFlags(const std::string& chars, uint8_t (&flags)[kMaxAttrChars]) {
+  std::memcpy(flags, MatchAttributes(chars, true).flags, sizeof flags);
 }
 
 std::string AttributeCharacters(const uint8_t (&flags)[kMaxAttrChars]) {

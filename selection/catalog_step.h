@@ -90,3 +90,5 @@ StepError RefusalError(StepRefusal refusal, const CatalogStep& step);
 // The characters of the loaded file's attribute alphabet whose flags are
 // set: what the attribute dialog's ticks stand for.
 std::string AttributeCharacters(const uint8_t (&flags)[kMaxAttrChars]);
+// The other way: the flags of the characters of `chars` the alphabet has.
+void AttributeFlags(const std::string& chars, uint8_t (&flags)[kMaxAttrChars]);

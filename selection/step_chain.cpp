@@ -91,11 +91,6 @@ const TNumericKey* KeyOf(const CatalogStep& step) {
   return nullptr;
 }
 
-bool UsesFormula(const CatalogStep& step) {
-  const TNumericKey* key = KeyOf(step);
-  return key != nullptr && AppliesFormula(*key);
-}
-
 // The breadcrumb sign of Japanese pages; "›" has no Shift-JIS code.
 const SjisText kSeparator(" ＞ ");
 const SjisText kAllWeapons("全武装");
@@ -179,14 +174,23 @@ void NoteChainStep(const CatalogStep& step, const TStepChain& before) {
     case Kind::Place:
     case Kind::Attribute:
     case Kind::Search:
-      // Only the options the step ran under, so that equal steps note equal.
-      NoteInCurrentSlot(before.Then({step, step.kind == Kind::Sort ? RangeTransfer.SortAscending : int16_t{1},
-                                     UsesFormula(step) ? RangeTransfer.DamageMode : int16_t{0}}));
+      NoteInCurrentSlot(before.Then(ChainStepNow(step)));
       return;
   }
 }
 
 }  // namespace
+
+bool UsesFormula(const CatalogStep& step) {
+  const TNumericKey* key = KeyOf(step);
+  return key != nullptr && AppliesFormula(*key);
+}
+
+// Only the options the step runs under, so that equal steps note equal.
+TChainStep ChainStepNow(const CatalogStep& step) {
+  return {step, step.kind == Kind::Sort ? RangeTransfer.SortAscending : int16_t{1},
+          UsesFormula(step) ? RangeTransfer.DamageMode : int16_t{0}};
+}
 
 StepRefusal TakeStep(const CatalogStep& step) {
   const TStepChain before = CurrentChain();
@@ -201,20 +205,22 @@ void ForgetStepChains() {
   for (TNotedChain& n : noted) n = TNotedChain{};
 }
 
+void AppendReplaySteps(const TChainStep& noted_step, TReplayOptions& written, std::vector<CatalogStep>& steps) {
+  if (noted_step.step.kind == Kind::Sort && written.ascending != noted_step.ascending) {
+    written.ascending = noted_step.ascending;
+    steps.push_back({.kind = *written.ascending ? Kind::Ascending : Kind::Descending});
+  }
+  if (UsesFormula(noted_step.step) && written.mode != noted_step.mode) {
+    written.mode = noted_step.mode;
+    steps.push_back({.kind = Kind::DamageMode, .mode = *written.mode});
+  }
+  steps.push_back(noted_step.step);
+}
+
 std::vector<CatalogStep> ReplaySteps(const TStepChain& chain) {
   std::vector<CatalogStep> steps;
-  std::optional<int16_t> ascending, mode;
-  for (const TChainStep& noted_step : chain.Steps()) {
-    if (noted_step.step.kind == Kind::Sort && ascending != noted_step.ascending) {
-      ascending = noted_step.ascending;
-      steps.push_back({.kind = *ascending ? Kind::Ascending : Kind::Descending});
-    }
-    if (UsesFormula(noted_step.step) && mode != noted_step.mode) {
-      mode = noted_step.mode;
-      steps.push_back({.kind = Kind::DamageMode, .mode = *mode});
-    }
-    steps.push_back(noted_step.step);
-  }
+  TReplayOptions written;
+  for (const TChainStep& noted_step : chain.Steps()) AppendReplaySteps(noted_step, written, steps);
   return steps;
 }
 
@@ -246,18 +252,23 @@ std::optional<StepError> RunParsedSteps(const StepParse& parsed) {
   return std::nullopt;
 }
 
-std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
+std::optional<StepError> CheckChain(const StepParse& parsed) {
   for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
     const StepRefusal refusal = RefusalOf(parsed.steps[i]);
-    if (refusal == StepRefusal::None) continue;
-    return RefusedAt(parsed, i, refusal);
+    if (refusal != StepRefusal::None) return RefusedAt(parsed, i, refusal);
   }
+  return std::nullopt;
+}
+
+void TakeChainFromAll(const StepParse& parsed, const std::function<bool(std::size_t)>& pass) {
   SelectionRing.ResetToAll();
   NoteInCurrentSlot({});
   // The steps the run made that an undo or a back-to-all could go back
   // over, as after a load: a sort makes none.
   int made = 0;
-  for (const CatalogStep& step : parsed.steps) {
+  for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
+    const CatalogStep& step = parsed.steps[i];
+    if (pass && pass(i)) continue;
     const bool goes_back = step.kind == Kind::Undo || step.kind == Kind::Reset;
     if (goes_back && made == 0) continue;
     if (TakeStep(step) != StepRefusal::None) continue;
@@ -266,6 +277,11 @@ std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
     else if (step.kind == Kind::Reset || (ChangesTheList(step) && step.kind != Kind::Sort))
       ++made;
   }
+}
+
+std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
+  if (auto refused = CheckChain(parsed)) return refused;
+  TakeChainFromAll(parsed);
   return std::nullopt;
 }
 

@@ -40,6 +40,8 @@ constexpr Wording kWordings[] = {
     {Kind::UnknownSortKey, "unknown sort key \"{v}\"", "知らない並べ替えのキーです（{v}）"},
     {Kind::DamageModeUnknown, "damage mode \"{v}\" is not one of 0..5",
      "ダメージ計算式「{v}」は 0..5 のどれでもありません"},
+    {Kind::DisabledNotAStep, "a disabled line holds one filter or sort, after its direction or formula",
+     "無効にした行には抽出か並び替えを1つ（その前に向きか計算式）だけ書きます"},
     {Kind::NothingToUndo, "there is no earlier step", "戻す手順がありません"},
     {Kind::DistancesNotARange, "the distances are not a range in 1..9", "距離が 1..9 の範囲になっていません"},
     {Kind::BoundsReversed, "the lower bound is above the upper", "下限が上限より大きくなっています"},
@@ -73,14 +75,17 @@ std::string Filled(std::string_view pattern, const StepError& error) {
 
 }  // namespace
 
+std::string EnglishReason(const StepError& error) { return Filled(WordingOf(error.kind).english, error); }
+std::string JapaneseReason(const StepError& error) { return Filled(WordingOf(error.kind).japanese, error); }
+
 std::string EnglishText(const StepError& error) {
   const std::string where =
       error.line != 0 ? "line " + std::to_string(error.line) : "step " + std::to_string(error.step);
-  return where + " (" + Quoted(error.typed) + "): " + Filled(WordingOf(error.kind).english, error);
+  return where + " (" + Quoted(error.typed) + "): " + EnglishReason(error);
 }
 
 std::string JapaneseText(const StepError& error) {
   const std::string where =
       error.line != 0 ? std::to_string(error.line) + "行目" : std::to_string(error.step) + "番目の手順";
-  return where + ": " + Filled(WordingOf(error.kind).japanese, error);
+  return where + ": " + JapaneseReason(error);
 }

@@ -10,6 +10,9 @@ namespace {
 
 using Kind = CatalogStep::Kind;
 
+// What makes a comment line a disabled step.
+constexpr std::string_view kDisabledMark = "#disabled: ";
+
 // Place names in place-code order.
 constexpr std::string_view kPlaceNames[kPlaceCodes] = {"one-hand", "one-or-both", "both-hands", "arm", "shoulder"};
 
@@ -216,6 +219,43 @@ std::string KeyWithDistances(const char* name, const CatalogStep& step, bool nee
   return key;
 }
 
+// One line of the text form: the step's word, then a blank and its argument.
+Fault ParseLine(std::string_view line, CatalogStep& step) {
+  const std::size_t blank = line.find(' ');
+  const std::string word(line.substr(0, blank));
+  const StepWord* found = FindWord(word);
+  if (found == nullptr) return FaultOf(FaultKind::UnknownStep, word);
+  if (found->parse == nullptr && blank != std::string_view::npos) return FaultOf(FaultKind::TakesNoArgument, word);
+  const std::string argument = blank == std::string_view::npos ? std::string() : std::string(line.substr(blank + 1));
+  return ParseOne(*found, blank == std::string_view::npos ? nullptr : &argument, step);
+}
+
+// A disabled line after its mark: direction and formula words, each with its
+// argument, then one step that acts on the list, which takes the rest of the
+// line as a step line does.
+Fault ParseDisabled(std::string_view text, std::vector<CatalogStep>& steps) {
+  for (;;) {
+    const std::size_t blank = text.find(' ');
+    const StepWord* found = FindWord(text.substr(0, blank));
+    const bool option = found != nullptr && !ChangesTheList(CatalogStep{.kind = found->kind});
+    if (!option) break;
+    // An option's own words end at the blank after its argument.
+    std::size_t end = blank;
+    if (found->parse != nullptr && blank != std::string_view::npos) end = text.find(' ', blank + 1);
+    if (end == std::string_view::npos) return FaultOf(FaultKind::DisabledNotAStep);
+    CatalogStep step;
+    if (auto error = ParseLine(text.substr(0, end), step)) return error;
+    steps.push_back(std::move(step));
+    text.remove_prefix(end + 1);
+  }
+  CatalogStep step;
+  if (auto error = ParseLine(text, step)) return error;
+  if (!ChangesTheList(step) || step.kind == Kind::Undo || step.kind == Kind::Reset)
+    return FaultOf(FaultKind::DisabledNotAStep);
+  steps.push_back(std::move(step));
+  return std::nullopt;
+}
+
 }  // namespace
 
 StepParse ParseStepWords(const std::vector<std::string>& words) {
@@ -254,22 +294,20 @@ StepParse ReadStepLines(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t number = result.steps.size() + 1;
+    if (line.starts_with(kDisabledMark)) {
+      TDisabledLine disabled{.before = result.steps.size(), .line = line_number};
+      if (auto error = ParseDisabled(std::string_view(line).substr(kDisabledMark.size()), disabled.steps)) {
+        result.error = Placed(*error, number, line_number, line);
+        return result;
+      }
+      result.disabled.push_back(std::move(disabled));
+      continue;
+    }
     if (line.empty() || line[0] == '#') continue;
-    const std::size_t blank = line.find(' ');
-    const std::string word = line.substr(0, blank);
-    const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-    const StepWord* found = FindWord(word);
-    if (found == nullptr) {
-      result.error = Placed(FaultOf(FaultKind::UnknownStep, word), result.steps.size() + 1, line_number, line);
-      return result;
-    }
-    if (found->parse == nullptr && blank != std::string::npos) {
-      result.error = Placed(FaultOf(FaultKind::TakesNoArgument, word), result.steps.size() + 1, line_number, line);
-      return result;
-    }
     CatalogStep step;
-    if (auto error = ParseOne(*found, blank == std::string::npos ? nullptr : &argument, step)) {
-      result.error = Placed(*error, result.steps.size() + 1, line_number, line);
+    if (auto error = ParseLine(line, step)) {
+      result.error = Placed(*error, number, line_number, line);
       return result;
     }
     result.steps.push_back(std::move(step));
@@ -318,6 +356,19 @@ std::string StepLines(const std::vector<CatalogStep>& steps) {
   std::string text;
   for (const CatalogStep& step : steps) text += StepLine(step) + "\n";
   return text;
+}
+
+std::string StepWords(const std::vector<CatalogStep>& steps) {
+  std::string words;
+  for (const CatalogStep& step : steps) {
+    if (!words.empty()) words += ' ';
+    words += StepLine(step);
+  }
+  return words;
+}
+
+std::string DisabledLine(const std::vector<CatalogStep>& steps) {
+  return std::string(kDisabledMark) + StepWords(steps);
 }
 
 StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal) {

@@ -23,11 +23,21 @@
 // holds, and the table's search box, in Shift-JIS bytes.
 constexpr std::size_t kContainsLimit = 59;
 
+// A step kept in the text form but not run: a comment line, so that a
+// reader that knows nothing of it passes it over. It holds the direction or
+// formula the step ran under, then the step: "#disabled: --descending --sort price".
+struct TDisabledLine {
+  std::vector<CatalogStep> steps{};
+  std::size_t before = 0;  // how many of the steps that run stand before it
+  std::size_t line = 0;
+};
+
 struct StepParse {
   std::vector<CatalogStep> steps{};
-  std::vector<std::string> typed{};  // each step's words as given, for messages (none for steps made as values)
-  std::vector<std::size_t> lines{};  // each step's line, when read from the text form
-  std::optional<StepError> error{};  // then `steps` holds those before it
+  std::vector<std::string> typed{};       // each step's words as given, for messages (none for steps made as values)
+  std::vector<std::size_t> lines{};       // each step's line, when read from the text form
+  std::optional<StepError> error{};       // then `steps` holds those before it
+  std::vector<TDisabledLine> disabled{};  // the text form's disabled lines; no run takes them
 };
 
 // Checks each step as far as it can be without the data file. Bounds and
@@ -45,6 +55,11 @@ inline constexpr std::size_t kChainFileLimit = 1 << 20;
 StepParse ReadStepLines(std::string_view text);
 std::string StepLine(const CatalogStep& step);                 // without its line end
 std::string StepLines(const std::vector<CatalogStep>& steps);  // each with "\n"
+// The steps' lines on one line, parted by a blank: a step with the options
+// written before it.
+std::string StepWords(const std::vector<CatalogStep>& steps);
+// A disabled step's comment line, without its line end.
+std::string DisabledLine(const std::vector<CatalogStep>& steps);
 
 // The refusal of step `index`, placed at its line or its number.
 StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal);

@@ -1,5 +1,6 @@
 #include "shell/addition.h"
 
+#include <set>
 #include <stdexcept>
 
 TAdditions::TAdditions(TVkClient& client) : parts_(MakeAdditions(client)) {}
@@ -24,6 +25,9 @@ void TAdditions::ListFilled() {
 void TAdditions::CommandDone() {
   for (const auto& part : parts_) part->CommandDone();
 }
+void TAdditions::BeforeStep() {
+  for (const auto& part : parts_) part->BeforeStep();
+}
 void TAdditions::ChoiceChanged() {
   for (const auto& part : parts_) part->ChoiceChanged();
 }
@@ -47,6 +51,22 @@ void TAdditions::WriteSettings(TSettingsWrites& writes) const {
   for (const auto& part : parts_) part->WriteSettings(writes);
 }
 
+namespace {
+
+// Every row once: the families', then the windows' own that no family has.
+template <class Visit>
+void EveryRow(Visit visit) {
+  std::set<unsigned> seen;
+  for (std::span<const TAdditionCommand> family : AdditionFamilies())
+    for (const TAdditionCommand& row : family)
+      if (seen.insert(row.Id).second) visit(row);
+  for (const TWindowMenu& menu : AdditionWindowMenus())
+    for (const TAdditionCommand& row : menu.Rows)
+      if (seen.insert(row.Id).second) visit(row);
+}
+
+}  // namespace
+
 std::vector<TMenuEntry> ContextMenuEntries() {
   std::vector<TAdditionCommand> all;
   for (std::span<const TAdditionCommand> family : AdditionFamilies())
@@ -67,16 +87,14 @@ std::vector<TMenuEntry> ContextMenuEntries(std::span<const TAdditionCommand> row
 
 std::vector<TStringEntry> AdditionHints() {
   std::vector<TStringEntry> hints;
-  for (std::span<const TAdditionCommand> family : AdditionFamilies())
-    for (const TAdditionCommand& row : family) hints.push_back({row.Id, row.Hint});
+  EveryRow([&](const TAdditionCommand& row) { hints.push_back({row.Id, row.Hint}); });
   return hints;
 }
 
 std::span<const TCommandRow<TVkClient>> AdditionRoutes() {
   static const std::vector<TCommandRow<TVkClient>> routes = [] {
     std::vector<TCommandRow<TVkClient>> all;
-    for (std::span<const TAdditionCommand> family : AdditionFamilies())
-      for (const TAdditionCommand& row : family) all.push_back({row.Id, row.Id, row.Handler, row.Enabler});
+    EveryRow([&](const TAdditionCommand& row) { all.push_back({row.Id, row.Id, row.Handler, row.Enabler}); });
     return all;
   }();
   return routes;

@@ -54,6 +54,8 @@ class TAddition {
   virtual void ListFilled() {}
   // A command of the client has run: show the state it left.
   virtual void CommandDone() {}
+  // A step is about to be taken (TVkClient::RunStep).
+  virtual void BeforeStep() {}
   // The list's chosen line changed.
   virtual void ChoiceChanged() {}
   // The list gained or lost the keyboard focus.
@@ -89,6 +91,7 @@ class TAdditions {
   bool CanReplaceCatalog();
   void ListFilled();
   void CommandDone();
+  void BeforeStep();
   void ChoiceChanged();
   void ListFocusChanged();
   void FontChanged(const TFont& font);
@@ -105,7 +108,8 @@ class TAdditions {
 std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client);
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies();
 // The context menus of the additions' own windows: a menu id and the rows
-// it offers.
+// it offers. Rows of no family (a window's commands on its own lines) are
+// routed, hinted and helped as the families' are.
 struct TWindowMenu {
   unsigned Id;
   std::span<const TAdditionCommand> Rows;

@@ -7,6 +7,7 @@
 #include "resources/ids.h"
 #include "shell/addition.h"
 #include "shell/chain_commands.h"
+#include "shell/chain_window.h"
 #include "shell/comparison_window.h"
 #include "shell/file_choice.h"
 #include "shell/list_extras.h"
@@ -30,8 +31,8 @@ struct TAdditionList {
   }
 };
 
-using TProgramAdditions = TAdditionList<TListExtras, TTableWindow, TChainCommands, TComparisonWindow, TRangeChartWindow,
-                                        TVersionDiffWindow, TWeaponEditor, TFileFolders>;
+using TProgramAdditions = TAdditionList<TListExtras, TTableWindow, TChainWindow, TChainCommands, TComparisonWindow,
+                                        TRangeChartWindow, TVersionDiffWindow, TWeaponEditor, TFileFolders>;
 
 }  // namespace
 
@@ -40,6 +41,7 @@ std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client) { retur
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies() { return TProgramAdditions::Families(); }
 
 std::span<const TWindowMenu> AdditionWindowMenus() {
-  static const TWindowMenu menus[] = {{IDM_CHART_CONTEXT, TRangeChartWindow::Commands()}};
+  static const TWindowMenu menus[] = {{IDM_CHART_CONTEXT, TRangeChartWindow::Commands()},
+                                      {IDM_CHAIN_CONTEXT, TChainWindow::WindowCommands()}};
   return menus;
 }

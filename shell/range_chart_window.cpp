@@ -123,7 +123,7 @@ constexpr TAdditionCommand kCommands[] = {
      ToggleChart, ChartCheck},
     {CM_SAVE_RANGE_CHART, "chart", "射程グラフを保存(&S)...",
      "射程グラフを表示中の大きさか指定した大きさで、PNGまたはSVGの画像ファイルに保存する", SaveChart, WhileChartShown},
-    {CM_CHART_LOG_POWER, "chart scales", "威力を対数目盛で(&L)", "射程グラフの威力を対数目盛で描く／普通の目盛に戻す",
+    {CM_CHART_LOG_POWER, "chart scales", "威力を対数目盛で(&I)", "射程グラフの威力を対数目盛で描く／普通の目盛に戻す",
      ToggleLog, LogCheck},
     {CM_CHART_LOG_HIT_RATE, "chart scales", "命中率を対数目盛で(&H)",
      "射程グラフの命中率を対数目盛で描く／普通の目盛に戻す", ToggleLog, LogCheck},

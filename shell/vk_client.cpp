@@ -313,6 +313,7 @@ bool TVkClient::ChooseWeapon(int16_t record) {
 }
 
 StepRefusal TVkClient::RunStep(const CatalogStep& step) {
+  additions_->BeforeStep();
   const StepRefusal refusal = TakeStep(step);
   if (refusal != StepRefusal::None) return refusal;
   if (StepMade) StepMade(step);

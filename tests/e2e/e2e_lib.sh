@@ -56,6 +56,18 @@ window_named() {
   return 1
 }
 
+# 編集(&E) → 武装名リスト保存(&L) from the frame, Enter on the name proposed;
+# waits for vk_name.txt in the current folder.
+save_name_list() {
+  focus "$wid"
+  xdotool key --delay 150 alt+e l
+  window_named "武装名リストの保存" >/dev/null || fail "the Save As dialog for the name list did not open"
+  sleep 0.7
+  xdotool key Return
+  for _ in $(seq 100); do [ -s vk_name.txt ] && break; sleep 0.1; done
+  [ -s vk_name.txt ] || fail "vk_name.txt was not written"
+}
+
 # Alt+F4 to the frame, which must end the program, and well.
 end_velko() {
   focus "$wid"

@@ -351,6 +351,35 @@ TEST(Controls, AWritableBoxRunsEachEditCommandWhenItCan) {
   EXPECT_FALSE(edit.EvCommandEnable(other));
 }
 
+// Lines of their own widths: a long line among short ones scrolls whole
+// instead of being cut to the width of the others.
+TEST(Controls, AListBoxThatMeasuresItsLinesCutsNoneShort) {
+  TRecorder parent;
+  TListBox box(&parent, 1, 0, 0, 120, 100);
+  box.Attr.Style &= ~LBS_SORT;
+  parent.Create();
+  box.MeasureLines();
+  auto* list = qobject_cast<QListWidget*>(box.GetHandle());
+  ASSERT_NE(list, nullptr);
+  list->show();
+  const auto shown_width = [&](int row) {
+    QApplication::processEvents();
+    list->doItemsLayout();
+    return list->visualItemRect(list->item(row)).width();
+  };
+  box.AddString("0  short");
+  ASSERT_GT(shown_width(0), 0);
+  const std::string longer(80, 'x');
+  box.AddString(longer.c_str());
+  const int needed = list->fontMetrics().horizontalAdvance(QString::fromStdString(longer));
+  box.AddString("2  short");  // the view takes its lines' width from the last one
+  EXPECT_GE(shown_width(1), needed);
+  EXPECT_EQ(shown_width(0), shown_width(1)) << "every line as wide as the widest";
+  box.ClearList();
+  box.AddString("0  short");
+  EXPECT_LT(shown_width(0), needed) << "cleared, the lines are measured anew";
+}
+
 TEST(Controls, ListBoxKeepsOrderUnlessSortedAndTellsSelections) {
   TRecorder parent;
   TListBox sorted(&parent, 1, 0, 0, 100, 100);

@@ -255,15 +255,17 @@ TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
   QTest::keyClick(file->windowHandle(), Qt::Key_Escape);
 }
 
-// Each command of menu 100 and of the list window's context menu is carried
-// out by exactly one row of the program's tables (the client's, then the
-// application's), or by the window library; each row's rule answers for its
-// ids.
+// Each command of menu 100, of the list window's context menu and of the
+// additions' windows' own is carried out by exactly one row of the
+// program's tables (the client's, then the application's), or by the window
+// library; each row's rule answers for its ids.
 TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
   Start();
   const std::set<unsigned> library = {CM_EXIT, CM_EDITCOPY, CM_CASCADECHILDREN, CM_TILECHILDREN, CM_ARRANGEICONS};
   std::set<unsigned> inMenu;
-  for (unsigned menuId : {IDM_MAIN, IDM_LIST_CONTEXT}) {
+  std::vector<unsigned> menus = {IDM_MAIN, IDM_LIST_CONTEXT};
+  for (const TWindowMenu& menu : AdditionWindowMenus()) menus.push_back(menu.Id);
+  for (unsigned menuId : menus) {
     const TMenuResource* menu = ProgramModule().FindMenu(menuId);
     ASSERT_NE(menu, nullptr) << menuId;
     for (const TMenuEntry& entry : menu->Entries) {
@@ -292,14 +294,27 @@ TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
 TEST_F(ShellTest, EveryAdditionRowHasItsIdHintMnemonicAndRoute) {
   Start();
   std::set<unsigned> ids;
-  std::set<std::string> mnemonics, groups;
-  std::string group;
+  // The list's context menu first, then each window's own: a mnemonic and a
+  // group are unique within their menu.
+  std::vector<std::vector<const TAdditionCommand*>> menus(1);
   for (std::span<const TAdditionCommand> family : AdditionFamilies())
-    for (const TAdditionCommand& row : family) {
+    for (const TAdditionCommand& row : family) menus[0].push_back(&row);
+  for (const TWindowMenu& menu : AdditionWindowMenus()) {
+    menus.emplace_back();
+    for (const TAdditionCommand& row : menu.Rows) menus.back().push_back(&row);
+  }
+  std::set<const TAdditionCommand*> rows;  // a window may offer a family's own rows again
+  for (const std::vector<const TAdditionCommand*>& menu : menus) {
+    std::set<std::string> mnemonics, groups;
+    std::string group;
+    for (const TAdditionCommand* row_in_menu : menu) {
+      const TAdditionCommand& row = *row_in_menu;
       SCOPED_TRACE(std::to_string(row.Id) + " " + row.Text);
       EXPECT_GE(row.Id, 700u);
       EXPECT_LE(row.Id, 799u);
-      EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
+      if (rows.insert(&row).second) {
+        EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
+      }
       EXPECT_TRUE(EncodeSjis(row.Hint).ok);
       EXPECT_GT(std::string_view(row.Hint).size(), 0u);
       EXPECT_EQ(ProgramModule().LoadString(row.Id), Sjis(row.Hint));
@@ -319,7 +334,9 @@ TEST_F(ShellTest, EveryAdditionRowHasItsIdHintMnemonicAndRoute) {
       ASSERT_TRUE(TVkClient::Commands().Enable(Client(), ce));
       EXPECT_TRUE(ce.GetHandled());
     }
+  }
   EXPECT_GE(ids.size(), 11u);
+  EXPECT_GE(menus.size(), 2u);
   // The resources keep menu 100 alone; the program adds the rest.
   EXPECT_EQ(VelkoModule().FindMenu(IDM_LIST_CONTEXT), nullptr);
   EXPECT_EQ(VelkoModule().FindString(CM_SHOW_KEY_COLUMN), nullptr);
