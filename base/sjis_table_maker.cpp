@@ -12,48 +12,49 @@
 
 namespace {
 
+// What the converter makes of all of `bytes` at once, into `made`; the
+// number of bytes it made, or -1 where it does not take them all.
+int Convert(iconv_t cd, const char* bytes, std::size_t n, unsigned char (&made)[16]) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char in_buffer[4] = {};
+  for (std::size_t i = 0; i < n && i < sizeof in_buffer; ++i) in_buffer[i] = bytes[i];
+  char* in = in_buffer;
+  std::size_t in_left = n;
+  char* out = reinterpret_cast<char*>(made);
+  std::size_t out_left = sizeof made;
+  if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) || in_left != 0) return -1;
+  return static_cast<int>(sizeof made - out_left);
+}
+
 // The one character `bytes` decode to, all of them taken; 0 otherwise. The
 // table holds 16-bit characters: CP932 has none beyond them.
 unsigned long Decode(iconv_t cd, const unsigned char* bytes, std::size_t n) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char in_buffer[2] = {static_cast<char>(bytes[0]), n > 1 ? static_cast<char>(bytes[1]) : '\0'};
-  char* in = in_buffer;
-  std::size_t in_left = n;
-  unsigned char out_buffer[16];
-  char* out = reinterpret_cast<char*>(out_buffer);
-  std::size_t out_left = sizeof out_buffer;
-  if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) || in_left != 0) return 0;
-  if (sizeof out_buffer - out_left != 4) return 0;  // not one character
-  return static_cast<unsigned long>(out_buffer[0]) << 24 | static_cast<unsigned long>(out_buffer[1]) << 16 |
-         static_cast<unsigned long>(out_buffer[2]) << 8 | out_buffer[3];
+  unsigned char made[16];
+  if (Convert(cd, reinterpret_cast<const char*>(bytes), n, made) != 4) return 0;  // not one character
+  return static_cast<unsigned long>(made[0]) << 24 | static_cast<unsigned long>(made[1]) << 16 |
+         static_cast<unsigned long>(made[2]) << 8 | made[3];
 }
 
 // The Shift-JIS bytes the converter makes of the one character `code`, as
 // one number (a single byte, or lead byte times 256 plus the second); 0
 // where it makes none.
 unsigned long Encode(iconv_t cd, unsigned long code) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char in_buffer[3];
+  char utf8[3];
   std::size_t n = 0;
   if (code < 0x80) {
-    in_buffer[n++] = static_cast<char>(code);
+    utf8[n++] = static_cast<char>(code);
   } else if (code < 0x800) {
-    in_buffer[n++] = static_cast<char>(0xC0 | (code >> 6));
-    in_buffer[n++] = static_cast<char>(0x80 | (code & 0x3F));
+    utf8[n++] = static_cast<char>(0xC0 | (code >> 6));
+    utf8[n++] = static_cast<char>(0x80 | (code & 0x3F));
   } else {
-    in_buffer[n++] = static_cast<char>(0xE0 | (code >> 12));
-    in_buffer[n++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    in_buffer[n++] = static_cast<char>(0x80 | (code & 0x3F));
+    utf8[n++] = static_cast<char>(0xE0 | (code >> 12));
+    utf8[n++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    utf8[n++] = static_cast<char>(0x80 | (code & 0x3F));
   }
-  char* in = in_buffer;
-  std::size_t in_left = n;
-  unsigned char out_buffer[8];
-  char* out = reinterpret_cast<char*>(out_buffer);
-  std::size_t out_left = sizeof out_buffer;
-  if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) || in_left != 0) return 0;
-  const std::size_t made = sizeof out_buffer - out_left;
-  if (made == 1) return out_buffer[0];
-  if (made == 2 && out_buffer[0] >= 0x80) return static_cast<unsigned long>(out_buffer[0]) << 8 | out_buffer[1];
+  unsigned char made[16];
+  const int length = Convert(cd, utf8, n, made);
+  if (length == 1) return made[0];
+  if (length == 2 && made[0] >= 0x80) return static_cast<unsigned long>(made[0]) << 8 | made[1];
   return 0;
 }
 
