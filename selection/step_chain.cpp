@@ -97,6 +97,7 @@ const SjisText kAllWeapons("全武装");
 const SjisText kEarlierSteps("…");
 const SjisText kNameLabel("武器名");
 const SjisText kAttributeLabel("属性");
+const SjisText kChainLabel("手順：");
 const SjisText kSearchLabel("検索");
 const SjisText kAscendingMark("↑");
 const SjisText kDescendingMark("↓");
@@ -233,6 +234,8 @@ std::string ChainCaption(const TStepChain& chain) {
   }
   return text;
 }
+
+std::string LabelledChainCaption(const TStepChain& chain) { return kChainLabel.str() + ChainCaption(chain); }
 
 std::string ChainFileText(const TStepChain& chain, std::string_view data_file) {
   // A line end in the file's name would end the comment early.

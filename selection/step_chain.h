@@ -97,6 +97,8 @@ void AppendReplaySteps(const TChainStep& step, TReplayOptions& written, std::vec
 // after "… ＞ " when there were more.
 constexpr std::size_t kCaptionSteps = 12;
 std::string ChainCaption(const TStepChain& chain);
+// The caption after "手順：", as the status bar and the notices show it.
+std::string LabelledChainCaption(const TStepChain& chain);
 
 // A chain file: UTF-8, a comment line naming the program and the data file,
 // then one step per line in vkcat's step words.

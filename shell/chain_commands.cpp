@@ -25,7 +25,6 @@ const SjisText kTableFilter(
     "TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|CSV (Excel) (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json|"
     "Excel ﾌﾞｯｸ (*.xlsx)|*.xlsx||");
 const SjisText kExportTitle("一覧の書き出し");
-const SjisText kChainLabel("手順：");
 
 const TFileKind kExport{kExportTitle.c_str(), kTableFilter.c_str(), "vk_list.tsv", "ExportFolder", true};
 
@@ -45,14 +44,14 @@ void ExportList(TVkClient& client, unsigned) {
 }
 
 // The chain as the tooltip and the status bar show it.
-std::string ChainText() { return kChainLabel.str() + ChainCaption(CurrentChain()); }
+std::string ChainText() { return LabelledChainCaption(CurrentChain()); }
 
 constexpr TAdditionCommand kCommands[] = {
     {CM_SAVE_STEPS, "chain", "手順を保存(&T)...", "全ての抽出を取消してからの抽出と並び替えの手順をファイルに保存する",
      SaveSteps, WhileLoaded},
     {CM_RUN_STEPS, "chain", "手順を実行(&P)...", "保存した手順を全武装から順に実行する", RunSteps, WhileLoaded},
-    {CM_EXPORT_LIST, "chain", "一覧を書き出す(&W)...", "表示中の武装を一覧の順にTSV・CSV・JSONで書き出す", ExportList,
-     WhileLoaded},
+    {CM_EXPORT_LIST, "chain", "一覧を書き出す(&W)...", "表示中の武装を一覧の順にTSV・CSV・JSON・Excel ﾌﾞｯｸで書き出す",
+     ExportList, WhileLoaded},
 };
 
 }  // namespace

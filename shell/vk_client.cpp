@@ -32,7 +32,6 @@ constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERW
 const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
 const SjisText kDetailCaption("武装データ");
 const SjisText kChainNotReplayed("新しいデータでは手順をたどれないため、全ての武装を表示します。");
-const SjisText kChainLabel("手順：");
 
 void Open(TVkClient& c, unsigned) { c.CmOpen(); }
 void Font(TVkClient& c, unsigned) { c.CmFont(); }
@@ -230,7 +229,7 @@ bool TVkClient::ReloadCatalog(TCatalog catalog) {
   if (!outcome.notice.empty()) Tell(GetHandle(), outcome.notice);
   if (refused)
     Tell(GetHandle(), kChainNotReplayed.str() + "\n" + EncodeSjisReplacing(JapaneseText(*refused)) + "\n" +
-                          kChainLabel.str() + ChainCaption(chain));
+                          LabelledChainCaption(chain));
   return true;
 }
 
