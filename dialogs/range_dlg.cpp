@@ -22,7 +22,7 @@ TRangeDlg::TRangeDlg(TWindow* parent, int resourceId, TModule* module)
 
 TRangeDlg::~TRangeDlg() = default;
 
-void TRangeDlg::OpenWith(std::string lower, std::string upper) { Opening.emplace(std::move(lower), std::move(upper)); }
+void TRangeDlg::OpenOn(std::optional<std::pair<std::string, std::string>> opening) { Opening = std::move(opening); }
 
 void TRangeDlg::SetupControls() {
   UpperEdit->SetWindowText(Opening ? Opening->second.c_str() : "");

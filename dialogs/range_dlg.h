@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogs/vk_dialog.h"
 #include "resources/ids.h"
@@ -18,9 +19,9 @@ class TRangeDlg : public TVkDialog<TDialog> {
 
   void CmOk() override;
 
-  // Opens on these texts (Shift-JIS), top and bottom, instead of empty
-  // boxes: a step's values asked again.
-  void OpenWith(std::string lower, std::string upper);
+  // The next opening's texts (Shift-JIS), top and bottom, instead of empty
+  // boxes: a step's values asked again; none, empty boxes.
+  void OpenOn(std::optional<std::pair<std::string, std::string>> opening);
 
  protected:
   void SetupControls() override;

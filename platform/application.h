@@ -81,6 +81,11 @@ class TApplication {
   bool IsNumLock() const;
   bool IsScrollLock() const;
   bool IsOvertype() const { return Overtype; }
+  // The three lock keys from one question to the window system.
+  struct TLocks {
+    bool Caps = false, Num = false, Scroll = false;
+  };
+  TLocks GetLocks() const;
 
   void SetMainWindow(TFrameWindow* window);
   TFrameWindow* GetMainWindow() const { return MainWindow; }

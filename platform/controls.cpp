@@ -1,12 +1,15 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -370,6 +373,17 @@ void CaretOnFirstLine(QListWidget* list) {
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
+// A line is heard without the blanks that pad its columns; made only when a
+// screen reader asks, so filling the list costs nothing more.
+class TListLine : public QListWidgetItem {
+ public:
+  using QListWidgetItem::QListWidgetItem;
+  QVariant data(int role) const override {
+    if (role == Qt::AccessibleTextRole) return AccessibleText(text());
+    return QListWidgetItem::data(role);
+  }
+};
+
 bool MovesTheCaret(const QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Home:
@@ -403,6 +417,7 @@ class TListWidget : public QListWidget {
   explicit TListWidget(QWidget* parent);
 
   void SetColumn(const QString& header, QStringList cells, bool shown);
+  void SetLines(std::span<const std::string_view> sjis);
   bool HasColumn() const { return Shown; }
   const QString& Header() const { return HeaderText; }
   QString Cell(int row) const { return row >= 0 && row < Cells.size() ? Cells[row] : QString(); }
@@ -456,7 +471,7 @@ class TListWidget : public QListWidget {
   }
   void scrollContentsBy(int dx, int dy) override {
     QListWidget::scrollContentsBy(dx, dy);
-    if (dx != 0) HeaderStrip->update();
+    if (dx != 0 && HeaderStrip) HeaderStrip->update();
   }
 
  private:
@@ -484,6 +499,7 @@ class TListWidget : public QListWidget {
   }
   void Relayout();
   void PlaceHeader();
+  int NumberWidth(const QString& cell, const QFontMetrics& metrics);
 
   QString HeaderText;
   QStringList Cells;  // by row
@@ -492,7 +508,12 @@ class TListWidget : public QListWidget {
   int CellWidth = 0;
   QHash<QString, int> LineWidths;
   QFont WidthFont;
-  QWidget* HeaderStrip;
+  qreal DigitAdvance[11] = {};  // 0 to 9, then the minus sign
+  std::optional<QFont> DigitFont;
+  // The lines' texts as last set, by their bytes: a list shows the same
+  // lines in ever new orders, and converting them was most of a refill.
+  QHash<QByteArray, QString> LineTexts;
+  QWidget* HeaderStrip = nullptr;  // made when a column is first shown
 };
 
 const QString kScrolledAwayLabel = QStringLiteral("(… →)");
@@ -552,43 +573,81 @@ class TColumnDelegate : public QStyledItemDelegate {
   TListWidget* List;
 };
 
-TListWidget::TListWidget(QWidget* parent) : QListWidget(parent), HeaderStrip(new THeaderStrip(this)) {
-  setItemDelegate(new TColumnDelegate(this));
-  HeaderStrip->hide();
-}
+TListWidget::TListWidget(QWidget* parent) : QListWidget(parent) { setItemDelegate(new TColumnDelegate(this)); }
 
 void TListWidget::SetColumn(const QString& header, QStringList cells, bool shown) {
   HeaderText = header;
   Cells = std::move(cells);
+  // No column before and none now: the lines are laid out as they were.
+  if (!shown && !Shown) return;
   Shown = shown;
   Relayout();
 }
 
+void TListWidget::SetLines(std::span<const std::string_view> sjis) {
+  clear();
+  SetColumn(QString(), {}, false);
+  QHash<QByteArray, QString> texts;
+  texts.reserve(static_cast<qsizetype>(sjis.size()));
+  for (const std::string_view line : sjis) {
+    const QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
+    const auto known = LineTexts.constFind(bytes);
+    const QString text = known != LineTexts.cend() ? *known : FromSjis(line);
+    texts.insert(bytes, text);
+    auto* item = new TListLine(text);
+    item->setData(Qt::UserRole, bytes);
+    addItem(item);
+  }
+  LineTexts = std::move(texts);
+  CaretOnFirstLine(this);
+}
+
+int TListWidget::NumberWidth(const QString& cell, const QFontMetrics& metrics) {
+  // The cells are numbers: the sum of their characters' advances, each
+  // taken once per font, instead of laying each cell out as text, which
+  // was most of a refill. Anything else is measured whole.
+  if (!DigitFont || *DigitFont != font()) {
+    DigitFont = font();
+    const QFontMetricsF exact(*DigitFont);
+    for (int i = 0; i < 11; ++i) DigitAdvance[i] = exact.horizontalAdvance(QLatin1Char("0123456789-"[i]));
+  }
+  qreal width = 0;
+  for (const QChar c : cell) {
+    const char16_t u = c.unicode();
+    if (u == u'-')
+      width += DigitAdvance[10];
+    else if (u >= u'0' && u <= u'9')
+      width += DigitAdvance[u - u'0'];
+    else
+      return metrics.horizontalAdvance(cell);
+  }
+  return static_cast<int>(std::ceil(width));
+}
+
 void TListWidget::Relayout() {
-  if (!HeaderStrip) return;
   TextWidth = 0;
   CellWidth = 0;
   if (Shown) {
     const QFontMetrics metrics = fontMetrics();
     const int margin = TextMargin();
-    // A list holds the same few hundred lines in ever new orders, and their
-    // values again at each sort by the same key: their widths are measured
-    // once per font (and afresh after many keys' values).
+    CellWidth = metrics.horizontalAdvance(HeaderLabel());
+    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, NumberWidth(cell, metrics));
+    // A list holds the same few hundred lines in ever new orders: their
+    // widths are measured once per font (and afresh after many lines).
     if (WidthFont != font() || LineWidths.size() > 20000) {
       LineWidths.clear();
       WidthFont = font();
     }
-    const auto width = [&](const QString& text) {
+    for (int i = 0; i < count(); ++i) {
+      const QString text = item(i)->text();
       auto known = LineWidths.constFind(text);
       if (known == LineWidths.cend()) known = LineWidths.insert(text, metrics.horizontalAdvance(text));
-      return *known;
-    };
-    CellWidth = metrics.horizontalAdvance(HeaderLabel());
-    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, width(cell));
-    for (int i = 0; i < count(); ++i) TextWidth = std::max(TextWidth, width(item(i)->text()) + margin);
+      TextWidth = std::max(TextWidth, *known + margin);
+    }
   }
   setViewportMargins(0, Shown ? fontMetrics().height() + 4 : 0, 0, 0);
-  HeaderStrip->setVisible(Shown);
+  if (Shown && !HeaderStrip) HeaderStrip = new THeaderStrip(this);
+  if (HeaderStrip) HeaderStrip->setVisible(Shown);
   PlaceHeader();
   // The lines' width includes the column now, or no longer.
   scheduleDelayedItemsLayout();
@@ -596,6 +655,7 @@ void TListWidget::Relayout() {
 }
 
 void TListWidget::PlaceHeader() {
+  if (!HeaderStrip) return;
   const QRect inside = viewport()->geometry();
   HeaderStrip->setGeometry(inside.left(), inside.top() - viewportMargins().top(), inside.width(),
                            viewportMargins().top());
@@ -618,16 +678,6 @@ void TListBox::HandleAttached() {
 namespace {
 QListWidget* ListOf(const TListBox& box) { return qobject_cast<QListWidget*>(box.GetHandle()); }
 
-// A line is heard without the blanks that pad its columns; made only when a
-// screen reader asks, so filling the list costs nothing more.
-class TListLine : public QListWidgetItem {
- public:
-  using QListWidgetItem::QListWidgetItem;
-  QVariant data(int role) const override {
-    if (role == Qt::AccessibleTextRole) return AccessibleText(text());
-    return QListWidgetItem::data(role);
-  }
-};
 }  // namespace
 
 int TListBox::AddString(const char* sjis) {
@@ -639,6 +689,10 @@ int TListBox::AddString(const char* sjis) {
   list->addItem(item);
   if (list->count() == 1) CaretOnFirstLine(list);
   return list->row(item);
+}
+
+void TListBox::SetStrings(std::span<const std::string_view> sjis) {
+  if (auto* lines = dynamic_cast<TListWidget*>(ListOf(*this))) lines->SetLines(sjis);
 }
 
 void TListBox::ClearList() {

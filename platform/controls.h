@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window.h"
@@ -151,6 +153,10 @@ class TListBox : public TWindow {
   TListBox(TWindow* parent, int resourceId, TModule* module = nullptr);
 
   int AddString(const char* sjis);  // index of the new line, LB_ERR on failure
+  // Every line at once, in this order, as ClearList and AddString for each
+  // would leave the list; a line the list showed before is not converted
+  // again.
+  void SetStrings(std::span<const std::string_view> sjis);
   void ClearList();
   int GetCount() const;
   int GetStringLen(int index) const;             // bytes, LB_ERR for a bad index

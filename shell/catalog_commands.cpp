@@ -35,11 +35,18 @@ constexpr int kContainsBuffer = 60;
 using TOpening = std::optional<std::pair<std::string, std::string>>;
 
 // The range dialog with the captions already in RangeTransfer, on `opening`'s
-// texts when given; true on OK.
+// texts when given; true on OK. One dialog serves every request, kept among
+// the client's windows (which own them) and set up afresh at each opening.
 bool AskRange(TVkClient& client, const TOpening& opening = std::nullopt) {
-  TRangeDlg dialog(&client, IDD_RANGE);
-  if (opening) dialog.OpenWith(opening->first, opening->second);
-  return dialog.Execute() == IDOK;
+  TRangeDlg* dialog = nullptr;
+  for (TWindow* w : client.GetChildren())
+    if ((dialog = dynamic_cast<TRangeDlg*>(w))) break;
+  if (!dialog) {
+    dialog = new TRangeDlg(&client, IDD_RANGE);
+    dialog->KeepWindowBetweenRuns();
+  }
+  dialog->OpenOn(opening);
+  return dialog->Execute() == IDOK;
 }
 
 // A bound as its box shows it: an empty box for none.

@@ -219,6 +219,7 @@ bool TVkClient::ReloadCatalog(TCatalog catalog) {
     return false;
   }
   if (TProgram* program = TProgram::Current()) program->OpenFileData.SetFileName(path.c_str());
+  record_lines_ = RecordListLines();
   const std::optional<StepError> refused = ReplayChain(chain);
   FillList();
   DetailWnd->SetWindowText("");
@@ -237,6 +238,7 @@ void TVkClient::LoadWeaponData(const char* path) {
   if (!program) return;
   if (path) program->OpenFileData.SetFileName(path);
   if (ReadWeaponFile() != 0) return;
+  record_lines_ = RecordListLines();
 
   auto* detail = new TVkEdit(nullptr, 0, "", 0, 0, 0, 0, 0, true);
   auto* detailFrame = new TVkChild(*this, kDetailCaption.c_str(), detail, false);
@@ -270,10 +272,11 @@ void TVkClient::FillList() {
   if (!ListWnd || !ListChild) return;
   // Disabling the list would push the keyboard focus elsewhere for good.
   const bool focused = ListWnd->HasFocus();
-  ListWnd->ClearList();
   ListWnd->EnableWindow(false);
-  const std::vector<std::string> lines = CurrentListLines();  // fills LineRecord
-  for (const std::string& line : lines) ListWnd->AddString(line.c_str());
+  std::vector<std::string_view> lines;
+  for (const int16_t record : CurrentListOrder())  // fills LineRecord
+    if (record >= 0 && static_cast<std::size_t>(record) < record_lines_.size()) lines.push_back(record_lines_[record]);
+  ListWnd->SetStrings(lines);
   ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
   additions_->ListFilled();
   ListWnd->EnableWindow(true);

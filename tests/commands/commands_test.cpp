@@ -27,8 +27,10 @@
 
 #include "base/sjis.h"
 #include "data/catalog.h"
+#include "platform/dialog_units.h"
 #include "platform/frame.h"
 #include "platform/input_dialog.h"
+#include "platform/system_metrics.h"
 #include "resources/ids.h"
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
@@ -121,6 +123,64 @@ TEST_F(CommandsTest, EveryNumericFilterAsksWithItsCaptionsAndKeepsTheExactKey) {
       if (key.value(*WeaponTable[r]) == value) expected.push_back(r == 5 ? "Alpha" : "ライフル" + std::to_string(r));
     EXPECT_EQ(Listed(), expected) << key.name;
   }
+}
+
+// One range dialog serves every command, and each opening looks as a new
+// dialog would: both boxes empty whatever the last opening left in them,
+// the command's captions, the keyboard in the top box, centred however it
+// was moved.
+TEST_F(CommandsTest, TheRangeDialogIsMadeOnceAndOpensAfreshEachTime) {
+  Load(VariedWeapons());
+  struct Opening {
+    QWidget* dialog;
+    std::string top, bottom, topCaption, bottomCaption;
+    bool keyboardInTop, centred;
+  };
+  std::vector<Opening> seen;
+  auto look = [&](QWidget* dialog) {
+    auto* top = Control<QLineEdit>(dialog, IDC_RANGE_LOWER);
+    auto* bottom = Control<QLineEdit>(dialog, IDC_RANGE_UPPER);
+    auto caption = [&](int id) { return Control<QLabel>(dialog, id)->text().toStdString(); };
+    // Centred by its window rectangle as the window system knew it at
+    // set-up: the first time, never shown yet, without its frame.
+    const QSize size = seen.empty() ? dialog->size() : dialog->frameGeometry().size();
+    const QPoint centre(CentredOrigin(GetSystemMetrics(SM_CXFULLSCREEN), size.width()),
+                        CentredOrigin(GetSystemMetrics(SM_CYFULLSCREEN), size.height()));
+    seen.push_back({dialog, top->text().toStdString(), bottom->text().toStdString(), caption(IDC_RANGE_LOWER_LABEL),
+                    caption(IDC_RANGE_UPPER_LABEL), dialog->focusWidget() == top,
+                    dialog->geometry().topLeft() == centre});
+  };
+  Choose(CM_FILTER_PRICE, {[&](QWidget* d) {
+           look(d);
+           RangeAnswer("10", "20")(d);
+         }});
+  Choose(CM_FILTER_WEIGHT, {[&](QWidget* d) {
+           look(d);
+           Type(Control(d, IDC_RANGE_LOWER), QStringLiteral("7"));
+           Type(Control(d, IDC_RANGE_UPPER), QStringLiteral("8"));
+           Control(d, IDC_RANGE_UPPER)->setFocus();
+           d->move(3, 4);
+           Click(d, IDCANCEL);
+         }});
+  Choose(CM_FILTER_PRICE, {[&](QWidget* d) {
+           look(d);
+           Click(d, IDCANCEL);
+         }});
+  ASSERT_EQ(seen.size(), 3u);
+  const char* const captions[][2] = {
+      {"下限の価格", "上限の価格"}, {"下限の重量", "上限の重量"}, {"下限の価格", "上限の価格"}};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].dialog, seen[0].dialog) << "opening " << i << ": the same dialog";
+    EXPECT_EQ((std::vector<std::string>{seen[i].top, seen[i].bottom}), (std::vector<std::string>{"", ""})) << i;
+    EXPECT_EQ((std::vector<std::string>{seen[i].topCaption, seen[i].bottomCaption}),
+              (std::vector<std::string>{captions[i][0], captions[i][1]}))
+        << i;
+    EXPECT_TRUE(seen[i].keyboardInTop) << i;
+    EXPECT_TRUE(seen[i].centred) << i;
+  }
+  // The texts of the last OK stay until the next OK.
+  EXPECT_STREQ(RangeTransfer.LowerText, "10");
+  EXPECT_STREQ(RangeTransfer.UpperText, "20");
 }
 
 TEST_F(CommandsTest, RangeBoundsFollowTheConversionsAndEndSilentlyWhenReversed) {

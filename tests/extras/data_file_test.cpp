@@ -136,6 +136,10 @@ TEST_F(DataFileTest, AnotherFileTakesThePlaceOfTheLoadedOneWithTheChainAndTheWea
   // The chain again on the new file: 1010..1040, dearest first.
   EXPECT_EQ(Chain(), chain);
   EXPECT_EQ(Listed(), (std::vector<int16_t>{3, 4, 0, 2}));
+  // The new file's lines, not the old one's in the new order.
+  std::vector<std::string> lines;
+  for (const int16_t r : Listed()) lines.push_back(ListLine(r));
+  EXPECT_EQ(Drive->ListLines(), lines);
   EXPECT_TRUE(DecodeSjis(Drive->Caption()).starts_with("武装数： 4 ")) << DecodeSjis(Drive->Caption());
   EXPECT_EQ(Comparison.Weapons(), (std::vector<int16_t>{3}));
   EXPECT_NE(ToSjis(qobject_cast<QPlainTextEdit*>(TComparisonWindow::Of(Client()).Text()->GetHandle())->toPlainText())

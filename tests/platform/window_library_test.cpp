@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <type_traits>
 
 #include <QApplication>
@@ -16,9 +17,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -34,6 +38,7 @@
 #include "platform/paint_window.h"
 #include "platform/panel.h"
 #include "platform/qt_text.h"
+#include "platform/xpm.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -405,6 +410,65 @@ TEST(Controls, ListBoxKeepsOrderUnlessSortedAndTellsSelections) {
   EXPECT_EQ(plain.GetCount(), 0);
 }
 
+TEST(Controls, ListBoxTakesAllLinesAtOnceAsAddingEachWould) {
+  TRecorder parent;
+  TListBox list(&parent, 1, 0, 0, 100, 100);
+  list.Attr.Style &= ~LBS_SORT;
+  parent.Create();
+  auto* widget = qobject_cast<QListWidget*>(list.GetHandle());
+  list.AddString("old");
+  list.SetColumn("key", {"1"});
+  auto expect_lines = [&](const std::vector<std::string_view>& lines) {
+    ASSERT_EQ(list.GetCount(), static_cast<int>(lines.size()));
+    for (int i = 0; i < list.GetCount(); ++i) {
+      EXPECT_EQ(list.GetStringAt(i), lines[static_cast<std::size_t>(i)]) << i;
+      EXPECT_EQ(widget->item(i)->text(), FromSjis(lines[static_cast<std::size_t>(i)])) << i;
+    }
+    EXPECT_FALSE(list.HasColumn());
+    EXPECT_EQ(list.GetSelIndex(), LB_ERR);
+    if (!lines.empty()) {
+      EXPECT_EQ(widget->currentRow(), 0);
+    }
+  };
+  const std::string shield = Sjis("盾Ａ"), beam = "beam 01", bad = "\xFF\x81", light = Sjis("光");
+  parent.Notes.clear();
+  list.SetStrings(std::vector<std::string_view>{shield, beam, bad});
+  expect_lines({shield, beam, bad});
+  // Known lines in a new order beside a new one: each shows its own text.
+  list.SetStrings(std::vector<std::string_view>{bad, light, shield});
+  expect_lines({bad, light, shield});
+  EXPECT_TRUE(parent.Notes.empty());
+  list.SetStrings({});
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
+// The column is as wide as its widest cell laid out as text, header and
+// minus signs included, and a font change measures it anew.
+TEST(Controls, ListBoxColumnHoldsItsWidestCell) {
+  TRecorder parent;
+  TListBox list(&parent, 1, 0, 0, 300, 100);
+  list.Attr.Style &= ~LBS_SORT;
+  parent.Create();
+  auto* widget = qobject_cast<QListWidget*>(list.GetHandle());
+  const std::string line = "beam";
+  list.SetStrings(std::vector<std::string_view>{line, line, line});
+  for (const int pixels : {16, 31}) {
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    widget->setFont(font);
+    list.SetColumn("k", {"7", "-32768", "123"});
+    const QFontMetrics metrics(font);
+    const QStyleOptionViewItem option;
+    const int width = widget->itemDelegate()->sizeHint(option, widget->model()->index(0, 0)).width();
+    EXPECT_GE(width,
+              metrics.horizontalAdvance(QStringLiteral("beam")) + metrics.horizontalAdvance(QStringLiteral("-32768")))
+        << pixels;
+    EXPECT_LE(width, metrics.horizontalAdvance(QStringLiteral("beam")) +
+                         2 * metrics.horizontalAdvance(QStringLiteral("-32768")))
+        << pixels;
+  }
+}
+
 // Children one above the other, the stretched one taking the height left,
 // all as wide as the box however long their texts; a row's notifications
 // reach the window that holds the boxes.
@@ -453,6 +517,60 @@ TEST(Controls, CheckBoxBoundToAnExistingWidgetToggles) {
   QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, 10));  // on the box itself
   EXPECT_EQ(box.GetCheck(), BF_UNCHECKED);
   EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{601, BN_CLICKED}}));
+}
+
+// The PNG bytes of a picture decode to that picture, pixel for pixel: a
+// smooth gradient with anti-aliased strokes, a picture of noise whose
+// packed rows outgrow the encoder's output buffer, one pixel, one column.
+TEST(Pictures, PngKeepsEveryPixel) {
+  QImage drawn(301, 203, QImage::Format_RGB32);
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) drawn.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  {
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::red, 2.5));
+    painter.drawEllipse(QPointF(150, 100), 90.3, 60.7);
+    painter.drawText(QPointF(20, 40), QStringLiteral("威力 123"));
+  }
+  QImage noise(400, 300, QImage::Format_RGB32);
+  std::mt19937 random(7);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random() | 0xFF000000u);
+  QImage dot(1, 1, QImage::Format_RGB32);
+  dot.fill(qRgb(1, 2, 3));
+  QImage column(1, 70, QImage::Format_RGB888);
+  column.fill(qRgb(200, 100, 50));
+  for (const QImage& picture : {drawn, noise, dot, column}) {
+    const std::string png = PngOf(picture);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"))
+        << picture.width() << "x" << picture.height();
+    EXPECT_FALSE(decoded.hasAlphaChannel());
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32))
+        << picture.width() << "x" << picture.height();
+  }
+  EXPECT_GT(PngOf(noise).size(), std::size_t{1} << 16);
+  EXPECT_TRUE(PngOf(QImage()).empty());
+}
+
+// XPM pictures read as Qt reads them: those of one character per pixel and
+// #RRGGBB or None directly, any other kind by Qt.
+TEST(Pictures, XpmReadsAsQtDoes) {
+  static const char* const simple[] = {"4 3 3 1", ". c None", "a c #102030", "B c #FFeE01", "..aB", "aBBa", "B..."};
+  static const char* const opaque[] = {"2 2 2 1", "x c #000000", "y c #ffffff", "xy", "yx"};
+  static const char* const twoPerPixel[] = {"2 1 2 2", "aa c #FF0000", "bb c None", "aabb"};
+  static const char* const named[] = {"2 1 2 1", "w c white", "k c black", "wk"};
+  static const char* const shortRow[] = {"3 1 1 1", "a c #123456", "aa"};
+  for (const char* const* xpm : {simple, opaque, twoPerPixel, named, shortRow}) {
+    const QImage qt(xpm);
+    const QImage ours = ReadXpm(xpm);
+    ASSERT_EQ(ours.isNull(), qt.isNull()) << xpm[0];
+    if (qt.isNull()) continue;
+    EXPECT_EQ(ours.convertToFormat(QImage::Format_ARGB32), qt.convertToFormat(QImage::Format_ARGB32)) << xpm[0];
+    EXPECT_EQ(ours.hasAlphaChannel(), qt.hasAlphaChannel()) << xpm[0];
+  }
+  EXPECT_TRUE(ReadXpm(nullptr).isNull());
 }
 
 TEST(MessageBoxes, AnswersFollowTheButtons) {

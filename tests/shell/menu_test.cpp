@@ -1,7 +1,13 @@
 // The menu bar, built from menu 100, item by item against the program's
 // table of texts, ids, hints and initial gray state; the accelerators.
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
+#include <QImage>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -10,6 +16,7 @@
 #include "base/sjis.h"
 #include "platform/commands.h"
 #include "platform/module.h"
+#include "platform/xpm.h"
 #include "resources/ids.h"
 #include "resources/velko_module.h"
 #include "selection/keys.h"
@@ -178,9 +185,16 @@ TEST(Resources, EveryTextOfTheModuleConvertsToShiftJis) {
       }
   EXPECT_EQ(m.LoadString(IDS_CANNOT_READ_FILE), Sjis("ファイル %s を読むことができません。"));
   EXPECT_EQ(m.LoadString(IDS_ABOUT_PROGRAM), Sjis("プログラムについての情報"));
-  EXPECT_NE(m.FindIcon(IDI_FRAME), nullptr);
-  EXPECT_NE(m.FindIcon(IDI_CATALOG), nullptr);
-  EXPECT_NE(m.FindCursor(IDCUR_CONTEXT_HELP), nullptr);
+  ASSERT_NE(m.FindIcon(IDI_FRAME), nullptr);
+  ASSERT_NE(m.FindIcon(IDI_CATALOG), nullptr);
+  ASSERT_NE(m.FindCursor(IDCUR_CONTEXT_HELP), nullptr);
+  // Each picture reads as Qt reads it.
+  for (const char* const* xpm :
+       {m.FindIcon(IDI_FRAME)->Xpm, m.FindIcon(IDI_CATALOG)->Xpm, m.FindCursor(IDCUR_CONTEXT_HELP)->Xpm}) {
+    const QImage ours = ReadXpm(xpm);
+    ASSERT_EQ(ours.size(), QSize(32, 32)) << xpm[0];
+    EXPECT_EQ(ours.convertToFormat(QImage::Format_ARGB32), QImage(xpm).convertToFormat(QImage::Format_ARGB32));
+  }
 }
 
 TEST(Resources, AcceleratorTableHundred) {
@@ -200,6 +214,33 @@ TEST(Resources, AcceleratorTableHundred) {
     EXPECT_EQ(table->Entries[i].Key, want[i].Key) << i;
     EXPECT_EQ(table->Entries[i].Id, want[i].Id) << i;
   }
+}
+
+// The start makes the titles only; the first opening of a popup makes its
+// items, as the table has them, with their hints.
+TEST_F(ShellTest, APopupGetsItsItemsAsItFirstOpens) {
+  Start();
+  QMenuBar* bar = static_cast<QMainWindow*>(Frame().GetHandle())->menuBar();
+  ASSERT_EQ(bar->actions().size(), 7);
+  QMenu* filters = bar->actions()[2]->menu();
+  ASSERT_TRUE(filters->actions().isEmpty());
+  bar->setActiveAction(bar->actions()[2]);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(filters));
+  std::vector<std::string> want, got;
+  const Item* item =
+      std::find_if(std::begin(kMenu), std::end(kMenu), [](const Item& i) { return std::string(i.Text) == "抽出(&X)"; });
+  for (++item; item != std::end(kMenu) && item->Depth > 0; ++item)
+    if (item->Depth == 1) want.push_back(item->Text);
+  for (QAction* a : filters->actions()) {
+    got.push_back(Utf8(a->text()));
+    if (a->menu()) {
+      EXPECT_FALSE(a->menu()->actions().isEmpty()) << Utf8(a->text());
+    }
+  }
+  EXPECT_EQ(got, want);
+  QTest::keyClick(filters->windowHandle(), Qt::Key_Down);
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "文字の範囲を指定して武装を絞り込む");
+  QTest::keyClick(filters->windowHandle(), Qt::Key_Escape);
 }
 
 TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
