@@ -349,7 +349,8 @@ struct TEdited {
 
 void Assemble(std::string_view text, std::string_view nl, TEdited& edited) {
   std::size_t at = 0;
-  char last = 0;  // the last byte so far, 0 before the first
+  // The last byte so far, none before the first (a NUL is a byte like another).
+  std::optional<char> last;
   auto emit = [&](std::string_view piece) {
     if (piece.empty()) return;
     edited.pieces.push_back(piece);
@@ -358,7 +359,7 @@ void Assemble(std::string_view text, std::string_view nl, TEdited& edited) {
   };
   for (TSplice& s : edited.splices) {
     emit(text.substr(at, s.from - at));
-    if (last && last != '\n' && !s.insert.empty()) s.insert.insert(0, nl);
+    if (last && *last != '\n' && !s.insert.empty()) s.insert.insert(0, nl);
     edited.changed |= s.insert != text.substr(s.from, s.to - s.from);
     emit(s.insert);
     at = s.to;

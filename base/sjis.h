@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,15 @@ struct SjisEncoding {
 // UTF-8 to Shift-JIS. A character that CP932 cannot hold is reported, never
 // replaced.
 SjisEncoding EncodeSjis(std::string_view utf8);
+
+// The UTF-8 character that begins at `offset` and its code point, for
+// naming a character that cannot be encoded; an empty text when the bytes
+// there are not UTF-8.
+struct TUtf8Character {
+  std::string_view text;
+  uint32_t code = 0;
+};
+TUtf8Character Utf8CharacterAt(std::string_view text, std::size_t offset);
 
 // UTF-8 to Shift-JIS for showing a text that may not fit, such as a typed
 // text or a file name: each character CP932 cannot hold, and each piece that

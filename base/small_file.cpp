@@ -20,10 +20,15 @@ SmallFile Refused(std::string error) {
 SmallFile ReadSmallFile(const std::string& path, std::size_t limit, TFileKinds kinds) {
   const bool streams = kinds == TFileKinds::Streams;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (streams ? 0 : O_NONBLOCK));
-  if (fd < 0) return Refused(std::strerror(errno));
+  if (fd < 0) {
+    const int err = errno;
+    SmallFile refused = Refused(std::strerror(err));
+    refused.error_number = err;
+    return refused;
+  }
   SmallFile file;
   const std::string too_large = "larger than " + std::to_string(limit) + " bytes";
-  struct stat info;
+  struct stat& info = file.info;
   if (::fstat(fd, &info) != 0) {
     file.error = std::strerror(errno);
   } else if (!S_ISREG(info.st_mode) && !streams) {

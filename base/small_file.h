@@ -4,13 +4,17 @@
 // substitution): then a FIFO or a device is read to its end or the limit.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 
 struct SmallFile {
   bool ok = false;
   std::string bytes;
-  std::string error;  // strerror text, or why the file was not read
+  std::string error;     // strerror text, or why the file was not read
+  int error_number = 0;  // errno when the file could not be opened
+  struct stat info {};   // the file as it was opened, before it was read
 };
 
 enum class TFileKinds { RegularOnly, Streams };

@@ -1,12 +1,18 @@
-// The floor of this job: the least the catalog must show at start, written
-// as plainly as Qt allows. A main window with the catalog's menu bar titles,
-// an MDI area with the list of the sample's lines and a read-only detail
-// text, both in the display font, ready at the first paint of the filled
-// list. No settings, no help, no resources and no code of the catalog: the
-// lines and the detail text come from files made at build time.
+// The floor of this job: what the catalog shows at its first paint and
+// nothing more, written as plainly as Qt allows. A main window with the
+// catalog's menu bar titles and its status bar (an empty message area and
+// the four key panes, blank while their keys are off), an MDI area with the
+// list of the sample's lines and an empty read-only detail window, ready at
+// the first paint of the filled list. The fonts are the catalog's: one
+// Japanese face, at the system font's 8 by 16 cell for the frame's texts, at
+// 10 points in the status bar and 16 pixels in the two windows. No settings,
+// no help, no resources and no code of the catalog: the lines come from a
+// file made at build time.
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -21,33 +27,58 @@ namespace {
 // The titles of the catalog's menu bar, as it shows them.
 const char* const kMenuTitles[] = {"ﾌｧｲﾙ(&F)",   "編集(&E)",   "抽出(&X)", "ｿｰﾄ(&S)",
                                    "ｳｨﾝﾄﾞｳ(&W)", "ｵﾌﾟｼｮﾝ(&O)", "ﾍﾙﾌﾟ(&H)"};
+// The key panes' labels; each pane is as wide as its label.
+const char* const kPaneLabels[] = {"CAPS", "NUM", "SCRL", "上書"};
 
 QString ReadText(const char* path) {
   QFile file(QString::fromUtf8(path));
   if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", path);
   return QString::fromUtf8(file.readAll());
 }
+
+QLabel* Pane(QStatusBar* bar) {
+  auto* pane = new QLabel(bar);
+  pane->setFrameShape(QFrame::Panel);
+  pane->setFrameShadow(QFrame::Sunken);
+  return pane;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QFont system(QStringLiteral("IPAGothic"));
+  for (int pixels = 16; pixels > 6; --pixels) {
+    system.setPixelSize(pixels);
+    if (QFontMetrics(system).height() <= 16) break;
+  }
+  QApplication::setFont(system);
   QFont display(QStringLiteral("IPAGothic"));
   display.setPixelSize(16);
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("ＫＲ武装カタログ"));
   for (const char* title : kMenuTitles) window.menuBar()->addMenu(QString::fromUtf8(title));
-  window.statusBar();
+  QStatusBar* bar = window.statusBar();
+  QFont small = system;
+  small.setPointSize(10);
+  bar->setFont(small);
+  bar->addWidget(Pane(bar), 1);
+  const QFontMetrics paneMetrics(small);
+  for (const char* label : kPaneLabels) {
+    QLabel* pane = Pane(bar);
+    pane->setText(QStringLiteral("    "));
+    pane->setMinimumWidth(paneMetrics.horizontalAdvance(QString::fromUtf8(label)) + 12);
+    bar->addPermanentWidget(pane);
+  }
   auto* area = new QMdiArea;
   window.setCentralWidget(area);
 
   auto* detail = new QPlainTextEdit;
   detail->setReadOnly(true);
   detail->setLineWrapMode(QPlainTextEdit::NoWrap);  // as the catalog shows its details
+  detail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  detail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   detail->setFont(display);
-  // The first weapon's block: the text up to the blank line after it.
-  const QString details = ReadText(VK_SAMPLE_DETAILS);
-  detail->setPlainText(details.left(details.indexOf(QStringLiteral("\n\n"))));
   QMdiSubWindow* detailChild = area->addSubWindow(detail);
   detailChild->setWindowTitle(QStringLiteral("武装データ"));
   detailChild->setGeometry(300, 0, 290, 320);

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Kills at random moments and the figures of huge inputs.
 
-    reliability.py BUILD kills [ROUNDS]   vkcat build and the viewer's exit,
+    reliability.py BUILD kills [ROUNDS]   vkcat build, the viewer's exit,
+                                          vkcat set and the editor's save,
                                           each killed ROUNDS times (500)
     reliability.py BUILD figures          a start and an exit with velko.ini
                                           files of every shape that once cost
                                           time or memory per line (to 64 MB),
                                           and with huge placements; vkcat dump
                                           of a 1 GB sparse file
+    reliability.py BUILD bounded          hostile chains, texts and files,
+                                          each told or done within a second
+                                          and 64 MB: a table of time and peak
 
 Every run works in a fresh temporary folder. The viewer runs offscreen.
 """
@@ -109,6 +113,104 @@ def kill_build(work):
           f"named temporaries left by a kill {len(stray_names)} {sorted(stray_names)[:2]}, "
           f"left after the next whole save {len(left)}")
     return counts["torn"] == 0 and not left
+
+
+def kill_saves(what, start, span, data, wholes, earliest=0.0):
+    """Starts a save of the data file with start() ROUNDS times and kills it
+    between earliest * span and 1.2 * span later; then lets one save run
+    whole. The data file must always be one of `wholes`, its NAME~ too, and
+    no temporary may outlive that last save."""
+    folder, backup = os.path.dirname(data), data + "~"
+    kept = ("wepon.dat", "wepon.dat~")
+    counts = {"old": 0, "new": 0, "torn": 0, "stray": 0, "backup torn": 0}
+    stray_names = set()
+    for _ in range(rounds):
+        before = digest(data)
+        proc = start()
+        time.sleep(rng.uniform(span * earliest, span * 1.2))
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        now = digest(data)
+        counts["torn" if now not in wholes else "old" if now == before else "new"] += 1
+        if os.path.exists(backup) and digest(backup) not in wholes:
+            counts["backup torn"] += 1
+        extra = [n for n in os.listdir(folder) if n not in kept]
+        if extra:
+            counts["stray"] += 1
+            stray_names.update(extra)
+    if start().wait() != 0:
+        sys.exit(f"{what}: the last, whole save failed")
+    left = [n for n in os.listdir(folder) if n not in kept]
+    print(f"{what} killed {rounds} times over its {span * 1000:.0f} ms: "
+          f"old file {counts['old']}, new file {counts['new']}, torn {counts['torn']}, "
+          f"a torn wepon.dat~ {counts['backup torn']}, rounds with a temporary left {counts['stray']} "
+          f"{sorted(stray_names)[:2]}, left after the next whole save {len(left)}")
+    return counts["torn"] == 0 and counts["backup torn"] == 0 and not left
+
+
+def edited_folder(work, name):
+    """A data file of about 35,000 weapons (the viewer lists 400, a save
+    writes them all) in a folder of its own, and the files a price of 1000
+    or 1001 for its first weapon makes of it, as vkcat set writes them."""
+    tsv = os.path.join(work, f"{name}.tsv")
+    big_tsv(tsv, 200, len(name))
+    os.mkdir(os.path.join(work, name))
+    data = os.path.join(work, name, "wepon.dat")
+    subprocess.run([vkcat, "build", tsv, data], check=True)
+    after = {}
+    for price in ("1000", "1001"):
+        out = os.path.join(work, f"{name}-{price}.dat")
+        subprocess.run([vkcat, "set", data, "#1", f"Price={price}", "--output", out], check=True,
+                       stderr=subprocess.DEVNULL)
+        after[price] = digest(out)
+    return data, after
+
+
+def next_price(data, after):
+    # Whichever price the file does not hold yet, so that there is a save.
+    return "1001" if digest(data) == after["1000"] else "1000"
+
+
+def kill_set(work):
+    """vkcat set killed at random moments."""
+    data, after = edited_folder(work, "set")
+    wholes = {digest(data), *after.values()}
+
+    def start():
+        return subprocess.Popen([vkcat, "set", data, "#1", f"Price={next_price(data, after)}"],
+                                stderr=subprocess.DEVNULL)
+
+    begun = time.monotonic()
+    start().wait()
+    # Reading the file takes the first part of the run: most kills fall in
+    # the writing of FILE~ and FILE after it.
+    return kill_saves("vkcat set", start, time.monotonic() - begun, data, wholes, earliest=0.3)
+
+
+def kill_editor(work):
+    """武装の編集's データを保存 killed at random moments, in the real program
+    (vk_bounded edit-save), from the moment the save begins."""
+    data, after = edited_folder(work, "editor")
+    wholes = {digest(data), *after.values()}
+    harness = os.path.join(build, "bench", "vk_bounded")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(work, "editor-config"))
+
+    def start():
+        proc = subprocess.Popen([harness, "edit-save", data, next_price(data, after)], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, env=env, text=True)
+        for line in proc.stdout:
+            if line.strip() == "saving":
+                return proc
+        sys.exit(f"the editor never came to its save (status {proc.wait()})")
+
+    proc = start()
+    begun = time.monotonic()
+    saved = proc.stdout.readline().strip()
+    span = time.monotonic() - begun
+    # The editor's save must write what vkcat set writes.
+    if proc.wait() != 0 or saved != "saved" or digest(data) not in after.values():
+        sys.exit(f"the editor's save did not save as vkcat set does ({saved})")
+    return kill_saves("the editor's save", start, span, data, wholes)
 
 
 def viewer_folders(work):
@@ -285,11 +387,110 @@ def figures(work):
     return True
 
 
+def timed(work, cmd):
+    """Runs cmd to its end under GNU time: its status, first line of output
+    or message, wall seconds and peak resident MB."""
+    report = os.path.join(work, "time.out")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(work, "config"))
+    done = subprocess.run(["/usr/bin/time", "-o", report, "-f", "%e %M", *cmd], capture_output=True, env=env)
+    with open(report) as f:
+        wall, kb = f.read().split()[-2:]
+    lines = [line for line in (done.stdout + done.stderr).decode("utf-8", "replace").splitlines()
+             if "propagateSizeHints" not in line and "XDG_RUNTIME_DIR" not in line]
+    return done.returncode, (lines[0] if lines else ""), float(wall), int(kb) / 1024
+
+
+def four_hundred_tsv(path):
+    # The sample's weapons repeated to 400, each name its own, keys that differ.
+    with open(sample_tsv, encoding="utf-8") as f:
+        header, *lines = f.read().splitlines()
+    names = header.split("\t")
+    name_col, price_col = names.index("Name"), names.index("Price")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(header + "\n")
+        for n in range(400):
+            cells = lines[n % len(lines)].split("\t")
+            cells[name_col] = f"{cells[name_col][:12]}{n:03d}"
+            cells[price_col] = str((n * 7919) % 30000)
+            out.write("\t".join(cells) + "\n")
+
+
+def bounded(work):
+    os.mkdir(os.path.join(work, "config"))
+    data = os.path.join(work, "w400.dat")
+    tsv = os.path.join(work, "w400.tsv")
+    four_hundred_tsv(tsv)
+    subprocess.run([vkcat, "build", tsv, data], check=True)
+    records = open(data, "rb").read()
+    # Two files of 65,535 records, the second with every seventh repriced.
+    big = [os.path.join(work, f"big{i}.dat") for i in (0, 1)]
+    whole = bytearray(b"".join(records[(r % 400) * 180:(r % 400 + 1) * 180] for r in range(65535)))
+    with open(big[0], "wb") as f:
+        f.write(whole)
+    for r in range(0, 65535, 7):
+        whole[r * 180 + 52] ^= 1
+    with open(big[1], "wb") as f:
+        f.write(whole)
+
+    def chain(name, text):
+        path = os.path.join(work, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    # The costliest steps there are, two sorts that undo each other's order.
+    hard = "--sort expected@1..9\n--sort name\n"
+    chains = {
+        "100,000 sorts (1.2 MB)": chain("sorts.txt", "--sort name\n--sort price\n" * 50000),
+        "100,000 undo steps (0.7 MB)": chain("undo.txt", "--undo\n" * 100000),
+        "87,000 sorts in 1 MiB": chain("mib.txt", "--sort name\n" * 87000),
+        "2,000 costliest sorts (the limit)": chain("limit.txt", hard * 1000),
+        "1 MB chain line": chain("line.txt", "--filter name-contains=" + "ア" * 333333 + "\n"),
+        "1 MB line of an unknown step": chain("word.txt", "--" + "x" * 1000000 + "\n"),
+        "1 MB search text": chain("search.txt", "--search " + "ア" * 333000 + "\n"),
+        "45,000 disabled steps (1 MB)": chain("disabled.txt", "#disabled: --sort name\n" * 45000),
+        "2,000 disabled costliest steps (the limit)": chain("disabled-limit.txt",
+                                                            "#disabled: --sort expected@1..9\n" * 2000),
+    }
+    viewer = os.path.join(build, "bench", "vk_bounded")
+    cases = []
+    for label, path in chains.items():
+        cases.append((f"vkcat list --steps: {label}", [vkcat, "list", data, "--steps", path]))
+        cases.append((f"手順を実行: {label}", [viewer, "run-steps", data, path]))
+    every_column = ",".join(
+        subprocess.run([vkcat, "dump", data], capture_output=True, text=True).stdout.split("\n")[0].split("\t") +
+        ["Record", "DefenceRate", "HitTakenRate", "InductionAsLoaded", "ShownName", "ShownAttribute",
+         "ShownComment", "PlaceLabel", "CoatingLabel"] +
+        [f"{k}@{f}..{t}" for k in ("Damage", "HitRateSum", "ExpectedDamage") for f in range(1, 10)
+         for t in range(f, 10)])
+    columns = len(every_column.split(","))
+    for form in ("tsv", "xlsx"):
+        cases.append((f"vkcat table: every column ({columns}) at 400 weapons, {form}",
+                      [vkcat, "table", data, "--columns", every_column, "--format", form]))
+    cases.append((f"武装表: every column ({columns}) at 400 weapons, shown and sorted", [viewer, "table", data, every_column]))
+    cases.append(("vkcat diff: two files of 65,535 records", [vkcat, "diff", big[0], big[1]]))
+    cases.append(("別のデータと比べる: two files of 65,535 records", [viewer, "compare-other", big[0], big[1]]))
+    rows = []
+    ok = True
+    for label, cmd in cases:
+        status, said, wall, mb = timed(work, cmd)
+        within = wall <= 1.0 and mb <= 64
+        ok &= within
+        rows.append((label, f"{status}: {said[:120]}", f"{wall:.2f} s", f"{mb:.0f} MB", "yes" if within else "NO"))
+    print("| case | what it did (status, first line) | whole process | peak resident | within 1 s, 64 MB |")
+    print("|---|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+    return ok
+
+
 with tempfile.TemporaryDirectory(prefix="vk-reliability-") as work:
     if part == "kills":
-        ok = kill_build(work) & kill_exit(work)
+        ok = kill_build(work) & kill_exit(work) & kill_set(work) & kill_editor(work)
     elif part == "figures":
         ok = figures(work)
+    elif part == "bounded":
+        ok = bounded(work)
     else:
         sys.exit(f"unknown part {part}")
 sys.exit(0 if ok else 1)

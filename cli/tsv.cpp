@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/sjis.h"
+#include "base/whole_number.h"
 #include "data/weapon_columns.h"
-#include "selection/whole_number.h"
 
 namespace {
 
@@ -56,18 +56,11 @@ std::optional<std::string> ReadNumber(std::string_view cell, long lo, long hi, i
 // Names the character at a byte offset of UTF-8 text, or says the text is
 // not UTF-8 there.
 std::string CharacterAt(std::string_view text, std::size_t offset) {
-  const auto lead = static_cast<unsigned char>(text[offset]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || offset + length > text.size()) return "bytes that are not valid UTF-8";
-  uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[offset + i]);
-    if ((next & 0xC0) != 0x80) return "bytes that are not valid UTF-8";
-    code = (code << 6) | (next & 0x3F);
-  }
+  const TUtf8Character character = Utf8CharacterAt(text, offset);
+  if (character.text.empty()) return "bytes that are not valid UTF-8";
   char hex[16];
-  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-  return Quoted(text.substr(offset, length)) + " (" + hex + "), which Shift-JIS (CP932) cannot hold";
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(character.code));
+  return Quoted(character.text) + " (" + hex + "), which Shift-JIS (CP932) cannot hold";
 }
 
 std::optional<std::string> ReadText(std::string_view cell, std::size_t width, std::string& value) {

@@ -15,9 +15,14 @@
 #include "base/sjis.h"
 #include "base/small_file.h"
 #include "base/terminal_text.h"
+#include "base/whole_number.h"
 #include "cli/tsv.h"
+#include "data/catalog.h"
 #include "data/catalog_diff.h"
 #include "data/reader.h"
+#include "data/weapon_edit.h"
+#include "data/weapon_file.h"
+#include "selection/chain_editor.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
 #include "selection/list_key.h"
@@ -25,7 +30,6 @@
 #include "selection/selection_ring.h"
 #include "selection/step_chain.h"
 #include "selection/step_words.h"
-#include "selection/whole_number.h"
 #include "spreadsheet/table_file.h"
 #include "text/catalog_diff_text.h"
 #include "text/comparison_text.h"
@@ -41,11 +45,15 @@ constexpr std::string_view kUsage =
     "       vkcat build TSV OUT\n"
     "       vkcat list [--sjis | --show-key] FILE [STEP]...\n"
     "       vkcat details [--sjis] FILE [STEP]...\n"
-    "       vkcat table FILE [STEP]... [--format tsv|csv|csv-excel|json|xlsx]\n"
+    "       vkcat table FILE [STEP]... [--format tsv|csv|csv-excel|json|xlsx] [--columns LIST]\n"
     "       vkcat compare [--sjis] FILE WEAPON... [--damage-mode N] [--distances FROM..TO]\n"
     "       vkcat profile FILE [STEP]... [--format tsv|svg] [--size WIDTHxHEIGHT]\n"
     "                     [--log PANELS] [--clip-outliers] [--weapons N]\n"
     "       vkcat diff OLD NEW [--format text|tsv|json]\n"
+    "       vkcat explain FILE [STEP]...\n"
+    "       vkcat set FILE WEAPON FIELD=VALUE... [--output OUT]\n"
+    "       vkcat add FILE FIELD=VALUE... [--output OUT]\n"
+    "       vkcat remove FILE WEAPON [--output OUT]\n"
     "       vkcat --help\n"
     "       vkcat --version\n"
     "\n"
@@ -67,6 +75,13 @@ constexpr std::string_view kUsage =
     "       numeric filter or sort that made the list; as TSV (the default),\n"
     "       CSV (RFC 4180, CR LF), csv-excel (the same CSV after a UTF-8 byte\n"
     "       order mark), a JSON array of objects, or an xlsx workbook.\n"
+    "       --columns takes these columns only, in the order given, separated\n"
+    "       by commas: any of those names, ShownName, ShownAttribute and\n"
+    "       ShownComment (as the list and details show them), PlaceLabel,\n"
+    "       CoatingLabel, and Damage@F..T, HitRateSum@F..T and\n"
+    "       ExpectedDamage@F..T over the distances F..T in the damage formula\n"
+    "       of the steps; the viewer's table copies its rows with the same\n"
+    "       names and values.\n"
     "compare\n"
     "       prints the viewer's comparison table of up to eight weapons, each\n"
     "       named #N (record number) or by its exact name; the damage rows\n"
@@ -86,6 +101,21 @@ constexpr std::string_view kUsage =
     "       all else is equal; an order alone is no change. TSV and JSON carry\n"
     "       the same with both numbers and the difference. Exit status 0 when\n"
     "       the files hold the same weapons, 1 when they differ, 2 on trouble.\n"
+    "explain\n"
+    "       runs the steps as list does and prints the chain they leave as the\n"
+    "       viewer's chain window lists it: per step the number of weapons\n"
+    "       after it, a tab and the step in a chain file's words (its direction\n"
+    "       or formula before it where it changes). A disabled step of a chain\n"
+    "       file stands in [brackets]; a step the file refuses is kept and\n"
+    "       passed over, with a tab and the reason after it.\n"
+    "set    changes fields of one weapon, #N or its exact name; FIELD is a\n"
+    "       column of dump. Every byte of the file the values do not take is\n"
+    "       kept, the old file is kept as FILE~, and FILE is replaced at once;\n"
+    "       with --output the result goes to OUT and FILE is left alone. A bad\n"
+    "       field or value is told and nothing is written.\n"
+    "add    appends a weapon: place 手, one hand only, every other field zero\n"
+    "       or empty but those given; prints its #N. At most 400 weapons.\n"
+    "remove takes one weapon out of the file, by the same rules.\n"
     "\n"
     "steps: --filter KEY=LOW..HIGH     KEY: price weight armour attacks rounds\n"
     "                                  defence hit-taken destruction attack-down\n"
@@ -93,12 +123,16 @@ constexpr std::string_view kUsage =
     "                                  sensor-down induction, damage@FROM..TO,\n"
     "                                  hit-rate@FROM..TO, expected@FROM..TO\n"
     "                                  (expected damage; distances 1..9);\n"
-    "                                  an empty LOW is 0, an empty HIGH 32767\n"
+    "                                  an empty LOW is 0, an empty HIGH 32767;\n"
+    "                                  bounds in -32768..32767, for expected\n"
+    "                                  any 32-bit whole number (no HIGH: all)\n"
     "       --filter name-range=FIRST..LAST\n"
     "       --filter name-contains=TEXT\n"
     "       --filter place=LIST       one-hand,one-or-both,both-hands,arm,shoulder\n"
     "       --filter attr=CHARS       the attribute characters to keep\n"
     "       --sort KEY                name, or a KEY as above\n"
+    "       --search TEXT             names or comments holding TEXT, width, kana\n"
+    "                                 and letter case aside (ｿｰﾄ, ソート, そーと)\n"
     "       --ascending, --descending direction of the sorts after it\n"
     "       --damage-mode N           0..5, the damage formulas of the options menu\n"
     "       --undo, --reset           one step back; all weapons again\n"
@@ -261,14 +295,24 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
     segments.push_back(std::move(segment));
   }
   if (!flush()) return kWrongCall;
+  // Each chain file holds at most kMaxSteps; so do they all together, or a
+  // call naming one file many times would run for minutes.
+  std::size_t total = 0;
+  for (const StepSegment& segment : segments)
+    total += std::count_if(segment.parsed.steps.begin(), segment.parsed.steps.end(), ChangesTheList);
+  if (total > kMaxSteps) {
+    err << "vkcat " << command << ": " << total << " steps that change the list in all; one call takes at most "
+        << kMaxSteps << "\n";
+    return kWrongCall;
+  }
   return std::nullopt;
 }
 
 // Loads FILE as the viewer does at its first start; false when it cannot,
 // with the reader's message told.
-bool LoadCatalog(std::string_view command, const std::string& path, std::ostream& err) {
+bool LoadCatalog(std::string_view command, TCatalog catalog, std::ostream& err) {
   ResetProgramState();
-  const LoadOutcome load = ReadWeaponFile(path);
+  const LoadOutcome load = InstallCatalog(std::move(catalog));
   if (!load.ok()) {
     err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
     return false;
@@ -278,6 +322,10 @@ bool LoadCatalog(std::string_view command, const std::string& path, std::ostream
   RangeTransfer.SortAscending = 1;
   SetDamageMode(0);
   return true;
+}
+
+bool LoadCatalog(std::string_view command, const std::string& path, std::ostream& err) {
+  return LoadCatalog(command, ReadCatalog(path), err);
 }
 
 // Loads `path` as the viewer does and runs the steps as menu commands.
@@ -346,24 +394,36 @@ int Details(const std::vector<std::string>& args, TOutput out, std::ostream& err
 
 int Table(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   TableFormat format = TableFormat::Tsv;
+  std::optional<std::vector<TTableColumn>> columns;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--format") {
+    if (args[i] == "--format") {
+      const auto named = i + 1 < args.size() ? TableFormatNamed(args[i + 1]) : std::nullopt;
+      if (!named) {
+        err << "vkcat table: --format takes tsv, csv, csv-excel, json or xlsx\n";
+        return kWrongCall;
+      }
+      format = *named;
+      ++i;
+    } else if (args[i] == "--columns") {
+      const TColumnList named = i + 1 < args.size() ? ColumnsNamed(args[i + 1]) : TColumnList{{}, ""};
+      if (named.unknown) {
+        err << "vkcat table: --columns: "
+            << (named.unknown->empty() ? "a column name is missing" : "unknown column \"" + *named.unknown + "\"")
+            << "\n";
+        return kWrongCall;
+      }
+      columns = named.columns;
+      ++i;
+    } else {
       rest.push_back(args[i]);
-      continue;
     }
-    const auto named = i + 1 < args.size() ? TableFormatNamed(args[i + 1]) : std::nullopt;
-    if (!named) {
-      err << "vkcat table: --format takes tsv, csv, csv-excel, json or xlsx\n";
-      return kWrongCall;
-    }
-    format = *named;
-    ++i;
   }
   if (rest.empty() || rest[0].starts_with("--")) return WrongCall(err);
   if (auto status = LoadAndRun("table", rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
     return *status;
-  const TTableFile file = SelectionTableFile(format);
+  const TTableFile file =
+      columns ? TableFile(SelectionTableOf(*columns, CurrentRecords()), format) : SelectionTableFile(format);
   if (!file.ok) {
     err << "vkcat table: " << file.error << "\n";
     return kFailed;
@@ -373,11 +433,11 @@ int Table(const std::vector<std::string>& args, TOutput out, std::ostream& err) 
 }
 
 // The record a typed weapon names in the loaded file, or the reason it names none.
-std::optional<int16_t> NamedWeapon(const std::string& typed, std::ostream& err) {
+std::optional<int16_t> NamedWeapon(std::string_view command, const std::string& typed, std::ostream& err) {
   const SjisEncoding sjis = EncodeSjis(typed);
   const TWeaponLookup found = FindWeapon(sjis.ok ? sjis.bytes : std::string("\x01"));
   if (found.record) return found.record;
-  err << "vkcat compare: ";
+  err << "vkcat " << command << ": ";
   if (typed.starts_with('#'))
     err << "no weapon " << typed << ": the file holds #1..#" << WeaponCount << "\n";
   else if (found.sameName.size() > 1) {
@@ -433,7 +493,7 @@ int Compare(const std::vector<std::string>& args, TOutput out, std::ostream& err
   SetDamageMode(mode);
   std::vector<int16_t> records;
   for (std::size_t i = 1; i < rest.size(); ++i) {
-    const std::optional<int16_t> record = NamedWeapon(rest[i], err);
+    const std::optional<int16_t> record = NamedWeapon("compare", rest[i], err);
     if (!record) return kWrongCall;
     if (std::find(records.begin(), records.end(), *record) != records.end()) {
       err << "vkcat compare: weapon #" << *record + 1 << " is named twice\n";
@@ -553,6 +613,133 @@ int Diff(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   return diff.Same() ? kDone : kDiffer;
 }
 
+// The chain the steps leave, as the chain window lists it.
+int Explain(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
+  if (args.empty() || args[0].starts_with("--")) return WrongCall(err);
+  std::vector<StepSegment> segments;
+  if (auto status = ReadSteps("explain", std::vector<std::string>(args.begin() + 1, args.end()), segments, err))
+    return *status;
+  if (!LoadCatalog("explain", args[0], err)) return kFailed;
+  TListing listing;
+  for (const StepSegment& segment : segments) {
+    if (segment.from_all)
+      listing.ChainFile(segment.parsed);
+    else
+      listing.Words(segment.parsed);
+  }
+  const TListedChain steps = listing.Steps();
+  const std::optional<std::vector<int16_t>> counts = listing.Counts();
+  for (const TChainLine& line : ChainLines(steps, counts ? *counts : ReplayListed(steps))) {
+    out.text << line.count << '\t' << (line.disabled ? "[" + line.words + "]" : line.words);
+    if (line.refusal) out.text << "\trefused: " << EnglishReason(*line.refusal);
+    out.text << '\n';
+  }
+  return kDone;
+}
+
+enum class FileEdit { Set, Add, Remove };
+
+// FILE, then the weapon for set and remove, then FIELD=VALUE words for set
+// and add; --output OUT anywhere.
+struct EditCall {
+  std::string file, weapon, output;
+  std::vector<std::string> assignments;
+};
+
+std::optional<EditCall> ReadEditCall(FileEdit edit, const std::vector<std::string>& args) {
+  EditCall call;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--output" && i + 1 < args.size() && call.output.empty()) {
+      call.output = args[++i];
+    } else if (args[i].starts_with("--")) {
+      return std::nullopt;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  const std::size_t fixed = edit == FileEdit::Add ? 1 : 2;
+  if (rest.size() < fixed || (edit == FileEdit::Set && rest.size() == fixed) ||
+      (edit == FileEdit::Remove && rest.size() != fixed))
+    return std::nullopt;
+  call.file = rest[0];
+  if (fixed == 2) call.weapon = rest[1];
+  call.assignments.assign(rest.begin() + static_cast<std::ptrdiff_t>(fixed), rest.end());
+  return call;
+}
+
+// Reads FILE whole and loads those bytes as the viewer loads a file, so
+// that a weapon is named as in the viewer and only a file the viewer loads
+// is changed.
+std::optional<TDiskCopy> ReadEditedFile(std::string_view command, const std::string& path, std::ostream& err) {
+  TFileRead read = ReadDiskCopy(path);
+  if (read.ok && !read.copy.stamp.exists) read = {false, std::strerror(ENOENT), {}};
+  if (!read.ok) {
+    err << "vkcat " << command << ": cannot read " << path << ": " << read.error << "\n";
+    return std::nullopt;
+  }
+  if (!LoadCatalog(command, ReadCatalogBytes(read.copy.bytes, path), err)) return std::nullopt;
+  return std::move(read.copy);
+}
+
+int EditWeapons(FileEdit edit, const std::vector<std::string>& args, TOutput out, std::ostream& err) {
+  const std::string_view command = edit == FileEdit::Set ? "set" : edit == FileEdit::Add ? "add" : "remove";
+  const std::optional<EditCall> call = ReadEditCall(edit, args);
+  if (!call) return WrongCall(err);
+  const std::optional<TDiskCopy> read = ReadEditedFile(command, call->file, err);
+  if (!read) return kFailed;
+  std::optional<int16_t> weapon;
+  if (edit != FileEdit::Add) {
+    weapon = NamedWeapon(command, call->weapon, err);
+    if (!weapon) return kFailed;
+  }
+
+  const TWeaponFile before(read->bytes);
+  TWeaponFile after = before;
+  const auto refuse = [&](const TEditError& error) {
+    err << "vkcat " << command << ": " << EnglishText(error) << "; nothing written\n";
+    return kFailed;
+  };
+  if (edit == FileEdit::Remove) {
+    after.Remove(static_cast<std::size_t>(*weapon));
+  } else {
+    RecordBytes record = edit == FileEdit::Set ? before.Record(static_cast<std::size_t>(*weapon)) : NewWeaponRecord();
+    if (auto error = ApplyAssignments(record, call->assignments)) return refuse(*error);
+    if (edit == FileEdit::Set)
+      after.Replace(static_cast<std::size_t>(*weapon), record);
+    else
+      after.Insert(after.Count(), record);
+  }
+  if (auto error = CheckFile(before, after)) return refuse(*error);
+
+  // Another name is written whatever it holds, as build writes OUT.
+  const bool in_place = call->output.empty();
+  const std::string& target = in_place ? call->file : call->output;
+  const TSaveOutcome saved = SaveWeaponFile({target, after.Bytes(), in_place ? &*read : nullptr, false, in_place});
+  if (saved.status == TSaveOutcome::Status::ChangedOnDisk) {
+    err << "vkcat " << command << ": " << target << " changed on disk since it was read; nothing written\n";
+    return kFailed;
+  }
+  if (!saved.ok()) {
+    err << "vkcat " << command << ": cannot write " << target << ": " << saved.error << "\n";
+    return kFailed;
+  }
+  if (edit == FileEdit::Add) out.text << "#" << after.Count() << "\n";
+  return kDone;
+}
+
+int Set(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
+  return EditWeapons(FileEdit::Set, args, out, err);
+}
+
+int Add(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
+  return EditWeapons(FileEdit::Add, args, out, err);
+}
+
+int Remove(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
+  return EditWeapons(FileEdit::Remove, args, out, err);
+}
+
 using CommandFunction = int (*)(const std::vector<std::string>&, TOutput, std::ostream&);
 
 struct Command {
@@ -561,8 +748,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump", Dump},   {"build", Build},     {"list", List},       {"details", Details},
-    {"table", Table}, {"compare", Compare}, {"profile", Profile}, {"diff", Diff},
+    {"dump", Dump},       {"build", Build},     {"list", List},       {"details", Details},
+    {"table", Table},     {"compare", Compare}, {"profile", Profile}, {"diff", Diff},
+    {"explain", Explain}, {"set", Set},         {"add", Add},         {"remove", Remove},
 };
 
 }  // namespace

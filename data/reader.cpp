@@ -74,7 +74,7 @@ void CutAtBlank(char (&field)[N]) {
 }
 
 // The place code 0..4, or -1 when the record's place makes the file malformed.
-int PlaceCode(const TWeaponRecord& record) {
+int FilePlaceCode(const TWeaponRecord& record) {
   const auto code = static_cast<uint16_t>(record.Place[0] << 8 | record.Place[1]);
   switch (code) {
     case kShoulderCode:
@@ -124,18 +124,11 @@ class TCatalogBuilder {
     }
     TWeaponRecord record;
     std::memcpy(&record, bytes, kRecordSize);
-    record.Number = static_cast<int16_t>(catalog_.Count() + 1);
-    const int place = PlaceCode(record);
-    if (place < 0) {
+    if (!FixUpRecord(record, catalog_.Count())) {
       Fail(LoadStatus::Malformed, kMalformed.str());
       return false;
     }
-    record.Place[0] = static_cast<unsigned char>(place);
-    CutAtBlank(record.Name);
-    CutAtBlank(record.Attribute);
     CollectAttributes(FieldText(record.Attribute), catalog_.Alphabet);
-    CutAtBlank(record.Comment);
-    ApplyInduction(record);
     catalog_.FileBytes.append(reinterpret_cast<const char*>(bytes), kRecordSize);
     catalog_.Records.push_back(record);
     return true;
@@ -204,6 +197,18 @@ void StartRing(int16_t count) {
 }
 
 }  // namespace
+
+bool FixUpRecord(TWeaponRecord& record, int16_t index) {
+  const int place = FilePlaceCode(record);
+  if (place < 0) return false;
+  record.Number = static_cast<int16_t>(index + 1);
+  record.Place[0] = static_cast<unsigned char>(place);
+  CutAtBlank(record.Name);
+  CutAtBlank(record.Attribute);
+  CutAtBlank(record.Comment);
+  ApplyInduction(record);
+  return true;
+}
 
 TCatalog ReadCatalog(const std::string& path) {
   TCatalogBuilder builder(path);

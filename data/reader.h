@@ -29,6 +29,11 @@ struct LoadOutcome {
   bool ok() const { return status == LoadStatus::Loaded; }
 };
 
+// The load's four fix-ups of one record as the file holds it, at record
+// index `index`; false when its place (or a hand-held weapon's hand kind)
+// makes the file malformed, and the record is then as it was.
+bool FixUpRecord(TWeaponRecord& record, int16_t index);
+
 // A data file read as a load reads it, held apart from the program-wide
 // tables: the records with the load's fix-ups, the same records as the file
 // held them, and the attribute alphabet. Empty unless the outcome is ok.

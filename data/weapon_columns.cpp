@@ -28,22 +28,10 @@ void AddSeries(std::vector<WeaponColumn>& columns, const char* name, std::size_t
   }
 }
 
-// Decodes stored bytes for a cell. Control characters would break the
-// line structure and become U+FFFD. Answers whether build gives the same
-// bytes back.
+// Decodes stored bytes for a cell; answers whether build gives the same
+// bytes back (a control character shown as U+FFFD does not).
 bool DecodeForCell(std::string_view bytes, std::string& cell) {
-  std::string decoded = DecodeSjis(bytes);
-  bool clean = true;
-  cell.clear();
-  for (const char ch : decoded) {
-    if (IsControl(static_cast<unsigned char>(ch))) {
-      cell += "\xEF\xBF\xBD";
-      clean = false;
-    } else {
-      cell += ch;
-    }
-  }
-  if (!clean) return false;
+  cell = CellText(bytes);
   const SjisEncoding back = EncodeSjis(cell);
   return back.ok && back.bytes == bytes;
 }
@@ -96,6 +84,19 @@ int16_t ReadInt16(std::string_view record, std::size_t offset) {
 }
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+std::string CellText(std::string_view sjis) {
+  const std::string decoded = DecodeSjis(sjis);
+  std::string cell;
+  cell.reserve(decoded.size());
+  for (const char ch : decoded) {
+    if (IsControl(static_cast<unsigned char>(ch)))
+      cell += "\xEF\xBF\xBD";
+    else
+      cell += ch;
+  }
+  return cell;
+}
 
 FileCell FileCellOf(const WeaponColumn& column, std::string_view record) {
   FileCell cell;

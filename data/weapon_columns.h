@@ -47,6 +47,10 @@ struct FileCell {
 };
 FileCell FileCellOf(const WeaponColumn& column, std::string_view record);
 
+// Shift-JIS bytes as a cell shows them: UTF-8, control characters (which
+// would break a line) as U+FFFD.
+std::string CellText(std::string_view sjis);
+
 // A little-endian 16-bit integer of a record.
 int16_t ReadInt16(std::string_view record, std::size_t offset);
 bool IsControl(unsigned char byte);

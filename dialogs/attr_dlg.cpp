@@ -23,8 +23,12 @@ void TAttrDlg::SetupControls() {
     const char character[3] = {AttrAlphabet[2 * i], AttrAlphabet[2 * i + 1], '\0'};
     Box[i]->SetWindowText(character);
   }
+  for (int i = 0; i < n; ++i)
+    if (Opening[i]) Box[i]->Check();
   for (int i = n; i < kAttrBoxes; ++i) Box[i]->EnableWindow(false);
 }
+
+void TAttrDlg::OpenWith(const uint8_t (&flags)[kAttrBoxes]) { std::copy(std::begin(flags), std::end(flags), Opening); }
 
 void TAttrDlg::CmOk() {
   for (int i = 0; i < kAttrBoxes; ++i) RangeTransfer.AttrFlags[i] = static_cast<uint8_t>(Box[i]->GetCheck());

@@ -2,6 +2,8 @@
 // 8 x 8 grid; boxes without a character are grayed. OK writes AttrFlags.
 #pragma once
 
+#include <cstdint>
+
 #include "dialogs/vk_dialog.h"
 #include "resources/ids.h"
 
@@ -15,10 +17,13 @@ class TAttrDlg : public TVkDialog<TDialog> {
   ~TAttrDlg() override;
 
   void CmOk() override;
+  // Opens with these boxes ticked: a step's characters asked again.
+  void OpenWith(const uint8_t (&flags)[kAttrBoxes]);
 
  protected:
   void SetupControls() override;
 
  private:
+  uint8_t Opening[kAttrBoxes] = {};
   TCheckBox* Box[kAttrBoxes];  // element i is control IDC_ATTR_FIRST + i
 };

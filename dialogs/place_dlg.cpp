@@ -15,9 +15,17 @@ TPlaceDlg::TPlaceDlg(TWindow* parent, int resourceId, TModule* module)
 
 TPlaceDlg::~TPlaceDlg() = default;
 
+void TPlaceDlg::OpenWith(const bool (&places)[5]) { Opening = std::to_array(places); }
+
 void TPlaceDlg::SetupControls() {
-  for (TCheckBox* kind : HandKind) kind->Check();
-  for (TCheckBox* kind : HandKind) kind->EnableWindow(false);
+  const bool any_hand = Opening && ((*Opening)[0] || (*Opening)[1] || (*Opening)[2]);
+  for (int code = 0; code < 3; ++code)
+    HandKind[code]->SetCheck(!any_hand || (*Opening)[code] ? BF_CHECKED : BF_UNCHECKED);
+  for (TCheckBox* kind : HandKind) kind->EnableWindow(any_hand);
+  if (!Opening) return;
+  Hand->SetCheck(any_hand ? BF_CHECKED : BF_UNCHECKED);
+  Arm->SetCheck((*Opening)[3] ? BF_CHECKED : BF_UNCHECKED);
+  Shoulder->SetCheck((*Opening)[4] ? BF_CHECKED : BF_UNCHECKED);
 }
 
 bool TPlaceDlg::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {

@@ -2,6 +2,9 @@
 // which open ticked and grayed until "手" is ticked. OK writes PlaceFlags.
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include "dialogs/vk_dialog.h"
 #include "resources/ids.h"
 
@@ -14,12 +17,16 @@ class TPlaceDlg : public TVkDialog<TDialog> {
 
   void CmOk() override;
   void CmHand();
+  // Opens with these places ticked (by place code) instead of the kinds of
+  // hand alone: a step's places asked again.
+  void OpenWith(const bool (&places)[5]);
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
 
  protected:
   void SetupControls() override;
 
  private:
+  std::optional<std::array<bool, 5>> Opening;
   TCheckBox* Hand;
   TCheckBox* Arm;
   TCheckBox* Shoulder;

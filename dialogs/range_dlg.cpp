@@ -22,9 +22,11 @@ TRangeDlg::TRangeDlg(TWindow* parent, int resourceId, TModule* module)
 
 TRangeDlg::~TRangeDlg() = default;
 
+void TRangeDlg::OpenOn(std::optional<std::pair<std::string, std::string>> opening) { Opening = std::move(opening); }
+
 void TRangeDlg::SetupControls() {
-  UpperEdit->SetWindowText("");
-  LowerEdit->SetWindowText("");
+  UpperEdit->SetWindowText(Opening ? Opening->second.c_str() : "");
+  LowerEdit->SetWindowText(Opening ? Opening->first.c_str() : "");
   UpperCaption->SetWindowText(FieldText(RangeTransfer.UpperLabel).c_str());
   LowerCaption->SetWindowText(FieldText(RangeTransfer.LowerLabel).c_str());
 }

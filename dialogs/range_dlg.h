@@ -2,6 +2,10 @@
 // and two boxes that open empty; OK copies the boxes into RangeTransfer.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "dialogs/vk_dialog.h"
 #include "resources/ids.h"
 
@@ -15,10 +19,15 @@ class TRangeDlg : public TVkDialog<TDialog> {
 
   void CmOk() override;
 
+  // The next opening's texts (Shift-JIS), top and bottom, instead of empty
+  // boxes: a step's values asked again; none, empty boxes.
+  void OpenOn(std::optional<std::pair<std::string, std::string>> opening);
+
  protected:
   void SetupControls() override;
 
  private:
+  std::optional<std::pair<std::string, std::string>> Opening;
   TEdit* UpperEdit;  // the bottom box
   TEdit* LowerEdit;  // the top box
   TStatic* UpperCaption;

@@ -11,17 +11,21 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 
 QString AccessibleText(const QString& shown) {
-  QString text = shown.left(shown.indexOf(QLatin1Char('\t')));
-  // The Japanese form names the key in brackets after the word.
-  static const QRegularExpression bracketed(QStringLiteral("\\(&[^&)]\\)"));
-  text.remove(bracketed);
+  const QString text = shown.left(shown.indexOf(QLatin1Char('\t')));
   QString name;
   name.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
+    // The Japanese form names the key in brackets after the word: "(&F)".
+    // Looked for by hand, as a pattern compiled at start-up cost more than
+    // the names it was for.
+    if (text[i] == QLatin1Char('(') && i + 3 < text.size() && text[i + 1] == QLatin1Char('&') &&
+        text[i + 2] != QLatin1Char('&') && text[i + 2] != QLatin1Char(')') && text[i + 3] == QLatin1Char(')')) {
+      i += 3;
+      continue;
+    }
     if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;  // "&&" shows one
     if (text[i] == QLatin1Char(' ') && (name.isEmpty() || name.back() == QLatin1Char(' '))) continue;
     name += text[i];

@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include "platform/accessible_names.h"
+#include "platform/font.h"
 #include "platform/frame.h"
 #include "platform/keyboard_state.h"
 #include "platform/mdi.h"
@@ -250,6 +251,10 @@ TApplication::TApplication(const char* name, TModule* module) : Name(name ? name
   }
   InstallJapaneseQtTexts();
   InstallAccessibleNames();
+  // One face for every text the program does not choose a font for, as on
+  // its home system: a second family would be loaded and searched for
+  // Japanese glyphs it lacks.
+  QApplication::setFont(SystemFont());
   CurrentApp = this;
   Filter = new TAppEventFilter(this);
   QApplication::instance()->installEventFilter(Filter);
@@ -375,20 +380,16 @@ bool TApplication::IsKeyDown(unsigned vk) const { return vk < 256 && KeyDown[vk]
 
 short TApplication::GetKeyState(unsigned vk) const { return IsKeyDown(vk) ? static_cast<short>(0x8000) : 0; }
 
-bool TApplication::IsCapsLock() const {
+TApplication::TLocks TApplication::GetLocks() const {
   TLockStates s;
-  return QueryLockStates(s) && s.KnowsCaps ? s.Caps : Toggles[0];
+  const bool told = QueryLockStates(s);
+  return {told && s.KnowsCaps ? s.Caps : Toggles[0], told && s.KnowsNum ? s.Num : Toggles[1],
+          told && s.KnowsScroll ? s.Scroll : Toggles[2]};
 }
 
-bool TApplication::IsNumLock() const {
-  TLockStates s;
-  return QueryLockStates(s) && s.KnowsNum ? s.Num : Toggles[1];
-}
-
-bool TApplication::IsScrollLock() const {
-  TLockStates s;
-  return QueryLockStates(s) && s.KnowsScroll ? s.Scroll : Toggles[2];
-}
+bool TApplication::IsCapsLock() const { return GetLocks().Caps; }
+bool TApplication::IsNumLock() const { return GetLocks().Num; }
+bool TApplication::IsScrollLock() const { return GetLocks().Scroll; }
 
 bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepeat, int modifiers, bool inMenu) {
   const auto mods = static_cast<Qt::KeyboardModifiers>(modifiers);

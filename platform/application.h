@@ -81,6 +81,11 @@ class TApplication {
   bool IsNumLock() const;
   bool IsScrollLock() const;
   bool IsOvertype() const { return Overtype; }
+  // The three lock keys from one question to the window system.
+  struct TLocks {
+    bool Caps = false, Num = false, Scroll = false;
+  };
+  TLocks GetLocks() const;
 
   void SetMainWindow(TFrameWindow* window);
   TFrameWindow* GetMainWindow() const { return MainWindow; }
@@ -92,6 +97,8 @@ class TApplication {
   // (its writes are what the user would lose), then the loop ends; during
   // the start-up, the start goes no further.
   void EndRequested();
+  // The program is ending that way: nothing may wait for the user now.
+  bool IsEnding() const { return Ending; }
 
   int nCmdShow = SW_SHOWNORMAL;
 

@@ -1,11 +1,15 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -16,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QValidator>
@@ -27,12 +32,12 @@
 #include "platform/qt_text.h"
 
 namespace {
-// Keeps a line edit's text within a number of Shift-JIS bytes.
-class TByteLimit : public TEditLimit {
+// Keeps a line edit's text within a rule of the program's.
+class TRuleLimit : public TEditLimit {
  public:
-  TByteLimit(unsigned maxBytes, QObject* parent) : TEditLimit(parent), MaxBytes(maxBytes) {}
-  bool Fits(const QString& text) const override { return ToSjis(text).size() <= MaxBytes; }
-  unsigned MaxBytes;
+  TRuleLimit(TEdit::TTextRule rule, QObject* parent) : TEditLimit(parent), Rule(std::move(rule)) {}
+  bool Fits(const QString& text) const override { return Rule(text.toStdString()); }
+  TEdit::TTextRule Rule;
 };
 
 // Only a one-line box is held to its limit: the program's one multi-line
@@ -44,7 +49,7 @@ void ApplyLimit(QWidget* widget, unsigned textLimit) {
     edit->setValidator(nullptr);
     return;
   }
-  edit->setValidator(new TByteLimit(textLimit - 1, edit));
+  edit->setValidator(new TSjisByteLimit(textLimit - 1, edit));
 }
 
 void PrepareChild(TWindow& w, int x, int y, int wd, int h, uint32_t style) {
@@ -71,7 +76,20 @@ TStatic::TStatic(TWindow* parent, int resourceId, unsigned textLimit, TModule* m
   BoundToResource = true;
 }
 
-QWidget* TStatic::CreateWidget(QWidget* parentWidget) { return new QLabel(parentWidget); }
+QWidget* TStatic::CreateWidget(QWidget* parentWidget) {
+  auto* label = new QLabel(parentWidget);
+  const uint32_t align = Attr.Style & 0x3;
+  label->setAlignment((align == SS_RIGHT    ? Qt::AlignRight
+                       : align == SS_CENTER ? Qt::AlignHCenter
+                                            : Qt::AlignLeft) |
+                      Qt::AlignVCenter);
+  return label;
+}
+
+void TStatic::Names(TWindow& control) {
+  if (auto* label = qobject_cast<QLabel*>(GetHandle()); label && control.GetHandle())
+    CaptionControl(label, control.GetHandle());
+}
 
 // --- TEdit
 
@@ -105,7 +123,10 @@ QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
 
 void TEdit::HandleAttached() {
   if (qobject_cast<QPlainTextEdit*>(GetHandle())) Attr.Style |= ES_MULTILINE;
-  ApplyLimit(GetHandle(), TextLimit);
+  if (Rule)
+    SetTextRule(Rule);
+  else
+    ApplyLimit(GetHandle(), TextLimit);
   if (ReadOnly || (Attr.Style & ES_READONLY)) SetReadOnly(true);
   if (Parent) Parent->HookNotifications(GetHandle());
 }
@@ -126,6 +147,11 @@ void TEdit::SetReadOnly(bool readOnly) {
 }
 
 bool TEdit::IsReadOnly() const { return ReadOnly; }
+
+void TEdit::SetTextRule(TTextRule rule) {
+  Rule = std::move(rule);
+  if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->setValidator(new TRuleLimit(Rule, line));
+}
 
 void TEdit::GetSelection(int& start, int& end) const {
   start = end = 0;
@@ -347,6 +373,17 @@ void CaretOnFirstLine(QListWidget* list) {
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
+// A line is heard without the blanks that pad its columns; made only when a
+// screen reader asks, so filling the list costs nothing more.
+class TListLine : public QListWidgetItem {
+ public:
+  using QListWidgetItem::QListWidgetItem;
+  QVariant data(int role) const override {
+    if (role == Qt::AccessibleTextRole) return AccessibleText(text());
+    return QListWidgetItem::data(role);
+  }
+};
+
 bool MovesTheCaret(const QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Home:
@@ -380,6 +417,7 @@ class TListWidget : public QListWidget {
   explicit TListWidget(QWidget* parent);
 
   void SetColumn(const QString& header, QStringList cells, bool shown);
+  void SetLines(std::span<const std::string_view> sjis);
   bool HasColumn() const { return Shown; }
   const QString& Header() const { return HeaderText; }
   QString Cell(int row) const { return row >= 0 && row < Cells.size() ? Cells[row] : QString(); }
@@ -387,6 +425,17 @@ class TListWidget : public QListWidget {
   int ColumnLeft() const { return TextWidth + Gap(); }
   int ColumnWidth() const { return CellWidth; }
   QString HeaderLabel() const { return QStringLiteral("(") + HeaderText + QStringLiteral(")"); }
+  // Lines of their own widths: each measured once as it comes, every one as
+  // wide as the widest, so that the layout stays that of lines alike.
+  void MeasureLines() {
+    Measured = true;
+    MeasureAll();
+  }
+  void Measure(const QString& text) {
+    if (Measured) WidestLine = std::max(WidestLine, fontMetrics().horizontalAdvance(text) + TextMargin());
+  }
+  void Forget() { WidestLine = 0; }
+  int WidestLineWidth() const { return Measured ? WidestLine : 0; }
 
  protected:
   void focusInEvent(QFocusEvent* event) override {
@@ -411,7 +460,10 @@ class TListWidget : public QListWidget {
   }
   void changeEvent(QEvent* event) override {
     QListWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) Relayout();
+    if (event->type() == QEvent::FontChange) {
+      MeasureAll();
+      Relayout();
+    }
   }
   void resizeEvent(QResizeEvent* event) override {
     QListWidget::resizeEvent(event);
@@ -419,11 +471,21 @@ class TListWidget : public QListWidget {
   }
   void scrollContentsBy(int dx, int dy) override {
     QListWidget::scrollContentsBy(dx, dy);
-    if (dx != 0) HeaderStrip->update();
+    if (dx != 0 && HeaderStrip) HeaderStrip->update();
   }
 
  private:
   class THeaderStrip;
+
+  // The style's own margins around a line's text.
+  int TextMargin() const { return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1); }
+  void MeasureAll() {
+    WidestLine = 0;
+    for (int i = 0; i < count(); ++i) Measure(item(i)->text());
+    scheduleDelayedItemsLayout();
+  }
+  bool Measured = false;
+  int WidestLine = 0;
 
   int Gap() const { return 2 * fontMetrics().horizontalAdvance(QLatin1Char('0')); }
   // Below the current line, or the top of the list.
@@ -437,6 +499,7 @@ class TListWidget : public QListWidget {
   }
   void Relayout();
   void PlaceHeader();
+  int NumberWidth(const QString& cell, const QFontMetrics& metrics);
 
   QString HeaderText;
   QStringList Cells;  // by row
@@ -445,7 +508,12 @@ class TListWidget : public QListWidget {
   int CellWidth = 0;
   QHash<QString, int> LineWidths;
   QFont WidthFont;
-  QWidget* HeaderStrip;
+  qreal DigitAdvance[11] = {};  // 0 to 9, then the minus sign
+  std::optional<QFont> DigitFont;
+  // The lines' texts as last set, by their bytes: a list shows the same
+  // lines in ever new orders, and converting them was most of a refill.
+  QHash<QByteArray, QString> LineTexts;
+  QWidget* HeaderStrip = nullptr;  // made when a column is first shown
 };
 
 const QString kScrolledAwayLabel = QStringLiteral("(… →)");
@@ -496,6 +564,7 @@ class TColumnDelegate : public QStyledItemDelegate {
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setWidth(std::max(size.width(), List->WidestLineWidth()));
     if (List->HasColumn()) size.setWidth(std::max(size.width(), List->ColumnLeft() + List->ColumnWidth() + 4));
     return size;
   }
@@ -504,31 +573,68 @@ class TColumnDelegate : public QStyledItemDelegate {
   TListWidget* List;
 };
 
-TListWidget::TListWidget(QWidget* parent) : QListWidget(parent), HeaderStrip(new THeaderStrip(this)) {
-  setItemDelegate(new TColumnDelegate(this));
-  HeaderStrip->hide();
-}
+TListWidget::TListWidget(QWidget* parent) : QListWidget(parent) { setItemDelegate(new TColumnDelegate(this)); }
 
 void TListWidget::SetColumn(const QString& header, QStringList cells, bool shown) {
   HeaderText = header;
   Cells = std::move(cells);
+  // No column before and none now: the lines are laid out as they were.
+  if (!shown && !Shown) return;
   Shown = shown;
   Relayout();
 }
 
+void TListWidget::SetLines(std::span<const std::string_view> sjis) {
+  clear();
+  SetColumn(QString(), {}, false);
+  QHash<QByteArray, QString> texts;
+  texts.reserve(static_cast<qsizetype>(sjis.size()));
+  for (const std::string_view line : sjis) {
+    const QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
+    const auto known = LineTexts.constFind(bytes);
+    const QString text = known != LineTexts.cend() ? *known : FromSjis(line);
+    texts.insert(bytes, text);
+    auto* item = new TListLine(text);
+    item->setData(Qt::UserRole, bytes);
+    addItem(item);
+  }
+  LineTexts = std::move(texts);
+  CaretOnFirstLine(this);
+}
+
+int TListWidget::NumberWidth(const QString& cell, const QFontMetrics& metrics) {
+  // The cells are numbers: the sum of their characters' advances, each
+  // taken once per font, instead of laying each cell out as text, which
+  // was most of a refill. Anything else is measured whole.
+  if (!DigitFont || *DigitFont != font()) {
+    DigitFont = font();
+    const QFontMetricsF exact(*DigitFont);
+    for (int i = 0; i < 11; ++i) DigitAdvance[i] = exact.horizontalAdvance(QLatin1Char("0123456789-"[i]));
+  }
+  qreal width = 0;
+  for (const QChar c : cell) {
+    const char16_t u = c.unicode();
+    if (u == u'-')
+      width += DigitAdvance[10];
+    else if (u >= u'0' && u <= u'9')
+      width += DigitAdvance[u - u'0'];
+    else
+      return metrics.horizontalAdvance(cell);
+  }
+  return static_cast<int>(std::ceil(width));
+}
+
 void TListWidget::Relayout() {
-  if (!HeaderStrip) return;
   TextWidth = 0;
   CellWidth = 0;
   if (Shown) {
     const QFontMetrics metrics = fontMetrics();
-    // The style's own margins around a line's text.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int margin = TextMargin();
     CellWidth = metrics.horizontalAdvance(HeaderLabel());
-    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, metrics.horizontalAdvance(cell));
+    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, NumberWidth(cell, metrics));
     // A list holds the same few hundred lines in ever new orders: their
-    // widths are measured once per font.
-    if (WidthFont != font()) {
+    // widths are measured once per font (and afresh after many lines).
+    if (WidthFont != font() || LineWidths.size() > 20000) {
       LineWidths.clear();
       WidthFont = font();
     }
@@ -540,7 +646,8 @@ void TListWidget::Relayout() {
     }
   }
   setViewportMargins(0, Shown ? fontMetrics().height() + 4 : 0, 0, 0);
-  HeaderStrip->setVisible(Shown);
+  if (Shown && !HeaderStrip) HeaderStrip = new THeaderStrip(this);
+  if (HeaderStrip) HeaderStrip->setVisible(Shown);
   PlaceHeader();
   // The lines' width includes the column now, or no longer.
   scheduleDelayedItemsLayout();
@@ -548,6 +655,7 @@ void TListWidget::Relayout() {
 }
 
 void TListWidget::PlaceHeader() {
+  if (!HeaderStrip) return;
   const QRect inside = viewport()->geometry();
   HeaderStrip->setGeometry(inside.left(), inside.top() - viewportMargins().top(), inside.width(),
                            viewportMargins().top());
@@ -570,16 +678,6 @@ void TListBox::HandleAttached() {
 namespace {
 QListWidget* ListOf(const TListBox& box) { return qobject_cast<QListWidget*>(box.GetHandle()); }
 
-// A line is heard without the blanks that pad its columns; made only when a
-// screen reader asks, so filling the list costs nothing more.
-class TListLine : public QListWidgetItem {
- public:
-  using QListWidgetItem::QListWidgetItem;
-  QVariant data(int role) const override {
-    if (role == Qt::AccessibleTextRole) return AccessibleText(text());
-    return QListWidgetItem::data(role);
-  }
-};
 }  // namespace
 
 int TListBox::AddString(const char* sjis) {
@@ -587,16 +685,24 @@ int TListBox::AddString(const char* sjis) {
   if (!list) return LB_ERR;
   auto* item = new TListLine(FromSjisZ(sjis));
   item->setData(Qt::UserRole, QByteArray(sjis ? sjis : ""));
+  if (auto* lines = dynamic_cast<TListWidget*>(list)) lines->Measure(item->text());
   list->addItem(item);
   if (list->count() == 1) CaretOnFirstLine(list);
   return list->row(item);
+}
+
+void TListBox::SetStrings(std::span<const std::string_view> sjis) {
+  if (auto* lines = dynamic_cast<TListWidget*>(ListOf(*this))) lines->SetLines(sjis);
 }
 
 void TListBox::ClearList() {
   QListWidget* list = ListOf(*this);
   if (!list) return;
   list->clear();
-  if (auto* lines = dynamic_cast<TListWidget*>(list)) lines->SetColumn(QString(), {}, false);
+  if (auto* lines = dynamic_cast<TListWidget*>(list)) {
+    lines->Forget();
+    lines->SetColumn(QString(), {}, false);
+  }
 }
 
 int TListBox::GetCount() const {
@@ -645,6 +751,10 @@ int TListBox::SetSelIndex(int index) {
   return index;
 }
 
+void TListBox::MeasureLines() {
+  if (auto* list = dynamic_cast<TListWidget*>(ListOf(*this))) list->MeasureLines();
+}
+
 void TListBox::SetColumn(const char* header, const std::vector<std::string>& cells) {
   auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
   if (!list) return;
@@ -669,4 +779,81 @@ std::string TListBox::GetColumnCell(int index) const {
   auto* list = dynamic_cast<TListWidget*>(ListOf(*this));
   if (!list || !list->HasColumn() || index < 0 || index >= list->count()) return {};
   return ToSjis(list->Cell(index));
+}
+
+// --- TComboBox
+
+TComboBox::TComboBox(TWindow* parent, int id, int x, int y, int w, int h, TModule* module)
+    : TWindow(parent, nullptr, module) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, WS_TABSTOP);
+}
+
+QWidget* TComboBox::CreateWidget(QWidget* parentWidget) { return new QComboBox(parentWidget); }
+
+void TComboBox::HandleAttached() {
+  if (auto* box = qobject_cast<QComboBox*>(GetHandle())) {
+    for (const std::string& choice : Pending) box->addItem(FromSjis(choice));
+    Pending.clear();
+    box->setCurrentIndex(PendingIndex);
+  }
+  if (Parent) Parent->HookNotifications(GetHandle());
+}
+
+int TComboBox::AddString(const char* sjis) {
+  auto* box = qobject_cast<QComboBox*>(GetHandle());
+  if (!box) {
+    Pending.push_back(sjis);
+    return static_cast<int>(Pending.size()) - 1;
+  }
+  box->addItem(FromSjisZ(sjis));
+  return box->count() - 1;
+}
+
+int TComboBox::GetCount() const {
+  auto* box = qobject_cast<QComboBox*>(GetHandle());
+  return box ? box->count() : static_cast<int>(Pending.size());
+}
+
+int TComboBox::GetSelIndex() const {
+  auto* box = qobject_cast<QComboBox*>(GetHandle());
+  const int index = box ? box->currentIndex() : PendingIndex;
+  return index < 0 ? LB_ERR : index;
+}
+
+void TComboBox::SetSelIndex(int index) {
+  PendingIndex = index >= 0 && index < GetCount() ? index : -1;
+  if (auto* box = qobject_cast<QComboBox*>(GetHandle())) box->setCurrentIndex(PendingIndex);
+}
+
+// --- TNumberBox
+
+TNumberBox::TNumberBox(TWindow* parent, int id, int lo, int hi, int x, int y, int w, int h, TModule* module)
+    : TWindow(parent, nullptr, module), Lo(lo), Hi(hi) {
+  Attr.Id = id;
+  PrepareChild(*this, x, y, w, h, WS_BORDER | WS_TABSTOP);
+}
+
+QWidget* TNumberBox::CreateWidget(QWidget* parentWidget) {
+  auto* box = new QSpinBox(parentWidget);
+  // Arrows would take the room of the digits in a row of nine.
+  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  box->setAlignment(Qt::AlignRight);
+  box->setRange(Lo, Hi);
+  return box;
+}
+
+void TNumberBox::HandleAttached() {
+  if (auto* box = qobject_cast<QSpinBox*>(GetHandle())) box->setValue(PendingValue);
+  if (Parent) Parent->HookNotifications(GetHandle());
+}
+
+int TNumberBox::GetValue() const {
+  auto* box = qobject_cast<QSpinBox*>(GetHandle());
+  return box ? box->value() : PendingValue;
+}
+
+void TNumberBox::SetValue(int value) {
+  PendingValue = std::clamp(value, Lo, Hi);
+  if (auto* box = qobject_cast<QSpinBox*>(GetHandle())) box->setValue(PendingValue);
 }

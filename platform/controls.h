@@ -3,7 +3,10 @@
 // to a control of a dialog template by its id (parent dialog, resource id).
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window.h"
@@ -31,12 +34,24 @@ constexpr uint32_t LBS_USETABSTOPS = 0x0080;
 constexpr uint32_t LBS_NOINTEGRALHEIGHT = 0x0100;
 constexpr int LB_ERR = -1;
 
+// A combo box's choice changed (by the user or the program).
+constexpr unsigned CBN_SELCHANGE = 1;
+
+// Static styles: the text's alignment.
+constexpr uint32_t SS_LEFT = 0x0000;
+constexpr uint32_t SS_CENTER = 0x0001;
+constexpr uint32_t SS_RIGHT = 0x0002;
+
 class TStatic : public TWindow {
  public:
   TStatic(TWindow* parent, int id, const char* title, int x, int y, int w, int h, unsigned textLimit = 0,
           TModule* module = nullptr);
   TStatic(TWindow* parent, int resourceId, unsigned textLimit = 0, TModule* module = nullptr);
   unsigned TextLimit;
+
+  // This text names `control` for screen readers, now and whenever it is
+  // set, as a dialog's caption names the box beside it. Both must exist.
+  void Names(TWindow& control);
 
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
@@ -67,6 +82,13 @@ class TEdit : public TWindow {
   void DeleteSelection();
   void Clear();
 
+  // A rule for the whole text, in UTF-8, in place of the byte limit: an
+  // edit that would break it is cut to what keeps it, never inside a
+  // character, and one of which nothing fits is refused. What holds for a
+  // text must hold for every beginning of it.
+  using TTextRule = std::function<bool(const std::string& utf8)>;
+  void SetTextRule(TTextRule rule);
+
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
 
@@ -78,6 +100,7 @@ class TEdit : public TWindow {
 
  private:
   bool ReadOnly = false;
+  TTextRule Rule;
 };
 
 class TButton : public TWindow {
@@ -130,6 +153,10 @@ class TListBox : public TWindow {
   TListBox(TWindow* parent, int resourceId, TModule* module = nullptr);
 
   int AddString(const char* sjis);  // index of the new line, LB_ERR on failure
+  // Every line at once, in this order, as ClearList and AddString for each
+  // would leave the list; a line the list showed before is not converted
+  // again.
+  void SetStrings(std::span<const std::string_view> sjis);
   void ClearList();
   int GetCount() const;
   int GetStringLen(int index) const;             // bytes, LB_ERR for a bad index
@@ -137,6 +164,10 @@ class TListBox : public TWindow {
   std::string GetStringAt(int index) const;
   int GetSelIndex() const;     // LB_ERR when no line is selected
   int SetSelIndex(int index);  // -1 clears the selection
+  // Lines of different widths: each is measured as it is added, so that a
+  // long one scrolls instead of being cut short. Without it every line is
+  // taken to be as wide as the first, which is quicker for lines alike.
+  void MeasureLines();
 
   // A column drawn to the right of the lines and never part of their texts:
   // a header above the lines and one cell per line, right-aligned, both
@@ -150,4 +181,42 @@ class TListBox : public TWindow {
  protected:
   QWidget* CreateWidget(QWidget* parentWidget) override;
   void HandleAttached() override;
+};
+
+// A drop-down list of Shift-JIS choices; a change reaches the parent as
+// CBN_SELCHANGE with the box's id.
+class TComboBox : public TWindow {
+ public:
+  TComboBox(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
+
+  int AddString(const char* sjis);  // index of the new choice
+  int GetCount() const;
+  int GetSelIndex() const;      // LB_ERR when none is chosen
+  void SetSelIndex(int index);  // -1: none
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void HandleAttached() override;
+
+ private:
+  std::vector<std::string> Pending;  // choices added before the widget
+  int PendingIndex = -1;
+};
+
+// A whole number within lo..hi: typing that would leave them is refused,
+// and Up and Down step it. A change reaches the parent as EN_CHANGE.
+class TNumberBox : public TWindow {
+ public:
+  TNumberBox(TWindow* parent, int id, int lo, int hi, int x, int y, int w, int h, TModule* module = nullptr);
+
+  int GetValue() const;
+  void SetValue(int value);
+
+ protected:
+  QWidget* CreateWidget(QWidget* parentWidget) override;
+  void HandleAttached() override;
+
+ private:
+  int Lo, Hi;
+  int PendingValue = 0;
 };

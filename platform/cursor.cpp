@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "platform/module.h"
+#include "platform/xpm.h"
 
 namespace {
 QCursor& Arrow() {
@@ -18,7 +19,7 @@ HCURSOR LoadCursor(TModule* module, unsigned id) {
   if (!module) return id == IDC_ARROW ? &Arrow() : nullptr;
   const TCursorResource* res = module->FindCursor(id);
   if (!res || !res->Xpm) return nullptr;
-  QPixmap pixmap(res->Xpm);
+  const QPixmap pixmap = QPixmap::fromImage(ReadXpm(res->Xpm));
   if (pixmap.isNull()) return nullptr;
   return new QCursor(pixmap, res->HotX, res->HotY);
 }

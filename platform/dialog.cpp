@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -20,9 +19,12 @@
 #include <QValidator>
 
 #include "platform/accessible_names.h"
+#include "platform/dialog_font.h"
 #include "platform/edit_limit.h"
+#include "platform/font.h"
 #include "platform/modal.h"
 #include "platform/module.h"
+#include "platform/xpm.h"
 
 namespace {
 
@@ -86,32 +88,6 @@ unsigned CtlColorOf(TControlKind kind) {
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-// The templates name no font, so dialogs use the system font: a Japanese
-// face with a fixed 8 by 16 cell on the system they were laid out on.
-// IPAGothic is the nearest here; it is sized so that its line is that cell's
-// height, and Latin and Japanese text come from the one face.
-const QFont& DialogFont() {
-  static const QFont font = [] {
-    QFont f(QStringLiteral("IPAGothic"));
-    if (QFontInfo(f).family() != f.family()) return QApplication::font();
-    constexpr int kCellHeight = 16;
-    for (int pixels = kCellHeight; pixels > 6; --pixels) {
-      f.setPixelSize(pixels);
-      if (QFontMetrics(f).height() <= kCellHeight) break;
-    }
-    return f;
-  }();
-  return font;
-}
-
-// The average width of the letters, rounded, as dialog units have always
-// been measured, and the height of a line.
-TDialogBaseUnits BaseUnitsOf(const QFont& font) {
-  const QFontMetrics metrics(font);
-  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(letters / 26 + 1) / 2, metrics.height()};
-}
-
 QStyle* FramedGroupStyle() {
   static QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
   return style;
@@ -160,7 +136,7 @@ TDialog::TDialog(TWindow* parent, int resourceId, TModule* module)
 TDialog::~TDialog() = default;
 
 TDialogBaseUnits TDialog::GetBaseUnits() const {
-  return BaseUnitsOf(DialogWidget ? DialogWidget->font() : DialogFont());
+  return BaseUnitsOf(DialogWidget ? DialogWidget->font() : SystemFont());
 }
 
 HWND TDialog::GetDlgItem(int id) const {
@@ -174,7 +150,8 @@ QWidget* TDialog::CreateWidget(QWidget* parentWidget) {
   if (!Template) return nullptr;
   DialogWidget = new TDialogWidget(this, parentWidget);
   DialogWidget->setModal(true);
-  DialogWidget->setFont(DialogFont());
+  // The templates name no font: dialogs use the system font.
+  DialogWidget->setFont(SystemFont());
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (Template->Style & dlgstyle::SysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   DialogWidget->setWindowFlags(flags);
@@ -216,7 +193,7 @@ void TDialog::BuildControls(QWidget* dialog) {
       case TControlKind::Icon: {
         auto* label = new QLabel(dialog);
         const TIconResource* icon = GetModule()->FindIcon(static_cast<unsigned>(std::atoi(c.Text ? c.Text : "")));
-        if (icon) label->setPixmap(QPixmap(icon->Xpm));
+        if (icon) label->setPixmap(QPixmap::fromImage(ReadXpm(icon->Xpm)));
         w = label;
         break;
       }
@@ -346,7 +323,17 @@ void TDialog::CentreOnScreen() {
 }
 
 int TDialog::Execute() {
-  if (!Create()) return -1;
+  if (DialogWidget && GetHandle() == DialogWidget) {
+    // The window of the last run, kept: that run's set-up ends, and this
+    // one is set up as a new window would be.
+    CleanupWindow();
+    PlaceWidget();
+    SetupWindow();
+  } else {
+    DialogWidget = nullptr;
+    Controls.clear();
+    if (!Create()) return -1;
+  }
   // Limits set while the class set its controls up are kept under the width check.
   for (const TControl& c : Controls)
     if (c.Source->Kind == TControlKind::Edit && !(c.Source->Style & dlgstyle::EditAutoHScroll))
@@ -354,9 +341,11 @@ int TDialog::Execute() {
   ApplyCtlColors();
   SetInitialFocus();
   const int result = RunModal(*DialogWidget);
-  Destroy();
-  DialogWidget = nullptr;
-  Controls.clear();
+  if (!KeepsWindow) {
+    Destroy();
+    DialogWidget = nullptr;
+    Controls.clear();
+  }
   return result;
 }
 

@@ -63,6 +63,10 @@ class TDialog : public TWindow {
   // Creates, runs modally and destroys the window: IDOK or IDCANCEL, or -1
   // when the template is missing.
   virtual int Execute();
+  // Each run after the first reuses the window, hidden in between, and sets
+  // it up again as a new one: building a dialog costs more than most
+  // commands around it.
+  void KeepWindowBetweenRuns() { KeepsWindow = true; }
   // Ends the modal run with `retValue`.
   void CloseWindow(int retValue);
 
@@ -101,6 +105,7 @@ class TDialog : public TWindow {
   bool MoveFocusInGroup(QWidget* from, bool forward);
 
   int ResourceId;
+  bool KeepsWindow = false;
   const TDialogTemplate* Template = nullptr;
   TDialogWidget* DialogWidget = nullptr;
   // The controls in template order, with their kinds.

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include "platform/qt_text.h"
+
 QValidator::State TEditLimit::validate(QString& input, int& pos) const {
   // A text the program sets is taken whole, as the box's limit is the
   // user's; only the box's own edits leave it modified.
@@ -39,3 +41,5 @@ QValidator::State TEditLimit::validate(QString& input, int& pos) const {
   Last = input;
   return Acceptable;
 }
+
+bool TSjisByteLimit::Fits(const QString& text) const { return ToSjis(text).size() <= MaxBytes; }

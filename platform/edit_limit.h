@@ -18,3 +18,13 @@ class TEditLimit : public QValidator {
  private:
   mutable QString Last;  // the text the box held before this edit
 };
+
+// A number of Shift-JIS bytes.
+class TSjisByteLimit : public TEditLimit {
+ public:
+  TSjisByteLimit(unsigned maxBytes, QObject* parent) : TEditLimit(parent), MaxBytes(maxBytes) {}
+  bool Fits(const QString& text) const override;
+
+ private:
+  unsigned MaxBytes;
+};

@@ -15,6 +15,8 @@
 
 namespace {
 
+const QString kPreferredFamily = QStringLiteral("IPAGothic");
+
 // Beyond this a font is not a display font but a way to exhaust memory in
 // the glyph cache; a damaged settings file must not get there.
 constexpr int kMaxFontPixels = 512;
@@ -134,8 +136,17 @@ QFont QFontFromLogFont(const LOGFONT& lf) {
   }
 
   QFont font(family);
-  font.setStyleHint(HintForFamily(lf.lfPitchAndFamily), StrategyForQuality(lf.lfQuality));
-  if (fixedPitch) font.setFixedPitch(true);
+  const QFont::StyleStrategy strategy = StrategyForQuality(lf.lfQuality);
+  if (HaveGui() && QFontDatabase::isSmoothlyScalable(family)) {
+    // The family and pitch hints steer Qt's choice of a face and proof
+    // quality its choice of a bitmap size: for an installed outline face
+    // they change no pixel, and a font that carries them gets a font engine
+    // of its own beside the plain one of the same face and size.
+    if (strategy == QFont::NoAntialias || strategy == QFont::PreferAntialias) font.setStyleStrategy(strategy);
+  } else {
+    font.setStyleHint(HintForFamily(lf.lfPitchAndFamily), strategy);
+    if (fixedPitch) font.setFixedPitch(true);
+  }
   font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000)));
   font.setItalic(lf.lfItalic != 0);
   font.setUnderline(lf.lfUnderline != 0);
@@ -210,17 +221,30 @@ QStringList JapaneseFixedPitchFamilies() {
 
 QString DefaultJapaneseFixedFamily() {
   // The preferred family alone first: measuring every installed family
-  // loads each font file, a large part of the program's start-up.
+  // loads each font file, a large part of the program's start-up. It is
+  // fixed-pitch by design (its proportional sister is IPAPGothic), so found
+  // installed it needs no measuring either.
   if (HaveGui()) {
     for (const QString& family : QFontDatabase::families())
-      if (family.compare(QStringLiteral("IPAGothic"), Qt::CaseInsensitive) == 0 &&
-          !QFontDatabase::isPrivateFamily(family) && IsJapaneseFixedPitch(family))
+      if (family.compare(kPreferredFamily, Qt::CaseInsensitive) == 0 && !QFontDatabase::isPrivateFamily(family))
         return family;
   }
   const QStringList families = JapaneseFixedPitchFamilies();
-  for (const QString& family : families)
-    if (family.compare(QStringLiteral("IPAGothic"), Qt::CaseInsensitive) == 0) return family;
   if (!families.isEmpty()) return families.first();
   if (!HaveGui()) return QStringLiteral("monospace");
   return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+const QFont& SystemFont() {
+  static const QFont font = [] {
+    QFont f(kPreferredFamily);
+    if (QFontInfo(f).family() != f.family()) return QGuiApplication::font();
+    constexpr int kCellHeight = 16;
+    for (int pixels = kCellHeight; pixels > 6; --pixels) {
+      f.setPixelSize(pixels);
+      if (QFontMetrics(f).height() <= kCellHeight) break;
+    }
+    return f;
+  }();
+  return font;
 }

@@ -93,3 +93,10 @@ QStringList JapaneseFixedPitchFamilies();
 // The family an empty face name picks: IPAGothic when installed, else the
 // first Japanese fixed-pitch family, else the system's fixed font.
 QString DefaultJapaneseFixedFamily();
+
+// The system font: the one face the frame's menus, its status bar, the
+// windows' captions and the dialogs draw their texts in, as one system font
+// did on the program's home system. IPAGothic, sized so that its line fits
+// that font's 8 by 16 cell; the application's font when IPAGothic is missing.
+// Needs a QGuiApplication.
+const QFont& SystemFont();

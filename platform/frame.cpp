@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -27,10 +30,12 @@
 
 #include "platform/application.h"
 #include "platform/commands.h"
+#include "platform/font.h"
 #include "platform/mdi.h"
 #include "platform/module.h"
 #include "platform/qt_text.h"
 #include "platform/system_metrics.h"
+#include "platform/xpm.h"
 
 namespace {
 unsigned CommandOf(const QAction* action) { return action ? action->data().toUInt() : 0; }
@@ -113,6 +118,9 @@ class TDropTarget : public QObject {
 };
 
 QString MenuText(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
+
+// On a title's popup until it has its items: the frame that makes them.
+constexpr char kUnfilledOf[] = "vk_unfilled_of";
 
 // Two items of one menu with the same mnemonic: the letter moves the
 // highlight between them, and Enter chooses; neither opens by the letter.
@@ -222,9 +230,16 @@ bool TFrameWindow::SetIcon(TModule* module, unsigned iconId) {
   if (!module) module = GetModule();
   const TIconResource* res = module ? module->FindIcon(iconId) : nullptr;
   if (!res || !res->Xpm) return false;
-  const QPixmap pixmap(res->Xpm);
-  if (pixmap.isNull()) return false;
-  IconImage = QIcon(pixmap);
+  // Every child shows the same few icons: each picture is read once.
+  // Kept past the application's end: no picture outlives its use.
+  static auto* pictures = new QHash<const TIconResource*, QIcon>;
+  auto known = pictures->constFind(res);
+  if (known == pictures->cend()) {
+    const QPixmap pixmap = QPixmap::fromImage(ReadXpm(res->Xpm));
+    if (pixmap.isNull()) return false;
+    known = pictures->insert(res, QIcon(pixmap));
+  }
+  IconImage = *known;
   if (GetHandle()) GetHandle()->setWindowIcon(IconImage);
   return true;
 }
@@ -235,9 +250,14 @@ bool TFrameWindow::AssignMenu(unsigned menuId) {
   return GetModule() && GetModule()->FindMenu(menuId);
 }
 
-QMenuBar* TFrameWindow::GetMenuBar() const {
+QMenuBar* TFrameWindow::Bar() const {
   auto* window = qobject_cast<QMainWindow*>(GetHandle());
   return window ? window->menuBar() : nullptr;
+}
+
+QMenuBar* TFrameWindow::GetMenuBar() {
+  FillMenus();
+  return Bar();
 }
 
 void TFrameWindow::BuildMenu() {
@@ -246,6 +266,7 @@ void TFrameWindow::BuildMenu() {
   if (!window || !res) return;
   QMenuBar* bar = window->menuBar();
   bar->clear();
+  Unfilled.clear();
   if (!MenuStyle) {
     MenuStyle = new TMenuStyle;
     MenuStyle->setParent(bar);
@@ -260,18 +281,57 @@ void TFrameWindow::BuildMenu() {
     });
   }
 
-  std::vector<QMenu*> open;  // open[d]: the popup that holds depth d + 1
-  for (const TMenuEntry& e : res->Entries) {
-    if (e.Depth > open.size()) continue;  // a malformed table: skip the entry
-    open.resize(e.Depth);
-    QMenu* parent = e.Depth ? open.back() : nullptr;
+  // The titles only: a popup gets its items as it first opens, when the
+  // whole menu is asked for or when a screen reader first asks about it, so
+  // that the start shows the frame sooner.
+  static const bool askedAbout = [] {
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      const QVariant frame = object ? object->property(kUnfilledOf) : QVariant();
+      if (frame.isValid()) static_cast<TFrameWindow*>(frame.value<void*>())->FillPopup(static_cast<QMenu*>(object));
+      return nullptr;  // the interface itself is the others' to make
+    });
+    return true;
+  }();
+  (void)askedAbout;
+  const std::span<const TMenuEntry> entries = res->Entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].Depth != 0 || !(entries[i].Flags & MF_POPUP)) continue;  // the bar holds popups only
+    std::size_t end = i + 1;
+    while (end < entries.size() && entries[end].Depth > 0) ++end;
+    QMenu* menu = bar->addMenu(MenuText(entries[i].Text));
+    Unfilled.push_back({menu, entries.subspan(i + 1, end - i - 1)});
+    menu->setProperty(kUnfilledOf, QVariant::fromValue(static_cast<void*>(this)));
+    WatchMenu(menu, true);
+  }
+}
+
+void TFrameWindow::FillPopup(QMenu* menu) {
+  menu->setProperty(kUnfilledOf, QVariant());
+  const auto pending =
+      std::find_if(Unfilled.begin(), Unfilled.end(), [menu](const auto& p) { return p.first == menu; });
+  if (pending == Unfilled.end()) return;
+  const std::span<const TMenuEntry> entries = pending->second;
+  Unfilled.erase(pending);
+  AddEntries(menu, 1, entries);
+}
+
+void TFrameWindow::FillMenus() {
+  while (!Unfilled.empty()) FillPopup(Unfilled.front().first);
+}
+
+void TFrameWindow::AddEntries(QMenu* root, unsigned depth, std::span<const TMenuEntry> entries) {
+  std::vector<QMenu*> open{root};  // open[d]: the popup that holds depth `depth` + d
+  for (const TMenuEntry& e : entries) {
+    const unsigned level = e.Depth;
+    if (level < depth || level - depth >= open.size()) continue;  // a malformed table: skip the entry
+    open.resize(level - depth + 1u);
     if (e.Flags & MF_POPUP) {
-      QMenu* menu = parent ? parent->addMenu(MenuText(e.Text)) : bar->addMenu(MenuText(e.Text));
-      WatchMenu(menu, !parent);
+      QMenu* menu = open.back()->addMenu(MenuText(e.Text));
+      WatchMenu(menu, false);
       open.push_back(menu);
       continue;
     }
-    if (parent) AddMenuItem(parent, e);  // the bar holds popups only
+    AddMenuItem(open.back(), e);
   }
 }
 
@@ -280,6 +340,7 @@ void TFrameWindow::WatchMenu(QMenu* menu, bool top) {
   if (!Mnemonics) Mnemonics = new TSharedMnemonics(GetHandle());
   menu->installEventFilter(Mnemonics);
   QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, this, top] {
+    if (top) FillPopup(menu);
     if (top) {
       if (TApplication* app = TApplication::Current()) {
         MSG msg{GetHandle(), WM_INITMENU, 0, 0};
@@ -326,30 +387,18 @@ bool TFrameWindow::TrackPopupMenu(unsigned menuId, int screenX, int screenY) {
   auto* root = new QMenu(GetHandle());
   root->setAttribute(Qt::WA_DeleteOnClose);
   WatchMenu(root, true);
-  // Depth 0 holds the popup's own items.
-  std::vector<QMenu*> open{root};
-  for (const TMenuEntry& e : res->Entries) {
-    if (e.Depth >= open.size()) continue;
-    open.resize(e.Depth + 1u);
-    if (e.Flags & MF_POPUP) {
-      QMenu* menu = open.back()->addMenu(MenuText(e.Text));
-      WatchMenu(menu, false);
-      open.push_back(menu);
-      continue;
-    }
-    AddMenuItem(open.back(), e);
-  }
+  AddEntries(root, 0, res->Entries);
   root->popup(QPoint(screenX, screenY));
   return true;
 }
 
 bool TFrameWindow::IsMenuBarSelected() const {
-  QMenuBar* bar = GetMenuBar();
+  QMenuBar* bar = Bar();
   return bar && bar->activeAction() && !QApplication::activePopupWidget();
 }
 
 void TFrameWindow::SelectMenuBar(bool select) {
-  QMenuBar* bar = GetMenuBar();
+  QMenuBar* bar = Bar();
   if (!bar || !bar->isVisible() || bar->actions().isEmpty() || IsMenuBarSelected() == select) return;
   // The bar's own keyboard mode, entered as its handling of Alt enters it:
   // Alt pressed alone, then released. (The modifiers of an Alt key event
@@ -361,7 +410,7 @@ void TFrameWindow::SelectMenuBar(bool select) {
   filter->eventFilter(GetHandle(), &release);
 }
 
-QAction* TFrameWindow::FindMenuAction(unsigned id) const {
+QAction* TFrameWindow::FindMenuAction(unsigned id) {
   QMenuBar* bar = GetMenuBar();
   if (!bar) return nullptr;
   std::vector<QAction*> all;
@@ -371,7 +420,7 @@ QAction* TFrameWindow::FindMenuAction(unsigned id) const {
   return nullptr;
 }
 
-void TFrameWindow::UpdateMenu() const {
+void TFrameWindow::UpdateMenu() {
   QMenuBar* bar = GetMenuBar();
   if (!bar) return;
   std::vector<QAction*> all;
@@ -426,7 +475,7 @@ TStatusBar::TStatusBar(TWindow* parent, TBorderStyle border, unsigned modeIndica
 QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
   auto* bar = new QStatusBar(parentWidget);
   bar->setSizeGripEnabled(true);
-  QFont font = bar->font();
+  QFont font = SystemFont();
   font.setPointSize(10);
   bar->setFont(font);
   Message = new QLabel(bar);
@@ -449,14 +498,16 @@ QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
   };
   split(IDS_MODES, OnText);
   split(IDS_MODESOFF, OffText);
+  // Each pane is as wide as its label, blank while its key is off.
+  const QFontMetrics metrics(font);
   for (int i = 0; i < 6; ++i) {
     if (!(Modes & (1u << i))) continue;
-    auto* label = new QLabel(bar);
+    auto* label = new QLabel(FromSjis(OffText[i]), bar);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
     const QString on = FromSjis(OnText[i]);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(on) + 12);
+    label->setMinimumWidth(metrics.horizontalAdvance(on) + 12);
     label->setAccessibleName(on.trimmed());
     bar->addPermanentWidget(label);
     Indicators[i] = label;
@@ -486,26 +537,25 @@ std::string TStatusBar::GetIndicatorText(TModeIndicator mode) const {
 
 void TStatusBar::UpdateIndicators() {
   TApplication* app = TApplication::Current();
+  const TApplication::TLocks locks = app ? app->GetLocks() : TApplication::TLocks{};
   for (int i = 0; i < 6; ++i) {
     if (!Indicators[i]) continue;
     bool on = false;
-    if (app) {
-      switch (1 << i) {
-        case CapsLock:
-          on = app->IsCapsLock();
-          break;
-        case NumLock:
-          on = app->IsNumLock();
-          break;
-        case ScrollLock:
-          on = app->IsScrollLock();
-          break;
-        case Overtype:
-          on = app->IsOvertype();
-          break;
-        default:
-          break;
-      }
+    switch (1 << i) {
+      case CapsLock:
+        on = locks.Caps;
+        break;
+      case NumLock:
+        on = locks.Num;
+        break;
+      case ScrollLock:
+        on = locks.Scroll;
+        break;
+      case Overtype:
+        on = app && app->IsOvertype();
+        break;
+      default:
+        break;
     }
     const QString text = FromSjis(on ? OnText[i] : OffText[i]);
     if (Indicators[i]->text() != text) Indicators[i]->setText(text);

@@ -3,7 +3,10 @@
 // decorated MDI frame a status bar that shows menu hints and key states.
 #pragma once
 
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QIcon>
 
@@ -43,11 +46,12 @@ class TFrameWindow : public TWindow {
   bool CanDropFiles(std::size_t count) const override;
   void EvDropFiles(const std::vector<std::string>& paths) override;
 
-  // Tests and the status bar reach the menu through these.
-  QMenuBar* GetMenuBar() const;
-  QAction* FindMenuAction(unsigned id) const;
+  // Tests and the status bar reach the menu through these, every popup
+  // filled.
+  QMenuBar* GetMenuBar();
+  QAction* FindMenuAction(unsigned id);
   // Brings the menu's items up to date with their enablers.
-  void UpdateMenu() const;
+  void UpdateMenu();
   // F10 or a lone Alt: the menu bar takes the keyboard with its first title
   // highlighted and no menu open, or lets go of it.
   void SelectMenuBar(bool select);
@@ -79,10 +83,19 @@ class TFrameWindow : public TWindow {
   QObject* Mnemonics = nullptr;
 
  private:
+  QMenuBar* Bar() const;
   void BuildMenu();
+  // A title's items, made when it first opens; all of them.
+  void FillPopup(QMenu* menu);
+  void FillMenus();
+  // `entries` of `depth` go into `root`, deeper ones into its popups.
+  void AddEntries(QMenu* root, unsigned depth, std::span<const TMenuEntry> entries);
   // Enablers asked as the menu opens, hints as its items are highlighted.
   void WatchMenu(QMenu* menu, bool top);
   static void AddMenuItem(QMenu* menu, const TMenuEntry& e);
+
+  // The bar's titles whose items are not made yet, with those items' entries.
+  std::vector<std::pair<QMenu*, std::span<const TMenuEntry>>> Unfilled;
 };
 
 // The status bar: a message area and mode indicators at the right.

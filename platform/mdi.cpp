@@ -61,7 +61,7 @@ class TSubWindow : public QMdiSubWindow {
   QRect Normal;
   std::function<std::string()> CaptionTip;
 
-  TSubWindow() { ShapeSystemMenu(); }
+  explicit TSubWindow(QWidget* parent) : QMdiSubWindow(parent) { ShapeSystemMenu(); }
 
   // The window inside is named by the caption, for screen readers: the
   // list by its count header, the detail text as 武装データ.
@@ -343,12 +343,12 @@ TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* clientWnd, 
 }
 
 QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
-  auto* sub = new TSubWindow;
+  auto* area = qobject_cast<QMdiArea*>(parentWidget);
+  // Made inside the area it goes into: a window made on its own and moved
+  // in changes from a top-level window to a child, at some cost.
+  auto* sub = new TSubWindow(area ? area->viewport() : parentWidget);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
-  if (auto* area = qobject_cast<QMdiArea*>(parentWidget))
-    area->addSubWindow(sub);
-  else
-    sub->setParent(parentWidget);
+  if (area) area->addSubWindow(sub);
   return sub;
 }
 

@@ -8,8 +8,9 @@
 #include "platform/modal.h"
 #include "platform/qt_text.h"
 
-int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags) {
-  QMessageBox box(owner ? owner->window() : nullptr);
+namespace {
+
+void Prepare(QMessageBox& box, const char* text, const char* caption, unsigned flags) {
   box.setObjectName(QStringLiteral("vk_message_box"));
   box.setWindowTitle(FromSjisZ(caption));
   box.setText(FromSjisZ(text));
@@ -29,6 +30,13 @@ int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags
     default:
       break;
   }
+}
+
+}  // namespace
+
+int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags) {
+  QMessageBox box(owner ? owner->window() : nullptr);
+  Prepare(box, text, caption, flags);
   struct Choice {
     QMessageBox::StandardButton Button;
     int Answer;
@@ -56,4 +64,28 @@ int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags
     if (c.Button == result) return c.Answer;
   // Closed with Escape or the close box: the box's cancel answer.
   return (flags & 0xF) == MB_OK ? IDOK : ((flags & 0xF) == MB_YESNO ? IDNO : IDCANCEL);
+}
+
+int AskChoice(HWND owner, const char* text, const char* caption, unsigned icon,
+              std::initializer_list<const char*> buttons) {
+  QMessageBox box(owner ? owner->window() : nullptr);
+  Prepare(box, text, caption, icon);
+  // The first accepts, the last cancels, those between answer otherwise
+  // (as 保存しない between 保存 and キャンセル); the platform's style orders them.
+  std::vector<QPushButton*> made;
+  for (const char* label : buttons) {
+    const bool last = made.size() + 1 == buttons.size();
+    const auto role = made.empty() ? QMessageBox::AcceptRole
+                      : last       ? QMessageBox::RejectRole
+                                   : QMessageBox::DestructiveRole;
+    made.push_back(box.addButton(FromSjisZ(label), role));
+  }
+  if (!made.empty()) {
+    box.setDefaultButton(made.front());
+    box.setEscapeButton(made.back());
+  }
+  RunModal(box);
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (box.clickedButton() == made[i]) return static_cast<int>(i);
+  return static_cast<int>(made.size()) - 1;
 }

@@ -37,6 +37,7 @@ constexpr uint16_t VK_BACK = 0x08;
 constexpr uint16_t VK_RETURN = 0x0D;
 constexpr uint16_t VK_SHIFT = 0x10;
 constexpr uint16_t VK_ESCAPE = 0x1B;
+constexpr uint16_t VK_SPACE = 0x20;
 constexpr uint16_t VK_PRIOR = 0x21;  // Page Up
 constexpr uint16_t VK_NEXT = 0x22;   // Page Down
 constexpr uint16_t VK_END = 0x23;

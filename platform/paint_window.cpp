@@ -1,9 +1,12 @@
 #include "platform/paint_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
-#include <QBuffer>
+#include <QByteArray>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -208,22 +211,85 @@ void TPaintWindow::ShowTip(int x, int y, const std::string& sjis) {
     QToolTip::showText(canvas->mapToGlobal(QPoint(x + 12, y + 12)), FromSjis(sjis), canvas);
 }
 
-std::string TPaintWindow::PaintPng(int width, int height, double scale) {
+QImage TPaintWindow::PaintPicture(int width, int height, double scale) {
   if (width <= 0 || height <= 0 || !(scale > 0) || scale > 8) return {};
   QImage image(static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale)),
                QImage::Format_RGB32);
   if (image.isNull()) return {};
   image.setDevicePixelRatio(scale);
   image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    TDC dc(painter);
-    Paint(dc, width, height);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  TDC dc(painter);
+  Paint(dc, width, height);
+  return image;
+}
+
+std::string TPaintWindow::PaintPng(int width, int height, double scale) {
+  return PngOf(PaintPicture(width, height, scale));
+}
+
+namespace {
+void AppendBigEndian(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// The CRC-32 of PNG chunks (ISO 3309, the one zlib and Ethernet use).
+uint32_t Crc32(std::string_view bytes) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (const char byte : bytes) c = table[(c ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void AppendChunk(std::string& png, const char (&type)[5], std::string_view data) {
+  AppendBigEndian(png, static_cast<uint32_t>(data.size()));
+  const std::size_t start = png.size();
+  png.append(type, 4);
+  png += data;
+  AppendBigEndian(png, Crc32(std::string_view(png).substr(start)));
+}
+}  // namespace
+
+std::string PngOf(const QImage& picture) {
+  if (picture.isNull()) return {};
+  const QImage image =
+      picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+  const int width = image.width(), height = image.height();
+  std::string header;
+  AppendBigEndian(header, static_cast<uint32_t>(width));
+  AppendBigEndian(header, static_cast<uint32_t>(height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter method, no interlace
+
+  // Each row: its filter type (0, none), then R G B per pixel.
+  const qsizetype row = 1 + 3 * static_cast<qsizetype>(width);
+  QByteArray rows(row * height, Qt::Uninitialized);
+  for (int y = 0; y < height; ++y) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    char* at = rows.data() + row * y;
+    *at++ = 0;
+    for (int x = 0; x < width; ++x) {
+      *at++ = static_cast<char>(qRed(pixels[x]));
+      *at++ = static_cast<char>(qGreen(pixels[x]));
+      *at++ = static_cast<char>(qBlue(pixels[x]));
+    }
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return {};
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  // Qt's zlib stream, after the four bytes of length it puts first.
+  const QByteArray packed = qCompress(rows, 1);
+  if (packed.size() <= 4) return {};
+  const std::string_view data(packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4));
+
+  std::string png("\x89PNG\r\n\x1A\n", 8);
+  AppendChunk(png, "IHDR", header);
+  AppendChunk(png, "IDAT", data);
+  AppendChunk(png, "IEND", {});
+  return png;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/window.h"
 
+class QImage;
 class QPainter;
 class TFont;
 
@@ -51,6 +52,12 @@ struct TSize {
   int width = 0, height = 0;
 };
 
+// A PNG file's bytes for an opaque picture, every pixel kept: 8-bit RGB
+// rows, unfiltered and deflated at the fastest level, which packs a chart
+// of flat colours about as small as the slowest settings and many times
+// sooner. Empty for a null picture or when it cannot be packed.
+std::string PngOf(const QImage& picture);
+
 class TPaintWindow : public TWindow {
  public:
   explicit TPaintWindow(TWindow* parent, const char* title = nullptr, TModule* module = nullptr);
@@ -63,8 +70,10 @@ class TPaintWindow : public TWindow {
   TSize ShownSize() const;
   // Screen pixels per picture pixel (2 at a scale factor of 2).
   double DevicePixelRatio() const;
-  // Paint at this size into a PNG file's bytes, `scale` image pixels per
-  // picture pixel; empty when it cannot be had.
+  // Paint at this size into a picture, `scale` image pixels per picture
+  // pixel; null when none can be had.
+  QImage PaintPicture(int width, int height, double scale = 1);
+  // The same picture as a PNG file's bytes; empty when it cannot be had.
   std::string PaintPng(int width, int height, double scale = 1);
 
   // Draws the whole picture, `width` by `height` pixels.

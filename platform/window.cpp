@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QVariant>
 #include <QWidget>
 
@@ -202,6 +204,10 @@ void NameCaptionedControl(QLabel* caption) {
   control->setAccessibleName(CaptionName(caption->text()));
 }
 
+void TWindow::SetAccessibleName(const char* sjis) {
+  if (Widget) Widget->setAccessibleName(FromSjisZ(sjis));
+}
+
 void TWindow::SetWindowText(const char* sjis) {
   Title = sjis ? sjis : "";
   QWidget* w = Widget;
@@ -382,5 +388,10 @@ void TWindow::HookNotifications(HWND control) {
     QObject::connect(edit, &QLineEdit::textChanged, control, [send] { send(EN_CHANGE); });
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
     QObject::connect(plain, &QPlainTextEdit::textChanged, control, [send] { send(EN_CHANGE); });
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    // CBN_SELCHANGE has the same number.
+    QObject::connect(combo, &QComboBox::currentIndexChanged, control, [send] { send(LBN_SELCHANGE); });
+  } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+    QObject::connect(spin, &QSpinBox::valueChanged, control, [send] { send(EN_CHANGE); });
   }
 }

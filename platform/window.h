@@ -156,6 +156,9 @@ class TWindow {
   bool IsWindowVisible() const;
   void Invalidate(bool erase = true);
   void SetWindowFont(const TFont& font, bool redraw);
+  // What a screen reader calls the window (Shift-JIS), where no caption
+  // beside it says.
+  void SetAccessibleName(const char* sjis);
   void SetFocus();
   bool HasFocus() const;  // the keyboard focus is on this window or inside it
 

@@ -87,7 +87,8 @@ constexpr unsigned IDM_LIST_CONTEXT = 700;
 constexpr unsigned CM_SHOW_KEY_COLUMN = 700;
 constexpr unsigned CM_FILTER_EXPECTED_DAMAGE = 701;
 constexpr unsigned CM_SORT_EXPECTED_DAMAGE = 702;
-constexpr unsigned CM_COMPARE_ADD = 720;  // also Insert in the list
+constexpr unsigned CM_WEAPON_TABLE = 710;  // shows or hides it
+constexpr unsigned CM_COMPARE_ADD = 720;   // also Insert in the list
 constexpr unsigned CM_COMPARE_REMOVE = 721;
 constexpr unsigned CM_COMPARE_CLEAR = 722;
 constexpr unsigned CM_RANGE_CHART = 723;  // shows or hides it
@@ -102,8 +103,20 @@ constexpr unsigned IDM_CHART_CONTEXT = 723;
 constexpr unsigned CM_SAVE_STEPS = 740;
 constexpr unsigned CM_RUN_STEPS = 741;
 constexpr unsigned CM_EXPORT_LIST = 742;
+constexpr unsigned CM_CHAIN_WINDOW = 743;  // shows or hides 手順の一覧
+// The chain window's own context menu, rows of the window (shell/chain_window.cpp).
+constexpr unsigned IDM_CHAIN_CONTEXT = 743;
+constexpr unsigned CM_CHAIN_CHANGE = 744;
+constexpr unsigned CM_CHAIN_DELETE = 745;
+constexpr unsigned CM_CHAIN_UP = 746;
+constexpr unsigned CM_CHAIN_DOWN = 747;
+constexpr unsigned CM_CHAIN_DISABLE = 748;
+constexpr unsigned CM_CHAIN_UNDO = 749;
+constexpr unsigned CM_CHAIN_REDO = 750;
+constexpr unsigned CM_CHAIN_SAVE = 751;
 constexpr unsigned CM_OPEN_OTHER_DATA = 760;     // in place of the loaded one
 constexpr unsigned CM_COMPARE_OTHER_DATA = 761;  // 版の比較
+constexpr unsigned CM_EDIT_WEAPONS = 780;
 
 // --- dialogs and their controls (IDOK, IDCANCEL and the text input dialog
 // IDD_INPUTDIALOG are the library's)

@@ -11,6 +11,7 @@
 #include "selection/selection_ring.h"
 #include "selection/sorting.h"
 #include "selection/typed_number.h"
+#include "selection/weapon_search.h"
 
 namespace {
 
@@ -19,14 +20,14 @@ using Kind = CatalogStep::Kind;
 std::string_view Alphabet() { return FieldText(AttrAlphabet); }
 std::size_t AlphabetLetters() { return std::min<std::size_t>(Alphabet().size() / 2, kMaxAttrChars); }
 
-// Each character's position in the alphabet, or the first character that
-// has none.
 struct AttributeMatch {
   uint8_t flags[kMaxAttrChars] = {};
   std::string missing;  // Shift-JIS, empty when every character was found
 };
 
-AttributeMatch MatchAttributes(const std::string& chars) {
+// Each character's position in the alphabet, or the first character that
+// has none; with `all`, every character is looked at.
+AttributeMatch MatchAttributes(const std::string& chars, bool all = false) {
   AttributeMatch match;
   const std::size_t letters = AlphabetLetters();
   std::size_t i = 0;
@@ -40,10 +41,8 @@ AttributeMatch MatchAttributes(const std::string& chars) {
         found = true;
       }
     }
-    if (!found) {
-      match.missing = character;
-      return match;
-    }
+    if (!found && match.missing.empty()) match.missing = character;
+    if (!found && !all) return match;
     i += width;
   }
   return match;
@@ -51,13 +50,15 @@ AttributeMatch MatchAttributes(const std::string& chars) {
 
 }  // namespace
 
-std::optional<int16_t> TypedBound(const char* text) {
+std::optional<int32_t> TypedBound(const char* text, bool wide) {
   if (text == nullptr || text[0] == '\0') return std::nullopt;
-  return ReadTypedNumber(text);
+  return wide ? ReadTypedWideNumber(text) : ReadTypedNumber(text);
 }
 
-int16_t LowerBoundOf(const CatalogStep& step) { return step.low.value_or(kEmptyLowerBound); }
-int16_t UpperBoundOf(const CatalogStep& step) { return step.high.value_or(kEmptyUpperBound); }
+int32_t LowerBoundOf(const CatalogStep& step) { return step.low.value_or(kEmptyLowerBound); }
+int32_t UpperBoundOf(const CatalogStep& step) {
+  return step.high.value_or(step.key ? EmptyUpperBound(*step.key) : kEmptyUpperBound);
+}
 
 bool ChangesTheList(const CatalogStep& step) {
   return step.kind != Kind::Ascending && step.kind != Kind::Descending && step.kind != Kind::DamageMode;
@@ -99,6 +100,9 @@ StepRefusal ApplyCatalogStep(const CatalogStep& step) {
       return StepRefusal::None;
     case Kind::NameContains:
       ApplyNameContainsFilter(step.text.c_str());
+      return StepRefusal::None;
+    case Kind::Search:
+      ApplySearchFilter(step.text);
       return StepRefusal::None;
     case Kind::Place:
       for (int code = 0; code < kPlaceCodes; ++code) RangeTransfer.PlaceFlags[code] = step.places[code] ? 1 : 0;
@@ -148,6 +152,10 @@ StepError RefusalError(StepRefusal refusal, const CatalogStep& step) {
       return {.kind = Fault::AttributeNotInFile, .value = DecodeSjis(MatchAttributes(step.text).missing)};
   }
   return {.kind = Fault::NothingToUndo};
+}
+
+void AttributeFlags(const std::string& chars, uint8_t (&flags)[kMaxAttrChars]) {
+  std::memcpy(flags, MatchAttributes(chars, true).flags, sizeof flags);
 }
 
 std::string AttributeCharacters(const uint8_t (&flags)[kMaxAttrChars]) {

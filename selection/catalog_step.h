@@ -21,6 +21,7 @@ struct CatalogStep {
     NameContains,  // a text the name contains
     Place,         // the places to keep
     Attribute,     // the attribute characters to keep
+    Search,        // a text the name or comment holds, width, kana and case folded
     Sort,
     Ascending,
     Descending,
@@ -34,12 +35,13 @@ struct CatalogStep {
   // The distance range as typed (1-based); 0 for a key without distances.
   int16_t from = 0, to = 0;
   // A key range's bounds; a box left empty has none (it stands for 0 below
-  // and 32767 above, and the step's text keeps it empty).
-  std::optional<int16_t> low{}, high{};
+  // and 32767 above, a wide key's largest value, and the step's text keeps
+  // it empty). 16-bit but for a wide key.
+  std::optional<int32_t> low{}, high{};
   // A name range's first and last texts as typed (Shift-JIS); their first
   // two bytes count.
   std::string first{}, last{};
-  std::string text{};  // Shift-JIS: the contained text, or the attribute characters
+  std::string text{};  // Shift-JIS: the contained or searched text, or the attribute characters
   bool places[kPlaceCodes] = {};
   int16_t mode = 0;  // DamageMode
 
@@ -47,11 +49,11 @@ struct CatalogStep {
 };
 
 // A range dialog box's text as a bound: none when empty, otherwise read as
-// atoi reads it and held to 16 bits.
-std::optional<int16_t> TypedBound(const char* text);
+// atoi reads it and held to 16 bits, or to 32 for a wide key.
+std::optional<int32_t> TypedBound(const char* text, bool wide = false);
 // The bounds a key range filters by, empty boxes read.
-int16_t LowerBoundOf(const CatalogStep& step);
-int16_t UpperBoundOf(const CatalogStep& step);
+int32_t LowerBoundOf(const CatalogStep& step);
+int32_t UpperBoundOf(const CatalogStep& step);
 
 // Why a step made no change. Where the menu ends a command silently the
 // step is refused with the reason, and nothing is changed.
@@ -88,3 +90,5 @@ StepError RefusalError(StepRefusal refusal, const CatalogStep& step);
 // The characters of the loaded file's attribute alphabet whose flags are
 // set: what the attribute dialog's ticks stand for.
 std::string AttributeCharacters(const uint8_t (&flags)[kMaxAttrChars]);
+// The other way: the flags of the characters of `chars` the alphabet has.
+void AttributeFlags(const std::string& chars, uint8_t (&flags)[kMaxAttrChars]);

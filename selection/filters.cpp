@@ -108,9 +108,18 @@ void FilterByName() {
 }
 }  // namespace
 
+int32_t EmptyUpperBound(const TNumericKey& key) { return key.wide ? INT32_MAX : kEmptyUpperBound; }
+
 bool ApplyKeyRangeFilter(const TNumericKey& key, const char* lower, const char* upper) {
-  if (!ConvertRangeTexts(lower, upper)) return false;
-  FilterByKey(key);
+  if (!key.wide) {
+    if (!ConvertRangeTexts(lower, upper)) return false;
+    FilterByKey(key);
+    return true;
+  }
+  const int32_t low = IsEmpty(lower) ? kEmptyLowerBound : ReadTypedWideNumber(lower);
+  const int32_t high = IsEmpty(upper) ? EmptyUpperBound(key) : ReadTypedWideNumber(upper);
+  if (low > high) return false;
+  ApplyKeyRange(key, low, high);
   return true;
 }
 
@@ -120,9 +129,10 @@ bool ApplyNameRangeFilter(const char* lower, const char* upper) {
   return true;
 }
 
-void ApplyKeyRange(const TNumericKey& key, int16_t lower, int16_t upper) {
-  RangeTransfer.LowerBound = lower;
-  RangeTransfer.UpperBound = upper;
+void ApplyKeyRange(const TNumericKey& key, int32_t lower, int32_t upper) {
+  RangeTransfer.LowerBound = ClampedToBounds(lower);
+  RangeTransfer.UpperBound = ClampedToBounds(upper);
+  if (key.wide) WideBounds = {lower, upper};
   FilterByKey(key);
 }
 

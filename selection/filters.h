@@ -14,9 +14,10 @@
 void SetKeyRangeLabels(const TNumericKey& key);
 void SetNameRangeLabels();
 
-// What an empty box stands for.
+// What an empty box stands for; above, for a wide key, its largest value.
 constexpr int16_t kEmptyLowerBound = 0;
 constexpr int16_t kEmptyUpperBound = 32767;
+int32_t EmptyUpperBound(const TNumericKey& key);
 
 // Typed bounds: an empty lower reads 0, an empty upper 32767 (null counts as
 // empty). False, and nothing set, when lower > upper: no step is to be made.
@@ -40,11 +41,13 @@ int16_t HasSelectedAttribute(const TWeaponRecord& w);
 
 // Whole steps: convert, install FilterPredicate, ApplyFilter. The ones that
 // return false made no step. A distance key needs its distance range set
-// first (ConvertDistanceTexts).
+// first (ConvertDistanceTexts). A wide key reads its texts to 32 bits.
 bool ApplyKeyRangeFilter(const TNumericKey& key, const char* lower, const char* upper);
 bool ApplyNameRangeFilter(const char* lower, const char* upper);
-// The same from bounds already converted and in order (lower <= upper).
-void ApplyKeyRange(const TNumericKey& key, int16_t lower, int16_t upper);
+// The same from bounds already converted and in order (lower <= upper), in
+// the key's range: RangeTransfer gets them held to 16 bits, and a wide key
+// filters by them whole.
+void ApplyKeyRange(const TNumericKey& key, int32_t lower, int32_t upper);
 void ApplyNameRange(TNameRangeKeys keys);
 void ApplyNameContainsFilter(const char* text);
 void ApplyPlaceFilter();      // reads PlaceFlags

@@ -27,6 +27,21 @@ int16_t KeyInRange(const TWeaponRecord& w) {
   return RangeTransfer.LowerBound <= value && value <= RangeTransfer.UpperBound;
 }
 
+// The bounds of a wide key's filter, the program's own keys whose values
+// pass 16 bits: whole 32-bit numbers, where RangeTransfer's 16-bit bounds
+// would turn a typed 50000 into 32767. Empty boxes stand for 0 and the
+// largest value.
+struct TWideBounds {
+  int32_t lower = 0, upper = INT32_MAX;
+};
+extern TWideBounds WideBounds;
+
+template <TKeyFunction Key>
+int16_t WideKeyInRange(const TWeaponRecord& w) {
+  const int32_t value = Key(w);
+  return WideBounds.lower <= value && value <= WideBounds.upper;
+}
+
 // Three-way result of a < b, a == b, a > b: -1, 0, 1; turned round when
 // sorting descending.
 inline int16_t Directed(int order) {

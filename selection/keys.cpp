@@ -30,8 +30,8 @@ int32_t DefenceRateOf(const TWeaponRecord& w) { return DefenceRate(w); }
 int32_t HitTakenRateOf(const TWeaponRecord& w) { return HitTakenRate(w); }
 
 template <TKeyFunction Key>
-constexpr TNumericKey Row(const char* name, int labelIndex, bool needsDistance = false) {
-  return {name, labelIndex, needsDistance, Key, KeyInRange<Key>, CompareKey<Key>};
+constexpr TNumericKey Row(const char* name, int labelIndex, bool needsDistance = false, bool wide = false) {
+  return {name, labelIndex, needsDistance, wide, Key, wide ? WideKeyInRange<Key> : KeyInRange<Key>, CompareKey<Key>};
 }
 
 }  // namespace
@@ -53,8 +53,10 @@ const TNumericKey NumericKeys[kNumericKeys] = {
     Row<HitTakenRateOf>("hit-taken", 13),
     Row<DamageOf>("damage", 14, true),
     Row<HitRateSumOf>("hit-rate", 15, true),
-    Row<ExpectedDamageOf>("expected", 16, true),
+    Row<ExpectedDamageOf>("expected", 16, true, true),
 };
+
+TWideBounds WideBounds;
 
 const TSortKey SortKeys[kSortKeys] = {
     {"name", nullptr},

@@ -23,8 +23,9 @@ struct TNumericKey {
   const char* name;    // as the command-line tool spells it
   int labelIndex;      // into RangeLabels
   bool needsDistance;  // the keys over distances: ask for a distance range first
+  bool wide;           // bounds are 32-bit (WideBounds), not RangeTransfer's 16
   TKeyFunction value;
-  TFilterPredicate inRange;  // LowerBound <= value <= UpperBound
+  TFilterPredicate inRange;  // lower bound <= value <= upper bound
   TSortComparator compare;   // by value, in the direction of SortAscending
 };
 

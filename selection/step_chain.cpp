@@ -91,17 +91,14 @@ const TNumericKey* KeyOf(const CatalogStep& step) {
   return nullptr;
 }
 
-bool UsesFormula(const CatalogStep& step) {
-  const TNumericKey* key = KeyOf(step);
-  return key != nullptr && AppliesFormula(*key);
-}
-
 // The breadcrumb sign of Japanese pages; "›" has no Shift-JIS code.
 const SjisText kSeparator(" ＞ ");
 const SjisText kAllWeapons("全武装");
 const SjisText kEarlierSteps("…");
 const SjisText kNameLabel("武器名");
 const SjisText kAttributeLabel("属性");
+const SjisText kChainLabel("手順：");
+const SjisText kSearchLabel("検索");
 const SjisText kAscendingMark("↑");
 const SjisText kDescendingMark("↓");
 const SjisText kListSeparator("・");
@@ -122,7 +119,7 @@ std::string KeyCaption(const TNumericKey& key, const CatalogStep& step) {
 }
 
 // An empty box stays open.
-std::string Bound(const std::optional<int16_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
+std::string Bound(const std::optional<int32_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 std::string StepCaption(const TChainStep& noted_step) {
   const CatalogStep& step = noted_step.step;
@@ -144,6 +141,8 @@ std::string StepCaption(const TChainStep& noted_step) {
     }
     case Kind::Attribute:
       return kAttributeLabel.str() + step.text;
+    case Kind::Search:
+      return kSearchLabel.str() + kOpenQuote.str() + step.text + kCloseQuote.str();
     case Kind::Sort: {
       const std::string key = step.sort->key ? KeyCaption(*step.sort->key, step) : kNameLabel.str();
       return key + (noted_step.ascending ? kAscendingMark.str() : kDescendingMark.str());
@@ -175,14 +174,24 @@ void NoteChainStep(const CatalogStep& step, const TStepChain& before) {
     case Kind::NameContains:
     case Kind::Place:
     case Kind::Attribute:
-      // Only the options the step ran under, so that equal steps note equal.
-      NoteInCurrentSlot(before.Then({step, step.kind == Kind::Sort ? RangeTransfer.SortAscending : int16_t{1},
-                                     UsesFormula(step) ? RangeTransfer.DamageMode : int16_t{0}}));
+    case Kind::Search:
+      NoteInCurrentSlot(before.Then(ChainStepNow(step)));
       return;
   }
 }
 
 }  // namespace
+
+bool UsesFormula(const CatalogStep& step) {
+  const TNumericKey* key = KeyOf(step);
+  return key != nullptr && AppliesFormula(*key);
+}
+
+// Only the options the step runs under, so that equal steps note equal.
+TChainStep ChainStepNow(const CatalogStep& step) {
+  return {step, step.kind == Kind::Sort ? RangeTransfer.SortAscending : int16_t{1},
+          UsesFormula(step) ? RangeTransfer.DamageMode : int16_t{0}};
+}
 
 StepRefusal TakeStep(const CatalogStep& step) {
   const TStepChain before = CurrentChain();
@@ -197,20 +206,22 @@ void ForgetStepChains() {
   for (TNotedChain& n : noted) n = TNotedChain{};
 }
 
+void AppendReplaySteps(const TChainStep& noted_step, TReplayOptions& written, std::vector<CatalogStep>& steps) {
+  if (noted_step.step.kind == Kind::Sort && written.ascending != noted_step.ascending) {
+    written.ascending = noted_step.ascending;
+    steps.push_back({.kind = *written.ascending ? Kind::Ascending : Kind::Descending});
+  }
+  if (UsesFormula(noted_step.step) && written.mode != noted_step.mode) {
+    written.mode = noted_step.mode;
+    steps.push_back({.kind = Kind::DamageMode, .mode = *written.mode});
+  }
+  steps.push_back(noted_step.step);
+}
+
 std::vector<CatalogStep> ReplaySteps(const TStepChain& chain) {
   std::vector<CatalogStep> steps;
-  std::optional<int16_t> ascending, mode;
-  for (const TChainStep& noted_step : chain.Steps()) {
-    if (noted_step.step.kind == Kind::Sort && ascending != noted_step.ascending) {
-      ascending = noted_step.ascending;
-      steps.push_back({.kind = *ascending ? Kind::Ascending : Kind::Descending});
-    }
-    if (UsesFormula(noted_step.step) && mode != noted_step.mode) {
-      mode = noted_step.mode;
-      steps.push_back({.kind = Kind::DamageMode, .mode = *mode});
-    }
-    steps.push_back(noted_step.step);
-  }
+  TReplayOptions written;
+  for (const TChainStep& noted_step : chain.Steps()) AppendReplaySteps(noted_step, written, steps);
   return steps;
 }
 
@@ -223,6 +234,8 @@ std::string ChainCaption(const TStepChain& chain) {
   }
   return text;
 }
+
+std::string LabelledChainCaption(const TStepChain& chain) { return kChainLabel.str() + ChainCaption(chain); }
 
 std::string ChainFileText(const TStepChain& chain, std::string_view data_file) {
   // A line end in the file's name would end the comment early.
@@ -242,18 +255,23 @@ std::optional<StepError> RunParsedSteps(const StepParse& parsed) {
   return std::nullopt;
 }
 
-std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
+std::optional<StepError> CheckChain(const StepParse& parsed) {
   for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
     const StepRefusal refusal = RefusalOf(parsed.steps[i]);
-    if (refusal == StepRefusal::None) continue;
-    return RefusedAt(parsed, i, refusal);
+    if (refusal != StepRefusal::None) return RefusedAt(parsed, i, refusal);
   }
+  return std::nullopt;
+}
+
+void TakeChainFromAll(const StepParse& parsed, const std::function<bool(std::size_t)>& pass) {
   SelectionRing.ResetToAll();
   NoteInCurrentSlot({});
   // The steps the run made that an undo or a back-to-all could go back
   // over, as after a load: a sort makes none.
   int made = 0;
-  for (const CatalogStep& step : parsed.steps) {
+  for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
+    const CatalogStep& step = parsed.steps[i];
+    if (pass && pass(i)) continue;
     const bool goes_back = step.kind == Kind::Undo || step.kind == Kind::Reset;
     if (goes_back && made == 0) continue;
     if (TakeStep(step) != StepRefusal::None) continue;
@@ -262,6 +280,11 @@ std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
     else if (step.kind == Kind::Reset || (ChangesTheList(step) && step.kind != Kind::Sort))
       ++made;
   }
+}
+
+std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
+  if (auto refused = CheckChain(parsed)) return refused;
+  TakeChainFromAll(parsed);
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,12 @@ class TStepChain {
   std::shared_ptr<TNode> last_;
 };
 
+// Whether the damage formula enters the step's values.
+bool UsesFormula(const CatalogStep& step);
+// The step with the options in force now, those that enter it: as taking it
+// would note it.
+TChainStep ChainStepNow(const CatalogStep& step);
+
 // Applies the step (ApplyCatalogStep) and, when it was taken, notes it in
 // the chain of the slot it left current.
 StepRefusal TakeStep(const CatalogStep& step);
@@ -76,12 +83,22 @@ std::optional<StepError> RunParsedSteps(const StepParse& parsed);
 // a direction or formula step where it runs under one other than the last
 // written (or before the first that depends on it).
 std::vector<CatalogStep> ReplaySteps(const TStepChain& chain);
+// The options written so far by a replay's steps; none before the first
+// step that needs one.
+struct TReplayOptions {
+  std::optional<int16_t> ascending{}, mode{};
+};
+// Appends the steps that replay `step` after those `written` stands for:
+// its direction and formula where they differ, then the step itself.
+void AppendReplaySteps(const TChainStep& step, TReplayOptions& written, std::vector<CatalogStep>& steps);
 
 // The chain in readable Japanese (Shift-JIS), e.g. "肩 ＞ 属性Ｍ ＞ 価格 0..5000";
 // "全武装" when it is empty. Made from its last kCaptionSteps steps only,
 // after "… ＞ " when there were more.
 constexpr std::size_t kCaptionSteps = 12;
 std::string ChainCaption(const TStepChain& chain);
+// The caption after "手順：", as the status bar and the notices show it.
+std::string LabelledChainCaption(const TStepChain& chain);
 
 // A chain file: UTF-8, a comment line naming the program and the data file,
 // then one step per line in vkcat's step words.
@@ -94,6 +111,12 @@ std::string ChainFileText(const TStepChain& chain, std::string_view data_file);
 // back no further than the run's own steps: with none of them to undo they
 // pass, as their grayed menu items do.
 std::optional<StepError> RunChainFromAll(const StepParse& parsed);
+// The check RunChainFromAll makes first: the first step the loaded file refuses.
+std::optional<StepError> CheckChain(const StepParse& parsed);
+// The run RunChainFromAll makes once checked. `pass`, when given, is asked
+// before each step by its index and passes over the steps it says yes to,
+// as a refused step would have been (to keep them, or run a file unchecked).
+void TakeChainFromAll(const StepParse& parsed, const std::function<bool(std::size_t)>& pass = {});
 
 // Takes the chain's steps again from every weapon of a catalog just loaded,
 // each under the direction and formula it ran under, and leaves the

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "base/printf_text.h"
+
 namespace {
 
 using Kind = StepError::Kind;
@@ -18,8 +20,7 @@ constexpr Wording kWordings[] = {
     {Kind::ArgumentMissing, "its argument is missing", "{v} の引数がありません"},
     {Kind::NotShiftJis, "\"{v}\" holds a character that Shift-JIS (CP932) cannot hold",
      "「{v}」には Shift-JIS で表せない文字があります"},
-    {Kind::BoundNotWhole, "bound \"{v}\" is not a whole number in -32768..32767",
-     "範囲「{v}」が -32768..32767 の整数ではありません"},
+    {Kind::BoundNotWhole, "bound \"{v}\" is not a whole number in {o}", "範囲「{v}」が {o} の整数ではありません"},
     {Kind::DistancesNotFromTo, "distances \"{v}\" are not FROM..TO", "距離「{v}」が「始め..終わり」の形ではありません"},
     {Kind::DistancesOutOfRange, "distances \"{v}\" are not both in 1..9", "距離「{v}」が 1..9 に収まっていません"},
     {Kind::DistancesReversed, "the first distance {v} is above the last {o}",
@@ -39,6 +40,9 @@ constexpr Wording kWordings[] = {
     {Kind::UnknownSortKey, "unknown sort key \"{v}\"", "知らない並べ替えのキーです（{v}）"},
     {Kind::DamageModeUnknown, "damage mode \"{v}\" is not one of 0..5",
      "ダメージ計算式「{v}」は 0..5 のどれでもありません"},
+    {Kind::TooManySteps, "a chain holds at most {o} steps that change the list", "一覧を変える手順は {o} 個までです"},
+    {Kind::DisabledNotAStep, "a disabled line holds one filter or sort, after its direction or formula",
+     "無効にした行には抽出か並び替えを1つ（その前に向きか計算式）だけ書きます"},
     {Kind::NothingToUndo, "there is no earlier step", "戻す手順がありません"},
     {Kind::DistancesNotARange, "the distances are not a range in 1..9", "距離が 1..9 の範囲になっていません"},
     {Kind::BoundsReversed, "the lower bound is above the upper", "下限が上限より大きくなっています"},
@@ -67,29 +71,22 @@ std::string Quoted(std::string_view text) {
 }
 
 std::string Filled(std::string_view pattern, const StepError& error) {
-  std::string text;
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    if (pattern.substr(i, 3) == "{v}" || pattern.substr(i, 3) == "{o}") {
-      text += Quoted(pattern[i + 1] == 'v' ? error.value : error.other);
-      i += 3;
-    } else {
-      text += pattern[i++];
-    }
-  }
-  return text;
+  return FillWording(pattern, Quoted(error.value), Quoted(error.other));
 }
 
 }  // namespace
 
+std::string EnglishReason(const StepError& error) { return Filled(WordingOf(error.kind).english, error); }
+std::string JapaneseReason(const StepError& error) { return Filled(WordingOf(error.kind).japanese, error); }
+
 std::string EnglishText(const StepError& error) {
   const std::string where =
       error.line != 0 ? "line " + std::to_string(error.line) : "step " + std::to_string(error.step);
-  return where + " (" + Quoted(error.typed) + "): " + Filled(WordingOf(error.kind).english, error);
+  return where + " (" + Quoted(error.typed) + "): " + EnglishReason(error);
 }
 
 std::string JapaneseText(const StepError& error) {
   const std::string where =
       error.line != 0 ? std::to_string(error.line) + "行目" : std::to_string(error.step) + "番目の手順";
-  return where + ": " + Filled(WordingOf(error.kind).japanese, error);
+  return where + ": " + JapaneseReason(error);
 }

@@ -29,6 +29,8 @@ struct StepError {
     BoundsInOrder,
     UnknownSortKey,
     DamageModeUnknown,
+    TooManySteps,
+    DisabledNotAStep,
     // The loaded file's refusals
     NothingToUndo,
     DistancesNotARange,
@@ -49,3 +51,7 @@ struct StepError {
 std::string EnglishText(const StepError& error);
 // "3行目: 知らない並べ替えのキーです（colour）"
 std::string JapaneseText(const StepError& error);
+// What was wrong alone, where the step stands beside it already (the chain
+// window, `vkcat explain`): "unknown sort key \"colour\"".
+std::string EnglishReason(const StepError& error);
+std::string JapaneseReason(const StepError& error);

@@ -3,15 +3,15 @@
 #include <cstdint>
 
 #include "base/sjis.h"
+#include "base/whole_number.h"
 #include "selection/damage.h"
-#include "selection/whole_number.h"
 
 namespace {
 
 using Kind = CatalogStep::Kind;
 
-// The name-contains dialog holds 60 bytes with its NUL.
-constexpr std::size_t kContainsLimit = 59;
+// What makes a comment line a disabled step.
+constexpr std::string_view kDisabledMark = "#disabled: ";
 
 // Place names in place-code order.
 constexpr std::string_view kPlaceNames[kPlaceCodes] = {"one-hand", "one-or-both", "both-hands", "arm", "shoulder"};
@@ -40,12 +40,22 @@ Fault EncodeOrRefuse(std::string_view utf8, std::string& sjis) {
   return std::nullopt;
 }
 
-// A bound in its written form: an empty one stays empty (0 below, 32767 above).
-Fault ReadBound(const std::string& text, std::optional<int16_t>& bound) {
+// A bound in its written form: an empty one stays empty (0 below, 32767 or
+// a wide key's largest value above).
+Fault ReadBound(const std::string& text, bool wide, std::optional<int32_t>& bound) {
   if (text.empty()) return std::nullopt;
-  const auto number = ReadWholeNumber(text, INT16_MIN, INT16_MAX);
-  if (!number) return FaultOf(FaultKind::BoundNotWhole, text);
-  bound = static_cast<int16_t>(*number);
+  const auto number = wide ? ReadWholeNumber(text, INT32_MIN, INT32_MAX) : ReadWholeNumber(text, INT16_MIN, INT16_MAX);
+  if (!number) return FaultOf(FaultKind::BoundNotWhole, text, wide ? "-2147483648..2147483647" : "-32768..32767");
+  bound = static_cast<int32_t>(*number);
+  return std::nullopt;
+}
+
+// A text the dialogs would hold: Shift-JIS, within the name-contains box.
+Fault ReadBoxText(std::string_view value, std::string& sjis) {
+  if (auto error = EncodeOrRefuse(value, sjis)) return error;
+  if (sjis.size() > kContainsLimit) {
+    return FaultOf(FaultKind::TextTooLong, std::to_string(sjis.size()), std::to_string(kContainsLimit));
+  }
   return std::nullopt;
 }
 
@@ -92,11 +102,7 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
   }
   if (name == "name-contains") {
     step.kind = Kind::NameContains;
-    if (auto error = EncodeOrRefuse(value, step.text)) return error;
-    if (step.text.size() > kContainsLimit) {
-      return FaultOf(FaultKind::TextTooLong, std::to_string(step.text.size()), std::to_string(kContainsLimit));
-    }
-    return std::nullopt;
+    return ReadBoxText(value, step.text);
   }
   if (name == "place") {
     step.kind = Kind::Place;
@@ -129,8 +135,8 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
   if (auto error = CheckDistances(step, step.key->needsDistance, name)) return error;
   std::string low, high;
   if (!SplitRange(value, low, high)) return FaultOf(FaultKind::NotLowHigh, value);
-  if (auto error = ReadBound(low, step.low)) return error;
-  if (auto error = ReadBound(high, step.high)) return error;
+  if (auto error = ReadBound(low, step.key->wide, step.low)) return error;
+  if (auto error = ReadBound(high, step.key->wide, step.high)) return error;
   if (LowerBoundOf(step) > UpperBoundOf(step))
     return FaultOf(FaultKind::BoundsInOrder, std::to_string(LowerBoundOf(step)), std::to_string(UpperBoundOf(step)));
   return std::nullopt;
@@ -143,6 +149,12 @@ Fault ParseSort(std::string_view arg, CatalogStep& step) {
   step.sort = SortKeyNamed(name);
   if (step.sort == nullptr) return FaultOf(FaultKind::UnknownSortKey, name);
   return CheckDistances(step, NeedsDistance(*step.sort), name);
+}
+
+// The table's search box holds as much as the name-contains box.
+Fault ParseSearch(std::string_view arg, CatalogStep& step) {
+  step.kind = Kind::Search;
+  return ReadBoxText(arg, step.text);
 }
 
 Fault ParseDamageMode(std::string_view arg, CatalogStep& step) {
@@ -162,13 +174,10 @@ struct StepWord {
 };
 
 constexpr StepWord kStepWords[] = {
-    {"--filter", Kind::KeyRange, ParseFilter},
-    {"--sort", Kind::Sort, ParseSort},
-    {"--damage-mode", Kind::DamageMode, ParseDamageMode},
-    {"--ascending", Kind::Ascending, nullptr},
-    {"--descending", Kind::Descending, nullptr},
-    {"--undo", Kind::Undo, nullptr},
-    {"--reset", Kind::Reset, nullptr},
+    {"--filter", Kind::KeyRange, ParseFilter}, {"--sort", Kind::Sort, ParseSort},
+    {"--search", Kind::Search, ParseSearch},   {"--damage-mode", Kind::DamageMode, ParseDamageMode},
+    {"--ascending", Kind::Ascending, nullptr}, {"--descending", Kind::Descending, nullptr},
+    {"--undo", Kind::Undo, nullptr},           {"--reset", Kind::Reset, nullptr},
 };
 
 const StepWord* FindWord(std::string_view word) {
@@ -202,7 +211,7 @@ Fault ParseOne(const StepWord& word, const std::string* argument, CatalogStep& s
   return word.parse(*argument, step);
 }
 
-std::string WrittenBound(const std::optional<int16_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
+std::string WrittenBound(const std::optional<int32_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 std::string KeyWithDistances(const char* name, const CatalogStep& step, bool needs_distance) {
   std::string key = name;
@@ -210,11 +219,53 @@ std::string KeyWithDistances(const char* name, const CatalogStep& step, bool nee
   return key;
 }
 
+// The fault of a list-changing step past the kMaxSteps that fit.
+StepError TooManySteps(std::size_t step, std::size_t line, const std::string& typed) {
+  return Placed(FaultOf(FaultKind::TooManySteps, {}, std::to_string(kMaxSteps)), step, line, typed);
+}
+
+// One line of the text form: the step's word, then a blank and its argument.
+Fault ParseLine(std::string_view line, CatalogStep& step) {
+  const std::size_t blank = line.find(' ');
+  const std::string word(line.substr(0, blank));
+  const StepWord* found = FindWord(word);
+  if (found == nullptr) return FaultOf(FaultKind::UnknownStep, word);
+  if (found->parse == nullptr && blank != std::string_view::npos) return FaultOf(FaultKind::TakesNoArgument, word);
+  const std::string argument = blank == std::string_view::npos ? std::string() : std::string(line.substr(blank + 1));
+  return ParseOne(*found, blank == std::string_view::npos ? nullptr : &argument, step);
+}
+
+// A disabled line after its mark: direction and formula words, each with its
+// argument, then one step that acts on the list, which takes the rest of the
+// line as a step line does.
+Fault ParseDisabled(std::string_view text, std::vector<CatalogStep>& steps) {
+  for (;;) {
+    const std::size_t blank = text.find(' ');
+    const StepWord* found = FindWord(text.substr(0, blank));
+    const bool option = found != nullptr && !ChangesTheList(CatalogStep{.kind = found->kind});
+    if (!option) break;
+    // An option's own words end at the blank after its argument.
+    std::size_t end = blank;
+    if (found->parse != nullptr && blank != std::string_view::npos) end = text.find(' ', blank + 1);
+    if (end == std::string_view::npos) return FaultOf(FaultKind::DisabledNotAStep);
+    CatalogStep step;
+    if (auto error = ParseLine(text.substr(0, end), step)) return error;
+    steps.push_back(std::move(step));
+    text.remove_prefix(end + 1);
+  }
+  CatalogStep step;
+  if (auto error = ParseLine(text, step)) return error;
+  if (!ChangesTheList(step) || step.kind == Kind::Undo || step.kind == Kind::Reset)
+    return FaultOf(FaultKind::DisabledNotAStep);
+  steps.push_back(std::move(step));
+  return std::nullopt;
+}
+
 }  // namespace
 
 StepParse ParseStepWords(const std::vector<std::string>& words) {
   StepParse result;
-  std::size_t i = 0;
+  std::size_t i = 0, changing = 0;
   while (i < words.size()) {
     const std::string& word = words[i];
     const std::size_t number = result.steps.size() + 1;
@@ -232,6 +283,10 @@ StepParse ParseStepWords(const std::vector<std::string>& words) {
       result.error = Placed(*error, number, 0, typed);
       return result;
     }
+    if (ChangesTheList(step) && ++changing > kMaxSteps) {
+      result.error = TooManySteps(number, 0, typed);
+      return result;
+    }
     result.steps.push_back(std::move(step));
     result.typed.push_back(typed);
   }
@@ -240,7 +295,7 @@ StepParse ParseStepWords(const std::vector<std::string>& words) {
 
 StepParse ReadStepLines(std::string_view text) {
   StepParse result;
-  std::size_t line_number = 0;
+  std::size_t line_number = 0, changing = 0;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -248,22 +303,30 @@ StepParse ReadStepLines(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t number = result.steps.size() + 1;
+    if (line.starts_with(kDisabledMark)) {
+      TDisabledLine disabled{.before = result.steps.size(), .line = line_number};
+      if (auto error = ParseDisabled(std::string_view(line).substr(kDisabledMark.size()), disabled.steps)) {
+        result.error = Placed(*error, number, line_number, line);
+        return result;
+      }
+      // Its step changes the list once enabled, and costs a line of the
+      // chain window meanwhile: it counts.
+      if (++changing > kMaxSteps) {
+        result.error = TooManySteps(number, line_number, line);
+        return result;
+      }
+      result.disabled.push_back(std::move(disabled));
+      continue;
+    }
     if (line.empty() || line[0] == '#') continue;
-    const std::size_t blank = line.find(' ');
-    const std::string word = line.substr(0, blank);
-    const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-    const StepWord* found = FindWord(word);
-    if (found == nullptr) {
-      result.error = Placed(FaultOf(FaultKind::UnknownStep, word), result.steps.size() + 1, line_number, line);
-      return result;
-    }
-    if (found->parse == nullptr && blank != std::string::npos) {
-      result.error = Placed(FaultOf(FaultKind::TakesNoArgument, word), result.steps.size() + 1, line_number, line);
-      return result;
-    }
     CatalogStep step;
-    if (auto error = ParseOne(*found, blank == std::string::npos ? nullptr : &argument, step)) {
-      result.error = Placed(*error, result.steps.size() + 1, line_number, line);
+    if (auto error = ParseLine(line, step)) {
+      result.error = Placed(*error, number, line_number, line);
+      return result;
+    }
+    if (ChangesTheList(step) && ++changing > kMaxSteps) {
+      result.error = TooManySteps(result.steps.size() + 1, line_number, line);
       return result;
     }
     result.steps.push_back(std::move(step));
@@ -293,6 +356,8 @@ std::string StepLine(const CatalogStep& step) {
     }
     case Kind::Attribute:
       return "--filter attr=" + DecodeSjis(step.text);
+    case Kind::Search:
+      return "--search " + DecodeSjis(step.text);
     case Kind::Sort:
       return "--sort " + KeyWithDistances(step.sort->name, step, NeedsDistance(*step.sort));
     case Kind::DamageMode:
@@ -310,6 +375,19 @@ std::string StepLines(const std::vector<CatalogStep>& steps) {
   std::string text;
   for (const CatalogStep& step : steps) text += StepLine(step) + "\n";
   return text;
+}
+
+std::string StepWords(const std::vector<CatalogStep>& steps) {
+  std::string words;
+  for (const CatalogStep& step : steps) {
+    if (!words.empty()) words += ' ';
+    words += StepLine(step);
+  }
+  return words;
+}
+
+std::string DisabledLine(const std::vector<CatalogStep>& steps) {
+  return std::string(kDisabledMark) + StepWords(steps);
 }
 
 StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal) {

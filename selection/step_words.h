@@ -10,6 +10,7 @@
 // docs/architecture.md has the checklist for a new kind of step.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,12 +19,34 @@
 #include "selection/catalog_step.h"
 #include "selection/step_error.h"
 
+// The texts a step finds in names: what the name-contains dialog's box
+// holds, and the table's search box, in Shift-JIS bytes.
+constexpr std::size_t kContainsLimit = 59;
+
+// A step kept in the text form but not run: a comment line, so that a
+// reader that knows nothing of it passes it over. It holds the direction or
+// formula the step ran under, then the step: "#disabled: --descending --sort price".
+struct TDisabledLine {
+  std::vector<CatalogStep> steps{};
+  std::size_t before = 0;  // how many of the steps that run stand before it
+  std::size_t line = 0;
+};
+
 struct StepParse {
   std::vector<CatalogStep> steps{};
-  std::vector<std::string> typed{};  // each step's words as given, for messages (none for steps made as values)
-  std::vector<std::size_t> lines{};  // each step's line, when read from the text form
-  std::optional<StepError> error{};  // then `steps` holds those before it
+  std::vector<std::string> typed{};       // each step's words as given, for messages (none for steps made as values)
+  std::vector<std::size_t> lines{};       // each step's line, when read from the text form
+  std::optional<StepError> error{};       // then `steps` holds those before it
+  std::vector<TDisabledLine> disabled{};  // the text form's disabled lines; no run takes them
 };
+
+// A chain is a user's list of steps, a few dozen at most; a far longer one
+// is no chain, and would keep its reader busy (a sort of 400 weapons takes
+// up to 0.2 ms; these many, 0.4 s). The text form and the words hold at most
+// this many steps that change the list; a direction or formula costs
+// nothing and is not counted, so a saved chain, which may add one of each,
+// reads back.
+constexpr std::size_t kMaxSteps = 2000;
 
 // Checks each step as far as it can be without the data file. Bounds and
 // distances must be whole numbers in their ranges, texts must convert to
@@ -40,6 +63,11 @@ inline constexpr std::size_t kChainFileLimit = 1 << 20;
 StepParse ReadStepLines(std::string_view text);
 std::string StepLine(const CatalogStep& step);                 // without its line end
 std::string StepLines(const std::vector<CatalogStep>& steps);  // each with "\n"
+// The steps' lines on one line, parted by a blank: a step with the options
+// written before it.
+std::string StepWords(const std::vector<CatalogStep>& steps);
+// A disabled step's comment line, without its line end.
+std::string DisabledLine(const std::vector<CatalogStep>& steps);
 
 // The refusal of step `index`, placed at its line or its number.
 StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal);

@@ -8,3 +8,6 @@
 // clamped to it rather than wrapped, so a typed 40000 stays a large bound
 // instead of turning into a negative one. A null text reads as 0.
 int16_t ReadTypedNumber(const char* text);
+// The same held to the 32-bit range instead: the bounds of the program's own
+// wide keys, where a typed 50000 means 50000.
+int32_t ReadTypedWideNumber(const char* text);

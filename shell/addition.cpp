@@ -1,5 +1,6 @@
 #include "shell/addition.h"
 
+#include <set>
 #include <stdexcept>
 
 TAdditions::TAdditions(TVkClient& client) : parts_(MakeAdditions(client)) {}
@@ -7,8 +8,10 @@ TAdditions::TAdditions(TVkClient& client) : parts_(MakeAdditions(client)) {}
 TAdditions::~TAdditions() = default;
 
 TAddition& TAdditions::Find(const std::type_info& kind) const {
-  for (const auto& part : parts_)
-    if (typeid(*part) == kind) return *part;
+  for (const auto& part : parts_) {
+    TAddition& addition = *part;
+    if (typeid(addition) == kind) return addition;
+  }
   throw std::logic_error(std::string("no addition of kind ") + kind.name());
 }
 
@@ -24,6 +27,9 @@ void TAdditions::ListFilled() {
 void TAdditions::CommandDone() {
   for (const auto& part : parts_) part->CommandDone();
 }
+void TAdditions::BeforeStep() {
+  for (const auto& part : parts_) part->BeforeStep();
+}
 void TAdditions::ChoiceChanged() {
   for (const auto& part : parts_) part->ChoiceChanged();
 }
@@ -33,9 +39,35 @@ void TAdditions::ListFocusChanged() {
 void TAdditions::FontChanged(const TFont& font) {
   for (const auto& part : parts_) part->FontChanged(font);
 }
+bool TAdditions::CanReplaceCatalog() {
+  for (const auto& part : parts_)
+    if (!part->CanReplaceCatalog()) return false;
+  return true;
+}
+bool TAdditions::CanClose() {
+  for (const auto& part : parts_)
+    if (!part->CanClose()) return false;
+  return true;
+}
 void TAdditions::WriteSettings(TSettingsWrites& writes) const {
   for (const auto& part : parts_) part->WriteSettings(writes);
 }
+
+namespace {
+
+// Every row once: the families', then the windows' own that no family has.
+template <class Visit>
+void EveryRow(Visit visit) {
+  std::set<unsigned> seen;
+  for (std::span<const TAdditionCommand> family : AdditionFamilies())
+    for (const TAdditionCommand& row : family)
+      if (seen.insert(row.Id).second) visit(row);
+  for (const TWindowMenu& menu : AdditionWindowMenus())
+    for (const TAdditionCommand& row : menu.Rows)
+      if (seen.insert(row.Id).second) visit(row);
+}
+
+}  // namespace
 
 std::vector<TMenuEntry> ContextMenuEntries() {
   std::vector<TAdditionCommand> all;
@@ -57,16 +89,14 @@ std::vector<TMenuEntry> ContextMenuEntries(std::span<const TAdditionCommand> row
 
 std::vector<TStringEntry> AdditionHints() {
   std::vector<TStringEntry> hints;
-  for (std::span<const TAdditionCommand> family : AdditionFamilies())
-    for (const TAdditionCommand& row : family) hints.push_back({row.Id, row.Hint});
+  EveryRow([&](const TAdditionCommand& row) { hints.push_back({row.Id, row.Hint}); });
   return hints;
 }
 
 std::span<const TCommandRow<TVkClient>> AdditionRoutes() {
   static const std::vector<TCommandRow<TVkClient>> routes = [] {
     std::vector<TCommandRow<TVkClient>> all;
-    for (std::span<const TAdditionCommand> family : AdditionFamilies())
-      for (const TAdditionCommand& row : family) all.push_back({row.Id, row.Id, row.Handler, row.Enabler});
+    EveryRow([&](const TAdditionCommand& row) { all.push_back({row.Id, row.Id, row.Handler, row.Enabler}); });
     return all;
   }();
   return routes;

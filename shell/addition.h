@@ -46,15 +46,24 @@ class TAddition {
   // `matched` holds, for each record of the one before, the record it was
   // found again as, or -1. The list has been filled from the new catalog.
   virtual void CatalogReplaced(const std::vector<int16_t>& matched) { (void)matched; }
+  // Another catalog, read well, is about to take the loaded one's place:
+  // false keeps the loaded one, as the user answered a question of the
+  // addition's.
+  virtual bool CanReplaceCatalog() { return true; }
   // The list was filled anew from the current slot.
   virtual void ListFilled() {}
   // A command of the client has run: show the state it left.
   virtual void CommandDone() {}
+  // A step is about to be taken (TVkClient::RunStep).
+  virtual void BeforeStep() {}
   // The list's chosen line changed.
   virtual void ChoiceChanged() {}
   // The list gained or lost the keyboard focus.
   virtual void ListFocusChanged() {}
   virtual void FontChanged(const TFont& font) { (void)font; }
+  // The close query, before its writes: false keeps the program open, as
+  // the user answered a question of the addition's.
+  virtual bool CanClose() { return true; }
   // The close query's batch; an addition's keys go to [Extras].
   virtual void WriteSettings(TSettingsWrites& writes) const { (void)writes; }
 
@@ -79,11 +88,14 @@ class TAdditions {
 
   void CatalogShown();
   void CatalogReplaced(const std::vector<int16_t>& matched);
+  bool CanReplaceCatalog();
   void ListFilled();
   void CommandDone();
+  void BeforeStep();
   void ChoiceChanged();
   void ListFocusChanged();
   void FontChanged(const TFont& font);
+  bool CanClose();
   void WriteSettings(TSettingsWrites& writes) const;
 
  private:
@@ -96,7 +108,8 @@ class TAdditions {
 std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client);
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies();
 // The context menus of the additions' own windows: a menu id and the rows
-// it offers.
+// it offers. Rows of no family (a window's commands on its own lines) are
+// routed, hinted and helped as the families' are.
 struct TWindowMenu {
   unsigned Id;
   std::span<const TAdditionCommand> Rows;

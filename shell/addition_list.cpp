@@ -7,11 +7,14 @@
 #include "resources/ids.h"
 #include "shell/addition.h"
 #include "shell/chain_commands.h"
+#include "shell/chain_window.h"
 #include "shell/comparison_window.h"
 #include "shell/file_choice.h"
 #include "shell/list_extras.h"
 #include "shell/range_chart_window.h"
+#include "shell/table_window.h"
 #include "shell/version_diff_window.h"
+#include "shell/weapon_editor.h"
 
 namespace {
 
@@ -28,8 +31,8 @@ struct TAdditionList {
   }
 };
 
-using TProgramAdditions =
-    TAdditionList<TListExtras, TChainCommands, TComparisonWindow, TRangeChartWindow, TVersionDiffWindow, TFileFolders>;
+using TProgramAdditions = TAdditionList<TListExtras, TTableWindow, TChainWindow, TChainCommands, TComparisonWindow,
+                                        TRangeChartWindow, TVersionDiffWindow, TWeaponEditor, TFileFolders>;
 
 }  // namespace
 
@@ -38,6 +41,7 @@ std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client) { retur
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies() { return TProgramAdditions::Families(); }
 
 std::span<const TWindowMenu> AdditionWindowMenus() {
-  static const TWindowMenu menus[] = {{IDM_CHART_CONTEXT, TRangeChartWindow::Commands()}};
+  static const TWindowMenu menus[] = {{IDM_CHART_CONTEXT, TRangeChartWindow::Commands()},
+                                      {IDM_CHAIN_CONTEXT, TChainWindow::WindowCommands()}};
   return menus;
 }

@@ -3,6 +3,11 @@
 // ｵﾌﾟｼｮﾝ. Each handler asks its dialogs, builds the step from what came
 // back and has the client run it; a cancelled dialog ends the command with
 // nothing changed, and so does a step the engine refuses.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "base/sjis.h"
 #include "dialogs/attr_dlg.h"
 #include "dialogs/input_dlg.h"
@@ -27,86 +32,139 @@ const SjisText kContainsTitle("武装名の選択");
 const SjisText kContainsPrompt("選択する文字を指定して下さい");
 constexpr int kContainsBuffer = 60;
 
-// The range dialog with the captions already in RangeTransfer; true on OK.
-bool AskRange(TVkClient& client) {
-  TRangeDlg dialog(&client, IDD_RANGE);
-  return dialog.Execute() == IDOK;
+using TOpening = std::optional<std::pair<std::string, std::string>>;
+
+// The range dialog with the captions already in RangeTransfer, on `opening`'s
+// texts when given; true on OK. One dialog serves every request, kept among
+// the client's windows (which own them) and set up afresh at each opening.
+bool AskRange(TVkClient& client, const TOpening& opening = std::nullopt) {
+  TRangeDlg* dialog = nullptr;
+  for (TWindow* w : client.GetChildren())
+    if ((dialog = dynamic_cast<TRangeDlg*>(w))) break;
+  if (!dialog) {
+    dialog = new TRangeDlg(&client, IDD_RANGE);
+    dialog->KeepWindowBetweenRuns();
+  }
+  dialog->OpenOn(opening);
+  return dialog->Execute() == IDOK;
 }
+
+// A bound as its box shows it: an empty box for none.
+std::string BoundText(const std::optional<int32_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 // The distance range first, for the keys over distances. False when the
 // command ends here: cancelled, or the distances make no range.
-bool AskDistances(TVkClient& client, CatalogStep& step) {
-  if (!NeedsDistances(step)) return true;
+// `again`: opened on the distances given.
+bool AskDistances(TVkClient& client, int16_t& from, int16_t& to, bool again) {
   SetDistanceLabels();
-  if (!AskRange(client)) return false;
-  step.from = ReadTypedNumber(RangeTransfer.LowerText);
-  step.to = ReadTypedNumber(RangeTransfer.UpperText);
-  return DistancesMakeARange(step);
+  if (!AskRange(client, again ? TOpening({std::to_string(from), std::to_string(to)}) : std::nullopt)) return false;
+  from = ReadTypedNumber(RangeTransfer.LowerText);
+  to = ReadTypedNumber(RangeTransfer.UpperText);
+  return DistancesMakeARange(from, to);
 }
+
+bool AskDistances(TVkClient& client, CatalogStep& step, bool again) {
+  return !NeedsDistances(step) || AskDistances(client, step.from, step.to, again);
+}
+
+}  // namespace
+
+bool AskDistanceRange(TVkClient& client, int16_t& from, int16_t& to) { return AskDistances(client, from, to, false); }
+
+bool HasDialogs(const CatalogStep& step) {
+  switch (step.kind) {
+    case Kind::KeyRange:
+    case Kind::NameRange:
+    case Kind::NameContains:
+    case Kind::Place:
+    case Kind::Attribute:
+      return true;
+    case Kind::Sort:
+      return NeedsDistances(step);
+    default:
+      return false;
+  }
+}
+
+bool AskStep(TVkClient& client, CatalogStep& step, bool again) {
+  switch (step.kind) {
+    case Kind::KeyRange:
+      if (!step.key || !AskDistances(client, step, again)) return false;
+      SetKeyRangeLabels(*step.key);
+      if (!AskRange(client, again ? TOpening({BoundText(step.low), BoundText(step.high)}) : std::nullopt)) return false;
+      step.low = TypedBound(RangeTransfer.LowerText, step.key->wide);
+      step.high = TypedBound(RangeTransfer.UpperText, step.key->wide);
+      return true;
+    case Kind::NameRange:
+      SetNameRangeLabels();
+      if (!AskRange(client, again ? TOpening({step.first, step.last}) : std::nullopt)) return false;
+      step.first = RangeTransfer.LowerText;
+      step.last = RangeTransfer.UpperText;
+      return true;
+    case Kind::NameContains: {
+      char text[kContainsBuffer] = "";
+      if (again) {
+        const std::string_view kept = SjisPrefix(step.text, sizeof text - 1);
+        std::copy(kept.begin(), kept.end(), text);
+      }
+      TInputDlg dialog(&client, kContainsTitle.c_str(), kContainsPrompt.c_str(), text, sizeof text);
+      if (dialog.Execute() != IDOK) return false;
+      step.text = text;
+      return true;
+    }
+    case Kind::Place: {
+      TPlaceDlg dialog(&client, IDD_PLACE);
+      if (again) dialog.OpenWith(step.places);
+      if (dialog.Execute() != IDOK) return false;
+      for (int code = 0; code < kPlaceCodes; ++code) step.places[code] = RangeTransfer.PlaceFlags[code] != 0;
+      return true;
+    }
+    case Kind::Attribute: {
+      TAttrDlg dialog(&client, IDD_ATTR);
+      if (again) {
+        uint8_t flags[kMaxAttrChars] = {};
+        AttributeFlags(step.text, flags);
+        dialog.OpenWith(flags);
+      }
+      if (dialog.Execute() != IDOK) return false;
+      step.text = AttributeCharacters(RangeTransfer.AttrFlags);
+      return true;
+    }
+    case Kind::Sort:
+      return step.sort && AskDistances(client, step, again);
+    default:
+      return true;
+  }
+}
+
+namespace {
 
 // --- 抽出
 
-void NameRange(TVkClient& client, unsigned) {
-  SetNameRangeLabels();
-  if (!AskRange(client)) return;
-  CatalogStep step{.kind = Kind::NameRange};
-  step.first = RangeTransfer.LowerText;
-  step.last = RangeTransfer.UpperText;
-  client.RunStep(step);
+// A filter or sort of the menus: its dialogs, then the step.
+void AskAndRun(TVkClient& client, CatalogStep step) {
+  if (AskStep(client, step, false)) client.RunStep(step);
 }
 
-void NameContains(TVkClient& client, unsigned) {
-  char text[kContainsBuffer] = "";
-  TInputDlg dialog(&client, kContainsTitle.c_str(), kContainsPrompt.c_str(), text, sizeof text);
-  if (dialog.Execute() != IDOK) return;
-  CatalogStep step{.kind = Kind::NameContains};
-  step.text = text;
-  client.RunStep(step);
-}
+void NameRange(TVkClient& client, unsigned) { AskAndRun(client, {.kind = Kind::NameRange}); }
+void NameContains(TVkClient& client, unsigned) { AskAndRun(client, {.kind = Kind::NameContains}); }
+void Places(TVkClient& client, unsigned) { AskAndRun(client, {.kind = Kind::Place}); }
+void Attributes(TVkClient& client, unsigned) { AskAndRun(client, {.kind = Kind::Attribute}); }
+void Undo(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Undo}); }
+void BackToAll(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Reset}); }
 
 }  // namespace
 
 // A numeric key's range, over a distance range asked first for the keys
 // over distances.
 void FilterByKeyCommand(TVkClient& client, unsigned id) {
-  CatalogStep step{.kind = Kind::KeyRange, .key = FilterKeyOf(id)};
-  if (!step.key || !AskDistances(client, step)) return;
-  SetKeyRangeLabels(*step.key);
-  if (!AskRange(client)) return;
-  step.low = TypedBound(RangeTransfer.LowerText);
-  step.high = TypedBound(RangeTransfer.UpperText);
-  client.RunStep(step);
+  if (const TNumericKey* key = FilterKeyOf(id)) AskAndRun(client, {.kind = Kind::KeyRange, .key = key});
 }
-
-namespace {
-
-void Places(TVkClient& client, unsigned) {
-  TPlaceDlg dialog(&client, IDD_PLACE);
-  if (dialog.Execute() != IDOK) return;
-  CatalogStep step{.kind = Kind::Place};
-  for (int code = 0; code < kPlaceCodes; ++code) step.places[code] = RangeTransfer.PlaceFlags[code] != 0;
-  client.RunStep(step);
-}
-
-void Attributes(TVkClient& client, unsigned) {
-  TAttrDlg dialog(&client, IDD_ATTR);
-  if (dialog.Execute() != IDOK) return;
-  CatalogStep step{.kind = Kind::Attribute};
-  step.text = AttributeCharacters(RangeTransfer.AttrFlags);
-  client.RunStep(step);
-}
-
-void Undo(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Undo}); }
-void BackToAll(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Reset}); }
-
-}  // namespace
 
 // --- ｿｰﾄ
 
 void SortByKeyCommand(TVkClient& client, unsigned id) {
-  CatalogStep step{.kind = Kind::Sort, .sort = SortKeyOf(id)};
-  if (!step.sort || !AskDistances(client, step)) return;
-  client.RunStep(step);
+  if (const TSortKey* sort = SortKeyOf(id)) AskAndRun(client, {.kind = Kind::Sort, .sort = sort});
 }
 
 namespace {

@@ -6,12 +6,10 @@
 
 #include "base/atomic_file.h"
 #include "base/sjis.h"
-#include "base/small_file.h"
-#include "platform/file_name.h"
 #include "platform/frame.h"
 #include "resources/ids.h"
 #include "selection/step_chain.h"
-#include "selection/step_words.h"
+#include "shell/chain_window.h"
 #include "shell/command_families.h"
 #include "shell/enable_rules.h"
 #include "shell/file_choice.h"
@@ -22,51 +20,17 @@
 
 namespace {
 
-const SjisText kStepsFilter("手順ﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
 // The types in the order of kTableFormats.
 const SjisText kTableFilter(
     "TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|CSV (Excel) (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json|"
     "Excel ﾌﾞｯｸ (*.xlsx)|*.xlsx||");
-const SjisText kSaveStepsTitle("手順の保存");
-const SjisText kRunStepsTitle("手順の実行");
 const SjisText kExportTitle("一覧の書き出し");
-const SjisText kCannotRun("手順を実行できませんでした。");
-const SjisText kListKept("一覧はそのままです。");
-const SjisText kChainLabel("手順：");
 
-const TFileKind kChainSave{kSaveStepsTitle.c_str(), kStepsFilter.c_str(), "vk_steps.txt", "ChainFolder", true};
-const TFileKind kChainRun{kRunStepsTitle.c_str(), kStepsFilter.c_str(), nullptr, "ChainFolder", false};
 const TFileKind kExport{kExportTitle.c_str(), kTableFilter.c_str(), "vk_list.tsv", "ExportFolder", true};
 
-// A name shown to the user as UTF-8, whatever bytes the file system holds.
-std::string ShownFileName(const std::string& path) { return DecodeSjis(FileNameToSjis(path.c_str())); }
-
-void SaveSteps(TVkClient& client, unsigned) {
-  const std::optional<TChosenFile> chosen = AskSaveFile(client, kChainSave);
-  if (!chosen) return;
-  const TProgram* program = TProgram::Current();
-  const std::string data_file = program && program->OpenFileData.FileName ? program->OpenFileData.FileName : "";
-  TellSaveFailed(client, chosen->Path,
-                 WriteFileAtomically(chosen->Path, ChainFileText(CurrentChain(), ShownFileName(data_file))));
-}
-
-void TellNotRun(TVkClient& client, const std::string& path, const std::string& reason) {
-  const std::string text = kCannotRun.str() + "\n" + FileNameToSjis(path.c_str()) + "\n" + EncodeSjisReplacing(reason) +
-                           "\n" + kListKept.str();
-  Tell(client.GetHandle(), text);
-}
-
-void RunSteps(TVkClient& client, unsigned) {
-  const std::optional<std::string> chosen = AskOpenFile(client, kChainRun);
-  if (!chosen) return;
-  const std::string& path = *chosen;
-  const SmallFile file = ReadSmallFile(path, kChainFileLimit);
-  if (!file.ok) return TellNotRun(client, path, file.error);
-  const StepParse parsed = ReadStepLines(file.bytes);
-  if (parsed.error) return TellNotRun(client, path, JapaneseText(*parsed.error));
-  if (auto refused = RunChainFromAll(parsed)) return TellNotRun(client, path, JapaneseText(*refused));
-  client.FillList();
-}
+// The chain window keeps the chain, disabled steps and all.
+void SaveSteps(TVkClient& client, unsigned) { TChainWindow::Of(client).Save(); }
+void RunSteps(TVkClient& client, unsigned) { TChainWindow::Of(client).Run(); }
 
 // The format is the type the save path settles on: a typed extension's, or
 // the chosen type's.
@@ -80,14 +44,14 @@ void ExportList(TVkClient& client, unsigned) {
 }
 
 // The chain as the tooltip and the status bar show it.
-std::string ChainText() { return kChainLabel.str() + ChainCaption(CurrentChain()); }
+std::string ChainText() { return LabelledChainCaption(CurrentChain()); }
 
 constexpr TAdditionCommand kCommands[] = {
     {CM_SAVE_STEPS, "chain", "手順を保存(&T)...", "全ての抽出を取消してからの抽出と並び替えの手順をファイルに保存する",
      SaveSteps, WhileLoaded},
     {CM_RUN_STEPS, "chain", "手順を実行(&P)...", "保存した手順を全武装から順に実行する", RunSteps, WhileLoaded},
-    {CM_EXPORT_LIST, "chain", "一覧を書き出す(&W)...", "表示中の武装を一覧の順にTSV・CSV・JSONで書き出す", ExportList,
-     WhileLoaded},
+    {CM_EXPORT_LIST, "chain", "一覧を書き出す(&W)...", "表示中の武装を一覧の順にTSV・CSV・JSON・Excel ﾌﾞｯｸで書き出す",
+     ExportList, WhileLoaded},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // their own table (shell/addition.h).
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -22,6 +23,18 @@ std::span<const TVkClientRow> SaveListRows();
 // (catalog_commands.cpp).
 void FilterByKeyCommand(TVkClient& client, unsigned id);
 void SortByKeyCommand(TVkClient& client, unsigned id);
+// The range dialog asking for two distances, as those commands ask them
+// first: true on OK with 1 <= from <= to <= 9 (typed, 1-based).
+bool AskDistanceRange(TVkClient& client, int16_t& from, int16_t& to);
+
+// The dialogs of a step's kind, as its menu command asks them, read into
+// the step; with `again` they open on the step's own values. False when the
+// command ends there: cancelled, or distances that make no range. A kind
+// without dialogs (a plain sort) is left as it is (catalog_commands.cpp).
+struct CatalogStep;
+bool AskStep(TVkClient& client, CatalogStep& step, bool again);
+// Whether the step has values its dialogs ask.
+bool HasDialogs(const CatalogStep& step);
 
 // A file the user chose could not be written: told, with the system's
 // reason, and that the old file is whole (save_commands.cpp).

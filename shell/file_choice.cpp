@@ -150,10 +150,21 @@ void TFileFolders::Used(const char* key, const std::string& path) {
     if (k == key) kept = folder;
 }
 
+namespace {
+
+// A line of velko.ini holds no line end, and its value is read back with
+// the blanks around it trimmed, to at most kFolderBytes - 1 bytes.
+bool ReadsBackAsItself(const std::string& value) {
+  constexpr const char* kTrimmed = " \t\v\f";
+  return value.find_first_of("\r\n") == std::string::npos && value.size() < kFolderBytes &&
+         value.find_first_of(kTrimmed) != 0 && value.find_last_of(kTrimmed) != value.size() - 1;
+}
+
+}  // namespace
+
 void TFileFolders::WriteSettings(TSettingsWrites& writes) const {
-  // A folder named with a line end cannot stand in a line of velko.ini; it
-  // is not kept, rather than refuse the whole close's batch.
+  // A folder whose name the next start would read otherwise is not kept,
+  // rather than refuse the whole close's batch or keep another name.
   for (const auto& [key, folder] : folders_)
-    if (!folder.empty() && folder.find_first_of("\r\n") == std::string::npos && folder.size() < kFolderBytes)
-      writes.Write(kExtrasSection, key.c_str(), folder);
+    if (!folder.empty() && ReadsBackAsItself(folder)) writes.Write(kExtrasSection, key.c_str(), folder);
 }

@@ -9,10 +9,10 @@
 #include "base/printf_text.h"
 #include "base/search_fold.h"
 #include "base/sjis.h"
+#include "base/whole_number.h"
 #include "platform/frame.h"
 #include "resources/ids.h"
 #include "selection/comparison.h"
-#include "selection/whole_number.h"
 #include "shell/addition_windows.h"
 #include "shell/command_families.h"
 #include "shell/file_choice.h"
@@ -123,13 +123,13 @@ constexpr TAdditionCommand kCommands[] = {
      ToggleChart, ChartCheck},
     {CM_SAVE_RANGE_CHART, "chart", "射程グラフを保存(&S)...",
      "射程グラフを表示中の大きさか指定した大きさで、PNGまたはSVGの画像ファイルに保存する", SaveChart, WhileChartShown},
-    {CM_CHART_LOG_POWER, "chart scales", "威力を対数目盛で(&L)", "射程グラフの威力を対数目盛で描く／普通の目盛に戻す",
+    {CM_CHART_LOG_POWER, "chart scales", "威力を対数目盛で(&I)", "射程グラフの威力を対数目盛で描く／普通の目盛に戻す",
      ToggleLog, LogCheck},
     {CM_CHART_LOG_HIT_RATE, "chart scales", "命中率を対数目盛で(&H)",
      "射程グラフの命中率を対数目盛で描く／普通の目盛に戻す", ToggleLog, LogCheck},
     {CM_CHART_LOG_EXPECTED, "chart scales", "期待ダメージを対数目盛で(&K)",
      "射程グラフの期待ダメージを対数目盛で描く／普通の目盛に戻す", ToggleLog, LogCheck},
-    {CM_CHART_CLIP_OUTLIERS, "chart scales", "外れ値を枠の端に(&B)",
+    {CM_CHART_CLIP_OUTLIERS, "chart scales", "外れ値を枠の端に(&U)",
      "ほかから大きく外れた値を射程グラフの端に描き、目盛をほかの武装に合わせる／すべての値を目盛に入れる", ToggleClip,
      ClipCheck},
 };
@@ -259,19 +259,7 @@ bool TVkChart::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   }
 }
 
-bool TVkChart::EvContextMenu(int screenX, int screenY) {
-  TProgram* program = TProgram::Current();
-  TFrameWindow* main = program ? program->GetMainWindow() : nullptr;
-  return main && main->TrackPopupMenu(IDM_CHART_CONTEXT, screenX, screenY);
-}
-
-TVkChartChild::TVkChartChild(TMDIClient& parent, const char* title, TWindow* clientWnd)
-    : TVkChild(parent, title, clientWnd, false) {}
-
-bool TVkChartChild::EvClose() {
-  Show(SW_HIDE);
-  return false;
-}
+bool TVkChart::EvContextMenu(int screenX, int screenY) { return TrackContextMenu(IDM_CHART_CONTEXT, screenX, screenY); }
 
 // --- the addition
 
@@ -290,7 +278,7 @@ bool TRangeChartWindow::Shown() const { return frame_ && frame_->IsWindowVisible
 void TRangeChartWindow::Make() {
   if (frame_) return;
   auto* chart = new TVkChart(*this);
-  auto* frame = new TVkChartChild(Client(), kCaption.c_str(), chart);
+  auto* frame = new TVkHidingChild(Client(), kCaption.c_str(), chart);
   CreateAdditionFrame(Client(), *frame, "ChartRect", "Chartflags", 1);
   chart_ = chart;
   frame_ = frame;

@@ -50,13 +50,6 @@ class TVkChart : public TPaintWindow {
   std::optional<TChartView> saving_;  // the view painted into a saved picture
 };
 
-// The chart's frame: closing it hides the chart, as the command does.
-class TVkChartChild : public TVkChild {
- public:
-  TVkChartChild(TMDIClient& parent, const char* title, TWindow* clientWnd);
-  bool EvClose() override;
-};
-
 class TRangeChartWindow : public TAddition {
  public:
   using TAddition::TAddition;
@@ -64,7 +57,7 @@ class TRangeChartWindow : public TAddition {
   static TRangeChartWindow& Of(const TVkClient& client);
 
   // The window's frame and chart, or null until first shown.
-  TVkChartChild* Frame() const { return frame_; }
+  TVkHidingChild* Frame() const { return frame_; }
   TVkChart* Chart() const { return chart_; }
   bool Shown() const;
   // Shows it (made if need be), or hides it when shown.
@@ -93,7 +86,7 @@ class TRangeChartWindow : public TAddition {
  private:
   void Make();
   void Redraw();
-  TVkChartChild* frame_ = nullptr;
+  TVkHidingChild* frame_ = nullptr;
   TVkChart* chart_ = nullptr;
   int16_t choice_ = -1;
   TChartView view_;

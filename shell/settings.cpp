@@ -32,6 +32,9 @@ constexpr TProfileKey kReadKeys[] = {
     {kExtrasSection, "Compareflags"},
     {kExtrasSection, "ChartRect"},
     {kExtrasSection, "Chartflags"},
+    {kExtrasSection, "Chain"},
+    {kExtrasSection, "ChainRect"},
+    {kExtrasSection, "Chainflags"},
     {kExtrasSection, "Compare1"},
     {kExtrasSection, "Compare2"},
     {kExtrasSection, "Compare3"},
@@ -49,6 +52,15 @@ constexpr TProfileKey kReadKeys[] = {
     {kExtrasSection, "DataFolder"},
     {kExtrasSection, "DiffRect"},
     {kExtrasSection, "Diffflags"},
+    {kExtrasSection, "Table"},
+    {kExtrasSection, "TableRect"},
+    {kExtrasSection, "Tableflags"},
+    {kExtrasSection, "TableColumns"},
+    {kExtrasSection, "TableWidths"},
+    {kExtrasSection, "Editor"},
+    {kExtrasSection, "EditorRect"},
+    {kExtrasSection, "Editorflags"},
+    {kExtrasSection, "EditBackup"},
 };
 }  // namespace
 

@@ -32,7 +32,6 @@ constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERW
 const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
 const SjisText kDetailCaption("武装データ");
 const SjisText kChainNotReplayed("新しいデータでは手順をたどれないため、全ての武装を表示します。");
-const SjisText kChainLabel("手順：");
 
 void Open(TVkClient& c, unsigned) { c.CmOpen(); }
 void Font(TVkClient& c, unsigned) { c.CmFont(); }
@@ -96,6 +95,7 @@ void TVkClient::SetupWindow() {
 }
 
 bool TVkClient::CanClose() {
+  if (!additions_->CanClose()) return false;
   TSettingsWrites writes;
   WriteCloseSettings(writes);
   writes.Commit();
@@ -208,6 +208,7 @@ bool TVkClient::ReloadCatalog(TCatalog catalog) {
     TellLoadFailure(catalog.Outcome);
     return false;
   }
+  if (!additions_->CanReplaceCatalog()) return false;
   const TCatalogDiff found = DiffCatalogs(LoadedCatalog(), catalog);
   const int16_t chosen = ChosenWeapon();
   const TStepChain chain = CurrentChain();
@@ -218,6 +219,7 @@ bool TVkClient::ReloadCatalog(TCatalog catalog) {
     return false;
   }
   if (TProgram* program = TProgram::Current()) program->OpenFileData.SetFileName(path.c_str());
+  record_lines_ = RecordListLines();
   const std::optional<StepError> refused = ReplayChain(chain);
   FillList();
   DetailWnd->SetWindowText("");
@@ -227,7 +229,7 @@ bool TVkClient::ReloadCatalog(TCatalog catalog) {
   if (!outcome.notice.empty()) Tell(GetHandle(), outcome.notice);
   if (refused)
     Tell(GetHandle(), kChainNotReplayed.str() + "\n" + EncodeSjisReplacing(JapaneseText(*refused)) + "\n" +
-                          kChainLabel.str() + ChainCaption(chain));
+                          LabelledChainCaption(chain));
   return true;
 }
 
@@ -236,6 +238,7 @@ void TVkClient::LoadWeaponData(const char* path) {
   if (!program) return;
   if (path) program->OpenFileData.SetFileName(path);
   if (ReadWeaponFile() != 0) return;
+  record_lines_ = RecordListLines();
 
   auto* detail = new TVkEdit(nullptr, 0, "", 0, 0, 0, 0, 0, true);
   auto* detailFrame = new TVkChild(*this, kDetailCaption.c_str(), detail, false);
@@ -269,10 +272,11 @@ void TVkClient::FillList() {
   if (!ListWnd || !ListChild) return;
   // Disabling the list would push the keyboard focus elsewhere for good.
   const bool focused = ListWnd->HasFocus();
-  ListWnd->ClearList();
   ListWnd->EnableWindow(false);
-  const std::vector<std::string> lines = CurrentListLines();  // fills LineRecord
-  for (const std::string& line : lines) ListWnd->AddString(line.c_str());
+  std::vector<std::string_view> lines;
+  for (const int16_t record : CurrentListOrder())  // fills LineRecord
+    if (record >= 0 && static_cast<std::size_t>(record) < record_lines_.size()) lines.push_back(record_lines_[record]);
+  ListWnd->SetStrings(lines);
   ListChild->SetWindowText(ListCaption(static_cast<int>(lines.size())).c_str());
   additions_->ListFilled();
   ListWnd->EnableWindow(true);
@@ -308,6 +312,7 @@ bool TVkClient::ChooseWeapon(int16_t record) {
 }
 
 StepRefusal TVkClient::RunStep(const CatalogStep& step) {
+  additions_->BeforeStep();
   const StepRefusal refusal = TakeStep(step);
   if (refusal != StepRefusal::None) return refusal;
   if (StepMade) StepMade(step);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/choose_font_dialog.h"
 #include "platform/command_table.h"
@@ -100,4 +101,6 @@ class TVkClient : public TMDIClient {
 
  private:
   std::unique_ptr<TAdditions> additions_;
+  // Each record's list line, made at load: a refill only orders them.
+  std::vector<std::string> record_lines_;
 };

@@ -37,11 +37,13 @@ bool TVkList::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   return true;
 }
 
-bool TVkList::EvContextMenu(int screenX, int screenY) {
+bool TrackContextMenu(unsigned menuId, int screenX, int screenY) {
   TApplication* app = TApplication::Current();
   TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
-  return main && main->TrackPopupMenu(IDM_LIST_CONTEXT, screenX, screenY);
+  return main && main->TrackPopupMenu(menuId, screenX, screenY);
 }
+
+bool TVkList::EvContextMenu(int screenX, int screenY) { return TrackContextMenu(IDM_LIST_CONTEXT, screenX, screenY); }
 
 void TVkList::EvSetFocus() {
   HoldsFocus = true;
@@ -77,5 +79,13 @@ bool TVkChild::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
 
 bool TVkChild::EvClose() {
   Show(SW_SHOWMINIMIZED);
+  return false;
+}
+
+TVkHidingChild::TVkHidingChild(TMDIClient& parent, const char* title, TWindow* clientWnd)
+    : TVkChild(parent, title, clientWnd, false) {}
+
+bool TVkHidingChild::EvClose() {
+  Show(SW_HIDE);
   return false;
 }

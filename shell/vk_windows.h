@@ -29,6 +29,10 @@ class TVkEdit : public TEdit {
   bool EvClose() override;
 };
 
+// Opens menu resource `menuId` over the program's windows at a point of the
+// screen, as a window's context menu: its items route as the menu bar's do.
+bool TrackContextMenu(unsigned menuId, int screenX, int screenY);
+
 // Frames one catalog window; a close request only minimises it, and the
 // list's notifications go on to the client, which shows the chosen weapon's
 // details.
@@ -37,5 +41,13 @@ class TVkChild : public TMDIChild {
   TVkChild(TMDIClient& parent, const char* title = nullptr, TWindow* clientWnd = nullptr, bool shrinkToClient = false,
            TModule* module = nullptr);
   bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvClose() override;
+};
+
+// Frames a window of the program's own that its command shows and hides:
+// a close request hides it, as the command does.
+class TVkHidingChild : public TVkChild {
+ public:
+  TVkHidingChild(TMDIClient& parent, const char* title, TWindow* clientWnd);
   bool EvClose() override;
 };

@@ -1,5 +1,6 @@
 #include "spreadsheet/table_file.h"
 
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -58,12 +61,61 @@ bool IsWholeNumber(const std::string& cell, long long& number) {
   return !cell.empty() && std::from_chars(cell.data(), end, number).ptr == end;
 }
 
-void WriteCells(lxw_workbook* book, const TSelectionTable& table) {
-  lxw_worksheet* sheet = workbook_add_worksheet(book, "武装一覧");
-  lxw_format* bold = workbook_add_format(book);
-  format_set_bold(bold);
+// The workbook library, loaded when the first workbook is made: linked, it
+// and the cryptography library it needs were loaded at every start, a
+// twentieth of the program's start-up, for an export few runs make.
+struct TWorkbookLibrary {
+  decltype(&workbook_new) New = nullptr;
+  decltype(&workbook_set_properties) SetProperties = nullptr;
+  decltype(&workbook_add_worksheet) AddWorksheet = nullptr;
+  decltype(&workbook_add_format) AddFormat = nullptr;
+  decltype(&format_set_bold) SetBold = nullptr;
+  decltype(&worksheet_write_string) WriteString = nullptr;
+  decltype(&worksheet_write_number) WriteNumber = nullptr;
+  decltype(&worksheet_freeze_panes) FreezePanes = nullptr;
+  decltype(&worksheet_autofilter) Autofilter = nullptr;
+  decltype(&workbook_close) Close = nullptr;
+  decltype(&lxw_strerror) ErrorText = nullptr;
+  std::string error;  // why it could not be loaded; empty once it is
+};
+
+const TWorkbookLibrary& WorkbookLibrary() {
+  static const TWorkbookLibrary library = [] {
+    TWorkbookLibrary l;
+    void* handle = dlopen(VK_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      l.error = std::string("the workbook library could not be loaded: ") + (why ? why : VK_XLSXWRITER_SONAME);
+      return l;
+    }
+    bool found = true;
+    auto take = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+      found = found && function;
+    };
+    take(l.New, "workbook_new");
+    take(l.SetProperties, "workbook_set_properties");
+    take(l.AddWorksheet, "workbook_add_worksheet");
+    take(l.AddFormat, "workbook_add_format");
+    take(l.SetBold, "format_set_bold");
+    take(l.WriteString, "worksheet_write_string");
+    take(l.WriteNumber, "worksheet_write_number");
+    take(l.FreezePanes, "worksheet_freeze_panes");
+    take(l.Autofilter, "worksheet_autofilter");
+    take(l.Close, "workbook_close");
+    take(l.ErrorText, "lxw_strerror");
+    if (!found) l.error = std::string("the workbook library lacks a function: ") + VK_XLSXWRITER_SONAME;
+    return l;
+  }();
+  return library;
+}
+
+void WriteCells(const TWorkbookLibrary& lxw, lxw_workbook* book, const TSelectionTable& table) {
+  lxw_worksheet* sheet = lxw.AddWorksheet(book, "武装一覧");
+  lxw_format* bold = lxw.AddFormat(book);
+  lxw.SetBold(bold);
   for (std::size_t c = 0; c < table.header.size(); ++c)
-    worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.header[c].c_str(), bold);
+    lxw.WriteString(sheet, 0, static_cast<lxw_col_t>(c), table.header[c].c_str(), bold);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const auto row = static_cast<lxw_row_t>(r + 1);
     for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
@@ -71,38 +123,43 @@ void WriteCells(lxw_workbook* book, const TSelectionTable& table) {
       const auto col = static_cast<lxw_col_t>(c);
       long long number = 0;
       if (c < table.numeric.size() && table.numeric[c] && IsWholeNumber(cell, number))
-        worksheet_write_number(sheet, row, col, static_cast<double>(number), nullptr);
+        lxw.WriteNumber(sheet, row, col, static_cast<double>(number), nullptr);
       else
-        worksheet_write_string(sheet, row, col, cell.c_str(), nullptr);
+        lxw.WriteString(sheet, row, col, cell.c_str(), nullptr);
     }
   }
   // The header stays in view and sorts and filters from its cells.
-  worksheet_freeze_panes(sheet, 1, 0);
+  lxw.FreezePanes(sheet, 1, 0);
   if (!table.header.empty())
-    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.rows.size()),
-                         static_cast<lxw_col_t>(table.header.size() - 1));
+    lxw.Autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.rows.size()),
+                   static_cast<lxw_col_t>(table.header.size() - 1));
 }
 
 }  // namespace
 
 TTableFile XlsxWorkbook(const TSelectionTable& table) {
   TTableFile file;
+  const TWorkbookLibrary& lxw = WorkbookLibrary();
+  if (!lxw.error.empty()) {
+    file.error = lxw.error;
+    return file;
+  }
   const TMemoryFile memory;
   if (!memory.Open()) {
     file.error = std::strerror(errno);
     return file;
   }
-  lxw_workbook* book = workbook_new(memory.Path().c_str());
+  lxw_workbook* book = lxw.New(memory.Path().c_str());
   if (!book) {
     file.error = "the workbook could not be started";
     return file;
   }
   lxw_doc_properties properties{};
   properties.created = CreationTime();
-  workbook_set_properties(book, &properties);
-  WriteCells(book, table);
-  if (const lxw_error closed = workbook_close(book); closed != LXW_NO_ERROR) {
-    file.error = lxw_strerror(closed);
+  lxw.SetProperties(book, &properties);
+  WriteCells(lxw, book, table);
+  if (const lxw_error closed = lxw.Close(book); closed != LXW_NO_ERROR) {
+    file.error = lxw.ErrorText(closed);
     return file;
   }
   if (!memory.ReadAll(file.bytes)) {
@@ -114,7 +171,9 @@ TTableFile XlsxWorkbook(const TSelectionTable& table) {
   return file;
 }
 
-TTableFile SelectionTableFile(TableFormat format) {
-  if (format == TableFormat::Xlsx) return XlsxWorkbook(CurrentSelectionTable());
-  return {true, SelectionTable(format), {}};
+TTableFile TableFile(const TSelectionTable& table, TableFormat format) {
+  if (format == TableFormat::Xlsx) return XlsxWorkbook(table);
+  return {true, TableText(table, format), {}};
 }
+
+TTableFile SelectionTableFile(TableFormat format) { return TableFile(CurrentSelectionTable(), format); }

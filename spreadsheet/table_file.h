@@ -12,7 +12,9 @@ struct TTableFile {
   std::string error;  // why it could not be made, when not ok
 };
 
-// The current selection of the loaded catalog.
+// A table in one of the formats.
+TTableFile TableFile(const TSelectionTable& table, TableFormat format);
+// The current selection of the loaded catalog, in the export's columns.
 TTableFile SelectionTableFile(TableFormat format);
 
 // One sheet: the header row, then a row per weapon; the numeric columns as

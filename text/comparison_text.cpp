@@ -143,9 +143,9 @@ void Compare(TComparisonRow& row, const std::vector<int64_t>& values, bool diffe
   }
 }
 
-std::string Label(const RowSpec& spec) {
-  if (spec.distance < 0) return spec.label->str();
-  return spec.label->str() + " " + std::to_string(spec.distance + 1);
+std::string Label(const RowSpec& row) {
+  if (row.distance < 0) return row.label->str();
+  return row.label->str() + " " + std::to_string(row.distance + 1);
 }
 
 std::string Padded(const std::string& text, std::size_t width, bool right) {
@@ -175,11 +175,11 @@ TComparisonTable BuildComparison(std::span<const int16_t> records, TDistanceRang
     table.rows.push_back(std::move(row));
   };
 
-  for (const RowSpec& spec : RowSpecs()) {
-    const bool textual = spec.shown == Shown::Place || spec.shown == Shown::Attribute || spec.shown == Shown::Coating;
+  for (const RowSpec& row : RowSpecs()) {
+    const bool textual = row.shown == Shown::Place || row.shown == Shown::Attribute || row.shown == Shown::Coating;
     addRow(
-        Label(spec), spec.better, [&](const TWeaponRecord& w) { return spec.value(w, spec.distance); },
-        [&](int64_t v, const TWeaponRecord& w) { return ValueText(spec.shown, v, w); }, !textual);
+        Label(row), row.better, [&](const TWeaponRecord& w) { return row.value(w, row.distance); },
+        [&](int64_t v, const TWeaponRecord& w) { return ValueText(row.shown, v, w); }, !textual);
   }
   const auto number = [](int64_t v, const TWeaponRecord&) { return std::to_string(v); };
   addRow(

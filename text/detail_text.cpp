@@ -26,14 +26,6 @@ const SjisText kPiece[7] = {
 
 std::string Text(std::string_view field) { return std::string(field); }
 
-// Codes the tables do not cover show as a number or "?" instead of reading
-// past the labels.
-std::string PlaceText(unsigned char code) { return code < kPlaceCodes ? PlaceLabel[code].str() : "?"; }
-
-std::string CoatingText(int16_t coating) {
-  return coating == 0 || coating == 1 ? CoatingLabel[coating].str() : std::to_string(coating);
-}
-
 }  // namespace
 
 std::string DetailText(int16_t record) {

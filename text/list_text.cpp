@@ -1,5 +1,7 @@
 #include "text/list_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "base/printf_text.h"
@@ -18,24 +20,56 @@ std::string_view ListName(const TWeaponRecord& w) {
   return std::string_view(NameTable[slot], strnlen(NameTable[slot], kNameWidth));
 }
 
+namespace {
+// "%-Ns": the text up to its first NUL, blanks after it up to `width` bytes.
+void AppendLeft(std::string& out, std::string_view text, std::size_t width) {
+  text = text.substr(0, text.find('\0'));
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+// "%Nd".
+void AppendRight(std::string& out, int value, std::size_t width) {
+  char digits[12];
+  const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (n < width) out.append(width - n, ' ');
+  out.append(digits, n);
+}
+}  // namespace
+
+// "%-30s %-20s %5d    %5d", written out: it is made for every line of
+// every load.
 std::string ListLine(int16_t record) {
   const TWeaponRecord& w = *WeaponTable[record];
   std::string line;
-  AppendFormatted(line, "%-30s %-20s %5d    %5d", std::string(ListName(w)).c_str(),
-                  std::string(FieldText(w.Attribute)).c_str(), w.Price, w.Weight);
+  line.reserve(68);
+  AppendLeft(line, ListName(w), 30);
+  line += ' ';
+  AppendLeft(line, FieldText(w.Attribute), 20);
+  line += ' ';
+  AppendRight(line, w.Price, 5);
+  line += "    ";
+  AppendRight(line, w.Weight, 5);
   return line;
 }
 
-std::vector<std::string> CurrentListLines() {
+std::vector<std::string> RecordListLines() {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(std::max<int16_t>(WeaponCount, 0)));
+  for (int16_t record = 0; record < WeaponCount; ++record) lines.push_back(ListLine(record));
+  return lines;
+}
+
+std::span<const int16_t> CurrentListOrder() {
   const TSelectionRing& ring = SelectionRing;
   const int count = ring.SlotCount[ring.Current];
+  std::copy_n(ring.Slot[ring.Current], count, LineRecord);
+  return {LineRecord, static_cast<std::size_t>(count)};
+}
+
+std::vector<std::string> CurrentListLines() {
   std::vector<std::string> lines;
-  lines.reserve(count);
-  for (int k = 0; k < count; ++k) {
-    const int16_t record = ring.Slot[ring.Current][k];
-    lines.push_back(ListLine(record));
-    LineRecord[k] = record;
-  }
+  for (const int16_t record : CurrentListOrder()) lines.push_back(ListLine(record));
   return lines;
 }
 

@@ -7,6 +7,7 @@
 #include "data/record_pool.h"
 #include "selection/comparison.h"
 #include "selection/damage.h"
+#include "selection/key_tests.h"
 #include "selection/list_key.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
@@ -22,6 +23,7 @@ void ResetProgramState() {
   SelectionRing = TSelectionRing();
   ForgetListKeys();
   RangeTransfer = TRangeTransfer{};
+  WideBounds = TWideBounds{};
   DistanceRangeChosen = false;
   Comparison.Reset();
   FilterPredicate = nullptr;

@@ -1,11 +1,10 @@
 #include "text/selection_table.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/sjis.h"
 #include "data/catalog.h"
-#include "data/derived.h"
-#include "data/weapon_columns.h"
 #include "selection/list_key.h"
 #include "selection/selection_ring.h"
 #include "text/json_text.h"
@@ -88,28 +87,30 @@ std::string Json(const TSelectionTable& table) {
 
 }  // namespace
 
-TSelectionTable CurrentSelectionTable() {
+TSelectionTable SelectionTableOf(const std::vector<TTableColumn>& columns, std::span<const int16_t> records) {
   TSelectionTable table;
-  const auto& columns = WeaponColumns();
-  for (const WeaponColumn& c : columns)
-    AddColumn(table, c.name, c.kind == WeaponColumnKind::Number || c.kind == WeaponColumnKind::HandKind);
-  for (const char* derived : {"Record", "DefenceRate", "HitTakenRate", "InductionAsLoaded"})
-    AddColumn(table, derived, true);
-  const TListKey* key = CurrentListKey();
-  if (key) AddColumn(table, DecodeSjis(key->header), true);
-
-  const int16_t slot = SelectionRing.Current;
-  for (int16_t k = 0; k < SelectionRing.SlotCount[slot]; ++k) {
-    const int16_t r = SelectionRing.Slot[slot][k];
-    const std::string_view file_record(FileRecords[r], kRecordSize);
-    const TWeaponRecord& loaded = *WeaponTable[r];
+  for (const TTableColumn& c : columns) AddColumn(table, ColumnName(c), IsNumericColumn(c));
+  table.rows.reserve(records.size());
+  for (const int16_t r : records) {
     std::vector<std::string> row;
-    row.reserve(table.header.size());
-    for (const WeaponColumn& c : columns) row.push_back(FileCellOf(c, file_record).text);
-    for (const int value : {r + 1, int{DefenceRate(loaded)}, int{HitTakenRate(loaded)}, int{loaded.Induction}})
-      row.push_back(std::to_string(value));
-    if (key) row.push_back(std::to_string(key->values[r]));
+    row.reserve(columns.size());
+    for (const TTableColumn& c : columns) row.push_back(ColumnCell(c, r));
     table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+std::span<const int16_t> CurrentRecords() {
+  const TSelectionRing& ring = SelectionRing;
+  return {ring.Slot[ring.Current], static_cast<std::size_t>(std::max<int16_t>(ring.SlotCount[ring.Current], 0))};
+}
+
+TSelectionTable CurrentSelectionTable() {
+  const std::span<const int16_t> records = CurrentRecords();
+  TSelectionTable table = SelectionTableOf(ExportTableColumns(), records);
+  if (const TListKey* key = CurrentListKey()) {
+    AddColumn(table, DecodeSjis(key->header), true);
+    for (std::size_t k = 0; k < records.size(); ++k) table.rows[k].push_back(std::to_string(key->values[records[k]]));
   }
   return table;
 }
@@ -121,9 +122,7 @@ std::optional<TableFormat> TableFormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::string SelectionTable(TableFormat format) {
-  if (format == TableFormat::Xlsx) return {};
-  const TSelectionTable table = CurrentSelectionTable();
+std::string TableText(const TSelectionTable& table, TableFormat format) {
   switch (format) {
     case TableFormat::Tsv:
       return Tsv(table);
@@ -138,4 +137,8 @@ std::string SelectionTable(TableFormat format) {
       break;
   }
   return {};
+}
+
+std::string SelectionTable(TableFormat format) {
+  return format == TableFormat::Xlsx ? std::string() : TableText(CurrentSelectionTable(), format);
 }

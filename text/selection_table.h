@@ -6,10 +6,14 @@
 // JSON array of objects; the spreadsheet writer makes a workbook of it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/table_columns.h"
 
 enum class TableFormat { Tsv, Csv, CsvExcel, Json, Xlsx };
 
@@ -35,8 +39,14 @@ struct TSelectionTable {
   std::vector<std::vector<std::string>> rows;
 };
 
-// The current selection of the loaded catalog.
+// The current selection of the loaded catalog, in the export's columns.
 TSelectionTable CurrentSelectionTable();
+// These records in these columns, in the order given.
+TSelectionTable SelectionTableOf(const std::vector<TTableColumn>& columns, std::span<const int16_t> records);
+// The current selection's records, in list order.
+std::span<const int16_t> CurrentRecords();
 
-// The current selection as text; empty for Xlsx, which is no text.
+// A table as text; empty for Xlsx, which is no text.
+std::string TableText(const TSelectionTable& table, TableFormat format);
+// The current selection as text.
 std::string SelectionTable(TableFormat format);

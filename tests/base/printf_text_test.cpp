@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -29,6 +30,42 @@ TEST(AppendFormatted, AnEmptyResultLeavesTheTextAndALongOneComesWhole) {
   const std::string long_text(100000, 'x');
   AppendFormatted(out, "%s!", long_text.c_str());
   EXPECT_EQ(out, "abc" + long_text + "!");
+  // Around the room the text is first written into.
+  for (const std::size_t n : {254u, 255u, 256u, 257u}) {
+    std::string around = "<";
+    AppendFormatted(around, "%s>", std::string(n, 'y').c_str());
+    EXPECT_EQ(around, "<" + std::string(n, 'y') + ">") << n;
+  }
+}
+
+// The program's own directives, written without the C library, give what
+// it gives; formats with other directives still go to it.
+TEST(AppendFormatted, WritesAsSnprintfDoes) {
+  struct Case {
+    const char* format;
+    int number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"No. %03d|%s", 7, "a"},
+      {"%03d|%s", -5, ""},
+      {"%03d|%s", 12345, "x"},
+      {"%4d%%|%-36s|", -32768, ""},
+      {"%5d|%-6s|", 0, "\x8F\x82\xB1"},
+      {"%d|%4s|", -2147483647 - 1, "longer"},
+      {"%-5d|%-s", 42, "rest"},
+      {"%-05d|%2s", -3, "abc"},
+      {"%x|%s", 255, "hex"},
+      {"%+d|%.2s", 9, "cut"},
+      {"100%%|%d|%s", 1, "t"},
+  };
+  for (const Case& c : cases) {
+    char want[256];
+    std::snprintf(want, sizeof want, c.format, c.number, c.text);
+    std::string got = "<";
+    AppendFormatted(got, c.format, c.number, c.text);
+    EXPECT_EQ(got, std::string("<") + want) << c.format;
+  }
 }
 
 }  // namespace

@@ -139,6 +139,14 @@ TEST_F(ProfileTest, SurvivesGarbageAndHugeLines) {
 
   Put("[Window]\nRect=ab\0cd\n");
   EXPECT_EQ(Get("Window", "Rect"), "ab");
+
+  // A last line that ends in a NUL still gets its line end before a key
+  // added after it, or the key is glued to it and never read back.
+  using namespace std::string_literals;
+  Put("[Extras]\n=\x01\0"s);
+  EXPECT_TRUE(Put("Extras", "Chart", "1"));
+  EXPECT_EQ(Contents(), "[Extras]\n=\x01\0\nChart=1\n"s);
+  EXPECT_EQ(Get("Extras", "Chart"), "1");
 }
 
 struct WriteCase {

@@ -1,7 +1,11 @@
 #include "base/sjis.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cerrno>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -81,6 +85,117 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"lead byte with a bad trail: one U+FFFD, trail kept", "\x81\x20x", "\uFFFD x"},
                     DecodeCase{"undefined single bytes", "\xA0\xFD\xFE\xFF", "\uFFFD\uFFFD\uFFFD\uFFFD"},
                     DecodeCase{"NUL is kept", "a\0b"s, "a\0b"s}));
+
+// Decoding in one converter pass, each refused byte one U+FFFD: what the
+// decoder must give for every text, however it does the work.
+std::string OnePass(std::string_view sjis) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  std::string out;
+  char* in = const_cast<char*>(sjis.data());
+  std::size_t left = sjis.size();
+  while (left > 0) {
+    char buffer[256];
+    char* to = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t rc = iconv(cd, &in, &left, &to, &room);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += "\uFFFD";
+      ++in;
+      --left;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+TEST(DecodeSjis, EveryByteAndPairAsOnePassDecodesIt) {
+  for (int first = 0; first < 256; ++first) {
+    const std::string one(1, static_cast<char>(first));
+    ASSERT_EQ(DecodeSjis(one), OnePass(one)) << first;
+    for (int second = 0; second < 256; ++second) {
+      // Followed by a letter, so a refused pair's second byte is seen
+      // starting a character of its own.
+      const std::string pair{static_cast<char>(first), static_cast<char>(second), 'x'};
+      ASSERT_EQ(DecodeSjis(pair), OnePass(pair)) << first << " " << second;
+    }
+  }
+}
+
+TEST(DecodeSjis, DecodesAsOnePassWouldOnRandomTexts) {
+  // Bytes where a decoder's shortcuts could go wrong: ASCII that is also a
+  // second byte, lead bytes, refused bytes, half-width katakana, NUL.
+  const unsigned char bytes[] = {0x20, 0x41, 0x5C, 0x7E, 0x7F, 0x00, 0x80, 0x81, 0x82, 0x85,
+                                 0x9F, 0xA0, 0xB1, 0xDF, 0xE0, 0xEE, 0xFC, 0xFD, 0x40, 0xA1};
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 12, '\0');
+    for (char& c : text) c = static_cast<char>(bytes[random() % std::size(bytes)]);
+    ASSERT_EQ(DecodeSjis(text), OnePass(text)) << testing::PrintToString(text);
+  }
+}
+
+// Encoding in one converter pass: its bytes, or where it stopped.
+SjisEncoding EncodedInOnePass(std::string_view utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  SjisEncoding e;
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t left = utf8.size();
+  std::string out(utf8.size() * 2 + 8, '\0');
+  char* to = out.data();
+  std::size_t room = out.size();
+  e.ok = iconv(cd, &in, &left, &to, &room) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (e.ok)
+    e.bytes.assign(out.data(), static_cast<std::size_t>(to - out.data()));
+  else
+    e.bad_offset = static_cast<std::size_t>(in - utf8.data());
+  return e;
+}
+
+void ExpectAsOnePass(const std::string& utf8) {
+  const SjisEncoding mine = EncodeSjis(utf8), theirs = EncodedInOnePass(utf8);
+  ASSERT_EQ(mine.ok, theirs.ok) << testing::PrintToString(utf8);
+  if (mine.ok)
+    ASSERT_EQ(mine.bytes, theirs.bytes) << testing::PrintToString(utf8);
+  else
+    ASSERT_EQ(mine.bad_offset, theirs.bad_offset) << testing::PrintToString(utf8);
+}
+
+TEST(EncodeSjis, EveryCharacterAsOnePassEncodesIt) {
+  for (unsigned code = 0; code < 0x10000; ++code) {
+    // Written out even where UTF-8 has no such character (the surrogates),
+    // between letters, so that a refusal's place is seen too.
+    std::string utf8 = "a";
+    if (code < 0x80) {
+      utf8 += static_cast<char>(code);
+    } else if (code < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (code >> 6));
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (code >> 12));
+      utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    ExpectAsOnePass(utf8 + "z");
+  }
+}
+
+TEST(EncodeSjis, EncodesAsOnePassWouldOnRandomTexts) {
+  // Pieces where an encoder's shortcuts could go wrong: overlong forms, cut
+  // and stray continuation bytes, a surrogate, an emoji, NUL, characters
+  // CP932 lacks beside ones it has.
+  const std::string pieces[] = {"a",    "\\",       "~",      std::string(1, '\0'), "盾",
+                                "ｱ",    "～",       "\u00e9", "\xC0\x80",           "\xE0\x80\x80",
+                                "\xC3", "\xE3\x81", "\x80",   "\xED\xA0\x80",       "\xF0\x9F\x98\x80",
+                                "\xFF", "①",        "\u2252"};
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 20000; ++round) {
+    std::string utf8;
+    for (int n = static_cast<int>(random() % 6); n > 0; --n) utf8 += pieces[random() % std::size(pieces)];
+    ExpectAsOnePass(utf8);
+  }
+}
 
 TEST(EncodeSjis, RoundTripsEveryDecodableCharacter) {
   for (const char* utf8 : {"盾", "黑", "①", "ｼﾞｬﾝｸ", "ＫＲ武装カタログ", "～", "－"}) {

@@ -15,6 +15,7 @@
 
 #include "base/sjis.h"
 #include "cli/vkcat.h"
+#include "selection/step_words.h"
 #include "tests/cli/vkcat_call.h"
 #include "tests/support/fixtures.h"
 
@@ -51,6 +52,7 @@ std::vector<WeaponFields> Catalog() {
   c[1].Power = {100, 100, 100, 0, 0, 0, 0, 0, 0};
   c[0].Power = {250, 10, 10, 0, 0, 0, 0, 0, 0};
   c[2].HitRate = {0, 50, 50, 0, 0, 0, 0, 0, 0};
+  c[3].Comment = Sjis("左腕用 ＳＨＩＥＬＤ");
   return c;
 }
 
@@ -141,6 +143,20 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"no_place_keeps_nothing", {"--filter", "place="}, {}},
         StepCase{"attributes_joined_by_or", {"--filter", "attr=ＲＭ"}, Pick({2, 4})},
         StepCase{"no_attribute_keeps_nothing", {"--filter", "attr="}, {}},
+        StepCase{"search_folds_width_kana_and_case", {"--search", "びーむ"}, Pick({1, 6})},
+        StepCase{"search_reads_the_name_past_its_blank", {"--search", "DE x"}, Pick({5})},
+        StepCase{"search_reads_the_comment_past_its_blank", {"--search", "shield"}, Pick({3})},
+        StepCase{"search_in_a_sorted_list_then_undone",
+                 {"--sort", "price", "--search", "ﾋﾞｰﾑ", "--undo"},
+                 Pick({5, 0, 3, 7, 2, 4, 1, 6})},
+        // Expected damage at distance 1 in formula 3, power × 90 / 100 × 40 ×
+        // attacks: 9000, 10800, 0, then 43200 for the others.
+        StepCase{"expected_bounds_past_16_bits",
+                 {"--damage-mode", "3", "--filter", "expected@1..1=43200..43200"},
+                 Pick({3, 4, 5, 6, 7})},
+        StepCase{"expected_upper_bound_past_16_bits",
+                 {"--damage-mode", "3", "--filter", "expected@1..1=1..43199"},
+                 Pick({0, 1})},
         StepCase{"sort_price", {"--sort", "price"}, Pick({5, 0, 3, 7, 2, 4, 1, 6})},
         StepCase{"sort_descending", {"--descending", "--sort", "price"}, Pick({6, 1, 4, 2, 7, 3, 0, 5})},
         StepCase{"direction_after_a_sort_changes_nothing",
@@ -257,6 +273,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadStep{"name_contains_over_59_bytes", {"--filter", "name-contains=" + std::string(60, 'x')}, "60 bytes"},
         BadStep{"name_contains_not_sjis", {"--filter", "name-contains=😀"}, "cannot hold"},
         BadStep{"name_range_reversed", {"--filter", "name-range=ン..ア"}, "after the last"},
+        BadStep{
+            "search_over_59_bytes", {"--search", std::string(30, 'x') + "ライフル" + std::string(22, 'x')}, "60 bytes"},
+        BadStep{"search_not_sjis", {"--search", "😀"}, "cannot hold"},
+        BadStep{"search_without_text", {"--search"}, "argument is missing"},
+        BadStep{"expected_bound_past_32_bits",
+                {"--filter", "expected@1..2=..2147483648"},
+                "\"2147483648\" is not a whole number in -2147483648..2147483647"},
         BadStep{"attribute_not_in_file", {"--filter", "attr=実Ｘ"}, "attribute \"Ｘ\" does not occur in the file"},
         BadStep{"half_width_attribute", {"--filter", "attr=M"}, "\"M\" does not occur"},
         BadStep{"unknown_place", {"--filter", "place=arm,leg"}, "place \"leg\" is not one of"},
@@ -380,6 +403,74 @@ TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
            {"list", path_, "--steps"}, {"table", path_, "--format", "xml"}, {"table", path_, "--format"}}) {
     EXPECT_EQ(Vkcat(args).status, 2) << testing::PrintToString(args);
   }
+}
+
+// A chain of kMaxSteps runs; one step more is told at its line before
+// anything runs, and so is a call whose files and words together pass it.
+TEST_F(CatalogFile, ChainsLongerThanAChainHoldsAreToldBeforeAnyStepRuns) {
+  auto sorts = [](std::size_t count) {
+    std::string text = "# long\n";
+    for (std::size_t i = 0; i < count; ++i) text += i % 2 ? "--sort price\n" : "--sort name\n";
+    return text;
+  };
+  const std::string full = WriteBytes(dir_.File("full.txt"), sorts(kMaxSteps));
+  const std::string over = WriteBytes(dir_.File("over.txt"), sorts(kMaxSteps + 1));
+  const std::string half = WriteBytes(dir_.File("half.txt"), sorts(kMaxSteps / 2 + 1));
+  // A disabled step counts: enabled, it would change the list.
+  const std::string disabled =
+      WriteBytes(dir_.File("disabled.txt"), sorts(kMaxSteps - 1) + "#disabled: --sort price\n#disabled: --sort name\n");
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i <= kMaxSteps; ++i) words.insert(words.end(), {"--descending", "--undo"});
+  struct Case {
+    std::vector<std::string> steps;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--steps", full}, 0, ""},
+      {{"--steps", over}, 1, over + ": line 2002 (--sort name): a chain holds at most 2000 steps that change the list"},
+      // A direction or formula is not counted.
+      {words, 2, "step 4002 (--undo): a chain holds at most 2000 steps that change the list"},
+      {{"--steps", half, "--steps", half}, 2, "2002 steps that change the list in all; one call takes at most 2000"},
+      {{"--steps", disabled},
+       1,
+       disabled + ": line 2002 (#disabled: --sort name): a chain holds at most 2000 steps that change the list"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = List(c.steps);
+    EXPECT_EQ(run.status, c.status) << c.says;
+    EXPECT_EQ(run.err, c.says.empty() ? "" : "vkcat list: " + c.says + "\n");
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  EXPECT_EQ(List({"--steps", full}).out, List({"--sort", "price"}).out) << "the last sort decides";
+}
+
+// The chosen columns only, in their order, in every format; an unknown
+// name is a wrong call.
+TEST_F(CatalogFile, TableColumnsAreTheNamedOnesInTheirOrder) {
+  const Outcome tsv = Vkcat({"table", path_, "--filter", "place=arm,shoulder", "--columns",
+                             "Record,ShownName,Induction,InductionAsLoaded,ExpectedDamage@1..1"});
+  ASSERT_EQ(tsv.status, 0) << tsv.err;
+  EXPECT_EQ(tsv.out,
+            "Record\tShownName\tInduction\tInductionAsLoaded\tExpectedDamage@1..1\n"
+            "4\tアームシールド\t2\t2\t270\n5\tミサイルポッド\t5\t50\t270\n");
+  const Outcome csv = Vkcat({"table", path_, "--columns", "Name,Price", "--filter", "price=-10..0", "--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "Name,Price\r\nBlade X,-5\r\n");
+  // Without --columns, the export's columns as before.
+  EXPECT_TRUE(Vkcat({"table", path_}).out.starts_with("Number\tName\tPlace\t"));
+
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"table", path_, "--columns", "Record,Colour"},
+                                               std::vector<std::string>{"table", path_, "--columns", "Record,"},
+                                               std::vector<std::string>{"table", path_, "--columns"}}) {
+    const Outcome run = Vkcat(args);
+    EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Vkcat({"table", path_, "--columns", "Record,Colour"}).err,
+            "vkcat table: --columns: unknown column \"Colour\"\n");
 }
 
 TEST(VkcatSample, ListsEveryWeaponOfTheBundledCatalog) {

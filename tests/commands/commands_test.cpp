@@ -27,12 +27,15 @@
 
 #include "base/sjis.h"
 #include "data/catalog.h"
+#include "platform/dialog_units.h"
 #include "platform/frame.h"
 #include "platform/input_dialog.h"
+#include "platform/system_metrics.h"
 #include "resources/ids.h"
 #include "selection/keys.h"
 #include "selection/range_transfer.h"
 #include "selection/selection_ring.h"
+#include "selection/step_words.h"
 #include "shell/addition.h"
 #include "shell/key_commands.h"
 #include "shell/list_extras.h"
@@ -120,6 +123,64 @@ TEST_F(CommandsTest, EveryNumericFilterAsksWithItsCaptionsAndKeepsTheExactKey) {
       if (key.value(*WeaponTable[r]) == value) expected.push_back(r == 5 ? "Alpha" : "ライフル" + std::to_string(r));
     EXPECT_EQ(Listed(), expected) << key.name;
   }
+}
+
+// One range dialog serves every command, and each opening looks as a new
+// dialog would: both boxes empty whatever the last opening left in them,
+// the command's captions, the keyboard in the top box, centred however it
+// was moved.
+TEST_F(CommandsTest, TheRangeDialogIsMadeOnceAndOpensAfreshEachTime) {
+  Load(VariedWeapons());
+  struct Opening {
+    QWidget* dialog;
+    std::string top, bottom, topCaption, bottomCaption;
+    bool keyboardInTop, centred;
+  };
+  std::vector<Opening> seen;
+  auto look = [&](QWidget* dialog) {
+    auto* top = Control<QLineEdit>(dialog, IDC_RANGE_LOWER);
+    auto* bottom = Control<QLineEdit>(dialog, IDC_RANGE_UPPER);
+    auto caption = [&](int id) { return Control<QLabel>(dialog, id)->text().toStdString(); };
+    // Centred by its window rectangle as the window system knew it at
+    // set-up: the first time, never shown yet, without its frame.
+    const QSize size = seen.empty() ? dialog->size() : dialog->frameGeometry().size();
+    const QPoint centre(CentredOrigin(GetSystemMetrics(SM_CXFULLSCREEN), size.width()),
+                        CentredOrigin(GetSystemMetrics(SM_CYFULLSCREEN), size.height()));
+    seen.push_back({dialog, top->text().toStdString(), bottom->text().toStdString(), caption(IDC_RANGE_LOWER_LABEL),
+                    caption(IDC_RANGE_UPPER_LABEL), dialog->focusWidget() == top,
+                    dialog->geometry().topLeft() == centre});
+  };
+  Choose(CM_FILTER_PRICE, {[&](QWidget* d) {
+           look(d);
+           RangeAnswer("10", "20")(d);
+         }});
+  Choose(CM_FILTER_WEIGHT, {[&](QWidget* d) {
+           look(d);
+           Type(Control(d, IDC_RANGE_LOWER), QStringLiteral("7"));
+           Type(Control(d, IDC_RANGE_UPPER), QStringLiteral("8"));
+           Control(d, IDC_RANGE_UPPER)->setFocus();
+           d->move(3, 4);
+           Click(d, IDCANCEL);
+         }});
+  Choose(CM_FILTER_PRICE, {[&](QWidget* d) {
+           look(d);
+           Click(d, IDCANCEL);
+         }});
+  ASSERT_EQ(seen.size(), 3u);
+  const char* const captions[][2] = {
+      {"下限の価格", "上限の価格"}, {"下限の重量", "上限の重量"}, {"下限の価格", "上限の価格"}};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].dialog, seen[0].dialog) << "opening " << i << ": the same dialog";
+    EXPECT_EQ((std::vector<std::string>{seen[i].top, seen[i].bottom}), (std::vector<std::string>{"", ""})) << i;
+    EXPECT_EQ((std::vector<std::string>{seen[i].topCaption, seen[i].bottomCaption}),
+              (std::vector<std::string>{captions[i][0], captions[i][1]}))
+        << i;
+    EXPECT_TRUE(seen[i].keyboardInTop) << i;
+    EXPECT_TRUE(seen[i].centred) << i;
+  }
+  // The texts of the last OK stay until the next OK.
+  EXPECT_STREQ(RangeTransfer.LowerText, "10");
+  EXPECT_STREQ(RangeTransfer.UpperText, "20");
 }
 
 TEST_F(CommandsTest, RangeBoundsFollowTheConversionsAndEndSilentlyWhenReversed) {
@@ -587,7 +648,9 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
   const std::vector<std::string> before = Listed();
   const std::string caption = Client().ListChild->GetCaptionTip();
   // The reason in Japanese, on its own line between the file and the last.
-  const std::pair<const char*, const char*> cases[] = {
+  std::string too_long = "# long\n";
+  for (std::size_t i = 0; i <= kMaxSteps; ++i) too_long += "--sort price\n";
+  const std::pair<std::string, std::string> cases[] = {
       {"# mine\n\n--foo\n", "3行目: 知らない手順です（--foo）"},
       {"--filter price=..\n--sort colour\n", "2行目: 知らない並べ替えのキーです（colour）"},
       {"# mine\n--filter price=abc..5\n", "2行目: 範囲「abc」が -32768..32767 の整数ではありません"},
@@ -595,6 +658,7 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
       {"--undo now\n", "1行目: --undo は引数を取りません"},
       {"--filter damage=1..2\n", "1行目: damage には距離が要ります（damage@始め..終わり）"},
       {"--filter price=1..2\n\n--filter attr=盾光\n", "3行目: 属性「光」はこのファイルにありません"},
+      {too_long, "2002行目: 一覧を変える手順は 2000 個までです"},
   };
   for (const auto& [file, says] : cases) {
     WriteBytes(Work.File("bad.txt"), file);
@@ -799,6 +863,25 @@ TEST_F(CommandsTest, EachKindOfFileOpensInTheFolderLastUsedForIt) {
   EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.File("exports"));
   std::filesystem::remove_all(Work.File("exports"));
   EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.path());
+}
+
+// A folder the next start would read as another name (velko.ini trims the
+// blanks around a value, and a stray NUL ends it) is not kept: the key stays
+// as it was instead of changing at every exit.
+TEST_F(CommandsTest, AFolderTheNextStartWouldReadOtherwiseIsNotKept) {
+  using namespace std::string_literals;
+  WriteIni("[Extras]\nChainFolder=/tmp\f\0x\n"s);
+  Load(VariedWeapons());
+  ASSERT_EQ(mkdir(Work.File("blank ").c_str(), 0700), 0);
+  Choose(CM_EXPORT_LIST, {PickFile(Work.File("blank /a.tsv"), QFileDialog::AcceptSave, "一覧の書き出し")});
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(Setting("Extras", "ExportFolder"), "<none>");
+  const std::string closed = ReadIni();
+  EXPECT_NE(closed.find("ChainFolder=/tmp\f\0x\n"s), std::string::npos);
+  Drive->Stop();
+  Start();
+  ASSERT_TRUE(App->CanClose());
+  EXPECT_EQ(ReadIni(), closed);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // file saved from them (in the program and with vkcat --steps), and through
 // vkcat's steps, against one expected list: the front ends share one step
 // runner, and each scenario says once what the user ends up seeing.
+#include <QLineEdit>
 #include <QString>
+#include <QTest>
 
 #include "base/sjis.h"
 #include "resources/ids.h"
+#include "shell/table_window.h"
 #include "tests/cli/vkcat_call.h"
 #include "tests/shell/shell_fixture.h"
 #include "text/list_text.h"
@@ -13,9 +16,12 @@
 
 namespace {
 
+// A menu command with its dialogs' answers, or (with no id) a text typed
+// into the table window's search box and entered.
 struct MenuCommand {
   unsigned Id;
   std::vector<Answer> Answers;
+  QString Searched = {};
 };
 
 struct Scenario {
@@ -43,6 +49,7 @@ std::vector<WeaponFields> Catalog() {
     w.Power[1] = static_cast<int16_t>(7 * n);
     if (n % 3 == 0) w.Attribute = Sjis("盾");
     if (n == 6) w.Place = EquipPlace::Shoulder;
+    if (n % 3 == 0) w.Comment = Sjis("旧式 プロトタイプ");
   }
   return weapons;
 }
@@ -67,14 +74,27 @@ std::vector<std::string> ListedNames(const std::string& sjis) {
   return names;
 }
 
-class Scenarios : public ShellTest, public testing::WithParamInterface<Scenario> {};
+class Scenarios : public ShellTest, public testing::WithParamInterface<Scenario> {
+ protected:
+  void Take(const MenuCommand& command) {
+    if (command.Id != 0) {
+      Choose(command.Id, command.Answers);
+      return;
+    }
+    TTableWindow& table = TTableWindow::Of(Client());
+    if (!table.Shown()) Choose(CM_WEAPON_TABLE);
+    auto* box = table.Table()->GetHandle()->findChild<QLineEdit*>();
+    Type(box, command.Searched);
+    Answering([&] { QTest::keyClick(box, Qt::Key_Return); });
+  }
+};
 
 TEST_P(Scenarios, TheMenusAndVkcatEndOnTheSameList) {
   const Scenario& s = GetParam();
   const std::string data = WriteDataFile(Work.File("wepon.dat"), Catalog());
   Start();
   ASSERT_EQ(Client().Loaded, 1);
-  for (const MenuCommand& command : s.Menu) Choose(command.Id, command.Answers);
+  for (const MenuCommand& command : s.Menu) Take(command);
   const std::string shown = NameListBytes(Drive->ListLines());
   const std::string details = DetailListBytes(static_cast<int>(Drive->ListLines().size()));
   EXPECT_EQ(Action(CM_UNDO_FILTER)->isEnabled(), s.Undoable);
@@ -154,6 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
                               {CM_SORT_EXPECTED_DAMAGE, {RangeAnswer("2", "2")}}},
                              {"--filter", "expected@2..2=20..", "--descending", "--sort", "expected@2..2"},
                              {7, 6, 5, 4},
+                             true},
+                    // 40 and 62 thousand, and more, at once: the bounds are not held to 16 bits.
+                    Scenario{"expected_damage_bounds_past_16_bits",
+                             {{CM_DAMAGE_ATTACKS_DESTRUCTION, {}},
+                              {CM_FILTER_EXPECTED_DAMAGE, {RangeAnswer("1", "9"), RangeAnswer("33000", "65000")}}},
+                             {"--damage-mode", "3", "--filter", "expected@1..9=33000..65000"},
+                             {1, 2, 3},
+                             true},
+                    Scenario{"a_search_typed_in_the_table",
+                             {{CM_SORT_DESCENDING, {}}, {CM_SORT_PRICE, {}}, {0, {}, QStringLiteral("ﾌﾟﾛﾄ")}},
+                             {"--descending", "--sort", "price", "--search", "ﾌﾟﾛﾄ"},
+                             {3, 6, 0},
                              true},
                     Scenario{"shields_on_the_shoulder_or_sorted_by_name",
                              {{CM_FILTER_ATTRIBUTE, {TickAnswer({IDC_ATTR_FIRST})}},

@@ -66,4 +66,23 @@ expect "vkcat list wepon.dat --filter place=" $places
 expect "vkcat list wepon.dat --filter place=arm,sh" arm,shoulder
 expect "vkcat diff a.dat b.dat --" --format
 expect "vkcat diff a.dat b.dat --format " text tsv json
+# set and add offer dump's columns as FIELD=, then a field's choices.
+fields=$("$vkcat" dump /dev/null | tr '\t' '\n' | sed 's/$/=/')
+[ "$(wc -l <<<"$fields")" -ge 30 ] || { echo "completion: dump printed no header"; exit 1; }
+# shellcheck disable=SC2086
+expect "vkcat set wepon.dat #3 " $fields
+# shellcheck disable=SC2086
+expect "vkcat add wepon.dat Price=5 " $fields
+expect "vkcat set wepon.dat #3 Pr" Price=
+expect "vkcat set wepon.dat #3 Place=" 手 腕 肩
+expect "vkcat remove --output new.dat wepon.dat #3 --" --output
+[ -z "$(offered "vkcat remove wepon.dat #3 ")" ] || { echo "completion: remove takes no fields"; failed=1; }
+
+# The table's columns, by the names its --help gives, one after another.
+expect "vkcat table wepon.dat " --columns
+expect "vkcat table wepon.dat --columns Rec" Record
+expect "vkcat table wepon.dat --columns Record,Show" Record,ShownName Record,ShownAttribute Record,ShownComment
+for column in $(grep -o '[A-Z][A-Za-z]*@F\.\.T' <<<"$help" | sed 's/F\.\.T//' | sort -u); do
+  expect "vkcat table wepon.dat --columns Price,${column:0:3}" "Price,$column"
+done
 exit $failed

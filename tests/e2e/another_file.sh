@@ -41,13 +41,7 @@ xdotool type --delay 40 "$out/patched.dat"
 xdotool key Return
 sleep 1
 
-focus "$wid"
-xdotool key --delay 150 alt+e l
-window_named "武装名リストの保存" >/dev/null || fail "the Save As dialog for the name list did not open"
-sleep 0.7
-xdotool key Return
-for _ in $(seq 100); do [ -s vk_name.txt ] && break; sleep 0.1; done
-[ -s vk_name.txt ] || fail "vk_name.txt was not written"
+save_name_list
 "$vkcat" list --sjis "$out/patched.dat" --filter price=1000..3000 >"$out/expected_name.txt"
 cmp vk_name.txt "$out/expected_name.txt" || fail "the list after the reload differs from vkcat list of the new file"
 

@@ -44,27 +44,46 @@ start_velko() {
   focus "$wid"
 }
 
-# Waits for a window whose name is exactly $1; prints its id.
+# Waits for a window whose name is exactly $1, other than window $2 when
+# given (a message box is captioned as the frame is); prints its id.
 window_named() {
   local id
   for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | grep -vx "${2:-}" | head -1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
   return 1
 }
 
+# 編集(&E) → 武装名リスト保存(&L) from the frame, Enter on the name proposed;
+# waits for vk_name.txt in the current folder.
+save_name_list() {
+  focus "$wid"
+  xdotool key --delay 150 alt+e l
+  window_named "武装名リストの保存" >/dev/null || fail "the Save As dialog for the name list did not open"
+  sleep 0.7
+  xdotool key Return
+  for _ in $(seq 100); do [ -s vk_name.txt ] && break; sleep 0.1; done
+  [ -s vk_name.txt ] || fail "vk_name.txt was not written"
+}
+
 # Alt+F4 to the frame, which must end the program, and well.
 end_velko() {
   focus "$wid"
   xdotool key alt+F4
+  await_end "Alt+F4"
+}
+
+# The program must end well within five seconds of what $1 names.
+await_end() {
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the program"
+  kill -0 "$pid" 2>/dev/null && fail "$1 did not end the program"
   wait "$pid" || fail "velko exited with $?"
+  pid=
 }
 
 pid=

@@ -136,6 +136,10 @@ TEST_F(DataFileTest, AnotherFileTakesThePlaceOfTheLoadedOneWithTheChainAndTheWea
   // The chain again on the new file: 1010..1040, dearest first.
   EXPECT_EQ(Chain(), chain);
   EXPECT_EQ(Listed(), (std::vector<int16_t>{3, 4, 0, 2}));
+  // The new file's lines, not the old one's in the new order.
+  std::vector<std::string> lines;
+  for (const int16_t r : Listed()) lines.push_back(ListLine(r));
+  EXPECT_EQ(Drive->ListLines(), lines);
   EXPECT_TRUE(DecodeSjis(Drive->Caption()).starts_with("武装数： 4 ")) << DecodeSjis(Drive->Caption());
   EXPECT_EQ(Comparison.Weapons(), (std::vector<int16_t>{3}));
   EXPECT_NE(ToSjis(qobject_cast<QPlainTextEdit*>(TComparisonWindow::Of(Client()).Text()->GetHandle())->toPlainText())
@@ -290,6 +294,19 @@ TEST_F(DataFileTest, TheComparisonListsWhatVkcatDiffTellsAndItsLinesChooseWeapon
   EXPECT_EQ(DecodeSjis(Diff().Pane()->Heading(1).GetWindowTextString()), "読み込み中のデータ：" + before + "（6件）");
   EXPECT_EQ(DecodeSjis(Diff().Pane()->Heading(2).GetWindowTextString()), "違いはありません。");
   EXPECT_TRUE(DiffLines().empty());
+}
+
+// However long the other file, its first 400 weapons are compared, as a
+// load reads them, and the reader's notice is told.
+TEST_F(DataFileTest, AFileBeyondTheCatalogsCapacityIsComparedAsLoadedAndSaysSo) {
+  StartWith(PlausibleWeapons(3));
+  const std::string big = WriteDataFile(Work.File("big.dat"), PlausibleWeapons(401));
+  EXPECT_EQ(Told(Choose(CM_COMPARE_OTHER_DATA, {FileAnswer(QString::fromStdString(big))})),
+            std::vector<std::string>{"武装データが400件を超えています。最初の400件だけを読み込みました。"});
+  ASSERT_NE(Diff().Frame(), nullptr);
+  EXPECT_EQ(DecodeSjis(Diff().Pane()->Heading(0).GetWindowTextString()), "比べたデータ：" + big + "（400件）");
+  EXPECT_EQ(DiffLines().size(), 397u);
+  EXPECT_EQ(DiffLines().back(), "- No.400 ライフル399");
 }
 
 TEST_F(DataFileTest, AFileThatCannotBeComparedIsToldAndTheWindowKeepsItsPlace) {

@@ -279,6 +279,12 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtTheSizeShownOrAsked) {
       ASSERT_TRUE(
           image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
       EXPECT_EQ(image.size(), k.pixels) << k.written;
+      if (!k.size) {
+        // Every pixel as the chart paints it.
+        QImage painted = ChartWindow().Chart()->PaintPicture(shown.width, shown.height, ratio);
+        painted.setDevicePixelRatio(1);
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), painted) << k.written;
+      }
     } else {
       // The engine's drawing at that size, and well-formed XML.
       const TSize at = k.size ? TSize{1000, 750} : shown;

@@ -1,6 +1,5 @@
 // Bad settings, typed bounds out of the ordinary, saves that cannot be
 // written and a missing help file, through the real program.
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,22 +196,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedBounds, ::testing::ValuesIn(kBoundsCases),
 
 // --- saves that cannot be written
 
-// A small file system of its own, when this process may mount one.
-class Mount {
- public:
-  Mount(const std::string& where, const char* options, unsigned long flags = 0) : Where(where) {
-    fs::create_directories(where);
-    Mounted = mount("tmpfs", where.c_str(), "tmpfs", flags, options) == 0;
-  }
-  ~Mount() {
-    if (Mounted) umount2(Where.c_str(), MNT_DETACH);
-  }
-  bool Mounted = false;
-
- private:
-  std::string Where;
-};
-
 class FailedSave : public HardeningTest {
  protected:
   void SetUp() override {
@@ -251,26 +234,21 @@ TEST_F(FailedSave, IntoAFolderThatIsARegularFile) {
 
 TEST_F(FailedSave, IntoAReadOnlyFileSystem) {
   const std::string where = Work.File("ro");
-  Mount ro(where, "size=64k");
-  if (!ro.Mounted) GTEST_SKIP() << "this process cannot mount a file system";
+  const TmpfsMount ro(where, "size=64k");
+  if (!ro.Mounted()) GTEST_SKIP() << "this process cannot mount a file system";
   WriteBytes(where + "/vk_name.txt", "old list");
-  ASSERT_EQ(mount(nullptr, where.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  ASSERT_TRUE(ro.RemountReadOnly());
   ExpectBothSavesTold(where + "/vk_name.txt", true);
   EXPECT_EQ(Contents(where + "/vk_name.txt"), "old list");
 }
 
 TEST_F(FailedSave, OntoAFullDisk) {
   const std::string where = Work.File("full");
-  Mount small(where, "size=16k");
-  if (!small.Mounted) GTEST_SKIP() << "this process cannot mount a file system";
+  const TmpfsMount small(where, "size=16k");
+  if (!small.Mounted()) GTEST_SKIP() << "this process cannot mount a file system";
   const std::string target = WriteBytes(where + "/vk_data.txt", "old details");
   // Fill what is left; the detail list of six weapons is larger than a block.
-  {
-    std::ofstream fill(where + "/fill", std::ios::binary);
-    const std::string block(1024, 'f');
-    while (fill.write(block.data(), block.size())) {
-    }
-  }
+  small.Fill(where + "/fill");
   ExpectBothSavesTold(target, true);
   EXPECT_EQ(Contents(target), "old details");
   std::size_t left = 0;
@@ -283,17 +261,12 @@ TEST_F(FailedSave, OntoAFullDisk) {
 // whole and says so, and leaves nothing behind.
 TEST_F(FailedSave, AWorkbookThatCannotBeWrittenKeepsTheOldFile) {
   const std::string full = Work.File("full"), ro = Work.File("ro");
-  Mount small(full, "size=16k");
-  Mount locked(ro, "size=64k");
-  if (!small.Mounted || !locked.Mounted) GTEST_SKIP() << "this process cannot mount a file system";
+  const TmpfsMount small(full, "size=16k");
+  const TmpfsMount locked(ro, "size=64k");
+  if (!small.Mounted() || !locked.Mounted()) GTEST_SKIP() << "this process cannot mount a file system";
   for (const std::string& where : {full, ro}) WriteBytes(where + "/list.xlsx", "old workbook");
-  {
-    std::ofstream fill(full + "/fill", std::ios::binary);
-    const std::string block(1024, 'f');
-    while (fill.write(block.data(), block.size())) {
-    }
-  }
-  ASSERT_EQ(mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  small.Fill(full + "/fill");
+  ASSERT_TRUE(locked.RemountReadOnly());
   for (const std::string& where : {full, ro}) {
     const std::string target = where + "/list.xlsx";
     const Answer asWorkbook = [target](QWidget* modal) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <type_traits>
 
 #include <QApplication>
@@ -16,8 +17,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -31,7 +36,9 @@
 #include "platform/message_box.h"
 #include "platform/open_save_dialog.h"
 #include "platform/paint_window.h"
+#include "platform/panel.h"
 #include "platform/qt_text.h"
+#include "platform/xpm.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -199,6 +206,83 @@ TEST(Controls, AnEditLimitCountsShiftJisBytes) {
   EXPECT_EQ(parent.Notes.back(), (std::pair<unsigned, unsigned>{10, EN_CHANGE}));
 }
 
+// Typed one character at a time, as an input method hands them over.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+TEST(Controls, ATextRuleRefusesWhatBreaksItAndCutsAPasteToWhatKeepsIt) {
+  TRecorder parent;
+  TEdit edit(&parent, 10, nullptr, 0, 0, 200, 20, 99);
+  // At most four characters, none of them x.
+  edit.SetTextRule([](const std::string& utf8) {
+    return utf8.find('x') == std::string::npos && QString::fromStdString(utf8).size() <= 4;
+  });
+  parent.Create();
+  auto* line = qobject_cast<QLineEdit*>(edit.GetHandle());
+  ASSERT_NE(line, nullptr);
+  line->setFocus();
+  Type(line, QStringLiteral("axb"));
+  EXPECT_EQ(line->text(), QStringLiteral("ab"));
+  QApplication::clipboard()->setText(QStringLiteral("cdxe"));
+  line->paste();
+  EXPECT_EQ(line->text(), QStringLiteral("abcd"));
+  Type(line, QStringLiteral("f"));
+  EXPECT_EQ(line->text(), QStringLiteral("abcd"));
+  // The program's own text is taken whole.
+  edit.SetWindowText("xxxxxx");
+  EXPECT_EQ(edit.GetWindowTextString(), "xxxxxx");
+}
+
+TEST(Controls, ComboAndNumberBoxesHoldTheirChoiceAndTellChanges) {
+  TRecorder parent;
+  TComboBox combo(&parent, 20, 0, 0, 100, 20);
+  TNumberBox number(&parent, 21, -32768, 32767, 0, 30, 80, 20);
+  combo.AddString(Sjis("手").c_str());  // before the widget is made
+  combo.SetSelIndex(0);
+  number.SetValue(-5);
+  parent.Create();
+  combo.AddString(Sjis("腕").c_str());
+  EXPECT_EQ(combo.GetCount(), 2);
+  EXPECT_EQ(combo.GetSelIndex(), 0);
+  EXPECT_EQ(number.GetValue(), -5);
+  parent.Notes.clear();
+  combo.SetSelIndex(1);
+  number.SetValue(12);
+  EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{20, CBN_SELCHANGE}, {21, EN_CHANGE}}));
+  combo.SetSelIndex(-1);
+  EXPECT_EQ(combo.GetSelIndex(), LB_ERR);
+
+  // A digit that would leave the range is refused as it is typed.
+  auto* spin = number.GetHandle();
+  spin->setFocus();
+  number.SetValue(0);
+  QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+  Type(spin, QStringLiteral("40000"));
+  EXPECT_EQ(number.GetValue(), 4000);
+  Type(spin, QStringLiteral("x"));
+  EXPECT_EQ(number.GetValue(), 4000);
+}
+
+TEST(Controls, APanelHoldsItsControlsAndScrollsThemWhenSmaller) {
+  TRecorder parent;
+  TPanel panel(&parent);
+  TButton button(&panel, 5, "far", panel.XToPixels(300), panel.YToPixels(200), 60, 20);
+  parent.Create();
+  panel.MoveWindow(0, 0, 200, 100);
+  panel.SetContentSize(panel.XToPixels(340), panel.YToPixels(220));
+  EXPECT_TRUE(panel.GetHandle()->isAncestorOf(button.GetHandle()));
+  EXPECT_EQ(panel.GetBaseUnits().CharHeight, 16);
+  parent.Show(SW_SHOW);
+  auto* scroll = qobject_cast<QScrollArea*>(panel.GetHandle());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+}
+
 TEST(Controls, MultiLineTextsKeepTheirLineEnds) {
   TRecorder parent;
   TEdit edit(&parent, 0, nullptr, 0, 0, 200, 100, 0, true);
@@ -267,6 +351,35 @@ TEST(Controls, AWritableBoxRunsEachEditCommandWhenItCan) {
   EXPECT_FALSE(edit.EvCommandEnable(other));
 }
 
+// Lines of their own widths: a long line among short ones scrolls whole
+// instead of being cut to the width of the others.
+TEST(Controls, AListBoxThatMeasuresItsLinesCutsNoneShort) {
+  TRecorder parent;
+  TListBox box(&parent, 1, 0, 0, 120, 100);
+  box.Attr.Style &= ~LBS_SORT;
+  parent.Create();
+  box.MeasureLines();
+  auto* list = qobject_cast<QListWidget*>(box.GetHandle());
+  ASSERT_NE(list, nullptr);
+  list->show();
+  const auto shown_width = [&](int row) {
+    QApplication::processEvents();
+    list->doItemsLayout();
+    return list->visualItemRect(list->item(row)).width();
+  };
+  box.AddString("0  short");
+  ASSERT_GT(shown_width(0), 0);
+  const std::string longer(80, 'x');
+  box.AddString(longer.c_str());
+  const int needed = list->fontMetrics().horizontalAdvance(QString::fromStdString(longer));
+  box.AddString("2  short");  // the view takes its lines' width from the last one
+  EXPECT_GE(shown_width(1), needed);
+  EXPECT_EQ(shown_width(0), shown_width(1)) << "every line as wide as the widest";
+  box.ClearList();
+  box.AddString("0  short");
+  EXPECT_LT(shown_width(0), needed) << "cleared, the lines are measured anew";
+}
+
 TEST(Controls, ListBoxKeepsOrderUnlessSortedAndTellsSelections) {
   TRecorder parent;
   TListBox sorted(&parent, 1, 0, 0, 100, 100);
@@ -295,6 +408,65 @@ TEST(Controls, ListBoxKeepsOrderUnlessSortedAndTellsSelections) {
   plain.ClearList();
   EXPECT_TRUE(parent.Notes.empty());
   EXPECT_EQ(plain.GetCount(), 0);
+}
+
+TEST(Controls, ListBoxTakesAllLinesAtOnceAsAddingEachWould) {
+  TRecorder parent;
+  TListBox list(&parent, 1, 0, 0, 100, 100);
+  list.Attr.Style &= ~LBS_SORT;
+  parent.Create();
+  auto* widget = qobject_cast<QListWidget*>(list.GetHandle());
+  list.AddString("old");
+  list.SetColumn("key", {"1"});
+  auto expect_lines = [&](const std::vector<std::string_view>& lines) {
+    ASSERT_EQ(list.GetCount(), static_cast<int>(lines.size()));
+    for (int i = 0; i < list.GetCount(); ++i) {
+      EXPECT_EQ(list.GetStringAt(i), lines[static_cast<std::size_t>(i)]) << i;
+      EXPECT_EQ(widget->item(i)->text(), FromSjis(lines[static_cast<std::size_t>(i)])) << i;
+    }
+    EXPECT_FALSE(list.HasColumn());
+    EXPECT_EQ(list.GetSelIndex(), LB_ERR);
+    if (!lines.empty()) {
+      EXPECT_EQ(widget->currentRow(), 0);
+    }
+  };
+  const std::string shield = Sjis("盾Ａ"), beam = "beam 01", bad = "\xFF\x81", light = Sjis("光");
+  parent.Notes.clear();
+  list.SetStrings(std::vector<std::string_view>{shield, beam, bad});
+  expect_lines({shield, beam, bad});
+  // Known lines in a new order beside a new one: each shows its own text.
+  list.SetStrings(std::vector<std::string_view>{bad, light, shield});
+  expect_lines({bad, light, shield});
+  EXPECT_TRUE(parent.Notes.empty());
+  list.SetStrings({});
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
+// The column is as wide as its widest cell laid out as text, header and
+// minus signs included, and a font change measures it anew.
+TEST(Controls, ListBoxColumnHoldsItsWidestCell) {
+  TRecorder parent;
+  TListBox list(&parent, 1, 0, 0, 300, 100);
+  list.Attr.Style &= ~LBS_SORT;
+  parent.Create();
+  auto* widget = qobject_cast<QListWidget*>(list.GetHandle());
+  const std::string line = "beam";
+  list.SetStrings(std::vector<std::string_view>{line, line, line});
+  for (const int pixels : {16, 31}) {
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    widget->setFont(font);
+    list.SetColumn("k", {"7", "-32768", "123"});
+    const QFontMetrics metrics(font);
+    const QStyleOptionViewItem option;
+    const int width = widget->itemDelegate()->sizeHint(option, widget->model()->index(0, 0)).width();
+    EXPECT_GE(width,
+              metrics.horizontalAdvance(QStringLiteral("beam")) + metrics.horizontalAdvance(QStringLiteral("-32768")))
+        << pixels;
+    EXPECT_LE(width, metrics.horizontalAdvance(QStringLiteral("beam")) +
+                         2 * metrics.horizontalAdvance(QStringLiteral("-32768")))
+        << pixels;
+  }
 }
 
 // Children one above the other, the stretched one taking the height left,
@@ -347,11 +519,86 @@ TEST(Controls, CheckBoxBoundToAnExistingWidgetToggles) {
   EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{601, BN_CLICKED}}));
 }
 
+// The PNG bytes of a picture decode to that picture, pixel for pixel: a
+// smooth gradient with anti-aliased strokes, a picture of noise whose
+// packed rows outgrow the encoder's output buffer, one pixel, one column.
+TEST(Pictures, PngKeepsEveryPixel) {
+  QImage drawn(301, 203, QImage::Format_RGB32);
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) drawn.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  {
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::red, 2.5));
+    painter.drawEllipse(QPointF(150, 100), 90.3, 60.7);
+    painter.drawText(QPointF(20, 40), QStringLiteral("威力 123"));
+  }
+  QImage noise(400, 300, QImage::Format_RGB32);
+  std::mt19937 random(7);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random() | 0xFF000000u);
+  QImage dot(1, 1, QImage::Format_RGB32);
+  dot.fill(qRgb(1, 2, 3));
+  QImage column(1, 70, QImage::Format_RGB888);
+  column.fill(qRgb(200, 100, 50));
+  for (const QImage& picture : {drawn, noise, dot, column}) {
+    const std::string png = PngOf(picture);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"))
+        << picture.width() << "x" << picture.height();
+    EXPECT_FALSE(decoded.hasAlphaChannel());
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32))
+        << picture.width() << "x" << picture.height();
+  }
+  EXPECT_GT(PngOf(noise).size(), std::size_t{1} << 16);
+  EXPECT_TRUE(PngOf(QImage()).empty());
+}
+
+// XPM pictures read as Qt reads them: those of one character per pixel and
+// #RRGGBB or None directly, any other kind by Qt.
+TEST(Pictures, XpmReadsAsQtDoes) {
+  static const char* const simple[] = {"4 3 3 1", ". c None", "a c #102030", "B c #FFeE01", "..aB", "aBBa", "B..."};
+  static const char* const opaque[] = {"2 2 2 1", "x c #000000", "y c #ffffff", "xy", "yx"};
+  static const char* const twoPerPixel[] = {"2 1 2 2", "aa c #FF0000", "bb c None", "aabb"};
+  static const char* const named[] = {"2 1 2 1", "w c white", "k c black", "wk"};
+  static const char* const shortRow[] = {"3 1 1 1", "a c #123456", "aa"};
+  for (const char* const* xpm : {simple, opaque, twoPerPixel, named, shortRow}) {
+    const QImage qt(xpm);
+    const QImage ours = ReadXpm(xpm);
+    ASSERT_EQ(ours.isNull(), qt.isNull()) << xpm[0];
+    if (qt.isNull()) continue;
+    EXPECT_EQ(ours.convertToFormat(QImage::Format_ARGB32), qt.convertToFormat(QImage::Format_ARGB32)) << xpm[0];
+    EXPECT_EQ(ours.hasAlphaChannel(), qt.hasAlphaChannel()) << xpm[0];
+  }
+  EXPECT_TRUE(ReadXpm(nullptr).isNull());
+}
+
 TEST(MessageBoxes, AnswersFollowTheButtons) {
   OnNextModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); });
   EXPECT_EQ(MessageBox(nullptr, "?", "t", MB_YESNO | MB_ICONQUESTION), IDNO);
   OnNextModal([](QWidget* w) { w->close(); });
   EXPECT_EQ(MessageBox(nullptr, Sjis("ファイル").c_str(), "t", MB_OK | MB_ICONEXCLAMATION), IDOK);
+}
+
+TEST(MessageBoxes, AChoiceOfButtonsOfItsOwnAnswersByIndexAndEscapeCancels) {
+  const std::string save = Sjis("保存"), discard = Sjis("保存しない"), cancel = Sjis("キャンセル");
+  for (int pick = 0; pick < 3; ++pick) {
+    QStringList seen;
+    OnNextModal([pick, &seen](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      for (QAbstractButton* b : box->buttons()) seen << b->text();
+      EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("保存"));
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() ==
+            QStringList{QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")}[pick])
+          b->click();
+    });
+    EXPECT_EQ(AskChoice(nullptr, "?", "t", MB_ICONQUESTION, {save.c_str(), discard.c_str(), cancel.c_str()}), pick);
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存"), QStringLiteral("保存しない")}));
+  }
+  OnNextModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  EXPECT_EQ(AskChoice(nullptr, "?", "t", MB_ICONQUESTION, {save.c_str(), discard.c_str(), cancel.c_str()}), 2);
 }
 
 TEST(FileDialogs, DataParsesTheFilterAndGrowsForLongNames) {

@@ -55,6 +55,9 @@ TEST(StepText, EveryKindReadsBackToTheSameStepAndLine) {
       {"--filter", "place=one-hand,shoulder"},
       {"--filter", "place="},
       {"--filter", "attr=実盾"},
+      {"--filter", "expected@1..9=50000..2147483647"},
+      {"--filter", "expected@3..3=-2147483648.."},
+      {"--search", "ﾋﾞｰﾑ ライフル"},
       {"--sort", "name"},
       {"--sort", "damage@1..3"},
       {"--ascending"},
@@ -97,6 +100,42 @@ TEST_F(CatalogStepTest, ATypedStepWritesTheStepItMade) {
   ASSERT_EQ(ApplyCatalogStep(back.steps[0]), StepRefusal::None);
   EXPECT_EQ(Listed(), byTyped);
   EXPECT_EQ(byTyped, (Indices{1, 2, 3, 4, 5}));  // 10·i + 5 at distances 2 and 3
+}
+
+// The expected damage's bounds are whole 32-bit numbers, typed or written;
+// every other key keeps the range dialog's 16-bit reading.
+TEST_F(CatalogStepTest, AWideKeyTakesItsBoundsWhole) {
+  EXPECT_EQ(TypedBound("50000"), 32767);
+  EXPECT_EQ(TypedBound("50000", true), 50000);
+  EXPECT_EQ(TypedBound(" -99999999999x", true), INT32_MIN);
+  CatalogStep typed{.kind = Kind::KeyRange, .key = NumericKeyNamed("expected"), .from = 1, .to = 1};
+  typed.low = TypedBound("50000", true);
+  EXPECT_EQ(StepLine(typed), "--filter expected@1..1=50000..");
+  EXPECT_EQ(UpperBoundOf(typed), INT32_MAX);
+  // At distance 1, power × hit rate 90 / 100 × destruction 40 × attacks:
+  // 300 and 4 give 43200, 250 and 4 give 36000, 300 and 2 give 21600.
+  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  weapons[1].Power[0] = 250;
+  weapons[2].Attacks = 2;
+  Load(weapons);
+  SetDamageMode(3);
+  typed.low = 36000;
+  typed.high = 43199;
+  ASSERT_EQ(ApplyCatalogStep(typed), StepRefusal::None);
+  EXPECT_EQ(Listed(), Indices{1});
+  ASSERT_EQ(ApplyCatalogStep({.kind = Kind::Reset}), StepRefusal::None);
+  typed.low = TypedBound("40000", true);  // held to 16 bits it would keep 36000 too
+  typed.high = std::nullopt;
+  ASSERT_EQ(ApplyCatalogStep(typed), StepRefusal::None);
+  EXPECT_EQ(Listed(), Indices{0});
+
+  const StepParse price = ParseStepWords({"--filter", "price=..50000"});
+  ASSERT_TRUE(price.error);
+  EXPECT_EQ(EnglishText(*price.error),
+            "step 1 (--filter price=..50000): bound \"50000\" is not a whole number in -32768..32767");
+  const StepParse expected = ParseStepWords({"--filter", "expected@1..2=2147483648.."});
+  ASSERT_TRUE(expected.error);
+  EXPECT_NE(EnglishText(*expected.error).find("in -2147483648..2147483647"), std::string::npos);
 }
 
 TEST(StepText, LinesSkipBlanksTakeCrLfAndNameTheLineAtFault) {

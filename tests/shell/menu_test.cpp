@@ -1,7 +1,13 @@
 // The menu bar, built from menu 100, item by item against the program's
 // table of texts, ids, hints and initial gray state; the accelerators.
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
+#include <QImage>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -10,6 +16,7 @@
 #include "base/sjis.h"
 #include "platform/commands.h"
 #include "platform/module.h"
+#include "platform/xpm.h"
 #include "resources/ids.h"
 #include "resources/velko_module.h"
 #include "selection/keys.h"
@@ -178,9 +185,16 @@ TEST(Resources, EveryTextOfTheModuleConvertsToShiftJis) {
       }
   EXPECT_EQ(m.LoadString(IDS_CANNOT_READ_FILE), Sjis("ファイル %s を読むことができません。"));
   EXPECT_EQ(m.LoadString(IDS_ABOUT_PROGRAM), Sjis("プログラムについての情報"));
-  EXPECT_NE(m.FindIcon(IDI_FRAME), nullptr);
-  EXPECT_NE(m.FindIcon(IDI_CATALOG), nullptr);
-  EXPECT_NE(m.FindCursor(IDCUR_CONTEXT_HELP), nullptr);
+  ASSERT_NE(m.FindIcon(IDI_FRAME), nullptr);
+  ASSERT_NE(m.FindIcon(IDI_CATALOG), nullptr);
+  ASSERT_NE(m.FindCursor(IDCUR_CONTEXT_HELP), nullptr);
+  // Each picture reads as Qt reads it.
+  for (const char* const* xpm :
+       {m.FindIcon(IDI_FRAME)->Xpm, m.FindIcon(IDI_CATALOG)->Xpm, m.FindCursor(IDCUR_CONTEXT_HELP)->Xpm}) {
+    const QImage ours = ReadXpm(xpm);
+    ASSERT_EQ(ours.size(), QSize(32, 32)) << xpm[0];
+    EXPECT_EQ(ours.convertToFormat(QImage::Format_ARGB32), QImage(xpm).convertToFormat(QImage::Format_ARGB32));
+  }
 }
 
 TEST(Resources, AcceleratorTableHundred) {
@@ -202,6 +216,33 @@ TEST(Resources, AcceleratorTableHundred) {
   }
 }
 
+// The start makes the titles only; the first opening of a popup makes its
+// items, as the table has them, with their hints.
+TEST_F(ShellTest, APopupGetsItsItemsAsItFirstOpens) {
+  Start();
+  QMenuBar* bar = static_cast<QMainWindow*>(Frame().GetHandle())->menuBar();
+  ASSERT_EQ(bar->actions().size(), 7);
+  QMenu* filters = bar->actions()[2]->menu();
+  ASSERT_TRUE(filters->actions().isEmpty());
+  bar->setActiveAction(bar->actions()[2]);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(filters));
+  std::vector<std::string> want, got;
+  const Item* item =
+      std::find_if(std::begin(kMenu), std::end(kMenu), [](const Item& i) { return std::string(i.Text) == "抽出(&X)"; });
+  for (++item; item != std::end(kMenu) && item->Depth > 0; ++item)
+    if (item->Depth == 1) want.push_back(item->Text);
+  for (QAction* a : filters->actions()) {
+    got.push_back(Utf8(a->text()));
+    if (a->menu()) {
+      EXPECT_FALSE(a->menu()->actions().isEmpty()) << Utf8(a->text());
+    }
+  }
+  EXPECT_EQ(got, want);
+  QTest::keyClick(filters->windowHandle(), Qt::Key_Down);
+  EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), "文字の範囲を指定して武装を絞り込む");
+  QTest::keyClick(filters->windowHandle(), Qt::Key_Escape);
+}
+
 TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
   Start();
   QMenu* file = Frame().GetMenuBar()->actions()[0]->menu();
@@ -214,15 +255,17 @@ TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
   QTest::keyClick(file->windowHandle(), Qt::Key_Escape);
 }
 
-// Each command of menu 100 and of the list window's context menu is carried
-// out by exactly one row of the program's tables (the client's, then the
-// application's), or by the window library; each row's rule answers for its
-// ids.
+// Each command of menu 100, of the list window's context menu and of the
+// additions' windows' own is carried out by exactly one row of the
+// program's tables (the client's, then the application's), or by the window
+// library; each row's rule answers for its ids.
 TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
   Start();
   const std::set<unsigned> library = {CM_EXIT, CM_EDITCOPY, CM_CASCADECHILDREN, CM_TILECHILDREN, CM_ARRANGEICONS};
   std::set<unsigned> inMenu;
-  for (unsigned menuId : {IDM_MAIN, IDM_LIST_CONTEXT}) {
+  std::vector<unsigned> menus = {IDM_MAIN, IDM_LIST_CONTEXT};
+  for (const TWindowMenu& menu : AdditionWindowMenus()) menus.push_back(menu.Id);
+  for (unsigned menuId : menus) {
     const TMenuResource* menu = ProgramModule().FindMenu(menuId);
     ASSERT_NE(menu, nullptr) << menuId;
     for (const TMenuEntry& entry : menu->Entries) {
@@ -251,14 +294,27 @@ TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
 TEST_F(ShellTest, EveryAdditionRowHasItsIdHintMnemonicAndRoute) {
   Start();
   std::set<unsigned> ids;
-  std::set<std::string> mnemonics, groups;
-  std::string group;
+  // The list's context menu first, then each window's own: a mnemonic and a
+  // group are unique within their menu.
+  std::vector<std::vector<const TAdditionCommand*>> menus(1);
   for (std::span<const TAdditionCommand> family : AdditionFamilies())
-    for (const TAdditionCommand& row : family) {
+    for (const TAdditionCommand& row : family) menus[0].push_back(&row);
+  for (const TWindowMenu& menu : AdditionWindowMenus()) {
+    menus.emplace_back();
+    for (const TAdditionCommand& row : menu.Rows) menus.back().push_back(&row);
+  }
+  std::set<const TAdditionCommand*> rows;  // a window may offer a family's own rows again
+  for (const std::vector<const TAdditionCommand*>& menu : menus) {
+    std::set<std::string> mnemonics, groups;
+    std::string group;
+    for (const TAdditionCommand* row_in_menu : menu) {
+      const TAdditionCommand& row = *row_in_menu;
       SCOPED_TRACE(std::to_string(row.Id) + " " + row.Text);
       EXPECT_GE(row.Id, 700u);
       EXPECT_LE(row.Id, 799u);
-      EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
+      if (rows.insert(&row).second) {
+        EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
+      }
       EXPECT_TRUE(EncodeSjis(row.Hint).ok);
       EXPECT_GT(std::string_view(row.Hint).size(), 0u);
       EXPECT_EQ(ProgramModule().LoadString(row.Id), Sjis(row.Hint));
@@ -278,7 +334,9 @@ TEST_F(ShellTest, EveryAdditionRowHasItsIdHintMnemonicAndRoute) {
       ASSERT_TRUE(TVkClient::Commands().Enable(Client(), ce));
       EXPECT_TRUE(ce.GetHandled());
     }
+  }
   EXPECT_GE(ids.size(), 11u);
+  EXPECT_GE(menus.size(), 2u);
   // The resources keep menu 100 alone; the program adds the rest.
   EXPECT_EQ(VelkoModule().FindMenu(IDM_LIST_CONTEXT), nullptr);
   EXPECT_EQ(VelkoModule().FindString(CM_SHOW_KEY_COLUMN), nullptr);

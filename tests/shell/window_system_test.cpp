@@ -1,6 +1,8 @@
 // The MDI windows as the platform runs them: the children's first size, the
 // window list, icons restored from the keyboard, the children's system menu
 // and the arrangements.
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +12,7 @@
 #include <QWindow>
 
 #include "platform/commands.h"
+#include "platform/font.h"
 #include "platform/mdi.h"
 #include "platform/module.h"
 #include "platform/system_metrics.h"
@@ -65,6 +68,23 @@ TEST_F(WindowSystemTest, WithoutSettingsBothChildrenShowAsSmallCaptionedWindowsA
   const TRect r = Client().ListChild->GetNormalRect();
   EXPECT_EQ((std::vector<int>{r.left, r.top}), (std::vector<int>{30, 40}));
   EXPECT_EQ(QSize(r.Width(), r.Height()), Sub(Client().DetailChild)->size());
+}
+
+// One face for every text of the frame, as one system font drew them: the
+// menus, the children's captions and the dialogs at the system font's cell,
+// the status bar at its 10 points.
+TEST_F(WindowSystemTest, TheFramesTextsAreInTheSystemFont) {
+  StartLoaded();
+  const QFont& system = SystemFont();
+  ASSERT_EQ(QFontInfo(system).family(), QStringLiteral("IPAGothic"));
+  EXPECT_LE(QFontMetrics(system).height(), 16);
+  QMenu* file = Frame().GetMenuBar()->actions()[0]->menu();
+  for (QWidget* w : {static_cast<QWidget*>(Frame().GetMenuBar()), static_cast<QWidget*>(file),
+                     static_cast<QWidget*>(Sub(Client().ListChild)), static_cast<QWidget*>(Sub(Client().DetailChild))})
+    EXPECT_EQ(w->font(), system) << w->metaObject()->className();
+  const QFont bar = Frame().GetStatusBar()->GetHandle()->font();
+  EXPECT_EQ(QFontInfo(bar).family(), QStringLiteral("IPAGothic"));
+  EXPECT_EQ(bar.pointSize(), 10);
 }
 
 TEST_F(WindowSystemTest, TheWindowMenuListsTheChildrenAndRestoresTheOneChosen) {

@@ -2,6 +2,7 @@
 // record writer.
 #pragma once
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@ std::string Sjis(std::string_view utf8);
 // ("ライフル<n>"), price and weight so that weapons differ.
 WeaponFields PlausibleWeapon(int n = 0);
 std::vector<WeaponFields> PlausibleWeapons(int count);
+
+// A weapon the viewer loads that holds what it does not show: a second word
+// after a blank, texts filling their width without one, byte 57 set; every
+// number random.
+RecordBytes HiddenBytesWeapon(std::mt19937& rng);
+// `count` of them, then a trailing piece of `trailer` random bytes.
+std::string HiddenBytesDataFile(std::mt19937& rng, int count, std::size_t trailer);
 
 // The bytes of a data file holding these weapons; aborts when a field does
 // not fit its width.
@@ -55,6 +63,26 @@ class ProtectedSymlinks {
  private:
   int old_ = 0;
   bool set_ = false;
+};
+
+// A small tmpfs of its own at `where` for the life of the object, when this
+// process may mount one (a full disk, a read-only file system).
+class TmpfsMount {
+ public:
+  TmpfsMount(const std::string& where, const char* options, unsigned long flags = 0);
+  ~TmpfsMount();
+  TmpfsMount(const TmpfsMount&) = delete;
+  TmpfsMount& operator=(const TmpfsMount&) = delete;
+  bool Mounted() const { return mounted_; }
+  // Makes it read-only from now on.
+  bool RemountReadOnly() const;
+  // Fills what is left with one file, `filler`.
+  void Fill(const std::string& filler) const;
+
+ private:
+  std::string where_;
+  std::string options_;
+  bool mounted_ = false;
 };
 
 // Starts the program state afresh, writes the weapons to a temporary data

@@ -135,6 +135,22 @@ Answer NoAnswer() {
   };
 }
 
+Answer ButtonAnswer(const QString& text) {
+  return [text](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return;
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == text) {
+        button->click();
+        return;
+      }
+    }
+    // Cancelled instead, which the test sees in what follows.
+    std::fprintf(stderr, "program driver: no button %s\n", text.toStdString().c_str());
+    box->reject();
+  };
+}
+
 Answer CancelAnswer() {
   return [](QWidget* w) {
     if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();

@@ -59,6 +59,8 @@ Answer FileAnswer(const QString& path);
 Answer YesAnswer();
 Answer NoAnswer();
 Answer CancelAnswer();
+// A question's button of this text clicked.
+Answer ButtonAnswer(const QString& text);
 
 // Answers each modal window that opens while a body runs, in turn, through
 // its own widgets, and records what it showed. Without a program it serves

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,16 @@ TEST(CurrentListLines, FollowTheCurrentOrderAndFillLineRecord) {
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(LineRecord[k], order[k]);
     EXPECT_EQ(lines[k], ListLine(order[k]));
+  }
+  // The lines made once in record order, put in list order by a refill.
+  const std::vector<std::string> made = RecordListLines();
+  ASSERT_EQ(made.size(), 4u);
+  std::fill(std::begin(LineRecord), std::end(LineRecord), int16_t{-1});
+  const std::span<const int16_t> listed = CurrentListOrder();
+  ASSERT_EQ(listed.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(LineRecord[k], order[k]);
+    EXPECT_EQ(made[static_cast<std::size_t>(listed[k])], lines[k]);
   }
   EXPECT_EQ(ListCaption(4), Sjis("武装数： 4  (名前/属性/価格/重量)"));
 }
