@@ -32,26 +32,26 @@ constexpr const char* kForeignLink =
 constexpr const char* kNotRegular = "not a regular file";
 constexpr const char* kChanged = "the file was replaced by another one during the save";
 
-WriteResult Failure(int err) { return {false, std::strerror(err)}; }
-WriteResult Failure(const char* why) { return {false, why}; }
-WriteResult Failure(std::string_view step, int err) {
+TWriteResult Failure(int err) { return {false, std::strerror(err)}; }
+TWriteResult Failure(const char* why) { return {false, why}; }
+TWriteResult Failure(std::string_view step, int err) {
   return {false, std::string(step) + " (" + std::strerror(err) + ")"};
 }
 
-class Fd {
+class TFd {
  public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
+  TFd() = default;
+  explicit TFd(int fd) : fd_(fd) {}
+  TFd(TFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  TFd& operator=(TFd&& other) noexcept {
     if (this != &other) {
       Reset();
       fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
   }
-  ~Fd() { Reset(); }
-  int get() const { return fd_; }
+  ~TFd() { Reset(); }
+  int Get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
   void Reset() {
     if (fd_ >= 0) ::close(fd_);
@@ -108,14 +108,14 @@ void PushComponents(std::string_view path, std::vector<std::string>& pending) {
 // that every link on the way, not only the last, is read in the folder it
 // lies in and held to the rule above. `hops` counts the links of the whole
 // walk.
-Fd OpenFolder(int at, std::string_view path, int& hops, WriteResult& failure) {
-  auto refuse = [&failure](WriteResult why) {
+TFd OpenFolder(int at, std::string_view path, int& hops, TWriteResult& failure) {
+  auto refuse = [&failure](TWriteResult why) {
     failure = std::move(why);
-    return Fd();
+    return TFd();
   };
   const bool absolute = !path.empty() && path.front() == '/';
-  Fd folder(absolute ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                     : ::openat(at, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  TFd folder(absolute ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                      : ::openat(at, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return refuse(Failure(errno));
   std::vector<std::string> pending;
   PushComponents(path, pending);
@@ -123,19 +123,19 @@ Fd OpenFolder(int at, std::string_view path, int& hops, WriteResult& failure) {
     const std::string name = std::move(pending.back());
     pending.pop_back();
     struct stat st, folder_st;
-    if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return refuse(Failure(errno));
+    if (::fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return refuse(Failure(errno));
     if (S_ISLNK(st.st_mode)) {
-      if (::fstat(folder.get(), &folder_st) != 0) return refuse(Failure(errno));
+      if (::fstat(folder.Get(), &folder_st) != 0) return refuse(Failure(errno));
       if (!MayFollow(st, folder_st)) return refuse(Failure(kForeignLink));
       if (++hops > kMaxLinks) return refuse(Failure(ELOOP));
-      const auto text = ReadLinkAt(folder.get(), name);
+      const auto text = ReadLinkAt(folder.Get(), name);
       if (!text) return refuse(Failure(errno));
-      if (!text->empty() && text->front() == '/') folder = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (!text->empty() && text->front() == '/') folder = TFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
       PushComponents(*text, pending);
     } else if (!S_ISDIR(st.st_mode)) {
       return refuse(Failure(ENOTDIR));
     } else {
-      folder = Fd(::openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      folder = TFd(::openat(folder.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     if (!folder) return refuse(Failure(errno));
   }
@@ -143,47 +143,47 @@ Fd OpenFolder(int at, std::string_view path, int& hops, WriteResult& failure) {
 }
 
 // Where the file to write lives: the folder it is (or will be) named in.
-struct Target {
-  Fd folder;
-  std::string name;
-  bool exists = false;
-  struct stat st {};
+struct TTarget {
+  TFd Folder;
+  std::string Name;
+  bool Exists = false;
+  struct stat St {};
 };
 
 // Walks the chain of links from `path` one link at a time, each read from the
 // folder it lies in, to the name that is finally written: the policy check,
 // and the target a dangling link creates.
-struct Walk {
-  std::optional<Target> target;
-  WriteResult failure;
+struct TWalk {
+  std::optional<TTarget> Target;
+  TWriteResult Failure;
 };
 
-Walk WalkLinks(const std::string& path) {
+TWalk WalkLinks(const std::string& path) {
   auto [folder_name, name] = SplitPath(path);
   int hops = 0;
-  WriteResult failure;
-  Fd folder = OpenFolder(AT_FDCWD, folder_name, hops, failure);
+  TWriteResult failure;
+  TFd folder = OpenFolder(AT_FDCWD, folder_name, hops, failure);
   if (!folder) return {std::nullopt, failure};
   for (;; ++hops) {
     if (name.empty() || name == "." || name == "..") return {std::nullopt, Failure(kNotRegular)};
     struct stat st;
-    if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) return {std::nullopt, Failure(errno)};
-      return {Target{std::move(folder), name, false, {}}, {}};
+      return {TTarget{std::move(folder), name, false, {}}, {}};
     }
     if (!S_ISLNK(st.st_mode)) {
       if (!S_ISREG(st.st_mode)) return {std::nullopt, Failure(kNotRegular)};
-      return {Target{std::move(folder), name, true, st}, {}};
+      return {TTarget{std::move(folder), name, true, st}, {}};
     }
     struct stat folder_st;
-    if (::fstat(folder.get(), &folder_st) != 0) return {std::nullopt, Failure(errno)};
+    if (::fstat(folder.Get(), &folder_st) != 0) return {std::nullopt, Failure(errno)};
     if (!MayFollow(st, folder_st)) return {std::nullopt, Failure(kForeignLink)};
     if (hops >= kMaxLinks) return {std::nullopt, Failure(ELOOP)};
-    const auto text = ReadLinkAt(folder.get(), name);
+    const auto text = ReadLinkAt(folder.Get(), name);
     if (!text) return {std::nullopt, Failure(errno)};
     auto [next_folder, next_name] = SplitPath(*text);
     if (text->find('/') != std::string::npos) {
-      Fd opened = OpenFolder(folder.get(), next_folder, hops, failure);
+      TFd opened = OpenFolder(folder.Get(), next_folder, hops, failure);
       if (!opened) return {std::nullopt, failure};
       folder = std::move(opened);
     }
@@ -193,16 +193,16 @@ Walk WalkLinks(const std::string& path) {
 
 // The kernel's answer for the requested path, checked against the walk: the
 // real path comes from the descriptor the kernel opened.
-WriteResult Resolve(const std::string& path, Target& target) {
+TWriteResult Resolve(const std::string& path, TTarget& target) {
   if (path.empty()) return Failure(ENOENT);
-  Walk walk = WalkLinks(path);
-  if (!walk.target) return walk.failure;
-  const Fd opened(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  TWalk walk = WalkLinks(path);
+  if (!walk.Target) return walk.Failure;
+  const TFd opened(::open(path.c_str(), O_PATH | O_CLOEXEC));
   if (!opened) {
     const int err = errno;
     // Nothing there, or a dangling link: the walk found the name to create.
-    if (err == ENOENT && !walk.target->exists) {
-      target = std::move(*walk.target);
+    if (err == ENOENT && !walk.Target->Exists) {
+      target = std::move(*walk.Target);
       return {true, {}};
     }
     struct stat st;
@@ -210,24 +210,24 @@ WriteResult Resolve(const std::string& path, Target& target) {
     return Failure(err);
   }
   struct stat st;
-  if (::fstat(opened.get(), &st) != 0) return Failure(errno);
+  if (::fstat(opened.Get(), &st) != 0) return Failure(errno);
   if (!S_ISREG(st.st_mode)) return Failure(kNotRegular);
-  if (!walk.target->exists || !SameFile(walk.target->st, st)) return Failure(kChanged);
-  const std::string proc = "/proc/self/fd/" + std::to_string(opened.get());
+  if (!walk.Target->Exists || !SameFile(walk.Target->St, st)) return Failure(kChanged);
+  const std::string proc = "/proc/self/fd/" + std::to_string(opened.Get());
   const auto real = ReadLinkAt(AT_FDCWD, proc);
   if (!real) {
     // Without /proc the walk, which found the same file, says where it is.
     if (errno != ENOENT) return Failure(errno);
-    target = std::move(*walk.target);
+    target = std::move(*walk.Target);
     return {true, {}};
   }
   if (real->empty() || real->front() != '/') return Failure(kChanged);
   auto [folder_name, name] = SplitPath(*real);
   int hops = 0;
-  WriteResult failure;
-  Target found{OpenFolder(AT_FDCWD, folder_name, hops, failure), name, true, st};
+  TWriteResult failure;
+  TTarget found{OpenFolder(AT_FDCWD, folder_name, hops, failure), name, true, st};
   struct stat named;
-  if (!found.folder || ::fstatat(found.folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (!found.Folder || ::fstatat(found.Folder.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !SameFile(named, st))
     return Failure(kChanged);
   target = std::move(found);
@@ -305,7 +305,7 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces, int& err) {
 
 bool CannotWriteFolder(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
-WriteResult FolderFailure(int err) {
+TWriteResult FolderFailure(int err) {
   // A save makes a new file beside the old one; without that it cannot be whole.
   if (CannotWriteFolder(err))
     return Failure("the folder cannot be written, and a save replaces the file through it", err);
@@ -313,22 +313,22 @@ WriteResult FolderFailure(int err) {
 }
 
 // The new file, unnamed when the file system allows; named otherwise.
-struct NewFile {
-  Fd fd;
-  std::string name;  // empty while unnamed
+struct TNewFile {
+  TFd Fd;
+  std::string Name;  // empty while unnamed
 };
 
-std::optional<NewFile> CreateNewFile(int folder, const std::string& target, int& err) {
-  Fd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  if (fd) return NewFile{std::move(fd), {}};
+std::optional<TNewFile> CreateNewFile(int folder, const std::string& target, int& err) {
+  TFd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (fd) return TNewFile{std::move(fd), {}};
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     err = errno;
     return std::nullopt;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = TemporaryName(target);
-    Fd named(::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (named) return NewFile{std::move(named), std::move(name)};
+    TFd named(::openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (named) return TNewFile{std::move(named), std::move(name)};
     if (errno != EEXIST) break;
   }
   err = errno;
@@ -344,14 +344,14 @@ bool LinkUnnamed(int fd, int folder, const std::string& name) {
 }
 
 // The mode and ownership the new file must have, set on it before it is named.
-WriteResult Keep(int fd, const Target& target, mode_t new_file_mode) {
+TWriteResult Keep(int fd, const TTarget& target, mode_t new_file_mode) {
   mode_t mode;
-  if (target.exists) {
-    mode = target.st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
+  if (target.Exists) {
+    mode = target.St.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
     struct stat now;
     if (::fstat(fd, &now) != 0) return Failure(errno);
-    if ((now.st_uid != target.st.st_uid || now.st_gid != target.st.st_gid) &&
-        ::fchown(fd, target.st.st_uid, target.st.st_gid) != 0)
+    if ((now.st_uid != target.St.st_uid || now.st_gid != target.St.st_gid) &&
+        ::fchown(fd, target.St.st_uid, target.St.st_gid) != 0)
       return Failure("the file's owner and group cannot be kept", errno);
   } else {
     const mode_t mask = ::umask(0);
@@ -364,53 +364,53 @@ WriteResult Keep(int fd, const Target& target, mode_t new_file_mode) {
 
 }  // namespace
 
-WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t new_file_mode) {
+TWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t new_file_mode) {
   return WritePiecesAtomically(path, std::span(&bytes, 1), new_file_mode);
 }
 
-WriteResult WritePiecesAtomically(const std::string& path, std::span<const std::string_view> pieces,
-                                  mode_t new_file_mode) {
-  Target target;
-  if (WriteResult resolved = Resolve(path, target); !resolved.ok) return resolved;
-  const int folder = target.folder.get();
-  RemoveStaleTemporaries(folder, target.name);
+TWriteResult WritePiecesAtomically(const std::string& path, std::span<const std::string_view> pieces,
+                                   mode_t new_file_mode) {
+  TTarget target;
+  if (TWriteResult resolved = Resolve(path, target); !resolved.Ok) return resolved;
+  const int folder = target.Folder.Get();
+  RemoveStaleTemporaries(folder, target.Name);
 
   int err = 0;
-  std::optional<NewFile> file = CreateNewFile(folder, target.name, err);
+  std::optional<TNewFile> file = CreateNewFile(folder, target.Name, err);
   if (!file) return FolderFailure(err);
-  const int fd = file->fd.get();
-  auto discard = [&](WriteResult failure) {
-    if (!file->name.empty()) ::unlinkat(folder, file->name.c_str(), 0);
+  const int fd = file->Fd.Get();
+  auto discard = [&](TWriteResult failure) {
+    if (!file->Name.empty()) ::unlinkat(folder, file->Name.c_str(), 0);
     return failure;
   };
 
-  if (WriteResult kept = Keep(fd, target, new_file_mode); !kept.ok) return discard(kept);
+  if (TWriteResult kept = Keep(fd, target, new_file_mode); !kept.Ok) return discard(kept);
   if (!WriteAll(fd, pieces, err)) return discard(Failure(err));
   if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return discard(Failure(errno));
 
-  if (file->name.empty()) {
+  if (file->Name.empty()) {
     // A new name is linked straight in; an existing one is replaced through
     // a short-lived named link, as no call links over a name.
-    if (!target.exists && LinkUnnamed(fd, folder, target.name)) {
-      if (file->fd.Close() != 0) return Failure(errno);
+    if (!target.Exists && LinkUnnamed(fd, folder, target.Name)) {
+      if (file->Fd.Close() != 0) return Failure(errno);
     } else {
       std::string name;
       for (int attempt = 0; attempt < 100 && name.empty(); ++attempt) {
-        std::string candidate = TemporaryName(target.name);
+        std::string candidate = TemporaryName(target.Name);
         if (LinkUnnamed(fd, folder, candidate))
           name = std::move(candidate);
         else if (errno != EEXIST)
           return FolderFailure(errno);
       }
       if (name.empty()) return Failure(EEXIST);
-      file->name = std::move(name);
+      file->Name = std::move(name);
     }
   }
-  if (!file->name.empty()) {
-    if (file->fd.Close() != 0) return discard(Failure(errno));
-    if (::renameat(folder, file->name.c_str(), folder, target.name.c_str()) != 0) return discard(Failure(errno));
+  if (!file->Name.empty()) {
+    if (file->Fd.Close() != 0) return discard(Failure(errno));
+    if (::renameat(folder, file->Name.c_str(), folder, target.Name.c_str()) != 0) return discard(Failure(errno));
   }
   // The rename is only durable once the folder is.
-  if (const Fd sync(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); sync) ::fsync(sync.get());
+  if (const TFd sync(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); sync) ::fsync(sync.Get());
   return {true, {}};
 }

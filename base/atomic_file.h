@@ -23,14 +23,14 @@
 #include <string>
 #include <string_view>
 
-struct WriteResult {
-  bool ok = false;
-  std::string error;  // why it failed, when not ok: a system error text or one of ours
+struct TWriteResult {
+  bool Ok = false;
+  std::string Error;  // why it failed, when not ok: a system error text or one of ours
 };
 
 // `new_file_mode` (less the umask) is the mode of a file that did not exist.
-WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t new_file_mode = 0666);
+TWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t new_file_mode = 0666);
 // The same for a file whose bytes are `pieces` one after another, so that a
 // big file changed in a few places needs no second copy of itself.
-WriteResult WritePiecesAtomically(const std::string& path, std::span<const std::string_view> pieces,
-                                  mode_t new_file_mode = 0666);
+TWriteResult WritePiecesAtomically(const std::string& path, std::span<const std::string_view> pieces,
+                                   mode_t new_file_mode = 0666);

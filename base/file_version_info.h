@@ -45,7 +45,7 @@ uint32_t GetFileVersionInfoSize(const char* path, uint32_t* handle);
 bool GetFileVersionInfo(const char* path, uint32_t handle, uint32_t size, void* data);
 // Finds the value at `subBlock` ("\" is the fixed part; names are compared
 // without regard to case). `buffer` points into `block`.
-bool VerQueryValue(const void* block, const char* subBlock, void** buffer, unsigned* length);
+bool VerQueryValue(const void* block, const char* sub_block, void** buffer, unsigned* length);
 
 // ---- Building a version block (the program's resource, and test files) ----
 
@@ -77,9 +77,9 @@ constexpr uint8_t kScrambledEnd[kMarkerSize] = {0x27, 0x27, 0x60, 0x0C, 0x1F, 0x
                                                 0x15, 0x14, 0x60, 0x0C, 0x1F, 0x16, 0x11, 0x15};
 constexpr std::size_t kHeaderSize = 6;
 
-class Writer {
+class TWriter {
  public:
-  constexpr explicit Writer(uint8_t* out) : out_(out) {}
+  constexpr explicit TWriter(uint8_t* out) : out_(out) {}
   constexpr void Byte(uint8_t b) {
     if (out_) out_[pos_] = b;
     ++pos_;
@@ -114,25 +114,25 @@ class Writer {
 
 // Opens a node; returns where its length goes. Its key is written; the caller
 // writes the value and children, then closes it.
-constexpr std::size_t OpenNode(Writer& w, std::string_view key, uint16_t valueLength, uint16_t type) {
+constexpr std::size_t OpenNode(TWriter& w, std::string_view key, uint16_t value_length, uint16_t type) {
   w.Align();
   const std::size_t start = w.Pos();
   w.U16(0);
-  w.U16(valueLength);
+  w.U16(value_length);
   w.U16(type);
   w.Text(key);
   w.Align();
   return start;
 }
 
-constexpr void CloseNode(Writer& w, std::size_t start) {
+constexpr void CloseNode(TWriter& w, std::size_t start) {
   w.Align();
   w.PatchU16(start, static_cast<uint16_t>(w.Pos() - start));
 }
 
 constexpr char HexDigit(unsigned v) { return static_cast<char>(v < 10 ? '0' + v : 'A' + (v - 10)); }
 
-constexpr void WriteBlock(Writer& w, const TVersionResource& resource) {
+constexpr void WriteBlock(TWriter& w, const TVersionResource& resource) {
   const std::size_t root = OpenNode(w, "VS_VERSION_INFO", sizeof(VS_FIXEDFILEINFO), 0);
   w.U32(VS_FFI_SIGNATURE);
   w.U32(0x00010000u);
@@ -149,10 +149,10 @@ constexpr void WriteBlock(Writer& w, const TVersionResource& resource) {
   w.U32(0);
 
   const std::size_t strings = OpenNode(w, "StringFileInfo", 0, 1);
-  char tableKey[8] = {};
+  char table_key[8] = {};
   const uint32_t translation = static_cast<uint32_t>(resource.Language) << 16 | resource.CodePage;
-  for (int i = 0; i < 8; ++i) tableKey[i] = HexDigit((translation >> (28 - 4 * i)) & 0xF);
-  const std::size_t table = OpenNode(w, std::string_view(tableKey, 8), 0, 1);
+  for (int i = 0; i < 8; ++i) table_key[i] = HexDigit((translation >> (28 - 4 * i)) & 0xF);
+  const std::size_t table = OpenNode(w, std::string_view(table_key, 8), 0, 1);
   for (const TVersionString& s : resource.Strings) {
     const std::size_t entry = OpenNode(w, s.Key, static_cast<uint16_t>(s.Value.size() + 1), 1);
     w.Text(s.Value);
@@ -174,7 +174,7 @@ constexpr void WriteBlock(Writer& w, const TVersionResource& resource) {
 
 // The block alone, as GetFileVersionInfo returns it.
 constexpr std::size_t VersionBlockSize(const TVersionResource& resource) {
-  version_detail::Writer w(nullptr);
+  version_detail::TWriter w(nullptr);
   version_detail::WriteBlock(w, resource);
   return w.Pos();
 }
@@ -187,11 +187,11 @@ constexpr std::size_t FramedVersionSize(const TVersionResource& resource) {
 constexpr void WriteFramedVersion(const TVersionResource& resource, uint8_t* out) {
   using namespace version_detail;
   const std::size_t size = VersionBlockSize(resource);
-  Writer w(out);
+  TWriter w(out);
   for (uint8_t b : kScrambledBegin) w.Byte(b ^ kMarkerKey);
   w.U32(static_cast<uint32_t>(size));
-  Writer block(out + w.Pos());
+  TWriter block(out + w.Pos());
   WriteBlock(block, resource);
-  Writer tail(out + w.Pos() + size);
+  TWriter tail(out + w.Pos() + size);
   for (uint8_t b : kScrambledEnd) tail.Byte(b ^ kMarkerKey);
 }

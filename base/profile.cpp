@@ -107,27 +107,27 @@ std::optional<std::string> ReadProfile(const std::string& path) {
   return text;
 }
 
-struct Entry {
-  std::string_view key;
-  std::string_view value;
+struct TEntry {
+  std::string_view Key;
+  std::string_view Value;
 };
 
-std::optional<Entry> KeyValue(std::string_view line) {
+std::optional<TEntry> KeyValue(std::string_view line) {
   const std::string_view trimmed = Trim(line);
   if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[') return std::nullopt;
   const std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  return Entry{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+  return TEntry{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
 }
 
-struct Line {
-  std::size_t begin = 0;  // first byte
-  std::size_t end = 0;    // just past the last byte before CR LF / LF
-  std::size_t next = 0;   // the next line
+struct TLine {
+  std::size_t Begin = 0;  // first byte
+  std::size_t End = 0;    // just past the last byte before CR LF / LF
+  std::size_t Next = 0;   // the next line
 };
 
-std::string_view TextOf(std::string_view text, const Line& line) {
-  return text.substr(line.begin, line.end - line.begin);
+std::string_view TextOf(std::string_view text, const TLine& line) {
+  return text.substr(line.Begin, line.End - line.Begin);
 }
 
 // The line end the file already uses, so that added lines match it.
@@ -140,20 +140,20 @@ std::string_view NewlineOf(std::string_view text) {
 // and in it the first line of each key. Nothing is kept of the lines it
 // passes, so a file of any shape costs its own size and one scan.
 struct TSectionQuery {
-  explicit TSectionQuery(std::string_view n) : name(n) {}
-  std::string_view name;
-  bool found = false;
-  Line header;
-  std::size_t after_key = 0;      // just past its last key line (or its header line)
-  std::size_t end = 0;            // the next header line, or the end of the text
-  std::vector<std::size_t> keys;  // its queries in the key list
+  explicit TSectionQuery(std::string_view n) : Name(n) {}
+  std::string_view Name;
+  bool Found = false;
+  TLine Header;
+  std::size_t AfterKey = 0;       // just past its last key line (or its header line)
+  std::size_t End = 0;            // the next header line, or the end of the text
+  std::vector<std::size_t> Keys;  // its queries in the key list
 };
 
 struct TKeyQuery {
-  TKeyQuery(std::size_t s, std::string_view n) : section(s), name(n) {}
-  std::size_t section = 0;
-  std::string_view name;
-  std::optional<Line> line;
+  TKeyQuery(std::size_t s, std::string_view n) : Section(s), Name(n) {}
+  std::size_t Section = 0;
+  std::string_view Name;
+  std::optional<TLine> Line;
 };
 
 // The lengths asked for, so that most lines are passed over without a
@@ -194,13 +194,13 @@ constexpr auto kByteKinds = [] {
 void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::vector<TKeyQuery>& keys) {
   TLengths section_lengths;
   for (TSectionQuery& s : sections) {
-    section_lengths.Add(s.name.size());
-    s.keys.clear();
+    section_lengths.Add(s.Name.size());
+    s.Keys.clear();
   }
   std::vector<TLengths> key_lengths(sections.size());
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    sections[keys[k].section].keys.push_back(k);
-    key_lengths[keys[k].section].Add(keys[k].name.size());
+    sections[keys[k].Section].Keys.push_back(k);
+    key_lengths[keys[k].Section].Add(keys[k].Name.size());
   }
   std::size_t unsettled = sections.size();  // not yet found and passed
   TSectionQuery* current = nullptr;
@@ -208,7 +208,7 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
   std::size_t keys_left = 0;
   auto leave = [&](std::size_t at) {
     if (!current) return;
-    current->end = at;
+    current->End = at;
     current = nullptr;
     --unsettled;
   };
@@ -235,9 +235,9 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
   auto next_line = [size](std::size_t lf) { return lf < size ? lf + 1 : size; };
   auto whole_line = [&](std::size_t first, std::size_t lf) {
     const void* before = first ? memrchr(data, '\n', first) : nullptr;
-    Line line{before ? static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1 : 0, lf,
-              lf < size ? lf + 1 : size};
-    if (line.end > line.begin && data[line.end - 1] == '\r') --line.end;
+    TLine line{before ? static_cast<std::size_t>(static_cast<const char*>(before) - data) + 1 : 0, lf,
+               lf < size ? lf + 1 : size};
+    if (line.End > line.Begin && data[line.End - 1] == '\r') --line.End;
     return line;
   };
   std::size_t pos = 0;
@@ -267,13 +267,13 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
       if (!section_lengths.Has(name.size())) continue;
       for (std::size_t i = 0; i < sections.size(); ++i) {
         TSectionQuery& s = sections[i];
-        if (s.found || !SameName(name, s.name)) continue;
-        s.found = true;
-        s.header = whole_line(first, lf);
-        s.after_key = s.header.next;
+        if (s.Found || !SameName(name, s.Name)) continue;
+        s.Found = true;
+        s.Header = whole_line(first, lf);
+        s.AfterKey = s.Header.Next;
         current = &s;
         current_lengths = &key_lengths[i];
-        keys_left = s.keys.size();
+        keys_left = s.Keys.size();
         break;
       }
       continue;
@@ -286,14 +286,14 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
     const std::size_t lf = line_end(eq);
     pos = next_line(lf);
     if (eq >= size || data[eq] != '=') continue;
-    current->after_key = pos;
+    current->AfterKey = pos;
     std::size_t key_end = eq;
     while (key_end > first && is(key_end - 1, kBlank)) --key_end;
     if (!keys_left || !current_lengths->Has(key_end - first)) continue;
     const std::string_view key(data + first, key_end - first);
-    for (std::size_t k : current->keys) {
-      if (keys[k].line || !SameName(key, keys[k].name)) continue;
-      keys[k].line = whole_line(first, lf);
+    for (std::size_t k : current->Keys) {
+      if (keys[k].Line || !SameName(key, keys[k].Name)) continue;
+      keys[k].Line = whole_line(first, lf);
       --keys_left;
       break;
     }
@@ -304,14 +304,14 @@ void Scan(const std::string& text, std::vector<TSectionQuery>& sections, std::ve
 // Finds the query of that name, or adds one.
 std::size_t SectionQueryOf(std::vector<TSectionQuery>& sections, std::string_view name) {
   for (std::size_t i = 0; i < sections.size(); ++i)
-    if (SameName(sections[i].name, name)) return i;
+    if (SameName(sections[i].Name, name)) return i;
   sections.emplace_back(name);
   return sections.size() - 1;
 }
 
 std::size_t KeyQueryOf(std::vector<TKeyQuery>& keys, std::size_t section, std::string_view name) {
   for (std::size_t i = 0; i < keys.size(); ++i)
-    if (keys[i].section == section && SameName(keys[i].name, name)) return i;
+    if (keys[i].Section == section && SameName(keys[i].Name, name)) return i;
   keys.emplace_back(section, name);
   return keys.size() - 1;
 }
@@ -330,21 +330,21 @@ bool ValidWrite(const char* section, const char* key, const char* value) {
   return section && ValidSection(section) && (!key || ValidKey(key)) && !(value && HasLineBreak(value));
 }
 
-bool IsRemoval(const ProfileWrite& w) { return !w.key || !w.value; }
+bool IsRemoval(const TProfileWrite& w) { return !w.Key || !w.Value; }
 
 // Bytes [from, to) of the old text replaced by `insert`.
 struct TSplice {
-  std::size_t from = 0, to = 0;
-  std::string insert;
+  std::size_t From = 0, To = 0;
+  std::string Insert;
 };
 
 // The new text as the old one's pieces and the splices' texts, in order.
 // Whatever follows a last line that has no line end gets one first.
 struct TEdited {
-  std::vector<TSplice> splices;
-  std::vector<std::string_view> pieces;
-  bool changed = false;
-  std::size_t size = 0;
+  std::vector<TSplice> Splices;
+  std::vector<std::string_view> Pieces;
+  bool Changed = false;
+  std::size_t Size = 0;
 };
 
 void Assemble(std::string_view text, std::string_view nl, TEdited& edited) {
@@ -353,16 +353,16 @@ void Assemble(std::string_view text, std::string_view nl, TEdited& edited) {
   std::optional<char> last;
   auto emit = [&](std::string_view piece) {
     if (piece.empty()) return;
-    edited.pieces.push_back(piece);
-    edited.size += piece.size();
+    edited.Pieces.push_back(piece);
+    edited.Size += piece.size();
     last = piece.back();
   };
-  for (TSplice& s : edited.splices) {
-    emit(text.substr(at, s.from - at));
-    if (last && *last != '\n' && !s.insert.empty()) s.insert.insert(0, nl);
-    edited.changed |= s.insert != text.substr(s.from, s.to - s.from);
-    emit(s.insert);
-    at = s.to;
+  for (TSplice& s : edited.Splices) {
+    emit(text.substr(at, s.From - at));
+    if (last && *last != '\n' && !s.Insert.empty()) s.Insert.insert(0, nl);
+    edited.Changed |= s.Insert != text.substr(s.From, s.To - s.From);
+    emit(s.Insert);
+    at = s.To;
   }
   emit(text.substr(at));
 }
@@ -371,14 +371,14 @@ void Assemble(std::string_view text, std::string_view nl, TEdited& edited) {
 // single writes would make them one after another: the first section and
 // key of a name are changed, a missing key goes after its section's last
 // key, a missing section to the end.
-TEdited EditValues(const std::string& text, std::span<const ProfileWrite> writes) {
+TEdited EditValues(const std::string& text, std::span<const TProfileWrite> writes) {
   const std::string_view nl = NewlineOf(text);
   std::vector<TSectionQuery> sections;
   std::vector<TKeyQuery> keys;
   std::vector<std::size_t> section_of(writes.size()), key_of(writes.size());
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    section_of[i] = SectionQueryOf(sections, writes[i].section);
-    key_of[i] = KeyQueryOf(keys, section_of[i], *writes[i].key);
+    section_of[i] = SectionQueryOf(sections, writes[i].Section);
+    key_of[i] = KeyQueryOf(keys, section_of[i], *writes[i].Key);
   }
   Scan(text, sections, keys);
 
@@ -388,38 +388,38 @@ TEdited EditValues(const std::string& text, std::span<const ProfileWrite> writes
   std::vector<std::size_t> new_sections;                         // in the order they are made
   for (std::size_t i = 0; i < writes.size(); ++i) {
     const std::size_t s = section_of[i], k = key_of[i];
-    if (!value[k] && !keys[k].line) {
-      if (!sections[s].found && added[s].empty()) new_sections.push_back(s);
+    if (!value[k] && !keys[k].Line) {
+      if (!sections[s].Found && added[s].empty()) new_sections.push_back(s);
       added[s].push_back(k);
     }
-    value[k] = &*writes[i].value;
+    value[k] = &*writes[i].Value;
   }
-  auto entry = [&](std::size_t k) { return std::string(keys[k].name) + "=" + *value[k] + std::string(nl); };
+  auto entry = [&](std::size_t k) { return std::string(keys[k].Name) + "=" + *value[k] + std::string(nl); };
 
   TEdited edited;
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    if (!keys[k].line) continue;
+    if (!keys[k].Line) continue;
     // Keep the key as it was spelled and whatever the line had before it.
-    const std::string_view old = TextOf(text, *keys[k].line);
-    edited.splices.push_back({keys[k].line->begin, keys[k].line->next,
+    const std::string_view old = TextOf(text, *keys[k].Line);
+    edited.Splices.push_back({keys[k].Line->Begin, keys[k].Line->Next,
                               std::string(old.substr(0, old.find('=') + 1)) + *value[k] + std::string(nl)});
   }
   for (std::size_t s = 0; s < sections.size(); ++s) {
-    if (!sections[s].found || added[s].empty()) continue;
-    TSplice splice{sections[s].after_key, sections[s].after_key, {}};
-    for (std::size_t k : added[s]) splice.insert += entry(k);
-    edited.splices.push_back(std::move(splice));
+    if (!sections[s].Found || added[s].empty()) continue;
+    TSplice splice{sections[s].AfterKey, sections[s].AfterKey, {}};
+    for (std::size_t k : added[s]) splice.Insert += entry(k);
+    edited.Splices.push_back(std::move(splice));
   }
-  std::stable_sort(edited.splices.begin(), edited.splices.end(),
-                   [](const TSplice& a, const TSplice& b) { return a.from < b.from; });
+  std::stable_sort(edited.Splices.begin(), edited.Splices.end(),
+                   [](const TSplice& a, const TSplice& b) { return a.From < b.From; });
   bool first = text.empty();
   for (std::size_t s : new_sections) {
     // A blank line between sections.
     TSplice splice{text.size(), text.size(), first ? std::string() : std::string(nl)};
     first = false;
-    splice.insert += "[" + std::string(sections[s].name) + "]" + std::string(nl);
-    for (std::size_t k : added[s]) splice.insert += entry(k);
-    edited.splices.push_back(std::move(splice));
+    splice.Insert += "[" + std::string(sections[s].Name) + "]" + std::string(nl);
+    for (std::size_t k : added[s]) splice.Insert += entry(k);
+    edited.Splices.push_back(std::move(splice));
   }
   Assemble(text, nl, edited);
   return edited;
@@ -427,14 +427,14 @@ TEdited EditValues(const std::string& text, std::span<const ProfileWrite> writes
 
 // A null key removes the first section of the name, a null value the first
 // key of the name in it.
-TEdited EditRemoval(const std::string& text, const ProfileWrite& write) {
-  std::vector<TSectionQuery> sections{TSectionQuery(write.section)};
+TEdited EditRemoval(const std::string& text, const TProfileWrite& write) {
+  std::vector<TSectionQuery> sections{TSectionQuery(write.Section)};
   std::vector<TKeyQuery> keys;
-  if (write.key) keys.emplace_back(0, *write.key);
+  if (write.Key) keys.emplace_back(0, *write.Key);
   Scan(text, sections, keys);
   TEdited edited;
-  if (!write.key && sections[0].found) edited.splices.push_back({sections[0].header.begin, sections[0].end, {}});
-  if (write.key && keys[0].line) edited.splices.push_back({keys[0].line->begin, keys[0].line->next, {}});
+  if (!write.Key && sections[0].Found) edited.Splices.push_back({sections[0].Header.Begin, sections[0].End, {}});
+  if (write.Key && keys[0].Line) edited.Splices.push_back({keys[0].Line->Begin, keys[0].Line->Next, {}});
   Assemble(text, NewlineOf(text), edited);
   return edited;
 }
@@ -442,9 +442,9 @@ TEdited EditRemoval(const std::string& text, const ProfileWrite& write) {
 // Holds the advisory lock on FILE.lock for as long as it lives. Without a
 // lock file (a folder that cannot be written) there is nothing to protect;
 // a lock that is no regular file (a FIFO, a device) is not ours to use.
-class ProfileLock {
+class TProfileLock {
  public:
-  explicit ProfileLock(const std::string& path) {
+  explicit TProfileLock(const std::string& path) {
     const std::string lock = path + ".lock";
     fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd_ < 0) {
@@ -461,11 +461,11 @@ class ProfileLock {
     while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
-  ~ProfileLock() {
+  ~TProfileLock() {
     if (fd_ >= 0) close(fd_);
   }
-  ProfileLock(const ProfileLock&) = delete;
-  ProfileLock& operator=(const ProfileLock&) = delete;
+  TProfileLock(const TProfileLock&) = delete;
+  TProfileLock& operator=(const TProfileLock&) = delete;
 
   // False when the lock's name is taken by something that cannot be locked.
   bool Usable() const { return usable_; }
@@ -502,15 +502,15 @@ class TProfileSnapshot::TParsed {
     std::vector<TSectionQuery> sections;
     std::vector<TKeyQuery> keys;
     for (const TProfileKey& w : wanted) {
-      if (!w.section || !w.key || Known(w.section, w.key)) continue;
-      KeyQueryOf(keys, SectionQueryOf(sections, w.section), w.key);
+      if (!w.Section || !w.Key || Known(w.Section, w.Key)) continue;
+      KeyQueryOf(keys, SectionQueryOf(sections, w.Section), w.Key);
     }
     if (keys.empty()) return;
     Scan(text_, sections, keys);
     ++passes_;
     for (const TKeyQuery& k : keys) {
-      TAnswer answer{std::string(sections[k.section].name), std::string(k.name), std::nullopt};
-      if (k.line) answer.value = KeyValue(TextOf(text_, *k.line))->value;
+      TAnswer answer{std::string(sections[k.Section].Name), std::string(k.Name), std::nullopt};
+      if (k.Line) answer.Value = KeyValue(TextOf(text_, *k.Line))->Value;
       answers_.push_back(std::move(answer));
     }
   }
@@ -522,17 +522,17 @@ class TProfileSnapshot::TParsed {
       const TProfileKey one{section, key};
       LookUp(std::span(&one, 1));
     }
-    return Find(section, key)->value;
+    return Find(section, key)->Value;
   }
 
  private:
   struct TAnswer {
-    std::string section, key;
-    std::optional<std::string_view> value;
+    std::string Section, Key;
+    std::optional<std::string_view> Value;
   };
   const TAnswer* Find(std::string_view section, std::string_view key) const {
     for (const TAnswer& a : answers_)
-      if (SameName(a.section, section) && SameName(a.key, key)) return &a;
+      if (SameName(a.Section, section) && SameName(a.Key, key)) return &a;
     return nullptr;
   }
   bool Known(std::string_view section, std::string_view key) const { return Find(section, key) != nullptr; }
@@ -542,7 +542,7 @@ class TProfileSnapshot::TParsed {
   mutable std::size_t passes_ = 0;
 };
 
-std::size_t TProfileSnapshot::Passes() const { return Parsed ? Parsed->Passes() : 0; }
+std::size_t TProfileSnapshot::Passes() const { return parsed_ ? parsed_->Passes() : 0; }
 
 TProfileSnapshot::TProfileSnapshot() = default;
 TProfileSnapshot::~TProfileSnapshot() = default;
@@ -553,16 +553,16 @@ TProfileSnapshot::TProfileSnapshot(const char* file, std::span<const TProfileKey
   const std::string path = ProfilePath(file);
   if (path.empty()) return;
   if (auto text = ReadProfile(path)) {
-    Parsed = std::make_unique<const TParsed>(std::move(*text));
-    Parsed->LookUp(wanted);
+    parsed_ = std::make_unique<const TParsed>(std::move(*text));
+    parsed_->LookUp(wanted);
   }
 }
 
 int TProfileSnapshot::GetString(const char* section, const char* key, const char* def, char* buffer, int size) const {
   if (!buffer || size <= 0) return 0;
   std::string_view result = def ? Trim(def) : std::string_view();
-  if (Parsed && section && key) {
-    if (const auto value = Parsed->Value(section, key)) result = *value;
+  if (parsed_ && section && key) {
+    if (const auto value = parsed_->Value(section, key)) result = *value;
   }
   return CopyValue(result, buffer, size);
 }
@@ -575,16 +575,16 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
   return TProfileSnapshot(file, std::span(&wanted, 1)).GetString(section, key, def, buffer, size);
 }
 
-bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const char* file) {
-  for (const ProfileWrite& w : writes)
-    if (!ValidWrite(w.section.c_str(), w.key ? w.key->c_str() : nullptr, w.value ? w.value->c_str() : nullptr))
+bool WritePrivateProfileStrings(std::span<const TProfileWrite> writes, const char* file) {
+  for (const TProfileWrite& w : writes)
+    if (!ValidWrite(w.Section.c_str(), w.Key ? w.Key->c_str() : nullptr, w.Value ? w.Value->c_str() : nullptr))
       return false;
   const std::string path = ProfilePath(file);
   if (path.empty()) return false;
   const std::size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
 
-  const ProfileLock lock(path);
+  const TProfileLock lock(path);
   if (!lock.Usable()) return false;
   std::optional<std::string> text = ReadProfile(path);
   if (!text) return false;
@@ -598,26 +598,26 @@ bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const char
       while (end < writes.size() && !IsRemoval(writes[end])) ++end;
     if (begin > 0) {
       std::string joined;
-      joined.reserve(edited.size);
-      for (std::string_view piece : edited.pieces) joined += piece;
+      joined.reserve(edited.Size);
+      for (std::string_view piece : edited.Pieces) joined += piece;
       *text = std::move(joined);
     }
     edited = IsRemoval(writes[begin]) ? EditRemoval(*text, writes[begin])
                                       : EditValues(*text, writes.subspan(begin, end - begin));
-    changed |= edited.changed;
+    changed |= edited.Changed;
     begin = end;
   }
   // The same bytes again are not written: no new file, no sync, no rename.
   if (!changed) return true;
   // Written bigger than it can be read back, it would lose every key.
-  if (edited.size > kMaxProfileBytes) return false;
-  return WritePiecesAtomically(path, edited.pieces, 0600).ok;
+  if (edited.Size > kMaxProfileBytes) return false;
+  return WritePiecesAtomically(path, edited.Pieces, 0600).Ok;
 }
 
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
   if (!ValidWrite(section, key, value)) return false;
-  const ProfileWrite write{section, key ? std::optional<std::string>(key) : std::nullopt,
-                           value ? std::optional<std::string>(value) : std::nullopt};
+  const TProfileWrite write{section, key ? std::optional<std::string>(key) : std::nullopt,
+                            value ? std::optional<std::string>(value) : std::nullopt};
   return WritePrivateProfileStrings(std::span(&write, 1), file);
 }
 

@@ -42,10 +42,10 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
 
 // One change of a batch, as one WritePrivateProfileString call would make it.
-struct ProfileWrite {
-  std::string section;
-  std::optional<std::string> key;    // none removes the whole section
-  std::optional<std::string> value;  // none removes the key
+struct TProfileWrite {
+  std::string Section;
+  std::optional<std::string> Key;    // none removes the whole section
+  std::optional<std::string> Value;  // none removes the key
 };
 
 // Makes all `writes`, in order, as one update of `file`: one lock, one
@@ -53,12 +53,12 @@ struct ProfileWrite {
 // them or none. False, leaving the file as it was, when any write is
 // refused (as WritePrivateProfileString refuses it) or the file cannot be
 // read or written.
-bool WritePrivateProfileStrings(std::span<const ProfileWrite> writes, const char* file);
+bool WritePrivateProfileStrings(std::span<const TProfileWrite> writes, const char* file);
 
 // A key a program reads.
 struct TProfileKey {
-  const char* section;
-  const char* key;
+  const char* Section;
+  const char* Key;
 };
 
 // A profile read once, for a program that asks it for many keys: lookups
@@ -79,7 +79,7 @@ class TProfileSnapshot {
 
  private:
   class TParsed;
-  std::unique_ptr<const TParsed> Parsed;
+  std::unique_ptr<const TParsed> parsed_;
 };
 
 // Reads up to `count` numbers from `text` like sscanf with "%d" items:

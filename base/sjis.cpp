@@ -18,16 +18,16 @@ std::string_view UpToNul(std::string_view s) {
 
 // One iconv descriptor per direction, opened on first use. The program has
 // one GUI thread; thread_local keeps tests and tools that use threads safe.
-class Converter {
+class TConverter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+  TConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
       throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
     }
   }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+  ~TConverter() { iconv_close(cd_); }
+  TConverter(const TConverter&) = delete;
+  TConverter& operator=(const TConverter&) = delete;
 
   // Converts as much as possible; returns false and leaves `in` at the
   // offending byte when a sequence is invalid or incomplete.
@@ -55,13 +55,13 @@ class Converter {
   iconv_t cd_;
 };
 
-Converter& Decoder() {
-  thread_local Converter decoder("UTF-8", "CP932");
+TConverter& Decoder() {
+  thread_local TConverter decoder("UTF-8", "CP932");
   return decoder;
 }
 
-Converter& Encoder() {
-  thread_local Converter encoder("CP932", "UTF-8");
+TConverter& Encoder() {
+  thread_local TConverter encoder("CP932", "UTF-8");
   return encoder;
 }
 
@@ -165,13 +165,13 @@ std::string DecodeSjis(std::string_view sjis) {
   return out;
 }
 
-SjisEncoding EncodeSjis(std::string_view utf8) {
+TSjisEncoding EncodeSjis(std::string_view utf8) {
   // Character by character from the converter's own table; from the first
   // character not in it (NUL, one it refuses, bytes that are no UTF-8), the
   // converter itself, so that what it refuses and where is its own answer.
   // No character takes more bytes in Shift-JIS than in UTF-8.
-  SjisEncoding result;
-  std::string& out = result.bytes;
+  TSjisEncoding result;
+  std::string& out = result.Bytes;
   out.resize(utf8.size());
   char* to = out.data();
   const auto byte = [utf8](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
@@ -201,11 +201,11 @@ SjisEncoding EncodeSjis(std::string_view utf8) {
     std::size_t left = utf8.size() - at;
     if (!Encoder().Run(in, left, out)) {
       out.clear();
-      result.bad_offset = static_cast<std::size_t>(in - utf8.data());
+      result.BadOffset = static_cast<std::size_t>(in - utf8.data());
       return result;
     }
   }
-  result.ok = true;
+  result.Ok = true;
   return result;
 }
 
@@ -231,10 +231,10 @@ TUtf8Character Utf8CharacterAt(std::string_view text, std::size_t offset) {
 std::string EncodeSjisReplacing(std::string_view utf8) {
   std::string out;
   while (!utf8.empty()) {
-    const SjisEncoding whole = EncodeSjis(utf8);
-    if (whole.ok) return out + whole.bytes;
-    const std::size_t bad = std::min(whole.bad_offset, utf8.size() - 1);
-    out += EncodeSjis(utf8.substr(0, bad)).bytes;
+    const TSjisEncoding whole = EncodeSjis(utf8);
+    if (whole.Ok) return out + whole.Bytes;
+    const std::size_t bad = std::min(whole.BadOffset, utf8.size() - 1);
+    out += EncodeSjis(utf8.substr(0, bad)).Bytes;
     out += '?';
     const auto lead = static_cast<unsigned char>(utf8[bad]);
     const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
@@ -246,11 +246,11 @@ std::string EncodeSjisReplacing(std::string_view utf8) {
   return out;
 }
 
-SjisText::SjisText(const char* utf8) {
-  SjisEncoding encoded = EncodeSjis(utf8);
-  if (!encoded.ok || DecodeSjis(encoded.bytes) != utf8) {
+TSjisText::TSjisText(const char* utf8) {
+  TSjisEncoding encoded = EncodeSjis(utf8);
+  if (!encoded.Ok || DecodeSjis(encoded.Bytes) != utf8) {
     std::fprintf(stderr, "Japanese constant does not convert to Shift-JIS without loss: %s\n", utf8);
     std::abort();
   }
-  sjis_ = std::move(encoded.bytes);
+  sjis_ = std::move(encoded.Bytes);
 }

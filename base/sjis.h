@@ -27,23 +27,23 @@ std::string_view SjisPrefix(std::string_view text, std::size_t limit);
 // CP932 character becomes one U+FFFD and decoding goes on after it.
 std::string DecodeSjis(std::string_view sjis);
 
-struct SjisEncoding {
-  std::string bytes;  // the Shift-JIS text, when ok
-  bool ok = false;
-  std::size_t bad_offset = 0;  // byte offset in the UTF-8 input of the first
-                               // character CP932 cannot hold (or invalid UTF-8)
+struct TSjisEncoding {
+  std::string Bytes;  // the Shift-JIS text, when ok
+  bool Ok = false;
+  std::size_t BadOffset = 0;  // byte offset in the UTF-8 input of the first
+                              // character CP932 cannot hold (or invalid UTF-8)
 };
 
 // UTF-8 to Shift-JIS. A character that CP932 cannot hold is reported, never
 // replaced.
-SjisEncoding EncodeSjis(std::string_view utf8);
+TSjisEncoding EncodeSjis(std::string_view utf8);
 
 // The UTF-8 character that begins at `offset` and its code point, for
 // naming a character that cannot be encoded; an empty text when the bytes
 // there are not UTF-8.
 struct TUtf8Character {
-  std::string_view text;
-  uint32_t code = 0;
+  std::string_view Text;
+  uint32_t Code = 0;
 };
 TUtf8Character Utf8CharacterAt(std::string_view text, std::size_t offset);
 
@@ -56,11 +56,11 @@ std::string EncodeSjisReplacing(std::string_view utf8);
 // Shift-JIS. A text that does not survive the round trip is a fault in the
 // source: the program stops at start-up naming it, so every program checks
 // exactly the constants it links.
-class SjisText {
+class TSjisText {
  public:
-  explicit SjisText(const char* utf8);
-  SjisText(const SjisText&) = delete;
-  SjisText& operator=(const SjisText&) = delete;
+  explicit TSjisText(const char* utf8);
+  TSjisText(const TSjisText&) = delete;
+  TSjisText& operator=(const TSjisText&) = delete;
 
   const std::string& str() const { return sjis_; }
   const char* c_str() const { return sjis_.c_str(); }

@@ -9,14 +9,14 @@
 #include <cstddef>
 #include <string>
 
-struct SmallFile {
-  bool ok = false;
-  std::string bytes;
-  std::string error;     // strerror text, or why the file was not read
-  int error_number = 0;  // errno when the file could not be opened
-  struct stat info {};   // the file as it was opened, before it was read
+struct TSmallFile {
+  bool Ok = false;
+  std::string Bytes;
+  std::string Error;    // strerror text, or why the file was not read
+  int ErrorNumber = 0;  // errno when the file could not be opened
+  struct stat Info {};  // the file as it was opened, before it was read
 };
 
 enum class TFileKinds { RegularOnly, Streams };
 
-SmallFile ReadSmallFile(const std::string& path, std::size_t limit, TFileKinds kinds = TFileKinds::RegularOnly);
+TSmallFile ReadSmallFile(const std::string& path, std::size_t limit, TFileKinds kinds = TFileKinds::RegularOnly);

@@ -103,31 +103,31 @@ TVisibleStreamBuf::~TVisibleStreamBuf() {
 // streaming without end stops.
 TVisibleStreamBuf::int_type TVisibleStreamBuf::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  Pending += traits_type::to_char_type(c);
+  pending_ += traits_type::to_char_type(c);
   Pass(false);
-  return Target ? c : traits_type::eof();
+  return target_ ? c : traits_type::eof();
 }
 
 std::streamsize TVisibleStreamBuf::xsputn(const char* s, std::streamsize n) {
-  Pending.append(s, static_cast<std::size_t>(n));
+  pending_.append(s, static_cast<std::size_t>(n));
   Pass(false);
-  return Target ? n : 0;
+  return target_ ? n : 0;
 }
 
 int TVisibleStreamBuf::sync() {
   Flush();
-  return Target ? 0 : -1;
+  return target_ ? 0 : -1;
 }
 
 void TVisibleStreamBuf::Pass(bool all) {
-  const std::size_t used = Convert(Pending, all, Out);
-  Pending.erase(0, used);
+  const std::size_t used = Convert(pending_, all, out_);
+  pending_.erase(0, used);
   // Passed on in pieces: the target may well be an unbuffered stderr.
-  if (Out.size() >= kPiece) Flush();
+  if (out_.size() >= kPiece) Flush();
 }
 
 void TVisibleStreamBuf::Flush() {
-  Target.write(Out.data(), static_cast<std::streamsize>(Out.size()));
-  Out.clear();
-  Target.flush();
+  target_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+  out_.clear();
+  target_.flush();
 }

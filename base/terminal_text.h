@@ -18,7 +18,7 @@ std::string VisibleText(std::string_view utf8);
 // back the start of a character until the rest of it comes.
 class TVisibleStreamBuf : public std::streambuf {
  public:
-  explicit TVisibleStreamBuf(std::ostream& target) : Target(target) {}
+  explicit TVisibleStreamBuf(std::ostream& target) : target_(target) {}
   ~TVisibleStreamBuf() override;
 
  protected:
@@ -31,7 +31,7 @@ class TVisibleStreamBuf : public std::streambuf {
   void Flush();
 
   static constexpr std::size_t kPiece = 65536;
-  std::ostream& Target;
-  std::string Pending;  // the start of a character still cut off
-  std::string Out;      // converted, not yet passed on
+  std::ostream& target_;
+  std::string pending_;  // the start of a character still cut off
+  std::string out_;      // converted, not yet passed on
 };

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     driver.StartOn(data);
     return EditSave(driver, data, file);
   }
-  if (what == "table") return TableOf(data, ColumnsNamed(file).columns, argv);
+  if (what == "table") return TableOf(data, ColumnsNamed(file).Columns, argv);
   if (what == "run-steps")
     command = CM_RUN_STEPS;
   else if (what == "compare-other")

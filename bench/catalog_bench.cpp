@@ -41,16 +41,16 @@ class Numbers {
   uint32_t state_ = 2026;
 };
 
-std::vector<WeaponFields> FullCatalog() {
+std::vector<TWeaponFields> FullCatalog() {
   const char* attributes[] = {"Ｂ", "ＭＧ", "盾", "ＢＲ", "Ｓ盾", "ＡＣＥ", "ＧＲＢ", "Ｈ"};
   const char* prefixes[] = {"ビーム", "マシン", "ｼｰﾙﾄﾞ", "大型", "Heavy", "ロケット"};
   Numbers n;
-  std::vector<WeaponFields> weapons;
+  std::vector<TWeaponFields> weapons;
   for (int i = 0; i < kMaxWeapons; ++i) {
-    WeaponFields w = PlausibleWeapon(i);
+    TWeaponFields w = PlausibleWeapon(i);
     w.Name = Sjis(std::string(prefixes[n.Next(0, 5)]) + std::to_string(n.Next(0, 9999)));
     w.Attribute = Sjis(attributes[n.Next(0, 7)]);
-    w.Place = static_cast<EquipPlace>(n.Next(0, 2));
+    w.Place = static_cast<TEquipPlace>(n.Next(0, 2));
     w.HandKind = static_cast<unsigned char>(n.Next(0, 2));
     w.Price = n.Next(-100, 30000);
     w.Weight = n.Next(0, 500);
@@ -78,8 +78,8 @@ std::vector<WeaponFields> FullCatalog() {
 
 // One load of the full catalog for every benchmark but the load itself.
 void LoadFullCatalog() {
-  static const std::vector<WeaponFields> weapons = FullCatalog();
-  if (!LoadFixture(weapons).ok() || WeaponCount != kMaxWeapons) std::abort();
+  static const std::vector<TWeaponFields> kWeapons = FullCatalog();
+  if (!LoadFixture(kWeapons).Ok() || WeaponCount != kMaxWeapons) std::abort();
   RangeTransfer.SortAscending = 1;
   SetDamageMode(3);
   ConvertDistanceTexts("2", "7");
@@ -115,12 +115,12 @@ void BM_FilterDamageRange(benchmark::State& state) {
   RunFilter(state, [] { ApplyKeyRangeFilter(*NumericKeyNamed("damage"), "5000", ""); });
 }
 void BM_FilterNameRange(benchmark::State& state) {
-  static const std::string from = Sjis("ア"), to = Sjis("ン");
-  RunFilter(state, [] { ApplyNameRangeFilter(from.c_str(), to.c_str()); });
+  static const std::string kFrom = Sjis("ア"), kTo = Sjis("ン");
+  RunFilter(state, [] { ApplyNameRangeFilter(kFrom.c_str(), kTo.c_str()); });
 }
 void BM_FilterNameContains(benchmark::State& state) {
-  static const std::string text = Sjis("ム1");
-  RunFilter(state, [] { ApplyNameContainsFilter(text.c_str()); });
+  static const std::string kText = Sjis("ム1");
+  RunFilter(state, [] { ApplyNameContainsFilter(kText.c_str()); });
 }
 void BM_FilterPlace(benchmark::State& state) {
   RunFilter(state, [] {
@@ -146,15 +146,15 @@ BENCHMARK(BM_FilterAttribute);
 // Sorts the same file-order list of 400 weapons by one key each time.
 void BM_Sort(benchmark::State& state) {
   LoadFullCatalog();
-  const TSortKey& sort = SortKeys[state.range(0)];
-  state.SetLabel(sort.name);
+  const TSortKey& sort = kSortKeys[state.range(0)];
+  state.SetLabel(sort.Name);
   for (auto _ : state) {
     SelectionRing.Start();
     SortBy(sort);
     benchmark::DoNotOptimize(SelectionRing.Slot[SelectionRing.Current][0]);
   }
 }
-BENCHMARK(BM_Sort)->DenseRange(0, kSortKeys - 1);
+BENCHMARK(BM_Sort)->DenseRange(0, kSortKeyCount - 1);
 
 void BM_ListLines(benchmark::State& state) {
   LoadFullCatalog();
@@ -196,11 +196,11 @@ BENCHMARK(BM_DetailListBytes);
 void BM_SelectionTable(benchmark::State& state) {
   LoadFullCatalog();
   SortBy(*SortKeyNamed("damage"));
-  const TTableFormat& format = kTableFormats[state.range(0)];
-  state.SetLabel(std::string(format.name));
-  for (auto _ : state) benchmark::DoNotOptimize(SelectionTableFile(format.format));
+  const TTableFileType& format = kTableFormats[state.range(0)];
+  state.SetLabel(std::string(format.Name));
+  for (auto _ : state) benchmark::DoNotOptimize(SelectionTableFile(format.Format));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(SelectionTableFile(format.format).bytes.size()));
+                          static_cast<int64_t>(SelectionTableFile(format.Format).Bytes.size()));
 }
 BENCHMARK(BM_SelectionTable)->DenseRange(0, std::size(kTableFormats) - 1);
 
@@ -212,8 +212,8 @@ void BM_RunChainFile(benchmark::State& state) {
       "# bench\n--filter price=0..25000\n--filter attr=ＭＧ\n--descending\n--damage-mode 3\n"
       "--sort damage@2..7\n--filter weight=10..400\n--sort name\n--filter name-contains=ビーム\n";
   for (auto _ : state) {
-    const StepParse parsed = ReadStepLines(file);
-    if (parsed.error || RunChainFromAll(parsed)) std::abort();
+    const TStepParse parsed = ReadStepLines(file);
+    if (parsed.Error || RunChainFromAll(parsed)) std::abort();
   }
 }
 BENCHMARK(BM_RunChainFile);
@@ -229,10 +229,10 @@ void BM_RangeChart(benchmark::State& state) {
   int width = kChartWidth, height = kChartHeight;
   switch (state.range(0)) {
     case 1:
-      view.logScale = {true, true, true};
+      view.LogScale = {true, true, true};
       break;
     case 2:
-      view.clipOutliers = true;
+      view.ClipOutliers = true;
       break;
     case 3:
       width = 320, height = 240;
@@ -244,8 +244,8 @@ BENCHMARK(BM_RangeChart)->DenseRange(0, 3);
 
 // A patch of the full catalog: a tenth of the weapons repriced, some
 // renamed, a few removed and as many added, two moved to the end.
-std::vector<WeaponFields> PatchedCatalog() {
-  std::vector<WeaponFields> weapons = FullCatalog();
+std::vector<TWeaponFields> PatchedCatalog() {
+  std::vector<TWeaponFields> weapons = FullCatalog();
   for (std::size_t i = 0; i < weapons.size(); i += 10) weapons[i].Price = static_cast<int16_t>(weapons[i].Price + 7);
   for (std::size_t i = 5; i < weapons.size(); i += 40) weapons[i].Name = Sjis("改") + weapons[i].Name.substr(0, 24);
   for (std::size_t i = 3; i < weapons.size(); i += 80) weapons[i].Attribute = Sjis("ＭＲ");
@@ -255,7 +255,7 @@ std::vector<WeaponFields> PatchedCatalog() {
     weapons.erase(weapons.begin() + k * 50);
   }
   for (int k = 0; k < 4; ++k) {
-    WeaponFields added = PlausibleWeapon(1000 + k);
+    TWeaponFields added = PlausibleWeapon(1000 + k);
     added.Name = Sjis("新型") + std::to_string(k);
     weapons.push_back(added);
   }

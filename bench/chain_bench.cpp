@@ -34,8 +34,8 @@
 namespace {
 
 // Four hundred weapons whose prices and weights differ.
-std::vector<WeaponFields> Weapons() {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(400);
+std::vector<TWeaponFields> Weapons() {
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(400);
   for (int n = 0; n < 400; ++n) {
     weapons[static_cast<std::size_t>(n)].Price = static_cast<int16_t>((n * 7919) % 30000);
     weapons[static_cast<std::size_t>(n)].Weight = static_cast<int16_t>((n * 31) % 400);
@@ -43,16 +43,16 @@ std::vector<WeaponFields> Weapons() {
   return weapons;
 }
 
-std::unique_ptr<ProgramDriver> driver;
-TempDir data_folder;
+std::unique_ptr<ProgramDriver> Driver;
+TempDir DataFolder;
 
 ProgramDriver& Program() {
-  if (!driver) {
-    driver = std::make_unique<ProgramDriver>();
-    driver->OnProblem = nullptr;
-    driver->StartOn(WriteDataFile(data_folder.File("w400.dat"), Weapons()));
+  if (!Driver) {
+    Driver = std::make_unique<ProgramDriver>();
+    Driver->OnProblem = nullptr;
+    Driver->StartOn(WriteDataFile(DataFolder.File("w400.dat"), Weapons()));
   }
-  return *driver;
+  return *Driver;
 }
 
 const std::vector<Answer> kKeepAll = {PastedRangeAnswer("-32768", "32767")};
@@ -60,7 +60,7 @@ const std::vector<Answer> kKeepAll = {PastedRangeAnswer("-32768", "32767")};
 // The timed parts, apart, so that callgrind can count their instructions
 // alone (--collect-atstart=no --toggle-collect='*TimedSort*').
 [[gnu::noinline]] void TimedSortInTheProgram(ProgramDriver& d) { d.Route(CM_SORT_PRICE); }
-[[gnu::noinline]] void TimedSortInTheEngine(const CatalogStep& sort) {
+[[gnu::noinline]] void TimedSortInTheEngine(const TCatalogStep& sort) {
   TakeStep(sort);
   benchmark::DoNotOptimize(ChainCaption(CurrentChain()));
 }
@@ -92,19 +92,19 @@ void BM_SortAfterStepsInTheProgram(benchmark::State& state) {
 // The same in the engine: a sort taken after `earlier` noted steps, and the
 // caption the status bar would show.
 void BM_SortAfterStepsInTheEngine(benchmark::State& state) {
-  driver.reset();  // the catalog is program-wide
+  Driver.reset();  // the catalog is program-wide
   ResetProgramState();
   LoadFixture(Weapons());
   const int earlier = static_cast<int>(state.range(0));
-  const CatalogStep weight{.kind = CatalogStep::Kind::Sort, .sort = SortKeyNamed("weight")};
-  const CatalogStep price{.kind = CatalogStep::Kind::Sort, .sort = SortKeyNamed("price")};
-  CatalogStep keep_all{.kind = CatalogStep::Kind::KeyRange, .key = NumericKeyNamed("price")};
+  const TCatalogStep weight{.Kind = TCatalogStep::TKind::Sort, .Sort = SortKeyNamed("weight")};
+  const TCatalogStep price{.Kind = TCatalogStep::TKind::Sort, .Sort = SortKeyNamed("price")};
+  TCatalogStep keep_all{.Kind = TCatalogStep::TKind::KeyRange, .Key = NumericKeyNamed("price")};
   for (int n = 1; n < earlier; ++n) TakeStep(weight);
   TakeStep(keep_all);
   for (auto _ : state) {
     TimedSortInTheEngine(price);
     state.PauseTiming();
-    TakeStep({.kind = CatalogStep::Kind::Undo});
+    TakeStep({.Kind = TCatalogStep::TKind::Undo});
     TakeStep(keep_all);
     state.ResumeTiming();
   }
@@ -113,13 +113,13 @@ void BM_SortAfterStepsInTheEngine(benchmark::State& state) {
 
 // Fifty steps: a filter that keeps every weapon every fifth step, and sorts
 // by keys of every kind, over distances and with the formula among them.
-std::vector<CatalogStep> FiftySteps() {
+std::vector<TCatalogStep> FiftySteps() {
   const char* const sorts[] = {"weight", "damage@1..9", "armour", "expected@2..5", "hit-rate@1..3", "name", "price"};
-  std::vector<CatalogStep> steps;
+  std::vector<TCatalogStep> steps;
   for (int n = 0; n < 50; ++n) {
     std::vector<std::string> words = {"--filter", n % 2 ? "weight=..32767" : "price=-32768.."};
     if (n % 5 != 0) words = {"--sort", sorts[n % 7]};
-    steps.push_back(ParseStepWords(words).steps.at(0));
+    steps.push_back(ParseStepWords(words).Steps.at(0));
   }
   return steps;
 }
@@ -128,18 +128,18 @@ std::vector<CatalogStep> FiftySteps() {
 [[gnu::noinline]] void TimedEditInTheProgram(ProgramDriver& d) { d.Route(CM_CHAIN_DISABLE); }
 
 void BM_EditStepOneOfFiftyInTheEngine(benchmark::State& state) {
-  driver.reset();
+  Driver.reset();
   ResetProgramState();
   LoadFixture(Weapons());
   TChainEditor editor;
-  for (const CatalogStep& step : FiftySteps()) {
+  for (const TCatalogStep& step : FiftySteps()) {
     TakeStep(step);
     editor.Follow();
   }
   if (editor.Steps().size() != 50) state.SkipWithError("the chain is not as set up");
-  const TChainStep first = *editor.Steps()[0].step;
+  const TChainStep first = *editor.Steps()[0].Step;
   TChainStep other = first;
-  other.step.low = int16_t{-1000};
+  other.Step.Low = int16_t{-1000};
   bool flip = false;
   for (auto _ : state) {
     TimedEditInTheEngine(editor, (flip = !flip) ? other : first);
@@ -153,7 +153,7 @@ void BM_EditStepOneOfFiftyInTheProgram(benchmark::State& state) {
   TChainWindow& window = TChainWindow::Of(client);
   window.ToTheEnd();  // from the window's list of an earlier run
   if (SelectionRing.CanUndo()) d.Route(CM_BACK_TO_ALL);
-  for (const CatalogStep& step : FiftySteps()) client.RunStep(step);
+  for (const TCatalogStep& step : FiftySteps()) client.RunStep(step);
   if (!window.Shown()) d.Route(CM_CHAIN_WINDOW);
   window.LineList()->SetSelIndex(1);
   QApplication::processEvents();
@@ -175,5 +175,5 @@ BENCHMARK(BM_SortAfterStepsInTheProgram)
 BENCHMARK(BM_SortAfterStepsInTheEngine)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char** argv) {
-  return RunProgramBenchmarks(argc, argv, [] { driver.reset(); });
+  return RunProgramBenchmarks(argc, argv, [] { Driver.reset(); });
 }

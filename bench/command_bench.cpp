@@ -46,13 +46,13 @@ namespace {
 // Four hundred weapons on every place, with a dozen attribute characters
 // and keys that differ, written with the record writer.
 std::string FourHundredFile() {
-  static const std::string path = [] {
+  static const std::string kPath = [] {
     static TempDir dir;
     const char* const attributes[] = {"実", "光", "Ｍ", "Ｇ", "Ｒ", "盾", "Ｂ", "格", "特", "爆", "熱", "電"};
-    std::vector<WeaponFields> weapons = PlausibleWeapons(400);
+    std::vector<TWeaponFields> weapons = PlausibleWeapons(400);
     for (int n = 0; n < 400; ++n) {
-      WeaponFields& w = weapons[static_cast<std::size_t>(n)];
-      w.Place = n % 3 == 0 ? EquipPlace::Hand : n % 3 == 1 ? EquipPlace::Arm : EquipPlace::Shoulder;
+      TWeaponFields& w = weapons[static_cast<std::size_t>(n)];
+      w.Place = n % 3 == 0 ? TEquipPlace::Hand : n % 3 == 1 ? TEquipPlace::Arm : TEquipPlace::Shoulder;
       w.HandKind = static_cast<unsigned char>(n % 3);
       w.Attribute = Sjis(std::string(attributes[n % 12]) + attributes[(n * 7) % 12]);
       w.Price = static_cast<int16_t>((n * 7919) % 30000);
@@ -61,24 +61,24 @@ std::string FourHundredFile() {
     }
     return WriteDataFile(dir.File("w400.dat"), weapons);
   }();
-  return path;
+  return kPath;
 }
 
 // One program at a time: the catalog is program-wide. Ended before the
 // QApplication is.
-std::unique_ptr<ProgramDriver> driver;
+std::unique_ptr<ProgramDriver> SharedDriver;
 
 ProgramDriver& Driver(int file) {
   static int loaded = -1;
   if (loaded != file) {
-    driver.reset();
-    driver = std::make_unique<ProgramDriver>();
+    SharedDriver.reset();
+    SharedDriver = std::make_unique<ProgramDriver>();
     // Answers a command does not ask for drop.
-    driver->OnProblem = nullptr;
-    driver->StartOn(file == 0 ? std::string(VK_SAMPLE_DAT) : FourHundredFile());
+    SharedDriver->OnProblem = nullptr;
+    SharedDriver->StartOn(file == 0 ? std::string(VK_SAMPLE_DAT) : FourHundredFile());
     loaded = file;
   }
-  return *driver;
+  return *SharedDriver;
 }
 
 void Label(benchmark::State& state, ProgramDriver& d) {
@@ -188,7 +188,7 @@ void Save(benchmark::State& state, unsigned id) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   int n = 0;
   for (auto _ : state) {
-    const std::string path = d.Work.path() + "/bench-" + std::to_string(n++) + ".txt";
+    const std::string path = d.Work.Path() + "/bench-" + std::to_string(n++) + ".txt";
     d.Route(id, {FileAnswer(QString::fromStdString(path))});
     state.PauseTiming();
     std::filesystem::remove(path);
@@ -204,19 +204,19 @@ void BM_SaveDetails(benchmark::State& s) { Save(s, CM_SAVE_DETAIL_LIST); }
 void BM_SaveNamesWriteOnly(benchmark::State& state) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   const TVkList& list = *d.Client().ListWnd;
-  const std::string path = d.Work.path() + "/bench-names.txt";
+  const std::string path = d.Work.Path() + "/bench-names.txt";
   for (auto _ : state) {
     std::vector<std::string> lines;
     for (int i = 0; i < list.GetCount(); ++i) lines.push_back(list.GetStringAt(i));
-    benchmark::DoNotOptimize(SaveNameList(path, lines).ok);
+    benchmark::DoNotOptimize(SaveNameList(path, lines).Ok);
   }
   Label(state, d);
 }
 void BM_SaveDetailsWriteOnly(benchmark::State& state) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   const int count = d.Client().ListWnd->GetCount();
-  const std::string path = d.Work.path() + "/bench-details.txt";
-  for (auto _ : state) benchmark::DoNotOptimize(SaveDetailList(path, count).ok);
+  const std::string path = d.Work.Path() + "/bench-details.txt";
+  for (auto _ : state) benchmark::DoNotOptimize(SaveDetailList(path, count).Ok);
   Label(state, d);
 }
 
@@ -281,12 +281,12 @@ void ChartPng(benchmark::State& state, bool write) {
   ProgramDriver& d = Driver(static_cast<int>(state.range(0)));
   TVkClient& c = d.Client();
   CompareFourAndChart(d);
-  const std::string path = d.Work.path() + "/bench-chart.png";
+  const std::string path = d.Work.Path() + "/bench-chart.png";
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string png = TRangeChartWindow::Of(c).Chart()->PaintPng(640, 480);
     bytes = png.size();
-    if (write) benchmark::DoNotOptimize(WriteFileAtomically(path, png).ok);
+    if (write) benchmark::DoNotOptimize(WriteFileAtomically(path, png).Ok);
   }
   state.counters["png_bytes"] = static_cast<double>(bytes);
   Label(state, d);
@@ -433,5 +433,5 @@ VK_COMMAND_BENCH(BM_EditorApply);
 BENCHMARK(BM_CompareOtherData)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 int main(int argc, char** argv) {
-  return RunProgramBenchmarks(argc, argv, [] { driver.reset(); });
+  return RunProgramBenchmarks(argc, argv, [] { SharedDriver.reset(); });
 }

@@ -62,9 +62,9 @@ BENCHMARK_REGISTER_F(SaveFixture, PlainAtomicWrite)->Unit(benchmark::kMicrosecon
 BENCHMARK_DEFINE_F(SaveFixture, SaveWithCheckAndBackup)(benchmark::State& state) {
   TFileRead read = ReadDiskCopy(path_);
   for (auto _ : state) {
-    const TSaveOutcome saved = SaveWeaponFile({path_, bytes_, &read.copy, false, true});
-    if (!saved.ok()) state.SkipWithError(saved.error.c_str());
-    read.copy = saved.now;
+    const TSaveOutcome saved = SaveWeaponFile({path_, bytes_, &read.Copy, false, true});
+    if (!saved.Ok()) state.SkipWithError(saved.Error.c_str());
+    read.Copy = saved.Now;
   }
 }
 BENCHMARK_REGISTER_F(SaveFixture, SaveWithCheckAndBackup)->Unit(benchmark::kMicrosecond);

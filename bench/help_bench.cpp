@@ -61,8 +61,8 @@ std::string Fill(const std::string& head, const std::function<std::string(std::s
 
 void Files(const fs::path& folder) {
   struct Shape {
-    const char* name;
-    std::string text;
+    const char* Name;
+    std::string Text;
   };
   const std::string contents = "== contents 目次\n";
   const Shape shapes[] = {
@@ -87,16 +87,16 @@ void Files(const fs::path& folder) {
     const fs::path path = folder / "shape.hlp";
     QFile out(QString::fromStdString(path.string()));
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    out.write(shape.text.data(), static_cast<qint64>(shape.text.size()));
+    out.write(shape.Text.data(), static_cast<qint64>(shape.Text.size()));
     out.close();
-    std::printf("%-44s", shape.name);
+    std::printf("%-44s", shape.Name);
     std::fflush(stdout);
     std::size_t topics = 0;
-    const double read = Seconds([&] { topics = ParseHelpFile(shape.text).topics.size(); });
+    const double read = Seconds([&] { topics = ParseHelpFile(shape.Text).Topics.size(); });
     // Opening as the viewer does: read the file, show the contents, lay it out.
     const double open = Seconds([&] {
       QString error;
-      HelpViewer viewer(LoadHelpFile(QString::fromStdString(path.string()), &error), error);
+      THelpViewer viewer(LoadHelpFile(QString::fromStdString(path.string()), &error), error);
       viewer.Handle({HELP_CONTENTS, 0});
       QCoreApplication::processEvents();
       viewer.Browser()->document()->size();  // forces the layout
@@ -110,8 +110,8 @@ void Files(const fs::path& folder) {
 // in its two boxes (the time until the list shows the new matches).
 void Search() {
   struct Shape {
-    const char* name;
-    std::string text;
+    const char* Name;
+    std::string Text;
   };
   const std::string contents = "== contents 目次\n";
   auto numbered = [](const std::function<std::string(std::size_t)>& body) {
@@ -136,9 +136,9 @@ void Search() {
   };
   std::printf("%-36s %8s %10s %10s\n", "検索 on an 8 MB help file of ...", "open s", "key max ms", "text max ms");
   for (const Shape& shape : shapes) {
-    std::printf("%-36s", shape.name);
+    std::printf("%-36s", shape.Name);
     std::fflush(stdout);
-    HelpViewer viewer(ParseHelpFile(shape.text));
+    THelpViewer viewer(ParseHelpFile(shape.Text));
     viewer.Handle({HELP_CONTENTS, 0});
     QCoreApplication::processEvents();
     const double open = Seconds([&] {
@@ -170,10 +170,10 @@ void Search() {
   }
 }
 
-int Connect(const std::string& socketName) {
+int Connect(const std::string& socket_name) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketName.c_str(), socketName.size() + 1);
+  std::memcpy(address.sun_path, socket_name.c_str(), socket_name.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     close(fd);
@@ -220,21 +220,21 @@ int OtherViewers() {
 void Flood() {
   QProcess* viewer = StartViewer({QString::number(HELP_CONTENTS), QStringLiteral("0")});
   WaitFor([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000);
-  const std::string socketName = HelpSocketEndpoint().socket;
+  const std::string socket_name = HelpSocketEndpoint().Socket;
   for (int count : {1100, 5000}) {
     std::vector<int> silent;
-    const double connectTime = Seconds([&] {
-      for (int i = 0; i < count; ++i) silent.push_back(Connect(socketName));
+    const double connect_time = Seconds([&] {
+      for (int i = 0; i < count; ++i) silent.push_back(Connect(socket_name));
     });
     bool served = false;
-    const double requestTime = Seconds([&] { served = SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}); });
+    const double request_time = Seconds([&] { served = SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}); });
     const long refused = std::count(silent.begin(), silent.end(), -1);
     for (int fd : silent)
       if (fd >= 0) close(fd);
     std::printf(
         "%d silent connections (%ld refused, %.3f s), then a request: %s in %.3f s; viewer %s, "
         "%d viewer process(es)\n",
-        count, refused, connectTime, served ? "served" : "NOT served", requestTime,
+        count, refused, connect_time, served ? "served" : "NOT served", request_time,
         viewer->state() == QProcess::Running ? "the same" : "GONE", OtherViewers());
   }
   SendHelpRequest({HELP_QUIT, 0});
@@ -257,14 +257,14 @@ void Requests() {
   delete viewer;
 }
 
-void Together(int perRound) {
+void Together(int per_round) {
   const int rounds = 40;
   int orphans = 0;
   int unserved = 0;
   double settle = 0;
   for (int round = 0; round < rounds; ++round) {
     std::vector<QProcess*> viewers;
-    for (int i = 0; i < perRound; ++i)
+    for (int i = 0; i < per_round; ++i)
       viewers.push_back(StartViewer({QString::number(HELP_CONTENTS), QStringLiteral("0")}));
     auto running = [&] {
       int n = 0;
@@ -289,7 +289,7 @@ void Together(int perRound) {
   std::printf(
       "%d viewers started together, %d rounds: %d orphan(s), %d round(s) with no viewer "
       "answering; settled in %.3f s on average\n",
-      perRound, rounds, orphans, unserved, settle / rounds);
+      per_round, rounds, orphans, unserved, settle / rounds);
 }
 
 }  // namespace

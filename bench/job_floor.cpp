@@ -63,11 +63,11 @@ int main(int argc, char** argv) {
   small.setPointSize(10);
   bar->setFont(small);
   bar->addWidget(Pane(bar), 1);
-  const QFontMetrics paneMetrics(small);
+  const QFontMetrics pane_metrics(small);
   for (const char* label : kPaneLabels) {
     QLabel* pane = Pane(bar);
     pane->setText(QStringLiteral("    "));
-    pane->setMinimumWidth(paneMetrics.horizontalAdvance(QString::fromUtf8(label)) + 12);
+    pane->setMinimumWidth(pane_metrics.horizontalAdvance(QString::fromUtf8(label)) + 12);
     bar->addPermanentWidget(pane);
   }
   auto* area = new QMdiArea;
@@ -79,24 +79,24 @@ int main(int argc, char** argv) {
   detail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   detail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   detail->setFont(display);
-  QMdiSubWindow* detailChild = area->addSubWindow(detail);
-  detailChild->setWindowTitle(QStringLiteral("武装データ"));
-  detailChild->setGeometry(300, 0, 290, 320);
+  QMdiSubWindow* detail_child = area->addSubWindow(detail);
+  detail_child->setWindowTitle(QStringLiteral("武装データ"));
+  detail_child->setGeometry(300, 0, 290, 320);
 
   auto* list = new QListWidget;
   list->setFont(display);
   // One line of one font each: no item is measured to lay out the list.
   list->setUniformItemSizes(true);
   list->addItems(ReadText(VK_SAMPLE_LINES).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
-  QMdiSubWindow* listChild = area->addSubWindow(list);
-  listChild->setWindowTitle(QStringLiteral("武装数： %1  (名前/属性/価格/重量)").arg(list->count()));
-  listChild->setGeometry(0, 0, 300, 320);
+  QMdiSubWindow* list_child = area->addSubWindow(list);
+  list_child->setWindowTitle(QStringLiteral("武装数： %1  (名前/属性/価格/重量)").arg(list->count()));
+  list_child->setGeometry(0, 0, 300, 320);
 
   window.setGeometry(0, 0, 600, 400);
   InstallStartupProbe([list](QWidget* painted) { return painted == list->viewport() && list->window()->isVisible(); });
   window.show();
-  listChild->show();
-  detailChild->show();
-  area->setActiveSubWindow(listChild);
+  list_child->show();
+  detail_child->show();
+  area->setActiveSubWindow(list_child);
   return app.exec();
 }

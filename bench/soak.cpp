@@ -79,7 +79,7 @@ Memory MeasureMemory() {
 
 class Soak {
  public:
-  Soak(ProgramDriver& driver, unsigned seed) : Drive(driver), Random(seed) {}
+  Soak(ProgramDriver& driver, unsigned seed) : drive_(driver), random_(seed) {}
 
   // One command chosen at random; returns a short name for the log.
   std::string Step();
@@ -89,7 +89,7 @@ class Soak {
   std::vector<std::string> Messages;  // since the last command's check
 
  private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(Random); }
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   bool Chance(int percent) { return Pick(1, 100) <= percent; }
 
   // A bound as a user might type it: near a listed weapon's key, empty,
@@ -102,9 +102,9 @@ class Soak {
   // The command routed with its answers; what a message box said is kept.
   void Run(unsigned id, std::vector<Answer> answers = {});
 
-  ProgramDriver& Drive;
-  std::mt19937 Random;
-  int Saves = 0;
+  ProgramDriver& drive_;
+  std::mt19937 random_;
+  int saves_ = 0;
 };
 
 QString Soak::Bound(const TNumericKey& key) {
@@ -117,7 +117,7 @@ QString Soak::Bound(const TNumericKey& key) {
   const TSelectionRing& ring = SelectionRing;
   const int count = ring.SlotCount[ring.Current];
   const int record = count > 0 ? ring.Slot[ring.Current][Pick(0, count - 1)] : Pick(0, WeaponCount - 1);
-  return QString::number(key.value(*WeaponTable[record]) + Pick(-20, 20));
+  return QString::number(key.Value(*WeaponTable[record]) + Pick(-20, 20));
 }
 
 Answer Soak::Distances() {
@@ -134,9 +134,9 @@ QString Soak::NameStart() {
 }
 
 void Soak::Save(unsigned id) {
-  const std::string path = Drive.Work.path() + "/save-" + std::to_string(Saves++) + ".txt";
+  const std::string path = drive_.Work.Path() + "/save-" + std::to_string(saves_++) + ".txt";
   Run(id, {FileAnswer(QString::fromStdString(path))});
-  const std::vector<std::string> lines = Drive.ListLines();
+  const std::vector<std::string> lines = drive_.ListLines();
   const std::string expected =
       id == CM_SAVE_NAME_LIST ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
   if (FileBytes(path) != expected) {
@@ -147,7 +147,7 @@ void Soak::Save(unsigned id) {
 }
 
 void Soak::Run(unsigned id, std::vector<Answer> answers) {
-  for (const Shown& shown : Drive.Route(id, std::move(answers)))
+  for (const Shown& shown : drive_.Route(id, std::move(answers)))
     if (!shown.Text.empty()) Messages.push_back(shown.Text);
 }
 
@@ -160,24 +160,24 @@ std::string Soak::Step() {
   }
   const int roll = Pick(1, 100);
   if (roll <= 40) {  // a filter
-    const int kind = Pick(0, kNumericKeys + 3);
-    if (kind < kNumericKeys) {
-      const TNumericKey& key = NumericKeys[kind];
+    const int kind = Pick(0, kNumericKeyCount + 3);
+    if (kind < kNumericKeyCount) {
+      const TNumericKey& key = kNumericKeys[kind];
       std::vector<Answer> answers;
-      if (key.needsDistance) answers.push_back(Distances());
+      if (key.NeedsDistance) answers.push_back(Distances());
       answers.push_back(Chance(5) ? CancelAnswer() : PastedRangeAnswer(Bound(key), Bound(key)));
       Run(FilterCommandOf(key), answers);
-      return key.name;
+      return key.Name;
     }
-    if (kind == kNumericKeys) {
+    if (kind == kNumericKeyCount) {
       Run(CM_FILTER_NAME_RANGE, {PastedRangeAnswer(NameStart(), NameStart())});
       return "name-range";
     }
-    if (kind == kNumericKeys + 1) {
+    if (kind == kNumericKeyCount + 1) {
       Run(CM_FILTER_NAME_CONTAINS, {TextAnswer(NameStart().left(1))});
       return "name-contains";
     }
-    if (kind == kNumericKeys + 2) {
+    if (kind == kNumericKeyCount + 2) {
       std::vector<int> boxes;
       for (int i = 0, n = Pick(0, 3); i < n; ++i) boxes.push_back(Pick(IDC_PLACE_HAND, IDC_PLACE_BOTH_HANDS));
       Run(CM_FILTER_PLACE, {TickAnswer(boxes)});
@@ -190,11 +190,11 @@ std::string Soak::Step() {
     return "attribute";
   }
   if (roll <= 65) {  // a sort
-    const TSortKey& sort = SortKeys[Pick(0, kSortKeys - 1)];
+    const TSortKey& sort = kSortKeys[Pick(0, kSortKeyCount - 1)];
     std::vector<Answer> answers;
     if (NeedsDistance(sort)) answers.push_back(Distances());
     Run(SortCommandOf(sort), answers);
-    return std::string("sort ") + sort.name;
+    return std::string("sort ") + sort.Name;
   }
   if (roll <= 80) {  // undo, as the enabler allows it
     if (!SelectionRing.CanUndo()) return "undo (grayed)";
@@ -229,17 +229,17 @@ bool KeyColumnAgrees(const TVkClient& client) {
   const TVkList& list = *client.ListWnd;
   const TListKey* key = TListExtras::Of(client).KeyColumnShown() ? CurrentListKey() : nullptr;
   if (!key) return !list.HasColumn();
-  if (!list.HasColumn() || list.GetColumnHeader() != key->header) return false;
+  if (!list.HasColumn() || list.GetColumnHeader() != key->Header) return false;
   for (int line = 0; line < list.GetCount(); ++line)
-    if (list.GetColumnCell(line) != std::to_string(key->values[LineRecord[line]])) return false;
+    if (list.GetColumnCell(line) != std::to_string(key->Values[LineRecord[line]])) return false;
   return true;
 }
 
 bool Soak::CheckList(long step) {
-  const std::vector<std::string> shown = Drive.ListLines();
+  const std::vector<std::string> shown = drive_.ListLines();
   const std::vector<std::string> engine = CurrentListLines();
-  if (shown == engine && Drive.Caption() == ListCaption(static_cast<int>(engine.size())) &&
-      KeyColumnAgrees(Drive.Client()))
+  if (shown == engine && drive_.Caption() == ListCaption(static_cast<int>(engine.size())) &&
+      KeyColumnAgrees(drive_.Client()))
     return true;
   std::fprintf(stderr, "soak: after command %ld the list shows %zu lines, the engine has %zu\n", step, shown.size(),
                engine.size());
@@ -254,8 +254,8 @@ int main(int argc, char** argv) {
   const std::string data = std::filesystem::absolute(argc > 1 ? argv[1] : VK_SAMPLE_DAT).string();
   const long commands = argc > 2 ? std::atol(argv[2]) : 10000;
   const unsigned seed = argc > 3 ? static_cast<unsigned>(std::atol(argv[3])) : 20261220u;
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+  int qt_argc = 1;
+  QApplication app(qt_argc, argv);
 
   ProgramDriver driver;
   // Answers a command does not ask for (a cancelled distance dialog) drop.
@@ -266,8 +266,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   Soak soak(driver, seed);
-  std::vector<CatalogStep> steps;
-  driver.Client().StepMade = [&steps](const CatalogStep& step) { steps.push_back(step); };
+  std::vector<TCatalogStep> steps;
+  driver.Client().StepMade = [&steps](const TCatalogStep& step) { steps.push_back(step); };
   const bool trace = std::getenv("VK_SOAK_TRACE") != nullptr;
   // Without the saves no file dialog opens: the memory figures are then the
   // program's own, free of what Qt's file dialog keeps.
@@ -275,8 +275,8 @@ int main(int argc, char** argv) {
   // Where the memory lies, mapping by mapping, at both measurements.
   const char* smaps = std::getenv("VK_SOAK_SMAPS");
   const auto start = std::chrono::steady_clock::now();
-  Memory afterHundred{-1, -1, -1, -1};
-  qsizetype widgetsAfterHundred = 0;
+  Memory after_hundred{-1, -1, -1, -1};
+  qsizetype widgets_after_hundred = 0;
   for (long step = 1; step <= commands; ++step) {
     const std::string what = soak.Step();
     if (!soak.CheckList(step)) std::fprintf(stderr, "soak: command %ld was %s\n", step, what.c_str());
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
     }
     if (smaps && (step == 100 || step == commands))
       std::ofstream(std::string(smaps) + (step == 100 ? ".100" : ".end")) << FileBytes("/proc/self/smaps");
-    if (step == 100) afterHundred = MeasureMemory(), widgetsAfterHundred = QApplication::allWidgets().size();
+    if (step == 100) after_hundred = MeasureMemory(), widgets_after_hundred = QApplication::allWidgets().size();
     if (soak.Failures > 20) break;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -295,22 +295,22 @@ int main(int argc, char** argv) {
   if (const char* path = std::getenv("VK_SOAK_LIST"))
     std::ofstream(path, std::ios::binary) << NameListBytes(driver.ListLines());
   driver.Client().StepMade = nullptr;
-  const Memory atEnd = MeasureMemory();
+  const Memory at_end = MeasureMemory();
   std::printf("soak: %ld commands, seed %u, %.1f s, %d failures\n", commands, seed, seconds, soak.Failures);
   const auto report = [&](const char* what, long hundred, long end) {
     std::printf("soak: %-34s after 100 commands %6ld kB, after %ld %6ld kB (%+ld kB)\n", what, hundred, commands, end,
                 end - hundred);
   };
-  report("resident", afterHundred.Resident, atEnd.Resident);
-  report("heap in use", afterHundred.HeapInUse, atEnd.HeapInUse);
-  report("heap in use, pixmap cache emptied", afterHundred.HeapWithoutCache, atEnd.HeapWithoutCache);
-  report("resident, cache emptied, trimmed", afterHundred.ResidentWithoutCache, atEnd.ResidentWithoutCache);
+  report("resident", after_hundred.Resident, at_end.Resident);
+  report("heap in use", after_hundred.HeapInUse, at_end.HeapInUse);
+  report("heap in use, pixmap cache emptied", after_hundred.HeapWithoutCache, at_end.HeapWithoutCache);
+  report("resident, cache emptied, trimmed", after_hundred.ResidentWithoutCache, at_end.ResidentWithoutCache);
   std::printf("soak: peak resident %ld kB\n", PeakResidentKb());
-  std::printf("soak: widgets after 100 commands %lld, at the end %lld\n", static_cast<long long>(widgetsAfterHundred),
+  std::printf("soak: widgets after 100 commands %lld, at the end %lld\n", static_cast<long long>(widgets_after_hundred),
               static_cast<long long>(QApplication::allWidgets().size()));
   if (soak.Failures) return 1;
   // Judged on the live heap without Qt's bounded pixmap cache.
-  if (atEnd.HeapWithoutCache - afterHundred.HeapWithoutCache > kAllowedGrowthKb) {
+  if (at_end.HeapWithoutCache - after_hundred.HeapWithoutCache > kAllowedGrowthKb) {
     std::printf("soak: live memory grew by more than %ld kB\n", kAllowedGrowthKb);
     return 1;
   }

@@ -24,12 +24,12 @@ long PeakKb() {
 
 class Probe : public QObject {
  public:
-  explicit Probe(std::function<bool(QWidget*)> ready) : Ready(std::move(ready)) {}
+  explicit Probe(std::function<bool(QWidget*)> ready) : ready_(std::move(ready)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (Done || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
-    if (!Ready(static_cast<QWidget*>(watched))) return false;
-    Done = true;
+    if (done_ || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    if (!ready_(static_cast<QWidget*>(watched))) return false;
+    done_ = true;
     // After this paint has run, so the time covers it.
     QTimer::singleShot(0, qApp, [] {
       timespec now{};
@@ -43,8 +43,8 @@ class Probe : public QObject {
   }
 
  private:
-  std::function<bool(QWidget*)> Ready;
-  bool Done = false;
+  std::function<bool(QWidget*)> ready_;
+  bool done_ = false;
 };
 
 }  // namespace

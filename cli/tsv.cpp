@@ -10,13 +10,13 @@
 
 namespace {
 
-using Kind = WeaponColumnKind;
-using Column = WeaponColumn;
+using Kind = TWeaponColumnKind;
+using Column = TWeaponColumn;
 
 const std::vector<Column>& Columns() { return WeaponColumns(); }
 
-int16_t& NumberField(const Column& column, WeaponFields& fields) {
-  return column.series ? (fields.*column.series)[column.index] : fields.*column.number;
+int16_t& NumberField(const Column& column, TWeaponFields& fields) {
+  return column.Series ? (fields.*column.Series)[column.Index] : fields.*column.Number;
 }
 
 std::vector<std::string_view> SplitTabs(std::string_view line) {
@@ -57,28 +57,28 @@ std::optional<std::string> ReadNumber(std::string_view cell, long lo, long hi, i
 // not UTF-8 there.
 std::string CharacterAt(std::string_view text, std::size_t offset) {
   const TUtf8Character character = Utf8CharacterAt(text, offset);
-  if (character.text.empty()) return "bytes that are not valid UTF-8";
+  if (character.Text.empty()) return "bytes that are not valid UTF-8";
   char hex[16];
-  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(character.code));
-  return Quoted(character.text) + " (" + hex + "), which Shift-JIS (CP932) cannot hold";
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(character.Code));
+  return Quoted(character.Text) + " (" + hex + "), which Shift-JIS (CP932) cannot hold";
 }
 
 std::optional<std::string> ReadText(std::string_view cell, std::size_t width, std::string& value) {
   for (const char ch : cell) {
     if (IsControl(static_cast<unsigned char>(ch))) return Quoted(cell) + " holds a control character";
   }
-  SjisEncoding encoded = EncodeSjis(cell);
-  if (!encoded.ok) return Quoted(cell) + " holds " + CharacterAt(cell, encoded.bad_offset);
-  if (encoded.bytes.size() > width) {
-    return Quoted(cell) + " is " + std::to_string(encoded.bytes.size()) + " bytes in Shift-JIS; the field holds " +
+  TSjisEncoding encoded = EncodeSjis(cell);
+  if (!encoded.Ok) return Quoted(cell) + " holds " + CharacterAt(cell, encoded.BadOffset);
+  if (encoded.Bytes.size() > width) {
+    return Quoted(cell) + " is " + std::to_string(encoded.Bytes.size()) + " bytes in Shift-JIS; the field holds " +
            std::to_string(width);
   }
-  value = std::move(encoded.bytes);
+  value = std::move(encoded.Bytes);
   return std::nullopt;
 }
 
-std::optional<std::string> ReadCell(const Column& column, std::string_view cell, WeaponFields& fields) {
-  switch (column.kind) {
+std::optional<std::string> ReadCell(const Column& column, std::string_view cell, TWeaponFields& fields) {
+  switch (column.Kind) {
     case Kind::Number:
       return ReadNumber(cell, INT16_MIN, INT16_MAX, NumberField(column, fields));
     case Kind::HandKind: {
@@ -88,11 +88,11 @@ std::optional<std::string> ReadCell(const Column& column, std::string_view cell,
       return std::nullopt;
     }
     case Kind::Text:
-      return ReadText(cell, column.width, fields.*column.text);
+      return ReadText(cell, column.Width, fields.*column.Text);
     case Kind::Place:
-      for (const PlaceName& p : kTsvPlaces) {
-        if (cell == p.utf8) {
-          fields.Place = p.place;
+      for (const TPlaceName& p : kTsvPlaces) {
+        if (cell == p.Utf8) {
+          fields.Place = p.Place;
           return std::nullopt;
         }
       }
@@ -101,16 +101,16 @@ std::optional<std::string> ReadCell(const Column& column, std::string_view cell,
   return std::nullopt;
 }
 
-std::optional<TsvError> CheckHeader(const std::vector<std::string_view>& cells, std::size_t line) {
+std::optional<TTsvError> CheckHeader(const std::vector<std::string_view>& cells, std::size_t line) {
   const auto& names = WeaponTsvColumns();
   if (cells.size() != names.size()) {
-    return TsvError{
+    return TTsvError{
         line, 0,
         "the header row has " + std::to_string(cells.size()) + " columns, expected " + std::to_string(names.size())};
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (cells[i] != names[i]) {
-      return TsvError{line, i + 1, "the header names " + Quoted(cells[i]) + ", expected " + Quoted(names[i])};
+      return TTsvError{line, i + 1, "the header names " + Quoted(cells[i]) + ", expected " + Quoted(names[i])};
     }
   }
   return std::nullopt;
@@ -119,24 +119,24 @@ std::optional<TsvError> CheckHeader(const std::vector<std::string_view>& cells, 
 }  // namespace
 
 const std::vector<std::string>& WeaponTsvColumns() {
-  static const std::vector<std::string> names = [] {
+  static const std::vector<std::string> kNames = [] {
     std::vector<std::string> n;
-    for (const Column& c : Columns()) n.push_back(c.name);
+    for (const Column& c : Columns()) n.push_back(c.Name);
     return n;
   }();
-  return names;
+  return kNames;
 }
 
-std::string DescribeTsvError(const TsvError& error) {
-  std::string where = "line " + std::to_string(error.line);
-  if (error.column > 0 && error.column <= Columns().size()) {
-    where += ", column " + std::to_string(error.column) + " (" + Columns()[error.column - 1].name + ")";
+std::string DescribeTsvError(const TTsvError& error) {
+  std::string where = "line " + std::to_string(error.Line);
+  if (error.Column > 0 && error.Column <= Columns().size()) {
+    where += ", column " + std::to_string(error.Column) + " (" + Columns()[error.Column - 1].Name + ")";
   }
-  return where + ": " + error.message;
+  return where + ": " + error.Message;
 }
 
-TsvParseResult ParseWeaponTsv(std::string_view text) {
-  TsvParseResult result;
+TTsvParseResult ParseWeaponTsv(std::string_view text) {
+  TTsvParseResult result;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const auto& columns = Columns();
   bool header_seen = false;
@@ -154,30 +154,30 @@ TsvParseResult ParseWeaponTsv(std::string_view text) {
     const std::vector<std::string_view> cells = SplitTabs(line);
     if (!header_seen) {
       if (auto error = CheckHeader(cells, line_number)) {
-        result.error = error;
+        result.Error = error;
         return result;
       }
       header_seen = true;
       continue;
     }
     if (cells.size() != columns.size()) {
-      result.error = TsvError{
+      result.Error = TTsvError{
           line_number, 0,
           "the line has " + std::to_string(cells.size()) + " columns, expected " + std::to_string(columns.size())};
-      result.weapons.clear();
+      result.Weapons.clear();
       return result;
     }
-    WeaponFields fields;
+    TWeaponFields fields;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (auto message = ReadCell(columns[i], cells[i], fields)) {
-        result.error = TsvError{line_number, i + 1, *message};
-        result.weapons.clear();
+        result.Error = TTsvError{line_number, i + 1, *message};
+        result.Weapons.clear();
         return result;
       }
     }
-    result.weapons.push_back(std::move(fields));
+    result.Weapons.push_back(std::move(fields));
   }
-  if (!header_seen) result.error = TsvError{1, 0, "the header row is missing"};
+  if (!header_seen) result.Error = TTsvError{1, 0, "the header row is missing"};
   return result;
 }
 
@@ -198,34 +198,34 @@ void DumpRecord(std::string_view record, std::size_t number, std::string& tsv, s
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const Column& c = columns[i];
     if (i > 0) tsv += '\t';
-    const FileCell cell = FileCellOf(c, record);
-    switch (c.kind) {
+    const TFileCell cell = FileCellOf(c, record);
+    switch (c.Kind) {
       case Kind::Number:
         break;
       case Kind::HandKind:
-        if (record[c.offset + 1] != '\0') {
-          notes.push_back(which + ": byte 57 is " + std::to_string(static_cast<unsigned char>(record[c.offset + 1])) +
+        if (record[c.Offset + 1] != '\0') {
+          notes.push_back(which + ": byte 57 is " + std::to_string(static_cast<unsigned char>(record[c.Offset + 1])) +
                           "; build writes 0 there");
         }
         break;
       case Kind::Text:
-        if (!cell.exact) {
-          notes.push_back(which + ", " + c.name +
+        if (!cell.Exact) {
+          notes.push_back(which + ", " + c.Name +
                           ": not plain Shift-JIS text (shown with U+FFFD or as a different code); "
                           "build will not give back the same bytes");
         }
         break;
       case Kind::Place:
-        if (!cell.exact) {
+        if (!cell.Exact) {
           char hex[8];
-          std::snprintf(hex, sizeof hex, "%02X %02X", static_cast<unsigned char>(record[c.offset]),
-                        static_cast<unsigned char>(record[c.offset + 1]));
-          notes.push_back(which + ": place " + Quoted(cell.text) + " (bytes " + hex +
+          std::snprintf(hex, sizeof hex, "%02X %02X", static_cast<unsigned char>(record[c.Offset]),
+                        static_cast<unsigned char>(record[c.Offset + 1]));
+          notes.push_back(which + ": place " + Quoted(cell.Text) + " (bytes " + hex +
                           ") is not 手, 腕 or 肩; the program refuses this file and build refuses the line");
         }
         break;
     }
-    tsv += cell.text;
+    tsv += cell.Text;
   }
   tsv += '\n';
 }
@@ -235,13 +235,13 @@ std::string TrailingPieceNote(std::size_t rest, std::size_t count) {
          " are shorter than a record (180 bytes) and not shown";
 }
 
-DumpResult DumpWeaponFile(std::string_view file_bytes) {
-  DumpResult result;
-  result.tsv = DumpHeader();
+TDumpResult DumpWeaponFile(std::string_view file_bytes) {
+  TDumpResult result;
+  result.Tsv = DumpHeader();
   const std::size_t count = file_bytes.size() / kRecordSize;
   for (std::size_t r = 0; r < count; ++r)
-    DumpRecord(file_bytes.substr(r * kRecordSize, kRecordSize), r + 1, result.tsv, result.notes);
+    DumpRecord(file_bytes.substr(r * kRecordSize, kRecordSize), r + 1, result.Tsv, result.Notes);
   if (const std::size_t rest = file_bytes.size() % kRecordSize; rest > 0)
-    result.notes.push_back(TrailingPieceNote(rest, count));
+    result.Notes.push_back(TrailingPieceNote(rest, count));
   return result;
 }

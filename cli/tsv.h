@@ -16,33 +16,33 @@ const std::vector<std::string>& WeaponTsvColumns();
 
 // Where and why a TSV was refused. Lines and columns count from 1; column 0
 // means the line as a whole.
-struct TsvError {
-  std::size_t line = 0;
-  std::size_t column = 0;
-  std::string message;
+struct TTsvError {
+  std::size_t Line = 0;
+  std::size_t Column = 0;
+  std::string Message;
 };
 
 // "line 12, column 5 (Attribute): ..." — what the user reads.
-std::string DescribeTsvError(const TsvError& error);
+std::string DescribeTsvError(const TTsvError& error);
 
-struct TsvParseResult {
-  std::vector<WeaponFields> weapons;  // empty when there is an error
-  std::optional<TsvError> error;
+struct TTsvParseResult {
+  std::vector<TWeaponFields> Weapons;  // empty when there is an error
+  std::optional<TTsvError> Error;
 };
 
 // Reads a whole TSV. Accepts LF or CR LF line ends and a leading UTF-8 byte
 // order mark; empty lines are skipped. The first bad value stops it.
-TsvParseResult ParseWeaponTsv(std::string_view text);
+TTsvParseResult ParseWeaponTsv(std::string_view text);
 
-struct DumpResult {
-  std::string tsv;                 // header and one line per record, LF ends
-  std::vector<std::string> notes;  // what build would not give back, the
+struct TDumpResult {
+  std::string Tsv;                 // header and one line per record, LF ends
+  std::vector<std::string> Notes;  // what build would not give back, the
                                    // trailing piece, an unknown place
 };
 
 // The raw values of a data file: no load fix-ups, texts cut at their blank
 // padding and decoded to UTF-8.
-DumpResult DumpWeaponFile(std::string_view file_bytes);
+TDumpResult DumpWeaponFile(std::string_view file_bytes);
 
 // The same a piece at a time, for a dump that streams: the header row; the
 // line of one 180-byte record (`number` counts from 1), with what build

@@ -149,8 +149,8 @@ constexpr int kWrongCall = 2;
 // which a terminal never sees raw by accident: their texts are made safe
 // where they are made.
 struct TOutput {
-  std::ostream& text;
-  std::ostream& exact;
+  std::ostream& Text;
+  std::ostream& Exact;
 };
 
 int WrongCall(std::ostream& err) {
@@ -164,12 +164,12 @@ constexpr std::size_t kTsvLimit = 64u << 20;
 
 // The whole file, regular or a stream, up to `limit` bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit, std::ostream& err) {
-  SmallFile file = ReadSmallFile(path, limit, TFileKinds::Streams);
-  if (!file.ok) {
-    err << "vkcat: cannot read " << path << ": " << file.error << "\n";
+  TSmallFile file = ReadSmallFile(path, limit, TFileKinds::Streams);
+  if (!file.Ok) {
+    err << "vkcat: cannot read " << path << ": " << file.Error << "\n";
     return std::nullopt;
   }
-  return std::move(file.bytes);
+  return std::move(file.Bytes);
 }
 
 // Streams, so a file of any size, a device or a FIFO dumps in constant
@@ -182,7 +182,7 @@ int Dump(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
     err << "vkcat: cannot read " << path << ": " << std::strerror(errno) << "\n";
     return kFailed;
   }
-  out.text << DumpHeader();
+  out.Text << DumpHeader();
   std::string buffer(kRecordSize * 1024, '\0');
   std::size_t held = 0;  // bytes of a record not yet whole, at the buffer's start
   std::size_t number = 0;
@@ -205,9 +205,9 @@ int Dump(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
     held -= whole;
     for (const std::string& note : notes) err << "vkcat dump: " << path << ": " << note << "\n";
     notes.clear();
-    out.text << tsv;
+    out.Text << tsv;
     tsv.clear();
-    if (!out.text) break;  // the caller sees the failed stream
+    if (!out.Text) break;  // the caller sees the failed stream
   }
   close(fd);
   if (held > 0) err << "vkcat dump: " << path << ": " << TrailingPieceNote(held, number) << "\n";
@@ -220,19 +220,19 @@ int Build(const std::vector<std::string>& args, TOutput, std::ostream& err) {
   const std::string& out_path = args[1];
   const auto text = ReadWholeFile(tsv_path, kTsvLimit, err);
   if (!text) return kFailed;
-  const TsvParseResult parsed = ParseWeaponTsv(*text);
-  if (parsed.error) {
-    err << "vkcat build: " << tsv_path << ": " << DescribeTsvError(*parsed.error) << "\n";
+  const TTsvParseResult parsed = ParseWeaponTsv(*text);
+  if (parsed.Error) {
+    err << "vkcat build: " << tsv_path << ": " << DescribeTsvError(*parsed.Error) << "\n";
     return kFailed;
   }
-  const auto bytes = WeaponFileBytes(parsed.weapons);
+  const auto bytes = WeaponFileBytes(parsed.Weapons);
   if (!bytes) {
     err << "vkcat build: " << tsv_path << ": a weapon does not fit its record\n";
     return kFailed;
   }
-  const WriteResult written = WriteFileAtomically(out_path, *bytes);
-  if (!written.ok) {
-    err << "vkcat build: cannot write " << out_path << ": " << written.error << "\n";
+  const TWriteResult written = WriteFileAtomically(out_path, *bytes);
+  if (!written.Ok) {
+    err << "vkcat build: cannot write " << out_path << ": " << written.Error << "\n";
     return kFailed;
   }
   return kDone;
@@ -252,25 +252,25 @@ std::string ForTerminal(std::string_view sjis) {
 
 // The steps of a call in the order given: runs of step words, and chain
 // files, each of which starts again from every weapon.
-struct StepSegment {
-  StepParse parsed;
-  bool from_all = false;  // a chain file
-  std::string file;       // its name, for what it is told
+struct TStepSegment {
+  TStepParse Parsed;
+  bool FromAll = false;  // a chain file
+  std::string File;      // its name, for what it is told
 };
 
 // Reads and checks every step before anything is loaded. On failure the
 // exit status, with the reason told.
 std::optional<int> ReadSteps(std::string_view command, const std::vector<std::string>& words,
-                             std::vector<StepSegment>& segments, std::ostream& err) {
+                             std::vector<TStepSegment>& segments, std::ostream& err) {
   std::vector<std::string> run;
   auto flush = [&]() -> bool {
-    StepSegment segment{ParseStepWords(run), false, {}};
+    TStepSegment segment{ParseStepWords(run), false, {}};
     run.clear();
-    if (segment.parsed.error) {
-      err << "vkcat " << command << ": " << EnglishText(*segment.parsed.error) << "\n";
+    if (segment.Parsed.Error) {
+      err << "vkcat " << command << ": " << EnglishText(*segment.Parsed.Error) << "\n";
       return false;
     }
-    if (!segment.parsed.steps.empty()) segments.push_back(std::move(segment));
+    if (!segment.Parsed.Steps.empty()) segments.push_back(std::move(segment));
     return true;
   };
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -287,9 +287,9 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
     // Bounded as the viewer bounds it, from a FIFO or a device as well.
     const auto text = ReadWholeFile(chain_path, kChainFileLimit, err);
     if (!text) return kFailed;
-    StepSegment segment{ReadStepLines(*text), true, chain_path};
-    if (segment.parsed.error) {
-      err << "vkcat " << command << ": " << chain_path << ": " << EnglishText(*segment.parsed.error) << "\n";
+    TStepSegment segment{ReadStepLines(*text), true, chain_path};
+    if (segment.Parsed.Error) {
+      err << "vkcat " << command << ": " << chain_path << ": " << EnglishText(*segment.Parsed.Error) << "\n";
       return kFailed;
     }
     segments.push_back(std::move(segment));
@@ -298,8 +298,8 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
   // Each chain file holds at most kMaxSteps; so do they all together, or a
   // call naming one file many times would run for minutes.
   std::size_t total = 0;
-  for (const StepSegment& segment : segments)
-    total += std::count_if(segment.parsed.steps.begin(), segment.parsed.steps.end(), ChangesTheList);
+  for (const TStepSegment& segment : segments)
+    total += std::count_if(segment.Parsed.Steps.begin(), segment.Parsed.Steps.end(), ChangesTheList);
   if (total > kMaxSteps) {
     err << "vkcat " << command << ": " << total << " steps that change the list in all; one call takes at most "
         << kMaxSteps << "\n";
@@ -312,12 +312,12 @@ std::optional<int> ReadSteps(std::string_view command, const std::vector<std::st
 // with the reader's message told.
 bool LoadCatalog(std::string_view command, TCatalog catalog, std::ostream& err) {
   ResetProgramState();
-  const LoadOutcome load = InstallCatalog(std::move(catalog));
-  if (!load.ok()) {
-    err << "vkcat " << command << ": " << DecodeSjis(load.message) << "\n";
+  const TLoadOutcome load = InstallCatalog(std::move(catalog));
+  if (!load.Ok()) {
+    err << "vkcat " << command << ": " << DecodeSjis(load.Message) << "\n";
     return false;
   }
-  if (!load.notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.notice) << "\n";
+  if (!load.Notice.empty()) err << "vkcat " << command << ": " << DecodeSjis(load.Notice) << "\n";
   // As the viewer starts without a settings file: ascending, damage mode 0.
   RangeTransfer.SortAscending = 1;
   SetDamageMode(0);
@@ -331,23 +331,22 @@ bool LoadCatalog(std::string_view command, const std::string& path, std::ostream
 // Loads `path` as the viewer does and runs the steps as menu commands.
 std::optional<int> LoadAndRun(std::string_view command, const std::string& path, const std::vector<std::string>& words,
                               std::ostream& err) {
-  std::vector<StepSegment> segments;
+  std::vector<TStepSegment> segments;
   if (auto status = ReadSteps(command, words, segments, err)) return status;
   if (!LoadCatalog(command, path, err)) return kFailed;
-  for (const StepSegment& segment : segments) {
-    if (auto error = segment.from_all ? RunChainFromAll(segment.parsed) : RunParsedSteps(segment.parsed)) {
-      err << "vkcat " << command << ": " << (segment.from_all ? segment.file + ": " : "") << EnglishText(*error)
-          << "\n";
-      return segment.from_all ? kFailed : kWrongCall;
+  for (const TStepSegment& segment : segments) {
+    if (auto error = segment.FromAll ? RunChainFromAll(segment.Parsed) : RunParsedSteps(segment.Parsed)) {
+      err << "vkcat " << command << ": " << (segment.FromAll ? segment.File + ": " : "") << EnglishText(*error) << "\n";
+      return segment.FromAll ? kFailed : kWrongCall;
     }
   }
   return std::nullopt;
 }
 
-enum class Listing { Names, Details };
+enum class TListingKind { Names, Details };
 
-int PrintListing(Listing listing, const std::vector<std::string>& args, TOutput out, std::ostream& err) {
-  const std::string_view command = listing == Listing::Names ? "list" : "details";
+int PrintListing(TListingKind listing, const std::vector<std::string>& args, TOutput out, std::ostream& err) {
+  const std::string_view command = listing == TListingKind::Names ? "list" : "details";
   bool sjis = false, show_key = false;
   std::vector<std::string> rest;
   for (const std::string& arg : args) {
@@ -360,7 +359,7 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, TOutput 
     }
   }
   // The key is no part of a saved file: it goes with the UTF-8 names only.
-  if ((show_key && (sjis || listing != Listing::Names)) || rest.empty() || rest[0].starts_with("--"))
+  if ((show_key && (sjis || listing != TListingKind::Names)) || rest.empty() || rest[0].starts_with("--"))
     return WrongCall(err);
   if (auto status = LoadAndRun(command, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), err))
     return *status;
@@ -369,31 +368,31 @@ int PrintListing(Listing listing, const std::vector<std::string>& args, TOutput 
   if (show_key) {
     const TListKey* key = CurrentListKey();
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      out.text << DecodeSjis(lines[k]);
-      if (key) out.text << '\t' << key->values[LineRecord[k]];
-      out.text << '\n';
+      out.Text << DecodeSjis(lines[k]);
+      if (key) out.Text << '\t' << key->Values[LineRecord[k]];
+      out.Text << '\n';
     }
     return kDone;
   }
   const std::string bytes =
-      listing == Listing::Names ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
+      listing == TListingKind::Names ? NameListBytes(lines) : DetailListBytes(static_cast<int>(lines.size()));
   if (sjis)
-    out.exact << bytes;
+    out.Exact << bytes;
   else
-    out.text << ForTerminal(bytes);
+    out.Text << ForTerminal(bytes);
   return kDone;
 }
 
 int List(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
-  return PrintListing(Listing::Names, args, out, err);
+  return PrintListing(TListingKind::Names, args, out, err);
 }
 
 int Details(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
-  return PrintListing(Listing::Details, args, out, err);
+  return PrintListing(TListingKind::Details, args, out, err);
 }
 
 int Table(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
-  TableFormat format = TableFormat::Tsv;
+  TTableFormat format = TTableFormat::Tsv;
   std::optional<std::vector<TTableColumn>> columns;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -407,13 +406,13 @@ int Table(const std::vector<std::string>& args, TOutput out, std::ostream& err) 
       ++i;
     } else if (args[i] == "--columns") {
       const TColumnList named = i + 1 < args.size() ? ColumnsNamed(args[i + 1]) : TColumnList{{}, ""};
-      if (named.unknown) {
+      if (named.Unknown) {
         err << "vkcat table: --columns: "
-            << (named.unknown->empty() ? "a column name is missing" : "unknown column \"" + *named.unknown + "\"")
+            << (named.Unknown->empty() ? "a column name is missing" : "unknown column \"" + *named.Unknown + "\"")
             << "\n";
         return kWrongCall;
       }
-      columns = named.columns;
+      columns = named.Columns;
       ++i;
     } else {
       rest.push_back(args[i]);
@@ -424,25 +423,25 @@ int Table(const std::vector<std::string>& args, TOutput out, std::ostream& err) 
     return *status;
   const TTableFile file =
       columns ? TableFile(SelectionTableOf(*columns, CurrentRecords()), format) : SelectionTableFile(format);
-  if (!file.ok) {
-    err << "vkcat table: " << file.error << "\n";
+  if (!file.Ok) {
+    err << "vkcat table: " << file.Error << "\n";
     return kFailed;
   }
-  out.exact << file.bytes;
+  out.Exact << file.Bytes;
   return kDone;
 }
 
 // The record a typed weapon names in the loaded file, or the reason it names none.
 std::optional<int16_t> NamedWeapon(std::string_view command, const std::string& typed, std::ostream& err) {
-  const SjisEncoding sjis = EncodeSjis(typed);
-  const TWeaponLookup found = FindWeapon(sjis.ok ? sjis.bytes : std::string("\x01"));
-  if (found.record) return found.record;
+  const TSjisEncoding sjis = EncodeSjis(typed);
+  const TWeaponLookup found = FindWeapon(sjis.Ok ? sjis.Bytes : std::string("\x01"));
+  if (found.Record) return found.Record;
   err << "vkcat " << command << ": ";
   if (typed.starts_with('#'))
     err << "no weapon " << typed << ": the file holds #1..#" << WeaponCount << "\n";
-  else if (found.sameName.size() > 1) {
+  else if (found.SameName.size() > 1) {
     err << "several weapons are named \"" << typed << "\":";
-    for (int16_t r : found.sameName) err << " #" << r + 1;
+    for (int16_t r : found.SameName) err << " #" << r + 1;
     err << "; name one by its number\n";
   } else
     err << "no weapon is named \"" << typed << "\"\n";
@@ -503,9 +502,9 @@ int Compare(const std::vector<std::string>& args, TOutput out, std::ostream& err
   }
   const std::string text = ComparisonText(BuildComparison(records, range));
   if (sjis)
-    out.exact << text;
+    out.Exact << text;
   else
-    out.text << ForTerminal(text);
+    out.Text << ForTerminal(text);
   return kDone;
 }
 
@@ -541,10 +540,10 @@ int Profile(const std::vector<std::string>& args, TOutput out, std::ostream& err
         err << "vkcat profile: --log takes power, hit-rate and expected, joined by commas\n";
         return kWrongCall;
       }
-      for (int p = 0; p < kChartPanels; ++p) view.logScale[p] = view.logScale[p] || (*panels)[p];
+      for (int p = 0; p < kChartPanels; ++p) view.LogScale[p] = view.LogScale[p] || (*panels)[p];
       ++i, drawing = true;
     } else if (args[i] == "--clip-outliers") {
-      view.clipOutliers = drawing = true;
+      view.ClipOutliers = drawing = true;
     } else if (args[i] == "--weapons") {
       const auto n = ReadWholeNumber(value, 1, kMaxComparedAsked);
       if (!n) {
@@ -567,10 +566,10 @@ int Profile(const std::vector<std::string>& args, TOutput out, std::ostream& err
   const TSelectionRing& ring = SelectionRing;
   const std::span<const int16_t> selection(ring.Slot[ring.Current], ring.SlotCount[ring.Current]);
   if (svg)
-    out.exact << RangeChartSvg(
+    out.Exact << RangeChartSvg(
         DrawRangeChart(ChartSeries(selection.first(std::min(selection.size(), weapons))), width, height, view));
   else
-    out.text << ProfileTsv(selection);
+    out.Text << ProfileTsv(selection);
   return kDone;
 }
 
@@ -598,73 +597,73 @@ int Diff(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   TCatalog catalogs[2];
   for (int k = 0; k < 2; ++k) {
     catalogs[k] = ReadCatalog(files[k]);
-    const LoadOutcome& outcome = catalogs[k].Outcome;
+    const TLoadOutcome& outcome = catalogs[k].Outcome;
     // The reader's message names the file only when it cannot be read.
-    const std::string which = outcome.status == LoadStatus::CannotRead ? "" : files[k] + ": ";
-    if (!outcome.ok()) {
-      err << "vkcat diff: " << which << DecodeSjis(outcome.message) << "\n";
+    const std::string which = outcome.Status == TLoadStatus::CannotRead ? "" : files[k] + ": ";
+    if (!outcome.Ok()) {
+      err << "vkcat diff: " << which << DecodeSjis(outcome.Message) << "\n";
       return kTrouble;
     }
-    if (!outcome.notice.empty()) err << "vkcat diff: " << which << DecodeSjis(outcome.notice) << "\n";
+    if (!outcome.Notice.empty()) err << "vkcat diff: " << which << DecodeSjis(outcome.Notice) << "\n";
   }
   const TCatalogDiff diff = DiffCatalogs(catalogs[0], catalogs[1]);
   // Every format is text for a person's terminal as much as for a program.
-  out.text << DiffReport(diff, catalogs[0], catalogs[1], format);
+  out.Text << DiffReport(diff, catalogs[0], catalogs[1], format);
   return diff.Same() ? kDone : kDiffer;
 }
 
 // The chain the steps leave, as the chain window lists it.
 int Explain(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
   if (args.empty() || args[0].starts_with("--")) return WrongCall(err);
-  std::vector<StepSegment> segments;
+  std::vector<TStepSegment> segments;
   if (auto status = ReadSteps("explain", std::vector<std::string>(args.begin() + 1, args.end()), segments, err))
     return *status;
   if (!LoadCatalog("explain", args[0], err)) return kFailed;
   TListing listing;
-  for (const StepSegment& segment : segments) {
-    if (segment.from_all)
-      listing.ChainFile(segment.parsed);
+  for (const TStepSegment& segment : segments) {
+    if (segment.FromAll)
+      listing.ChainFile(segment.Parsed);
     else
-      listing.Words(segment.parsed);
+      listing.Words(segment.Parsed);
   }
   const TListedChain steps = listing.Steps();
   const std::optional<std::vector<int16_t>> counts = listing.Counts();
   for (const TChainLine& line : ChainLines(steps, counts ? *counts : ReplayListed(steps))) {
-    out.text << line.count << '\t' << (line.disabled ? "[" + line.words + "]" : line.words);
-    if (line.refusal) out.text << "\trefused: " << EnglishReason(*line.refusal);
-    out.text << '\n';
+    out.Text << line.Count << '\t' << (line.Disabled ? "[" + line.Words + "]" : line.Words);
+    if (line.Refusal) out.Text << "\trefused: " << EnglishReason(*line.Refusal);
+    out.Text << '\n';
   }
   return kDone;
 }
 
-enum class FileEdit { Set, Add, Remove };
+enum class TFileEdit { Set, Add, Remove };
 
 // FILE, then the weapon for set and remove, then FIELD=VALUE words for set
 // and add; --output OUT anywhere.
-struct EditCall {
-  std::string file, weapon, output;
-  std::vector<std::string> assignments;
+struct TEditCall {
+  std::string File, Weapon, Output;
+  std::vector<std::string> Assignments;
 };
 
-std::optional<EditCall> ReadEditCall(FileEdit edit, const std::vector<std::string>& args) {
-  EditCall call;
+std::optional<TEditCall> ReadEditCall(TFileEdit edit, const std::vector<std::string>& args) {
+  TEditCall call;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--output" && i + 1 < args.size() && call.output.empty()) {
-      call.output = args[++i];
+    if (args[i] == "--output" && i + 1 < args.size() && call.Output.empty()) {
+      call.Output = args[++i];
     } else if (args[i].starts_with("--")) {
       return std::nullopt;
     } else {
       rest.push_back(args[i]);
     }
   }
-  const std::size_t fixed = edit == FileEdit::Add ? 1 : 2;
-  if (rest.size() < fixed || (edit == FileEdit::Set && rest.size() == fixed) ||
-      (edit == FileEdit::Remove && rest.size() != fixed))
+  const std::size_t fixed = edit == TFileEdit::Add ? 1 : 2;
+  if (rest.size() < fixed || (edit == TFileEdit::Set && rest.size() == fixed) ||
+      (edit == TFileEdit::Remove && rest.size() != fixed))
     return std::nullopt;
-  call.file = rest[0];
-  if (fixed == 2) call.weapon = rest[1];
-  call.assignments.assign(rest.begin() + static_cast<std::ptrdiff_t>(fixed), rest.end());
+  call.File = rest[0];
+  if (fixed == 2) call.Weapon = rest[1];
+  call.Assignments.assign(rest.begin() + static_cast<std::ptrdiff_t>(fixed), rest.end());
   return call;
 }
 
@@ -673,39 +672,39 @@ std::optional<EditCall> ReadEditCall(FileEdit edit, const std::vector<std::strin
 // is changed.
 std::optional<TDiskCopy> ReadEditedFile(std::string_view command, const std::string& path, std::ostream& err) {
   TFileRead read = ReadDiskCopy(path);
-  if (read.ok && !read.copy.stamp.exists) read = {false, std::strerror(ENOENT), {}};
-  if (!read.ok) {
-    err << "vkcat " << command << ": cannot read " << path << ": " << read.error << "\n";
+  if (read.Ok && !read.Copy.Stamp.Exists) read = {false, std::strerror(ENOENT), {}};
+  if (!read.Ok) {
+    err << "vkcat " << command << ": cannot read " << path << ": " << read.Error << "\n";
     return std::nullopt;
   }
-  if (!LoadCatalog(command, ReadCatalogBytes(read.copy.bytes, path), err)) return std::nullopt;
-  return std::move(read.copy);
+  if (!LoadCatalog(command, ReadCatalogBytes(read.Copy.Bytes, path), err)) return std::nullopt;
+  return std::move(read.Copy);
 }
 
-int EditWeapons(FileEdit edit, const std::vector<std::string>& args, TOutput out, std::ostream& err) {
-  const std::string_view command = edit == FileEdit::Set ? "set" : edit == FileEdit::Add ? "add" : "remove";
-  const std::optional<EditCall> call = ReadEditCall(edit, args);
+int EditWeapons(TFileEdit edit, const std::vector<std::string>& args, TOutput out, std::ostream& err) {
+  const std::string_view command = edit == TFileEdit::Set ? "set" : edit == TFileEdit::Add ? "add" : "remove";
+  const std::optional<TEditCall> call = ReadEditCall(edit, args);
   if (!call) return WrongCall(err);
-  const std::optional<TDiskCopy> read = ReadEditedFile(command, call->file, err);
+  const std::optional<TDiskCopy> read = ReadEditedFile(command, call->File, err);
   if (!read) return kFailed;
   std::optional<int16_t> weapon;
-  if (edit != FileEdit::Add) {
-    weapon = NamedWeapon(command, call->weapon, err);
+  if (edit != TFileEdit::Add) {
+    weapon = NamedWeapon(command, call->Weapon, err);
     if (!weapon) return kFailed;
   }
 
-  const TWeaponFile before(read->bytes);
+  const TWeaponFile before(read->Bytes);
   TWeaponFile after = before;
   const auto refuse = [&](const TEditError& error) {
     err << "vkcat " << command << ": " << EnglishText(error) << "; nothing written\n";
     return kFailed;
   };
-  if (edit == FileEdit::Remove) {
+  if (edit == TFileEdit::Remove) {
     after.Remove(static_cast<std::size_t>(*weapon));
   } else {
-    RecordBytes record = edit == FileEdit::Set ? before.Record(static_cast<std::size_t>(*weapon)) : NewWeaponRecord();
-    if (auto error = ApplyAssignments(record, call->assignments)) return refuse(*error);
-    if (edit == FileEdit::Set)
+    RecordBytes record = edit == TFileEdit::Set ? before.Record(static_cast<std::size_t>(*weapon)) : NewWeaponRecord();
+    if (auto error = ApplyAssignments(record, call->Assignments)) return refuse(*error);
+    if (edit == TFileEdit::Set)
       after.Replace(static_cast<std::size_t>(*weapon), record);
     else
       after.Insert(after.Count(), record);
@@ -713,41 +712,41 @@ int EditWeapons(FileEdit edit, const std::vector<std::string>& args, TOutput out
   if (auto error = CheckFile(before, after)) return refuse(*error);
 
   // Another name is written whatever it holds, as build writes OUT.
-  const bool in_place = call->output.empty();
-  const std::string& target = in_place ? call->file : call->output;
+  const bool in_place = call->Output.empty();
+  const std::string& target = in_place ? call->File : call->Output;
   const TSaveOutcome saved = SaveWeaponFile({target, after.Bytes(), in_place ? &*read : nullptr, false, in_place});
-  if (saved.status == TSaveOutcome::Status::ChangedOnDisk) {
+  if (saved.Status == TSaveOutcome::TStatus::ChangedOnDisk) {
     err << "vkcat " << command << ": " << target << " changed on disk since it was read; nothing written\n";
     return kFailed;
   }
-  if (!saved.ok()) {
-    err << "vkcat " << command << ": cannot write " << target << ": " << saved.error << "\n";
+  if (!saved.Ok()) {
+    err << "vkcat " << command << ": cannot write " << target << ": " << saved.Error << "\n";
     return kFailed;
   }
-  if (edit == FileEdit::Add) out.text << "#" << after.Count() << "\n";
+  if (edit == TFileEdit::Add) out.Text << "#" << after.Count() << "\n";
   return kDone;
 }
 
 int Set(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
-  return EditWeapons(FileEdit::Set, args, out, err);
+  return EditWeapons(TFileEdit::Set, args, out, err);
 }
 
 int Add(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
-  return EditWeapons(FileEdit::Add, args, out, err);
+  return EditWeapons(TFileEdit::Add, args, out, err);
 }
 
 int Remove(const std::vector<std::string>& args, TOutput out, std::ostream& err) {
-  return EditWeapons(FileEdit::Remove, args, out, err);
+  return EditWeapons(TFileEdit::Remove, args, out, err);
 }
 
 using CommandFunction = int (*)(const std::vector<std::string>&, TOutput, std::ostream&);
 
-struct Command {
-  std::string_view name;
-  CommandFunction run;
+struct TCommand {
+  std::string_view Name;
+  CommandFunction Run;
 };
 
-constexpr Command kCommands[] = {
+constexpr TCommand kCommands[] = {
     {"dump", Dump},       {"build", Build},     {"list", List},       {"details", Details},
     {"table", Table},     {"compare", Compare}, {"profile", Profile}, {"diff", Diff},
     {"explain", Explain}, {"set", Set},         {"add", Add},         {"remove", Remove},
@@ -771,9 +770,9 @@ int RunVkcat(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kDone;
   }
   if (args.empty()) return WrongCall(err);
-  for (const Command& command : kCommands) {
-    if (args[0] == command.name) {
-      return command.run(std::vector<std::string>(args.begin() + 1, args.end()), output, err);
+  for (const TCommand& command : kCommands) {
+    if (args[0] == command.Name) {
+      return command.Run(std::vector<std::string>(args.begin() + 1, args.end()), output, err);
     }
   }
   return WrongCall(err);

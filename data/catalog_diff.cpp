@@ -6,12 +6,12 @@
 
 namespace {
 
-using Kind = WeaponColumnKind;
+using Kind = TWeaponColumnKind;
 
-const WeaponColumn& NameColumn() {
-  static const WeaponColumn& name = [&]() -> const WeaponColumn& {
-    for (const WeaponColumn& c : WeaponColumns())
-      if (c.text == &WeaponFields::Name) return c;
+const TWeaponColumn& NameColumn() {
+  static const TWeaponColumn& name = [&]() -> const TWeaponColumn& {
+    for (const TWeaponColumn& c : WeaponColumns())
+      if (c.Text == &TWeaponFields::Name) return c;
     return WeaponColumns().front();
   }();
   return name;
@@ -46,25 +46,25 @@ std::string ValueKey(std::string_view record) {
 std::string_view NameBytes(std::string_view record) { return record.substr(kNameAt, kNameWidth); }
 
 // The stored record number is no value.
-bool IsValue(const WeaponColumn& column) { return column.number != &WeaponFields::Number; }
+bool IsValue(const TWeaponColumn& column) { return column.Number != &TWeaponFields::Number; }
 
-std::string_view FieldBytes(const WeaponColumn& column, std::string_view record) {
-  const std::size_t width = column.kind == Kind::Text ? column.width : column.kind == Kind::HandKind ? 1 : 2;
-  return record.substr(column.offset, width);
+std::string_view FieldBytes(const TWeaponColumn& column, std::string_view record) {
+  const std::size_t width = column.Kind == Kind::Text ? column.Width : column.Kind == Kind::HandKind ? 1 : 2;
+  return record.substr(column.Offset, width);
 }
 
-int NumberOf(const WeaponColumn& column, std::string_view record) {
-  if (column.kind == Kind::HandKind) return static_cast<unsigned char>(record[column.offset]);
-  return ReadInt16(record, column.offset);
+int NumberOf(const TWeaponColumn& column, std::string_view record) {
+  if (column.Kind == Kind::HandKind) return static_cast<unsigned char>(record[column.Offset]);
+  return ReadInt16(record, column.Offset);
 }
 
 std::vector<TFieldChange> FieldChanges(std::string_view before, std::string_view after) {
   std::vector<TFieldChange> changes;
   if (SameValues(before, after)) return changes;
-  for (const WeaponColumn& c : WeaponColumns()) {
+  for (const TWeaponColumn& c : WeaponColumns()) {
     if (!IsValue(c) || FieldBytes(c, before) == FieldBytes(c, after)) continue;
-    TFieldChange change{&c, FileCellOf(c, before).text, FileCellOf(c, after).text, std::nullopt};
-    if (c.kind == Kind::Number || c.kind == Kind::HandKind)
+    TFieldChange change{&c, FileCellOf(c, before).Text, FileCellOf(c, after).Text, std::nullopt};
+    if (c.Kind == Kind::Number || c.Kind == Kind::HandKind)
       change.Difference = NumberOf(c, after) - NumberOf(c, before);
     changes.push_back(std::move(change));
   }
@@ -96,7 +96,7 @@ class TCandidates {
 }  // namespace
 
 std::string WeaponNameCell(const TCatalog& catalog, int16_t record) {
-  return FileCellOf(NameColumn(), catalog.FileRecord(record)).text;
+  return FileCellOf(NameColumn(), catalog.FileRecord(record)).Text;
 }
 
 TCatalogDiff DiffCatalogs(const TCatalog& before, const TCatalog& after) {

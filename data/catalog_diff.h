@@ -14,7 +14,7 @@
 #include "data/weapon_columns.h"
 
 struct TFieldChange {
-  const WeaponColumn* Column = nullptr;
+  const TWeaponColumn* Column = nullptr;
   std::string Before, After;      // the cells, UTF-8
   std::optional<int> Difference;  // After − Before, for numbers
 };

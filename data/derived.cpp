@@ -3,7 +3,7 @@
 #include "base/sjis.h"
 
 namespace {
-const SjisText kShield("盾");
+const TSjisText kShield("盾");
 }  // namespace
 
 bool IsShield(const TWeaponRecord& w) { return SjisFind(FieldText(w.Attribute), kShield); }

@@ -35,8 +35,8 @@ std::optional<std::string> TakePart(std::string_view& text, std::string_view nam
 
 std::string RecoveryText(const TRecovery& recovery) {
   std::string text(kHeader);
-  AppendPart(text, "path", recovery.path);
-  AppendPart(text, "data", recovery.bytes);
+  AppendPart(text, "path", recovery.Path);
+  AppendPart(text, "data", recovery.Bytes);
   return text;
 }
 
@@ -51,7 +51,7 @@ std::optional<TRecovery> ReadRecoveryText(std::string_view text) {
   return TRecovery{std::move(*path), std::move(*bytes)};
 }
 
-WriteResult WriteRecovery(const std::string& file, const TRecovery& recovery) {
+TWriteResult WriteRecovery(const std::string& file, const TRecovery& recovery) {
   // The settings' folder may not be there yet when nothing was saved before.
   if (const std::size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0)
     if (mkdir(file.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return {false, std::strerror(errno)};
@@ -59,7 +59,7 @@ WriteResult WriteRecovery(const std::string& file, const TRecovery& recovery) {
 }
 
 std::optional<TRecovery> ReadRecovery(const std::string& file) {
-  const SmallFile read = ReadSmallFile(file, kMaxRecoveredBytes);
-  if (!read.ok) return std::nullopt;
-  return ReadRecoveryText(read.bytes);
+  const TSmallFile read = ReadSmallFile(file, kMaxRecoveredBytes);
+  if (!read.Ok) return std::nullopt;
+  return ReadRecoveryText(read.Bytes);
 }

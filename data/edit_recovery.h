@@ -15,8 +15,8 @@ constexpr const char* kRecoveryFile = "velko.recovery";
 constexpr std::size_t kMaxRecoveredBytes = (64u << 20) + 8192;
 
 struct TRecovery {
-  std::string path;   // the data file edited, as the program named it
-  std::string bytes;  // the whole file as edited
+  std::string Path;   // the data file edited, as the program named it
+  std::string Bytes;  // the whole file as edited
   bool operator==(const TRecovery&) const = default;
 };
 
@@ -27,6 +27,6 @@ std::string RecoveryText(const TRecovery& recovery);
 std::optional<TRecovery> ReadRecoveryText(std::string_view text);
 
 // `file` is written through the atomic writer, readable by its owner only.
-WriteResult WriteRecovery(const std::string& file, const TRecovery& recovery);
+TWriteResult WriteRecovery(const std::string& file, const TRecovery& recovery);
 // Nothing when there is none or it is not whole (a regular file only).
 std::optional<TRecovery> ReadRecovery(const std::string& file);

@@ -5,7 +5,7 @@
 void TEditSession::Start(std::string path, TDiskCopy read) {
   started_ = true;
   path_ = std::move(path);
-  file_ = TWeaponFile(read.bytes);
+  file_ = TWeaponFile(read.Bytes);
   disk_ = std::move(read);
   history_.Clear();
   backup_kept_ = false;
@@ -33,8 +33,8 @@ std::optional<TEditError> TEditSession::Insert(std::size_t index, const RecordBy
 void TEditSession::Remove(std::size_t index) { history_.Do(file_, TFileEdit::Remove(index, file_.Record(index))); }
 
 TSaveOutcome TEditSession::Saved(TSaveOutcome outcome) {
-  if (!outcome.ok()) return outcome;
-  disk_ = outcome.now;
+  if (!outcome.Ok()) return outcome;
+  disk_ = outcome.Now;
   history_.MarkSaved();
   return outcome;
 }
@@ -44,13 +44,13 @@ TSaveOutcome TEditSession::Save(bool overwrite_changed, bool backups) {
   // earlier backup.
   const bool keep = backups && (!backup_kept_ || overwrite_changed);
   TSaveOutcome outcome = Saved(SaveWeaponFile({path_, file_.Bytes(), &disk_, overwrite_changed, keep}));
-  if (outcome.backup) backup_kept_ = true;
+  if (outcome.Backup) backup_kept_ = true;
   return outcome;
 }
 
 TSaveOutcome TEditSession::SaveAs(const std::string& path) {
   TSaveOutcome outcome = Saved(SaveWeaponFile({path, file_.Bytes(), nullptr, false, false}));
-  if (outcome.ok()) {
+  if (outcome.Ok()) {
     path_ = path;
     // Its old contents were given up when the user chose the name.
     backup_kept_ = true;

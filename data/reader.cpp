@@ -16,27 +16,27 @@
 
 namespace {
 
-const SjisText kCannotRead(kCannotReadFileText);
-const SjisText kMalformed("武装データファイルの形式が不正です");
-const SjisText kTooMany("武装データが400件を超えています。最初の400件だけを読み込みました。");
-const SjisText kNoMemory("武装データを読み込むためのメモリが足りません。");
+const TSjisText kCannotRead(kCannotReadFileText);
+const TSjisText kMalformed("武装データファイルの形式が不正です");
+const TSjisText kTooMany("武装データが400件を超えています。最初の400件だけを読み込みました。");
+const TSjisText kNoMemory("武装データを読み込むためのメモリが足りません。");
 // Weapons whose induced-explosion rate counts per round.
-const SjisText kPerRoundMarks[] = {SjisText("Ｍ"), SjisText("Ｇ"), SjisText("Ｒ")};
+const TSjisText kPerRoundMarks[] = {TSjisText("Ｍ"), TSjisText("Ｇ"), TSjisText("Ｒ")};
 
 constexpr uint16_t kHandCode = 0x8EE8;      // 手
 constexpr uint16_t kArmCode = 0x9872;       // 腕
 constexpr uint16_t kShoulderCode = 0x8CA8;  // 肩
 constexpr uint32_t kNameTableBytes = kMaxWeapons * kNameSlot;
 
-class FileHandle {
+class TFileHandle {
  public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() {
+  explicit TFileHandle(int fd) : fd_(fd) {}
+  ~TFileHandle() {
     if (fd_ >= 0) ::close(fd_);
   }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int get() const { return fd_; }
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+  int Get() const { return fd_; }
 
  private:
   int fd_;
@@ -101,7 +101,7 @@ void CollectAttributes(std::string_view attribute, std::string& alphabet) {
 
 void ApplyInduction(TWeaponRecord& record) {
   const std::string_view attribute = FieldText(record.Attribute);
-  for (const SjisText& mark : kPerRoundMarks) {
+  for (const TSjisText& mark : kPerRoundMarks) {
     if (SjisFind(attribute, mark)) {
       record.Induction = static_cast<int16_t>(record.Induction * record.Rounds);
       return;
@@ -113,19 +113,19 @@ void ApplyInduction(TWeaponRecord& record) {
 // and bytes in memory read alike.
 class TCatalogBuilder {
  public:
-  explicit TCatalogBuilder(const std::string& file_name) { catalog_.Outcome.file_name = file_name; }
+  explicit TCatalogBuilder(const std::string& file_name) { catalog_.Outcome.FileName = file_name; }
 
   // False when the catalog is full (the record is not taken) or the record
   // makes the file malformed (the outcome says so).
   bool Take(const unsigned char* bytes) {
     if (catalog_.Count() == kMaxWeapons) {
-      catalog_.Outcome.notice = kTooMany.str();
+      catalog_.Outcome.Notice = kTooMany.str();
       return false;
     }
     TWeaponRecord record;
     std::memcpy(&record, bytes, kRecordSize);
     if (!FixUpRecord(record, catalog_.Count())) {
-      Fail(LoadStatus::Malformed, kMalformed.str());
+      Fail(TLoadStatus::Malformed, kMalformed.str());
       return false;
     }
     CollectAttributes(FieldText(record.Attribute), catalog_.Alphabet);
@@ -134,19 +134,19 @@ class TCatalogBuilder {
     return true;
   }
 
-  void Fail(LoadStatus status, std::string message) {
-    const std::string name = catalog_.Outcome.file_name;
+  void Fail(TLoadStatus status, std::string message) {
+    const std::string name = catalog_.Outcome.FileName;
     catalog_ = TCatalog{};
-    catalog_.Outcome.status = status;
-    catalog_.Outcome.message = std::move(message);
-    catalog_.Outcome.file_name = name;
+    catalog_.Outcome.Status = status;
+    catalog_.Outcome.Message = std::move(message);
+    catalog_.Outcome.FileName = name;
     failed_ = true;
   }
 
   TCatalog Finish() {
     if (!failed_) {
-      catalog_.Outcome.status = LoadStatus::Loaded;
-      catalog_.Outcome.count = catalog_.Count();
+      catalog_.Outcome.Status = TLoadStatus::Loaded;
+      catalog_.Outcome.Count = catalog_.Count();
     }
     return std::move(catalog_);
   }
@@ -159,11 +159,11 @@ class TCatalogBuilder {
 // The pool storage of the installed catalog starts where the pool stood
 // before it was carved; a new install gives that storage back first.
 struct TInstalled {
-  TCatalog catalog;
-  TPoolMark before;
-  bool any = false;
+  TCatalog Catalog;
+  TPoolMark Before;
+  bool Any = false;
 };
-TInstalled installed;
+TInstalled Installed;
 
 // Carves the name table and every record out of the pool and points the
 // tables at them. False, with the tables untouched, when the pool is short.
@@ -214,23 +214,23 @@ TCatalog ReadCatalog(const std::string& path) {
   TCatalogBuilder builder(path);
   // Non-blocking, so that a FIFO or a device is turned away instead of
   // waiting for a writer.
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  TFileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info;
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    builder.Fail(LoadStatus::CannotRead, CannotReadMessage(path));
+  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    builder.Fail(TLoadStatus::CannotRead, CannotReadMessage(path));
     return builder.Finish();
   }
-  const int flags = ::fcntl(file.get(), F_GETFL);
-  if (flags != -1) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+  const int flags = ::fcntl(file.Get(), F_GETFL);
+  if (flags != -1) ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
 
   // A piece of records at a time, each taken before the next is read, so a
   // malformed record is told before a read that fails after it.
   constexpr std::size_t kPiece = 64 * kRecordSize;
   std::vector<unsigned char> piece(kPiece);
   for (;;) {
-    const ssize_t got = ReadUpTo(file.get(), piece.data(), kPiece);
+    const ssize_t got = ReadUpTo(file.Get(), piece.data(), kPiece);
     if (got < 0) {
-      builder.Fail(LoadStatus::CannotRead, CannotReadMessage(path));
+      builder.Fail(TLoadStatus::CannotRead, CannotReadMessage(path));
       break;
     }
     bool taking = true;
@@ -249,37 +249,37 @@ TCatalog ReadCatalogBytes(std::string_view bytes, const std::string& file_name) 
   return builder.Finish();
 }
 
-LoadOutcome InstallCatalog(TCatalog catalog) {
-  if (!catalog.Outcome.ok()) return catalog.Outcome;
+TLoadOutcome InstallCatalog(TCatalog catalog) {
+  if (!catalog.Outcome.Ok()) return catalog.Outcome;
   const TPoolMark now = RecordPool.Mark();
   // The pool holds one catalog: the loaded one's storage is given back
   // first, and carved again if the new catalog does not fit.
-  const TPoolMark start = installed.any ? installed.before : now;
+  const TPoolMark start = Installed.Any ? Installed.Before : now;
   RecordPool.GiveBack(start);
   if (!Carve(catalog)) {
     RecordPool.GiveBack(start);
-    if (installed.any && !Carve(installed.catalog)) ForgetLoadedCatalog();
-    LoadOutcome failed;
-    failed.status = LoadStatus::OutOfMemory;
-    failed.message = kNoMemory.str();
-    failed.file_name = catalog.Outcome.file_name;
+    if (Installed.Any && !Carve(Installed.Catalog)) ForgetLoadedCatalog();
+    TLoadOutcome failed;
+    failed.Status = TLoadStatus::OutOfMemory;
+    failed.Message = kNoMemory.str();
+    failed.FileName = catalog.Outcome.FileName;
     return failed;
   }
-  installed.before = start;
-  installed.any = true;
-  installed.catalog = std::move(catalog);
+  Installed.Before = start;
+  Installed.Any = true;
+  Installed.Catalog = std::move(catalog);
   // The moved bytes live on in the kept copy; the tables point there.
-  FileRecords = reinterpret_cast<const char(*)[kRecordSize]>(installed.catalog.FileBytes.data());
-  StartRing(installed.catalog.Count());
-  return installed.catalog.Outcome;
+  FileRecords = reinterpret_cast<const char(*)[kRecordSize]>(Installed.Catalog.FileBytes.data());
+  StartRing(Installed.Catalog.Count());
+  return Installed.Catalog.Outcome;
 }
 
-LoadOutcome ReadWeaponFile(const std::string& path) { return InstallCatalog(ReadCatalog(path)); }
+TLoadOutcome ReadWeaponFile(const std::string& path) { return InstallCatalog(ReadCatalog(path)); }
 
-const TCatalog& LoadedCatalog() { return installed.catalog; }
+const TCatalog& LoadedCatalog() { return Installed.Catalog; }
 
 void ForgetLoadedCatalog() {
-  installed = TInstalled{};
+  Installed = TInstalled{};
   std::memset(WeaponTable, 0, sizeof WeaponTable);
   WeaponCount = 0;
   NameTable = nullptr;

@@ -10,23 +10,23 @@
 
 #include "data/record.h"
 
-enum class LoadStatus {
+enum class TLoadStatus {
   Loaded,
   CannotRead,   // could not be opened, is not a regular file, or a read failed
   Malformed,    // a place other than 手, 腕, 肩, or a hand kind outside 0..2
   OutOfMemory,  // the record pool could not hold the catalog
 };
 
-struct LoadOutcome {
-  LoadStatus status = LoadStatus::CannotRead;
+struct TLoadOutcome {
+  TLoadStatus Status = TLoadStatus::CannotRead;
   // Shift-JIS text for the message box when the load failed.
-  std::string message;
+  std::string Message;
   // Shift-JIS text to tell the user after a load that succeeded with a
   // reservation (records beyond the catalog's capacity); empty if none.
-  std::string notice;
-  std::string file_name;  // the path as given
-  int16_t count = 0;      // weapons loaded
-  bool ok() const { return status == LoadStatus::Loaded; }
+  std::string Notice;
+  std::string FileName;  // the path as given
+  int16_t Count = 0;     // weapons loaded
+  bool Ok() const { return Status == TLoadStatus::Loaded; }
 };
 
 // The load's four fix-ups of one record as the file holds it, at record
@@ -38,7 +38,7 @@ bool FixUpRecord(TWeaponRecord& record, int16_t index);
 // tables: the records with the load's fix-ups, the same records as the file
 // held them, and the attribute alphabet. Empty unless the outcome is ok.
 struct TCatalog {
-  LoadOutcome Outcome;
+  TLoadOutcome Outcome;
   std::vector<TWeaponRecord> Records;
   std::string FileBytes;  // Count() × 180 bytes, as read
   std::string Alphabet;   // two bytes a character, at most 64 characters
@@ -60,9 +60,9 @@ TCatalog ReadCatalogBytes(std::string_view bytes, const std::string& file_name);
 // the record pool in place of the loaded one's, the tables replaced whole,
 // and the ring started with all weapons in file order. On failure the
 // tables, the ring and the pool are as they were.
-LoadOutcome InstallCatalog(TCatalog catalog);
+TLoadOutcome InstallCatalog(TCatalog catalog);
 // ReadCatalog, then InstallCatalog.
-LoadOutcome ReadWeaponFile(const std::string& path);
+TLoadOutcome ReadWeaponFile(const std::string& path);
 
 // The installed catalog's own copy; empty before any load.
 const TCatalog& LoadedCatalog();

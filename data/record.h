@@ -55,7 +55,7 @@ static_assert(offsetof(TWeaponRecord, Induction) == 118);
 static_assert(offsetof(TWeaponRecord, Comment) == 120);
 
 // Place codes after the load fix-up.
-enum PlaceCode : unsigned char {
+enum TPlaceCode : unsigned char {
   kPlaceOneHand = 0,
   kPlaceOneOrBoth = 1,
   kPlaceBothHands = 2,

@@ -20,19 +20,19 @@ bool PutText(RecordBytes& out, std::size_t offset, std::size_t width, std::strin
 
 }  // namespace
 
-std::array<unsigned char, 2> PlaceBytes(EquipPlace place) {
+std::array<unsigned char, 2> PlaceBytes(TEquipPlace place) {
   switch (place) {
-    case EquipPlace::Arm:
+    case TEquipPlace::Arm:
       return {0x98, 0x72};  // 腕
-    case EquipPlace::Shoulder:
+    case TEquipPlace::Shoulder:
       return {0x8C, 0xA8};  // 肩
-    case EquipPlace::Hand:
+    case TEquipPlace::Hand:
       break;
   }
   return {0x8E, 0xE8};  // 手
 }
 
-std::optional<RecordBytes> WriteRecord(const WeaponFields& f) {
+std::optional<RecordBytes> WriteRecord(const TWeaponFields& f) {
   RecordBytes out{};
   PutInt(out, offsetof(TWeaponRecord, Number), f.Number);
   if (!PutText(out, offsetof(TWeaponRecord, Name), kNameWidth, f.Name)) return std::nullopt;
@@ -64,10 +64,10 @@ std::optional<RecordBytes> WriteRecord(const WeaponFields& f) {
   return out;
 }
 
-std::optional<std::string> WeaponFileBytes(const std::vector<WeaponFields>& weapons) {
+std::optional<std::string> WeaponFileBytes(const std::vector<TWeaponFields>& weapons) {
   std::string file;
   file.reserve(weapons.size() * kRecordSize);
-  for (const WeaponFields& w : weapons) {
+  for (const TWeaponFields& w : weapons) {
     const auto record = WriteRecord(w);
     if (!record) return std::nullopt;
     file.append(reinterpret_cast<const char*>(record->data()), record->size());

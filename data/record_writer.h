@@ -11,12 +11,12 @@
 
 #include "data/record.h"
 
-enum class EquipPlace { Hand, Arm, Shoulder };
+enum class TEquipPlace { Hand, Arm, Shoulder };
 
-struct WeaponFields {
+struct TWeaponFields {
   int16_t Number = 0;
   std::string Name;  // Shift-JIS bytes, at most 30
-  EquipPlace Place = EquipPlace::Hand;
+  TEquipPlace Place = TEquipPlace::Hand;
   unsigned char HandKind = 0;
   std::string Attribute;  // Shift-JIS bytes, at most 18
   int16_t Price = 0;
@@ -42,12 +42,12 @@ struct WeaponFields {
 using RecordBytes = std::array<unsigned char, kRecordSize>;
 
 // The two Shift-JIS bytes of 手, 腕 or 肩.
-std::array<unsigned char, 2> PlaceBytes(EquipPlace place);
+std::array<unsigned char, 2> PlaceBytes(TEquipPlace place);
 
 // Texts are blank-padded to their width; integers little-endian. Returns
 // nothing when a text is longer than its field.
-std::optional<RecordBytes> WriteRecord(const WeaponFields& fields);
+std::optional<RecordBytes> WriteRecord(const TWeaponFields& fields);
 
 // The data file of the given weapons, 180 bytes each, in order; nothing when
 // a record does not fit.
-std::optional<std::string> WeaponFileBytes(const std::vector<WeaponFields>& weapons);
+std::optional<std::string> WeaponFileBytes(const std::vector<TWeaponFields>& weapons);

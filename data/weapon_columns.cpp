@@ -4,26 +4,26 @@
 
 namespace {
 
-using Kind = WeaponColumnKind;
+using Kind = TWeaponColumnKind;
 
-WeaponColumn Number(const char* name, std::size_t offset, int16_t WeaponFields::*field) {
-  WeaponColumn c{name, Kind::Number, offset};
-  c.number = field;
+TWeaponColumn Number(const char* name, std::size_t offset, int16_t TWeaponFields::*field) {
+  TWeaponColumn c{name, Kind::Number, offset};
+  c.Number = field;
   return c;
 }
 
-WeaponColumn Text(const char* name, std::size_t offset, std::size_t width, std::string WeaponFields::*field) {
-  WeaponColumn c{name, Kind::Text, offset, width};
-  c.text = field;
+TWeaponColumn Text(const char* name, std::size_t offset, std::size_t width, std::string TWeaponFields::*field) {
+  TWeaponColumn c{name, Kind::Text, offset, width};
+  c.Text = field;
   return c;
 }
 
-void AddSeries(std::vector<WeaponColumn>& columns, const char* name, std::size_t offset,
-               std::array<int16_t, kDistances> WeaponFields::*field) {
+void AddSeries(std::vector<TWeaponColumn>& columns, const char* name, std::size_t offset,
+               std::array<int16_t, kDistances> TWeaponFields::*field) {
   for (int i = 0; i < kDistances; ++i) {
-    WeaponColumn c{name + std::to_string(i + 1), Kind::Number, offset + 2 * static_cast<std::size_t>(i)};
-    c.series = field;
-    c.index = i;
+    TWeaponColumn c{name + std::to_string(i + 1), Kind::Number, offset + 2 * static_cast<std::size_t>(i)};
+    c.Series = field;
+    c.Index = i;
     columns.push_back(c);
   }
 }
@@ -32,8 +32,8 @@ void AddSeries(std::vector<WeaponColumn>& columns, const char* name, std::size_t
 // bytes back (a control character shown as U+FFFD does not).
 bool DecodeForCell(std::string_view bytes, std::string& cell) {
   cell = CellText(bytes);
-  const SjisEncoding back = EncodeSjis(cell);
-  return back.ok && back.bytes == bytes;
+  const TSjisEncoding back = EncodeSjis(cell);
+  return back.Ok && back.Bytes == bytes;
 }
 
 std::string_view TrimBlankPadding(std::string_view field) {
@@ -44,15 +44,15 @@ std::string_view TrimBlankPadding(std::string_view field) {
 
 }  // namespace
 
-const std::vector<WeaponColumn>& WeaponColumns() {
-  static const std::vector<WeaponColumn> columns = [] {
+const std::vector<TWeaponColumn>& WeaponColumns() {
+  static const std::vector<TWeaponColumn> kColumns = [] {
     using W = TWeaponRecord;
-    using F = WeaponFields;
-    std::vector<WeaponColumn> c;
+    using F = TWeaponFields;
+    std::vector<TWeaponColumn> c;
     c.push_back(Number("Number", offsetof(W, Number), &F::Number));
     c.push_back(Text("Name", offsetof(W, Name), kNameWidth, &F::Name));
-    c.push_back(WeaponColumn{"Place", Kind::Place, offsetof(W, Place)});
-    c.push_back(WeaponColumn{"HandKind", Kind::HandKind, offsetof(W, HandKind)});
+    c.push_back(TWeaponColumn{"Place", Kind::Place, offsetof(W, Place)});
+    c.push_back(TWeaponColumn{"HandKind", Kind::HandKind, offsetof(W, HandKind)});
     c.push_back(Text("Attribute", offsetof(W, Attribute), kAttributeWidth, &F::Attribute));
     c.push_back(Number("Price", offsetof(W, Price), &F::Price));
     c.push_back(Number("Weight", offsetof(W, Weight), &F::Weight));
@@ -74,7 +74,7 @@ const std::vector<WeaponColumn>& WeaponColumns() {
     c.push_back(Text("Comment", offsetof(W, Comment), kCommentWidth, &F::Comment));
     return c;
   }();
-  return columns;
+  return kColumns;
 }
 
 int16_t ReadInt16(std::string_view record, std::size_t offset) {
@@ -98,29 +98,29 @@ std::string CellText(std::string_view sjis) {
   return cell;
 }
 
-FileCell FileCellOf(const WeaponColumn& column, std::string_view record) {
-  FileCell cell;
-  switch (column.kind) {
+TFileCell FileCellOf(const TWeaponColumn& column, std::string_view record) {
+  TFileCell cell;
+  switch (column.Kind) {
     case Kind::Number:
-      cell.text = std::to_string(ReadInt16(record, column.offset));
+      cell.Text = std::to_string(ReadInt16(record, column.Offset));
       break;
     case Kind::HandKind:
-      cell.text = std::to_string(static_cast<unsigned char>(record[column.offset]));
+      cell.Text = std::to_string(static_cast<unsigned char>(record[column.Offset]));
       break;
     case Kind::Text:
-      cell.exact = DecodeForCell(TrimBlankPadding(record.substr(column.offset, column.width)), cell.text);
+      cell.Exact = DecodeForCell(TrimBlankPadding(record.substr(column.Offset, column.Width)), cell.Text);
       break;
     case Kind::Place: {
-      const std::string_view bytes = record.substr(column.offset, 2);
-      for (const PlaceName& p : kTsvPlaces) {
-        const auto code = PlaceBytes(p.place);
+      const std::string_view bytes = record.substr(column.Offset, 2);
+      for (const TPlaceName& p : kTsvPlaces) {
+        const auto code = PlaceBytes(p.Place);
         if (static_cast<unsigned char>(bytes[0]) == code[0] && static_cast<unsigned char>(bytes[1]) == code[1]) {
-          cell.text = p.utf8;
+          cell.Text = p.Utf8;
           return cell;
         }
       }
-      DecodeForCell(bytes, cell.text);
-      cell.exact = false;
+      DecodeForCell(bytes, cell.Text);
+      cell.Exact = false;
       break;
     }
   }

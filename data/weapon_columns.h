@@ -13,39 +13,39 @@
 
 #include "data/record_writer.h"
 
-enum class WeaponColumnKind { Number, HandKind, Text, Place };
+enum class TWeaponColumnKind { Number, HandKind, Text, Place };
 
-struct WeaponColumn {
-  std::string name;
-  WeaponColumnKind kind;
-  std::size_t offset;
-  std::size_t width = 0;                                            // texts
-  int16_t WeaponFields::*number = nullptr;                          // scalar numbers
-  std::array<int16_t, kDistances> WeaponFields::*series = nullptr;  // by distance
-  int index = 0;
-  std::string WeaponFields::*text = nullptr;
+struct TWeaponColumn {
+  std::string Name;
+  TWeaponColumnKind Kind;
+  std::size_t Offset;
+  std::size_t Width = 0;                                             // texts
+  int16_t TWeaponFields::*Number = nullptr;                          // scalar numbers
+  std::array<int16_t, kDistances> TWeaponFields::*Series = nullptr;  // by distance
+  int Index = 0;
+  std::string TWeaponFields::*Text = nullptr;
 };
 
-const std::vector<WeaponColumn>& WeaponColumns();
+const std::vector<TWeaponColumn>& WeaponColumns();
 
 // The place names a TSV spells, in place order.
-struct PlaceName {
-  const char* utf8;
-  EquipPlace place;
+struct TPlaceName {
+  const char* Utf8;
+  TEquipPlace Place;
 };
-inline constexpr PlaceName kTsvPlaces[] = {
-    {"手", EquipPlace::Hand}, {"腕", EquipPlace::Arm}, {"肩", EquipPlace::Shoulder}};
+inline constexpr TPlaceName kTsvPlaces[] = {
+    {"手", TEquipPlace::Hand}, {"腕", TEquipPlace::Arm}, {"肩", TEquipPlace::Shoulder}};
 
 // A column's value in a record as the file holds it (180 bytes): a number
 // in decimal, or a text cut at its blank padding and decoded to UTF-8.
 // `exact` is false where build would not give back the same bytes: control
 // characters (shown as U+FFFD, which would break a line), bytes that are
 // not plain Shift-JIS, and a place that is not 手, 腕 or 肩.
-struct FileCell {
-  std::string text;
-  bool exact = true;
+struct TFileCell {
+  std::string Text;
+  bool Exact = true;
 };
-FileCell FileCellOf(const WeaponColumn& column, std::string_view record);
+TFileCell FileCellOf(const TWeaponColumn& column, std::string_view record);
 
 // Shift-JIS bytes as a cell shows them: UTF-8, control characters (which
 // would break a line) as U+FFFD.

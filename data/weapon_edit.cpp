@@ -14,14 +14,14 @@
 
 namespace {
 
-using Kind = TEditError::Kind;
+using TKind = TEditError::TKind;
 
-struct Label {
-  std::string_view name, label;
+struct TLabel {
+  std::string_view Name, Label;
 };
 
 // A series' label takes its distance after it.
-constexpr Label kLabels[] = {
+constexpr TLabel kLabels[] = {
     {"Number", "番号"},
     {"Name", "武器名"},
     {"Place", "装備個所"},
@@ -48,38 +48,38 @@ constexpr Label kLabels[] = {
 };
 
 std::string_view LabelOf(std::string_view name) {
-  for (const Label& l : kLabels)
-    if (l.name == name) return l.label;
+  for (const TLabel& l : kLabels)
+    if (l.Name == name) return l.Label;
   return name;
 }
 
-TEditField FieldOf(const WeaponColumn& column, std::deque<std::string>& series_labels) {
-  TEditField field{column.name, LabelOf(column.name), TFieldKind::Integer, column.offset, 2, INT16_MIN, INT16_MAX};
-  switch (column.kind) {
-    case WeaponColumnKind::Number:
-      if (column.series) {
-        const std::string base = column.name.substr(0, column.name.size() - 1);
-        series_labels.push_back(std::string(LabelOf(base)) + std::to_string(column.index + 1));
-        field.label = series_labels.back();
+TEditField FieldOf(const TWeaponColumn& column, std::deque<std::string>& series_labels) {
+  TEditField field{column.Name, LabelOf(column.Name), TFieldKind::Integer, column.Offset, 2, INT16_MIN, INT16_MAX};
+  switch (column.Kind) {
+    case TWeaponColumnKind::Number:
+      if (column.Series) {
+        const std::string base = column.Name.substr(0, column.Name.size() - 1);
+        series_labels.push_back(std::string(LabelOf(base)) + std::to_string(column.Index + 1));
+        field.Label = series_labels.back();
       }
-      if (column.name == "BeamCoating") field.kind = TFieldKind::Coating, field.lo = 0, field.hi = 1;
+      if (column.Name == "BeamCoating") field.Kind = TFieldKind::Coating, field.Lo = 0, field.Hi = 1;
       break;
-    case WeaponColumnKind::HandKind:
-      field.kind = TFieldKind::HandKind, field.width = 1, field.lo = 0, field.hi = 2;
+    case TWeaponColumnKind::HandKind:
+      field.Kind = TFieldKind::HandKind, field.Width = 1, field.Lo = 0, field.Hi = 2;
       break;
-    case WeaponColumnKind::Text:
-      field.kind = column.name == "Attribute" ? TFieldKind::Attribute : TFieldKind::Text;
-      field.width = column.width;
+    case TWeaponColumnKind::Text:
+      field.Kind = column.Name == "Attribute" ? TFieldKind::Attribute : TFieldKind::Text;
+      field.Width = column.Width;
       break;
-    case WeaponColumnKind::Place:
-      field.kind = TFieldKind::Place;
+    case TWeaponColumnKind::Place:
+      field.Kind = TFieldKind::Place;
       break;
   }
   return field;
 }
 
-TEditError Error(Kind kind, const TEditField* field, std::string value = {}, std::string other = {}) {
-  return {kind, field ? std::string(field->name) : std::string(), std::move(value), std::move(other)};
+TEditError Error(TKind kind, const TEditField* field, std::string value = {}, std::string other = {}) {
+  return {kind, field ? std::string(field->Name) : std::string(), std::move(value), std::move(other)};
 }
 
 int16_t ReadInt(const RecordBytes& record, std::size_t offset) {
@@ -95,7 +95,7 @@ void PutInt(RecordBytes& record, std::size_t offset, long value) {
 // Where the text the viewer shows ends: its first blank, a NUL, or the width.
 std::size_t ShownEnd(const RecordBytes& record, const TEditField& field) {
   std::size_t n = 0;
-  while (n < field.width && record[field.offset + n] != ' ' && record[field.offset + n] != '\0') ++n;
+  while (n < field.Width && record[field.Offset + n] != ' ' && record[field.Offset + n] != '\0') ++n;
   return n;
 }
 
@@ -106,51 +106,51 @@ std::string_view Bytes(const RecordBytes& record, std::size_t offset, std::size_
 // The typed text in Shift-JIS, or why the field cannot hold it.
 std::optional<TEditError> EncodeText(const TEditField& field, std::string_view utf8, std::string& sjis) {
   for (const char ch : utf8) {
-    if (ch == ' ') return Error(Kind::HalfWidthBlank, &field, std::string(utf8));
-    if (IsControl(static_cast<unsigned char>(ch))) return Error(Kind::ControlCharacter, &field, std::string(utf8));
+    if (ch == ' ') return Error(TKind::HalfWidthBlank, &field, std::string(utf8));
+    if (IsControl(static_cast<unsigned char>(ch))) return Error(TKind::ControlCharacter, &field, std::string(utf8));
   }
-  const SjisEncoding encoded = EncodeSjis(utf8);
-  if (!encoded.ok) {
-    const TUtf8Character bad = Utf8CharacterAt(utf8, encoded.bad_offset);
-    if (bad.text.empty()) return Error(Kind::NotUtf8, &field);
+  const TSjisEncoding encoded = EncodeSjis(utf8);
+  if (!encoded.Ok) {
+    const TUtf8Character bad = Utf8CharacterAt(utf8, encoded.BadOffset);
+    if (bad.Text.empty()) return Error(TKind::NotUtf8, &field);
     char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad.code));
-    return Error(Kind::NotShiftJis, &field, std::string(bad.text), code);
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad.Code));
+    return Error(TKind::NotShiftJis, &field, std::string(bad.Text), code);
   }
-  if (encoded.bytes.size() > field.width)
-    return Error(Kind::TooLong, &field, std::to_string(encoded.bytes.size()), std::to_string(field.width));
-  if (field.kind == TFieldKind::Attribute) {
-    for (std::size_t i = 0; i < encoded.bytes.size(); i += 2) {
-      if (!IsSjisLeadByte(static_cast<unsigned char>(encoded.bytes[i])))
-        return Error(Kind::OneByteAttribute, &field, DecodeSjis(encoded.bytes.substr(i, 1)));
+  if (encoded.Bytes.size() > field.Width)
+    return Error(TKind::TooLong, &field, std::to_string(encoded.Bytes.size()), std::to_string(field.Width));
+  if (field.Kind == TFieldKind::Attribute) {
+    for (std::size_t i = 0; i < encoded.Bytes.size(); i += 2) {
+      if (!IsSjisLeadByte(static_cast<unsigned char>(encoded.Bytes[i])))
+        return Error(TKind::OneByteAttribute, &field, DecodeSjis(encoded.Bytes.substr(i, 1)));
     }
   }
-  sjis = encoded.bytes;
+  sjis = encoded.Bytes;
   return std::nullopt;
 }
 
 std::optional<TEditError> ReadNumber(const TEditField& field, std::string_view utf8, long& value) {
-  if (const auto number = ReadWholeNumber(utf8, field.lo, field.hi)) {
+  if (const auto number = ReadWholeNumber(utf8, field.Lo, field.Hi)) {
     value = *number;
     return std::nullopt;
   }
   std::string_view digits = utf8;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
   const bool whole = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-  return Error(whole ? Kind::OutOfRange : Kind::NotANumber, &field, std::string(utf8),
-               std::to_string(field.lo) + ".." + std::to_string(field.hi));
+  return Error(whole ? TKind::OutOfRange : TKind::NotANumber, &field, std::string(utf8),
+               std::to_string(field.Lo) + ".." + std::to_string(field.Hi));
 }
 
-const PlaceName* PlaceNamed(std::string_view utf8) {
-  for (const PlaceName& p : kTsvPlaces)
-    if (utf8 == p.utf8) return &p;
+const TPlaceName* PlaceNamed(std::string_view utf8) {
+  for (const TPlaceName& p : kTsvPlaces)
+    if (utf8 == p.Utf8) return &p;
   return nullptr;
 }
 
 // Writes a text over the one shown, keeping the hidden text after its blank
 // wherever the new one leaves room.
 void PutText(RecordBytes& record, const TEditField& field, std::string_view sjis) {
-  unsigned char* bytes = record.data() + field.offset;
+  unsigned char* bytes = record.data() + field.Offset;
   const std::size_t shown = ShownEnd(record, field);
   const std::size_t n = sjis.size();
   if (n <= shown) {
@@ -160,56 +160,56 @@ void PutText(RecordBytes& record, const TEditField& field, std::string_view sjis
   }
   // Longer: the hidden characters from just after the old blank on, each
   // either kept whole or blanked whole.
-  const std::size_t taken = n < field.width ? n + 1 : n;
-  for (std::size_t at = shown + 1; at < field.width;) {
-    const std::size_t size = IsSjisLeadByte(bytes[at]) && at + 1 < field.width ? 2 : 1;
+  const std::size_t taken = n < field.Width ? n + 1 : n;
+  for (std::size_t at = shown + 1; at < field.Width;) {
+    const std::size_t size = IsSjisLeadByte(bytes[at]) && at + 1 < field.Width ? 2 : 1;
     if (at < taken && at + size > taken) std::memset(bytes + taken, ' ', at + size - taken);
     at += size;
   }
   std::memcpy(bytes, sjis.data(), n);
-  if (n < field.width) bytes[n] = ' ';
+  if (n < field.Width) bytes[n] = ' ';
 }
 
-struct Wording {
-  Kind kind;
-  std::string_view english, japanese;
+struct TWording {
+  TKind Kind;
+  std::string_view English, Japanese;
 };
 
 // {v} stands for the value at fault, {o} for the second value.
-constexpr Wording kWordings[] = {
-    {Kind::NotFieldValue, "\"{v}\" is not FIELD=VALUE", "「{v}」が「項目=値」の形ではありません"},
-    {Kind::UnknownField, "unknown field \"{v}\"; the fields are the columns of vkcat dump", "知らない項目です（{v}）"},
-    {Kind::FieldTwice, "given twice", "二度指定されています"},
-    {Kind::NotANumber, "\"{v}\" is not a whole number in {o}", "「{v}」は {o} の整数ではありません"},
-    {Kind::OutOfRange, "\"{v}\" is outside {o}", "「{v}」は {o} に収まっていません"},
-    {Kind::ControlCharacter, "\"{v}\" holds a control character", "制御文字は入れられません"},
-    {Kind::NotUtf8, "the text is not UTF-8", "UTF-8 の文字列ではありません"},
-    {Kind::NotShiftJis, "\"{v}\" ({o}) is a character that Shift-JIS (CP932) cannot hold",
+constexpr TWording kWordings[] = {
+    {TKind::NotFieldValue, "\"{v}\" is not FIELD=VALUE", "「{v}」が「項目=値」の形ではありません"},
+    {TKind::UnknownField, "unknown field \"{v}\"; the fields are the columns of vkcat dump", "知らない項目です（{v}）"},
+    {TKind::FieldTwice, "given twice", "二度指定されています"},
+    {TKind::NotANumber, "\"{v}\" is not a whole number in {o}", "「{v}」は {o} の整数ではありません"},
+    {TKind::OutOfRange, "\"{v}\" is outside {o}", "「{v}」は {o} に収まっていません"},
+    {TKind::ControlCharacter, "\"{v}\" holds a control character", "制御文字は入れられません"},
+    {TKind::NotUtf8, "the text is not UTF-8", "UTF-8 の文字列ではありません"},
+    {TKind::NotShiftJis, "\"{v}\" ({o}) is a character that Shift-JIS (CP932) cannot hold",
      "「{v}」（{o}）は Shift-JIS で表せない文字です"},
-    {Kind::TooLong, "the text is {v} bytes in Shift-JIS; the field holds {o}",
+    {TKind::TooLong, "the text is {v} bytes in Shift-JIS; the field holds {o}",
      "Shift-JIS で {v} バイトになります（入るのは {o} バイトまで）"},
-    {Kind::HalfWidthBlank, "a half-width blank would end the text there; a full-width blank is kept",
+    {TKind::HalfWidthBlank, "a half-width blank would end the text there; a full-width blank is kept",
      "半角の空白はそこで文字列を終わらせます（全角の空白は使えます）"},
-    {Kind::OneByteAttribute, "\"{v}\" is a one-byte character; attributes are two-byte characters",
+    {TKind::OneByteAttribute, "\"{v}\" is a one-byte character; attributes are two-byte characters",
      "「{v}」は1バイトの文字です（属性は全角の文字です）"},
-    {Kind::UnknownPlace, "\"{v}\" is not 手, 腕 or 肩", "「{v}」は 手、腕、肩 のどれでもありません"},
-    {Kind::PlaceMalformed, "the record's place is not 手, 腕 or 肩, so the file would not load",
+    {TKind::UnknownPlace, "\"{v}\" is not 手, 腕 or 肩", "「{v}」は 手、腕、肩 のどれでもありません"},
+    {TKind::PlaceMalformed, "the record's place is not 手, 腕 or 肩, so the file would not load",
      "装備個所が 手、腕、肩 のどれでもないため、このファイルは読み込めなくなります"},
-    {Kind::HandKindNeeded, "a hand-held weapon needs HandKind 0, 1 or 2 (the record holds {v})",
+    {TKind::HandKindNeeded, "a hand-held weapon needs HandKind 0, 1 or 2 (the record holds {v})",
      "手に持つ武装の持ち方は 0、1、2 のどれかです（今は {v}）"},
-    {Kind::AlphabetFull, "the file would hold more than 64 attribute characters",
+    {TKind::AlphabetFull, "the file would hold more than 64 attribute characters",
      "属性の文字がファイル全体で64種類を超えます"},
-    {Kind::CatalogFull, "the file already holds 400 weapons, as many as the catalog holds",
+    {TKind::CatalogFull, "the file already holds 400 weapons, as many as the catalog holds",
      "武装はすでに400件あります（カタログに入るのは400件までです）"},
 };
 
 std::string Filled(std::string_view pattern, const TEditError& error) {
-  return FillWording(pattern, error.value, error.other);
+  return FillWording(pattern, error.Value, error.Other);
 }
 
-const Wording& WordingOf(Kind kind) {
-  for (const Wording& w : kWordings)
-    if (w.kind == kind) return w;
+const TWording& WordingOf(TKind kind) {
+  for (const TWording& w : kWordings)
+    if (w.Kind == kind) return w;
   return kWordings[0];
 }
 
@@ -233,43 +233,43 @@ std::size_t AttributeCharacters(const TWeaponFile& file) {
 
 const std::vector<TEditField>& EditFields() {
   static std::deque<std::string> series_labels;  // the fields point into it
-  static const std::vector<TEditField> fields = [] {
+  static const std::vector<TEditField> kFields = [] {
     std::vector<TEditField> f;
-    for (const WeaponColumn& column : WeaponColumns()) f.push_back(FieldOf(column, series_labels));
+    for (const TWeaponColumn& column : WeaponColumns()) f.push_back(FieldOf(column, series_labels));
     return f;
   }();
-  return fields;
+  return kFields;
 }
 
 const TEditField* EditFieldNamed(std::string_view name) {
   for (const TEditField& field : EditFields())
-    if (field.name == name) return &field;
+    if (field.Name == name) return &field;
   return nullptr;
 }
 
 std::string EnglishText(const TEditError& error) {
-  const std::string text = Filled(WordingOf(error.kind).english, error);
-  return error.field.empty() ? text : error.field + ": " + text;
+  const std::string text = Filled(WordingOf(error.Kind).English, error);
+  return error.Field.empty() ? text : error.Field + ": " + text;
 }
 
 std::string JapaneseText(const TEditError& error) {
-  const std::string text = Filled(WordingOf(error.kind).japanese, error);
-  const TEditField* field = EditFieldNamed(error.field);
-  return field ? std::string(field->label) + ": " + text : text;
+  const std::string text = Filled(WordingOf(error.Kind).Japanese, error);
+  const TEditField* field = EditFieldNamed(error.Field);
+  return field ? std::string(field->Label) + ": " + text : text;
 }
 
 std::string FieldValue(const RecordBytes& record, const TEditField& field) {
-  switch (field.kind) {
+  switch (field.Kind) {
     case TFieldKind::Integer:
     case TFieldKind::Coating:
-      return std::to_string(ReadInt(record, field.offset));
+      return std::to_string(ReadInt(record, field.Offset));
     case TFieldKind::HandKind:
-      return std::to_string(record[field.offset]);
+      return std::to_string(record[field.Offset]);
     case TFieldKind::Place:
-      for (const PlaceName& p : kTsvPlaces) {
-        if (PlaceBytes(p.place) == std::array{record[field.offset], record[field.offset + 1]}) return p.utf8;
+      for (const TPlaceName& p : kTsvPlaces) {
+        if (PlaceBytes(p.Place) == std::array{record[field.Offset], record[field.Offset + 1]}) return p.Utf8;
       }
-      return DecodeSjis(Bytes(record, field.offset, 2));
+      return DecodeSjis(Bytes(record, field.Offset, 2));
     case TFieldKind::Text:
     case TFieldKind::Attribute:
       return DecodeSjis(ShownBytes(record, field));
@@ -278,7 +278,7 @@ std::string FieldValue(const RecordBytes& record, const TEditField& field) {
 }
 
 std::string_view ShownBytes(const RecordBytes& record, const TEditField& field) {
-  return Bytes(record, field.offset, ShownEnd(record, field));
+  return Bytes(record, field.Offset, ShownEnd(record, field));
 }
 
 std::optional<TEditError> CheckFieldValue(const TEditField& field, std::string_view utf8) {
@@ -287,24 +287,24 @@ std::optional<TEditError> CheckFieldValue(const TEditField& field, std::string_v
 }
 
 std::optional<TEditError> SetField(RecordBytes& record, const TEditField& field, std::string_view utf8) {
-  switch (field.kind) {
+  switch (field.Kind) {
     case TFieldKind::Integer:
     case TFieldKind::Coating:
     case TFieldKind::HandKind: {
       long value = 0;
       if (auto error = ReadNumber(field, utf8, value)) return error;
-      if (field.kind == TFieldKind::HandKind)
-        record[field.offset] = static_cast<unsigned char>(value);
+      if (field.Kind == TFieldKind::HandKind)
+        record[field.Offset] = static_cast<unsigned char>(value);
       else
-        PutInt(record, field.offset, value);
+        PutInt(record, field.Offset, value);
       return std::nullopt;
     }
     case TFieldKind::Place: {
-      const PlaceName* place = PlaceNamed(utf8);
-      if (!place) return Error(Kind::UnknownPlace, &field, std::string(utf8));
-      const auto bytes = PlaceBytes(place->place);
-      record[field.offset] = bytes[0];
-      record[field.offset + 1] = bytes[1];
+      const TPlaceName* place = PlaceNamed(utf8);
+      if (!place) return Error(TKind::UnknownPlace, &field, std::string(utf8));
+      const auto bytes = PlaceBytes(place->Place);
+      record[field.Offset] = bytes[0];
+      record[field.Offset + 1] = bytes[1];
       return std::nullopt;
     }
     case TFieldKind::Text:
@@ -320,11 +320,11 @@ std::optional<TEditError> SetField(RecordBytes& record, const TEditField& field,
 
 std::optional<TEditError> ParseAssignment(std::string_view word, TFieldAssignment& assignment) {
   const std::size_t equals = word.find('=');
-  if (equals == std::string_view::npos || equals == 0) return Error(Kind::NotFieldValue, nullptr, std::string(word));
+  if (equals == std::string_view::npos || equals == 0) return Error(TKind::NotFieldValue, nullptr, std::string(word));
   const std::string_view name = word.substr(0, equals);
-  assignment.field = EditFieldNamed(name);
-  if (!assignment.field) return Error(Kind::UnknownField, nullptr, std::string(name));
-  assignment.value = std::string(word.substr(equals + 1));
+  assignment.Field = EditFieldNamed(name);
+  if (!assignment.Field) return Error(TKind::UnknownField, nullptr, std::string(name));
+  assignment.Value = std::string(word.substr(equals + 1));
   return std::nullopt;
 }
 
@@ -334,72 +334,72 @@ std::optional<TEditError> ApplyAssignments(RecordBytes& record, const std::vecto
     TFieldAssignment assignment;
     if (auto error = ParseAssignment(word, assignment)) return error;
     for (const TFieldAssignment& earlier : assignments)
-      if (earlier.field == assignment.field) return Error(Kind::FieldTwice, assignment.field);
+      if (earlier.Field == assignment.Field) return Error(TKind::FieldTwice, assignment.Field);
     assignments.push_back(std::move(assignment));
   }
   RecordBytes changed = record;
   for (const TFieldAssignment& assignment : assignments) {
-    if (auto error = SetField(changed, *assignment.field, assignment.value)) return error;
+    if (auto error = SetField(changed, *assignment.Field, assignment.Value)) return error;
   }
   if (auto error = CheckRecord(changed)) return error;
   record = changed;
   return std::nullopt;
 }
 
-RecordBytes NewWeaponRecord() { return *WriteRecord(WeaponFields{}); }
+RecordBytes NewWeaponRecord() { return *WriteRecord(TWeaponFields{}); }
 
 std::optional<TEditError> CheckRecord(const RecordBytes& record) {
   TWeaponRecord loaded;
   std::memcpy(&loaded, record.data(), kRecordSize);
   if (FixUpRecord(loaded, 0)) return std::nullopt;
   const TEditField& place = *EditFieldNamed("Place");
-  if (FieldValue(record, place) == kTsvPlaces[0].utf8) {
+  if (FieldValue(record, place) == kTsvPlaces[0].Utf8) {
     const TEditField& hand = *EditFieldNamed("HandKind");
-    return Error(Kind::HandKindNeeded, &hand, FieldValue(record, hand));
+    return Error(TKind::HandKindNeeded, &hand, FieldValue(record, hand));
   }
-  return Error(Kind::PlaceMalformed, &place);
+  return Error(TKind::PlaceMalformed, &place);
 }
 
 std::optional<TEditError> CheckFile(const TWeaponFile& before, const TWeaponFile& after) {
-  if (after.Count() > before.Count() && after.Count() > kMaxWeapons) return Error(Kind::CatalogFull, nullptr);
+  if (after.Count() > before.Count() && after.Count() > kMaxWeapons) return Error(TKind::CatalogFull, nullptr);
   const std::size_t characters = AttributeCharacters(after);
   if (characters > kMaxAttrChars && characters > AttributeCharacters(before))
-    return Error(Kind::AlphabetFull, EditFieldNamed("Attribute"));
+    return Error(TKind::AlphabetFull, EditFieldNamed("Attribute"));
   return std::nullopt;
 }
 
 TFileEdit TFileEdit::Change(std::size_t index, const RecordBytes& before, const RecordBytes& after) {
-  return {Kind::Change, index, before, after};
+  return {TKind::Change, index, before, after};
 }
 
-TFileEdit TFileEdit::Insert(std::size_t index, const RecordBytes& record) { return {Kind::Insert, index, {}, record}; }
+TFileEdit TFileEdit::Insert(std::size_t index, const RecordBytes& record) { return {TKind::Insert, index, {}, record}; }
 
-TFileEdit TFileEdit::Remove(std::size_t index, const RecordBytes& record) { return {Kind::Remove, index, record, {}}; }
+TFileEdit TFileEdit::Remove(std::size_t index, const RecordBytes& record) { return {TKind::Remove, index, record, {}}; }
 
 void ApplyEdit(TWeaponFile& file, const TFileEdit& edit) {
-  switch (edit.kind) {
-    case TFileEdit::Kind::Change:
-      file.Replace(edit.index, edit.after);
+  switch (edit.Kind) {
+    case TFileEdit::TKind::Change:
+      file.Replace(edit.Index, edit.After);
       break;
-    case TFileEdit::Kind::Insert:
-      file.Insert(edit.index, edit.after);
+    case TFileEdit::TKind::Insert:
+      file.Insert(edit.Index, edit.After);
       break;
-    case TFileEdit::Kind::Remove:
-      file.Remove(edit.index);
+    case TFileEdit::TKind::Remove:
+      file.Remove(edit.Index);
       break;
   }
 }
 
 void RevertEdit(TWeaponFile& file, const TFileEdit& edit) {
-  switch (edit.kind) {
-    case TFileEdit::Kind::Change:
-      file.Replace(edit.index, edit.before);
+  switch (edit.Kind) {
+    case TFileEdit::TKind::Change:
+      file.Replace(edit.Index, edit.Before);
       break;
-    case TFileEdit::Kind::Insert:
-      file.Remove(edit.index);
+    case TFileEdit::TKind::Insert:
+      file.Remove(edit.Index);
       break;
-    case TFileEdit::Kind::Remove:
-      file.Insert(edit.index, edit.before);
+    case TFileEdit::TKind::Remove:
+      file.Insert(edit.Index, edit.Before);
       break;
   }
 }

@@ -28,12 +28,12 @@ enum class TFieldKind {
 };
 
 struct TEditField {
-  std::string_view name;   // as `vkcat dump` heads its column
-  std::string_view label;  // UTF-8, as the editor shows it
-  TFieldKind kind;
-  std::size_t offset;
-  std::size_t width;    // bytes in the record
-  long lo = 0, hi = 0;  // a number's limits
+  std::string_view Name;   // as `vkcat dump` heads its column
+  std::string_view Label;  // UTF-8, as the editor shows it
+  TFieldKind Kind;
+  std::size_t Offset;
+  std::size_t Width;    // bytes in the record
+  long Lo = 0, Hi = 0;  // a number's limits
 };
 
 // In record order, the names of dump's header.
@@ -41,7 +41,7 @@ const std::vector<TEditField>& EditFields();
 const TEditField* EditFieldNamed(std::string_view name);
 
 struct TEditError {
-  enum class Kind {
+  enum class TKind {
     NotFieldValue,
     UnknownField,
     FieldTwice,
@@ -59,9 +59,9 @@ struct TEditError {
     AlphabetFull,
     CatalogFull,
   };
-  Kind kind = Kind::NotFieldValue;
-  std::string field{};           // the field's name, when one is at fault
-  std::string value{}, other{};  // UTF-8: the value at fault, and a second one
+  TKind Kind = TKind::NotFieldValue;
+  std::string Field{};           // the field's name, when one is at fault
+  std::string Value{}, Other{};  // UTF-8: the value at fault, and a second one
 
   bool operator==(const TEditError&) const = default;
 };
@@ -87,8 +87,8 @@ std::optional<TEditError> SetField(RecordBytes& record, const TEditField& field,
 
 // A `FIELD=VALUE` word of `vkcat set` and `vkcat add`.
 struct TFieldAssignment {
-  const TEditField* field = nullptr;
-  std::string value;  // UTF-8
+  const TEditField* Field = nullptr;
+  std::string Value;  // UTF-8
 };
 std::optional<TEditError> ParseAssignment(std::string_view word, TFieldAssignment& assignment);
 // Parses every word, then sets each field in turn and checks the record as
@@ -108,10 +108,10 @@ std::optional<TEditError> CheckFile(const TWeaponFile& before, const TWeaponFile
 
 // One edit of a file: a record changed, a record put in, a record taken out.
 struct TFileEdit {
-  enum class Kind { Change, Insert, Remove };
-  Kind kind = Kind::Change;
-  std::size_t index = 0;
-  RecordBytes before{}, after{};  // Insert has only `after`, Remove only `before`
+  enum class TKind { Change, Insert, Remove };
+  TKind Kind = TKind::Change;
+  std::size_t Index = 0;
+  RecordBytes Before{}, After{};  // Insert has only `after`, Remove only `before`
 
   static TFileEdit Change(std::size_t index, const RecordBytes& before, const RecordBytes& after);
   static TFileEdit Insert(std::size_t index, const RecordBytes& record);

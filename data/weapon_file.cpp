@@ -34,22 +34,22 @@ TFileStamp StampOf(const struct stat& st) { return {true, st.st_dev, st.st_ino, 
 
 TSaveOutcome Failed(std::string error) {
   TSaveOutcome outcome;
-  outcome.error = std::move(error);
+  outcome.Error = std::move(error);
   return outcome;
 }
 
 }  // namespace
 
 TFileRead ReadDiskCopy(const std::string& path) {
-  const SmallFile file = ReadSmallFile(path, kMaxEditedFileBytes);
+  const TSmallFile file = ReadSmallFile(path, kMaxEditedFileBytes);
   TFileRead read;
-  if (!file.ok) {
-    read.ok = file.error_number == ENOENT;
-    if (!read.ok) read.error = file.error;
+  if (!file.Ok) {
+    read.Ok = file.ErrorNumber == ENOENT;
+    if (!read.Ok) read.Error = file.Error;
     return read;
   }
-  read.ok = true;
-  read.copy = {StampOf(file.info), file.bytes};
+  read.Ok = true;
+  read.Copy = {StampOf(file.Info), file.Bytes};
   return read;
 }
 
@@ -57,34 +57,34 @@ std::string BackupPath(const std::string& path) { return path + "~"; }
 
 TSaveOutcome SaveWeaponFile(const TSaveRequest& request) {
   TFileRead current;
-  if (request.expected || request.keep_backup) {
-    current = ReadDiskCopy(request.path);
-    if (!current.ok) return Failed(current.error);
+  if (request.Expected || request.KeepBackup) {
+    current = ReadDiskCopy(request.Path);
+    if (!current.Ok) return Failed(current.Error);
   }
-  if (request.expected && !request.overwrite_changed &&
-      (current.copy.stamp != request.expected->stamp || current.copy.bytes != request.expected->bytes)) {
+  if (request.Expected && !request.OverwriteChanged &&
+      (current.Copy.Stamp != request.Expected->Stamp || current.Copy.Bytes != request.Expected->Bytes)) {
     TSaveOutcome changed;
-    changed.status = TSaveOutcome::Status::ChangedOnDisk;
+    changed.Status = TSaveOutcome::TStatus::ChangedOnDisk;
     return changed;
   }
   TSaveOutcome outcome;
-  if (request.keep_backup && current.copy.stamp.exists) {
+  if (request.KeepBackup && current.Copy.Stamp.Exists) {
     // The backup is no wider open than the file it keeps.
     struct stat st;
-    const mode_t mode = ::stat(request.path.c_str(), &st) == 0 ? st.st_mode & 0666 : 0600;
-    const std::string backup = BackupPath(request.path);
-    const WriteResult kept = WriteFileAtomically(backup, current.copy.bytes, mode);
-    if (!kept.ok) return Failed("the old file cannot be kept as " + backup + ": " + kept.error);
-    outcome.backup = true;
+    const mode_t mode = ::stat(request.Path.c_str(), &st) == 0 ? st.st_mode & 0666 : 0600;
+    const std::string backup = BackupPath(request.Path);
+    const TWriteResult kept = WriteFileAtomically(backup, current.Copy.Bytes, mode);
+    if (!kept.Ok) return Failed("the old file cannot be kept as " + backup + ": " + kept.Error);
+    outcome.Backup = true;
   }
-  const WriteResult written = WriteFileAtomically(request.path, request.bytes);
-  if (!written.ok) {
-    outcome.error = written.error;
+  const TWriteResult written = WriteFileAtomically(request.Path, request.Bytes);
+  if (!written.Ok) {
+    outcome.Error = written.Error;
     return outcome;
   }
-  outcome.status = TSaveOutcome::Status::Saved;
+  outcome.Status = TSaveOutcome::TStatus::Saved;
   struct stat st;
-  if (::stat(request.path.c_str(), &st) == 0) outcome.now.stamp = StampOf(st);
-  outcome.now.bytes = request.bytes;
+  if (::stat(request.Path.c_str(), &st) == 0) outcome.Now.Stamp = StampOf(st);
+  outcome.Now.Bytes = request.Bytes;
   return outcome;
 }

@@ -43,28 +43,28 @@ class TWeaponFile {
 // What a file on disk was when it was read or written: the same name may
 // since hold another file, or this one changed.
 struct TFileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
 
   bool operator==(const TFileStamp& o) const {
-    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    return Exists == o.Exists && Device == o.Device && Inode == o.Inode && Size == o.Size &&
+           Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec;
   }
 };
 
 // A file as this program last read or wrote it.
 struct TDiskCopy {
-  TFileStamp stamp;
-  std::string bytes;
+  TFileStamp Stamp;
+  std::string Bytes;
 };
 
 struct TFileRead {
-  bool ok = false;
-  std::string error;  // a system error text or one of ours, when not ok
-  TDiskCopy copy;     // a missing file reads as not existing, without error
+  bool Ok = false;
+  std::string Error;  // a system error text or one of ours, when not ok
+  TDiskCopy Copy;     // a missing file reads as not existing, without error
 };
 
 // Reads a regular file whole (at most kMaxEditedFileBytes); a name that
@@ -72,24 +72,24 @@ struct TFileRead {
 TFileRead ReadDiskCopy(const std::string& path);
 
 struct TSaveRequest {
-  std::string path;
-  std::string bytes;
+  std::string Path;
+  std::string Bytes;
   // The file as it was read or last saved; null for a name never read (a
   // save under another name), which is then replaced whatever it holds.
-  const TDiskCopy* expected = nullptr;
+  const TDiskCopy* Expected = nullptr;
   // Write even when the file changed on disk since `expected`.
-  bool overwrite_changed = false;
+  bool OverwriteChanged = false;
   // Keep the file being replaced as NAME~ first.
-  bool keep_backup = false;
+  bool KeepBackup = false;
 };
 
 struct TSaveOutcome {
-  enum class Status { Saved, ChangedOnDisk, Failed };
-  Status status = Status::Failed;
-  std::string error;    // when Failed: why, in the writer's words
-  bool backup = false;  // NAME~ was written, even when the save then failed
-  TDiskCopy now;        // when Saved: the file as written, for the next save
-  bool ok() const { return status == Status::Saved; }
+  enum class TStatus { Saved, ChangedOnDisk, Failed };
+  TStatus Status = TStatus::Failed;
+  std::string Error;    // when Failed: why, in the writer's words
+  bool Backup = false;  // NAME~ was written, even when the save then failed
+  TDiskCopy Now;        // when Saved: the file as written, for the next save
+  bool Ok() const { return Status == TStatus::Saved; }
 };
 
 // The name a file's backup is kept under.

@@ -9,14 +9,14 @@ namespace {
 constexpr unsigned kTextLength = 255;
 }
 
-TAbout::TAbout(TWindow* parent, int resourceId, TModule* module) : TVkDialog(parent, resourceId, module) {}
+TAbout::TAbout(TWindow* parent, int resource_id, TModule* module) : TVkDialog(parent, resource_id, module) {}
 
 TAbout::~TAbout() = default;
 
 void TAbout::SetupWindow() {
-  Version = new TStatic(this, IDC_ABOUT_VERSION, kTextLength);
-  Copyright = new TStatic(this, IDC_ABOUT_COPYRIGHT, kTextLength);
-  SpecialBuild = new TStatic(this, IDC_ABOUT_SPECIAL_BUILD, kTextLength);
+  version_ = new TStatic(this, IDC_ABOUT_VERSION, kTextLength);
+  copyright_ = new TStatic(this, IDC_ABOUT_COPYRIGHT, kTextLength);
+  special_build_ = new TStatic(this, IDC_ABOUT_SPECIAL_BUILD, kTextLength);
   TVkDialog::SetupWindow();
 }
 
@@ -26,12 +26,12 @@ void TAbout::SetupControls() {
   const char* number = nullptr;
   if (version.QueryProductName(name) && version.QueryProductVersion(number)) {
     char label[128];
-    Version->GetWindowText(label, sizeof label);
+    version_->GetWindowText(label, sizeof label);
     char line[kTextLength + 1];
     std::snprintf(line, sizeof line, "%s %s %s", name, label, number);
-    Version->SetWindowText(line);
+    version_->SetWindowText(line);
   }
   const char* text = nullptr;
-  if (version.QueryLegalCopyright(text)) Copyright->SetWindowText(text);
-  if (version.QuerySpecialBuild(text)) SpecialBuild->SetWindowText(text);
+  if (version.QueryLegalCopyright(text)) copyright_->SetWindowText(text);
+  if (version.QuerySpecialBuild(text)) special_build_->SetWindowText(text);
 }

@@ -10,7 +10,7 @@ class TStatic;
 
 class TAbout : public TVkDialog<TDialog> {
  public:
-  TAbout(TWindow* parent, int resourceId = IDD_ABOUT, TModule* module = nullptr);
+  TAbout(TWindow* parent, int resource_id = IDD_ABOUT, TModule* module = nullptr);
   ~TAbout() override;
 
  protected:
@@ -18,7 +18,7 @@ class TAbout : public TVkDialog<TDialog> {
   void SetupControls() override;
 
  private:
-  TStatic* Version = nullptr;
-  TStatic* Copyright = nullptr;
-  TStatic* SpecialBuild = nullptr;
+  TStatic* version_ = nullptr;
+  TStatic* copyright_ = nullptr;
+  TStatic* special_build_ = nullptr;
 };

@@ -13,7 +13,7 @@ constexpr int kAttrBoxes = IDC_ATTR_BOXES;
 
 class TAttrDlg : public TVkDialog<TDialog> {
  public:
-  TAttrDlg(TWindow* parent, int resourceId = IDD_ATTR, TModule* module = nullptr);
+  TAttrDlg(TWindow* parent, int resource_id = IDD_ATTR, TModule* module = nullptr);
   ~TAttrDlg() override;
 
   void CmOk() override;
@@ -24,6 +24,6 @@ class TAttrDlg : public TVkDialog<TDialog> {
   void SetupControls() override;
 
  private:
-  uint8_t Opening[kAttrBoxes] = {};
-  TCheckBox* Box[kAttrBoxes];  // element i is control IDC_ATTR_FIRST + i
+  uint8_t opening_[kAttrBoxes] = {};
+  TCheckBox* box_[kAttrBoxes];  // element i is control IDC_ATTR_FIRST + i
 };

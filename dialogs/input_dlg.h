@@ -7,7 +7,7 @@
 
 class TInputDlg : public TVkDialog<TInputDialog> {
  public:
-  TInputDlg(TWindow* parent, const char* title, const char* prompt, char* buffer, int bufferSize,
+  TInputDlg(TWindow* parent, const char* title, const char* prompt, char* buffer, int buffer_size,
             TModule* module = nullptr, TValidator* validator = nullptr);
   ~TInputDlg() override;
 };

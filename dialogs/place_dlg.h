@@ -12,7 +12,7 @@ class TCheckBox;
 
 class TPlaceDlg : public TVkDialog<TDialog> {
  public:
-  TPlaceDlg(TWindow* parent, int resourceId = IDD_PLACE, TModule* module = nullptr);
+  TPlaceDlg(TWindow* parent, int resource_id = IDD_PLACE, TModule* module = nullptr);
   ~TPlaceDlg() override;
 
   void CmOk() override;
@@ -20,15 +20,15 @@ class TPlaceDlg : public TVkDialog<TDialog> {
   // Opens with these places ticked (by place code) instead of the kinds of
   // hand alone: a step's places asked again.
   void OpenWith(const bool (&places)[5]);
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
 
  protected:
   void SetupControls() override;
 
  private:
-  std::optional<std::array<bool, 5>> Opening;
-  TCheckBox* Hand;
-  TCheckBox* Arm;
-  TCheckBox* Shoulder;
-  TCheckBox* HandKind[3];  // place codes 0..2
+  std::optional<std::array<bool, 5>> opening_;
+  TCheckBox* hand_;
+  TCheckBox* arm_;
+  TCheckBox* shoulder_;
+  TCheckBox* hand_kind_[3];  // place codes 0..2
 };

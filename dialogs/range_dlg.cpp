@@ -13,26 +13,26 @@ std::string FieldText(const char (&field)[kTransferText]) {
 }
 }  // namespace
 
-TRangeDlg::TRangeDlg(TWindow* parent, int resourceId, TModule* module)
-    : TVkDialog(parent, resourceId, module),
-      UpperEdit(new TEdit(this, IDC_RANGE_UPPER, kTransferText)),
-      LowerEdit(new TEdit(this, IDC_RANGE_LOWER, kTransferText)),
-      UpperCaption(new TStatic(this, IDC_RANGE_UPPER_LABEL, kTransferText)),
-      LowerCaption(new TStatic(this, IDC_RANGE_LOWER_LABEL, kTransferText)) {}
+TRangeDlg::TRangeDlg(TWindow* parent, int resource_id, TModule* module)
+    : TVkDialog(parent, resource_id, module),
+      upper_edit_(new TEdit(this, IDC_RANGE_UPPER, kTransferText)),
+      lower_edit_(new TEdit(this, IDC_RANGE_LOWER, kTransferText)),
+      upper_caption_(new TStatic(this, IDC_RANGE_UPPER_LABEL, kTransferText)),
+      lower_caption_(new TStatic(this, IDC_RANGE_LOWER_LABEL, kTransferText)) {}
 
 TRangeDlg::~TRangeDlg() = default;
 
-void TRangeDlg::OpenOn(std::optional<std::pair<std::string, std::string>> opening) { Opening = std::move(opening); }
+void TRangeDlg::OpenOn(std::optional<std::pair<std::string, std::string>> opening) { opening_ = std::move(opening); }
 
 void TRangeDlg::SetupControls() {
-  UpperEdit->SetWindowText(Opening ? Opening->second.c_str() : "");
-  LowerEdit->SetWindowText(Opening ? Opening->first.c_str() : "");
-  UpperCaption->SetWindowText(FieldText(RangeTransfer.UpperLabel).c_str());
-  LowerCaption->SetWindowText(FieldText(RangeTransfer.LowerLabel).c_str());
+  upper_edit_->SetWindowText(opening_ ? opening_->second.c_str() : "");
+  lower_edit_->SetWindowText(opening_ ? opening_->first.c_str() : "");
+  upper_caption_->SetWindowText(FieldText(RangeTransfer.UpperLabel).c_str());
+  lower_caption_->SetWindowText(FieldText(RangeTransfer.LowerLabel).c_str());
 }
 
 void TRangeDlg::CmOk() {
-  UpperEdit->GetWindowText(RangeTransfer.UpperText, kTransferText);
-  LowerEdit->GetWindowText(RangeTransfer.LowerText, kTransferText);
+  upper_edit_->GetWindowText(RangeTransfer.UpperText, kTransferText);
+  lower_edit_->GetWindowText(RangeTransfer.LowerText, kTransferText);
   TDialog::CmOk();
 }

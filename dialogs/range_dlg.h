@@ -14,7 +14,7 @@ class TStatic;
 
 class TRangeDlg : public TVkDialog<TDialog> {
  public:
-  TRangeDlg(TWindow* parent, int resourceId = IDD_RANGE, TModule* module = nullptr);
+  TRangeDlg(TWindow* parent, int resource_id = IDD_RANGE, TModule* module = nullptr);
   ~TRangeDlg() override;
 
   void CmOk() override;
@@ -27,9 +27,9 @@ class TRangeDlg : public TVkDialog<TDialog> {
   void SetupControls() override;
 
  private:
-  std::optional<std::pair<std::string, std::string>> Opening;
-  TEdit* UpperEdit;  // the bottom box
-  TEdit* LowerEdit;  // the top box
-  TStatic* UpperCaption;
-  TStatic* LowerCaption;
+  std::optional<std::pair<std::string, std::string>> opening_;
+  TEdit* upper_edit_;  // the bottom box
+  TEdit* lower_edit_;  // the top box
+  TStatic* upper_caption_;
+  TStatic* lower_caption_;
 };

@@ -12,9 +12,9 @@ class TVkDialog : public Base {
  public:
   using Base::Base;
 
-  HBRUSH EvCtlColor(TDC& dc, HWND child, unsigned ctlColor) override {
-    if (HBRUSH brush = Face.ForKind(dc, ctlColor, true, PaintsButtons)) return brush;
-    return Base::EvCtlColor(dc, child, ctlColor);
+  HBRUSH EvCtlColor(TDC& dc, HWND child, unsigned ctl_color) override {
+    if (HBRUSH brush = face_.ForKind(dc, ctl_color, true, paints_buttons_)) return brush;
+    return Base::EvCtlColor(dc, child, ctl_color);
   }
 
  protected:
@@ -23,7 +23,7 @@ class TVkDialog : public Base {
   virtual void SetupControls() {}
 
   void SetupWindow() override {
-    Face.Make();
+    face_.Make();
     Base::SetupWindow();
     SetupControls();
     this->CentreOnScreen();
@@ -31,12 +31,12 @@ class TVkDialog : public Base {
 
   void CleanupWindow() override {
     Base::CleanupWindow();
-    Face.Destroy();
+    face_.Destroy();
   }
 
   // Check boxes and group boxes on the face colour too.
-  bool PaintsButtons = false;
+  bool paints_buttons_ = false;
 
  private:
-  TButtonFace Face;
+  TButtonFace face_;
 };

@@ -55,12 +55,12 @@ std::string CappedText(std::string_view s) {
 }
 
 // Inline text with [[key]] and [[key|text]] links.
-std::vector<HelpSpan> ParseSpans(std::string_view text) {
-  std::vector<HelpSpan> spans;
+std::vector<THelpSpan> ParseSpans(std::string_view text) {
+  std::vector<THelpSpan> spans;
   auto add_plain = [&spans](std::string_view s) {
     if (s.empty()) return;
-    if (!spans.empty() && spans.back().link.empty())
-      spans.back().text += s;
+    if (!spans.empty() && spans.back().Link.empty())
+      spans.back().Text += s;
     else
       spans.push_back({std::string(s), {}});
   };
@@ -109,48 +109,48 @@ std::string Escape(std::string_view s) {
   return out;
 }
 
-std::string RenderSpans(const HelpFile& file, const std::vector<HelpSpan>& spans) {
+std::string RenderSpans(const THelpFile& file, const std::vector<THelpSpan>& spans) {
   std::string out;
-  for (const HelpSpan& span : spans) {
-    if (span.link.empty()) {
-      out += Escape(span.text);
+  for (const THelpSpan& span : spans) {
+    if (span.Link.empty()) {
+      out += Escape(span.Text);
       continue;
     }
-    const HelpTopic* target = file.Find(span.link);
-    const std::string& label = !span.text.empty() ? span.text : target ? target->title : span.link;
+    const THelpTopic* target = file.Find(span.Link);
+    const std::string& label = !span.Text.empty() ? span.Text : target ? target->Title : span.Link;
     if (!target) {
       out += Escape(label);
       continue;
     }
-    out += "<a href=\"topic:" + target->key + "\">" + Escape(label) + "</a>";
+    out += "<a href=\"topic:" + target->Key + "\">" + Escape(label) + "</a>";
   }
   return out;
 }
 
 }  // namespace
 
-const HelpTopic* HelpFile::Find(std::string_view key) const {
+const THelpTopic* THelpFile::Find(std::string_view key) const {
   const auto found = by_key_.find(std::string(key));
-  return found == by_key_.end() ? nullptr : &topics[found->second];
+  return found == by_key_.end() ? nullptr : &Topics[found->second];
 }
 
-const HelpTopic* HelpFile::FindContext(uint32_t context) const {
+const THelpTopic* THelpFile::FindContext(uint32_t context) const {
   const auto found = by_context_.find(context);
-  return found == by_context_.end() ? nullptr : &topics[found->second];
+  return found == by_context_.end() ? nullptr : &Topics[found->second];
 }
 
-bool HelpFile::Add(HelpTopic topic) {
-  if (!by_key_.emplace(topic.key, topics.size()).second) return false;
-  if (topic.context) by_context_.emplace(*topic.context, topics.size());
-  topics.push_back(std::move(topic));
+bool THelpFile::Add(THelpTopic topic) {
+  if (!by_key_.emplace(topic.Key, Topics.size()).second) return false;
+  if (topic.Context) by_context_.emplace(*topic.Context, Topics.size());
+  Topics.push_back(std::move(topic));
   return true;
 }
 
-HelpFile ParseHelpFile(std::string_view text) {
-  HelpFile file;
+THelpFile ParseHelpFile(std::string_view text) {
+  THelpFile file;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
-  HelpTopic* topic = nullptr;
+  THelpTopic* topic = nullptr;
   bool skipping = false;       // inside a topic that was rejected
   std::string paragraph;       // lines of the paragraph being gathered
   bool paragraph_cut = false;  // it reached the limit; the rest is dropped
@@ -159,28 +159,28 @@ HelpFile ParseHelpFile(std::string_view text) {
   std::size_t keywords = 0;  // in the whole file
 
   auto error = [&](const std::string& what) {
-    if (file.errors.size() < kMaxHelpErrors)
-      file.errors.push_back("line " + std::to_string(line_number) + ": " + what);
+    if (file.Errors.size() < kMaxHelpErrors)
+      file.Errors.push_back("line " + std::to_string(line_number) + ": " + what);
     else
       ++untold_errors;
   };
   // Past a topic's limits its further blocks are dropped; a last … says so.
   std::size_t topic_bytes = 0;
   bool topic_full = false;
-  auto add_block = [&](HelpBlock::Kind kind, std::string_view body) {
+  auto add_block = [&](THelpBlock::TKind kind, std::string_view body) {
     if (topic_full) return;
-    if (topic->blocks.size() + 1 >= kMaxHelpTopicBlocks || topic_bytes + body.size() > kMaxHelpTopicBytes) {
-      topic->blocks.push_back({HelpBlock::Kind::Paragraph, {{std::string(kEllipsis), {}}}});
+    if (topic->Blocks.size() + 1 >= kMaxHelpTopicBlocks || topic_bytes + body.size() > kMaxHelpTopicBytes) {
+      topic->Blocks.push_back({THelpBlock::TKind::Paragraph, {{std::string(kEllipsis), {}}}});
       topic_full = true;
       return;
     }
     topic_bytes += body.size();
-    topic->blocks.push_back({kind, ParseSpans(body)});
+    topic->Blocks.push_back({kind, ParseSpans(body)});
   };
   auto flush = [&]() {
     if (topic && !paragraph.empty()) {
       if (paragraph_cut) paragraph += kEllipsis;
-      add_block(HelpBlock::Kind::Paragraph, paragraph);
+      add_block(THelpBlock::TKind::Paragraph, paragraph);
     }
     paragraph.clear();
     paragraph_cut = false;
@@ -204,7 +204,7 @@ HelpFile ParseHelpFile(std::string_view text) {
           blank == std::string_view::npos ? std::string_view() : TrimBlanks(rest.substr(blank));
       topic = nullptr;
       skipping = true;
-      if (file.topics.size() >= kMaxHelpTopics) {
+      if (file.Topics.size() >= kMaxHelpTopics) {
         error("more than " + std::to_string(kMaxHelpTopics) + " topics; the rest of the file is ignored");
         break;
       }
@@ -214,7 +214,7 @@ HelpFile ParseHelpFile(std::string_view text) {
                      {std::string(key), ContextNumber(key), std::string(CutAt(title, kMaxHelpTitleBytes)), {}, {}})) {
         error("topic " + std::string(key) + " appears twice; the first one is kept");
       } else {
-        topic = &file.topics.back();
+        topic = &file.Topics.back();
         skipping = false;
         topic_bytes = 0;
         topic_full = false;
@@ -230,7 +230,7 @@ HelpFile ParseHelpFile(std::string_view text) {
       flush();
     } else if (line.substr(0, 2) == "##") {
       flush();
-      add_block(HelpBlock::Kind::Heading, CappedText(TrimBlanks(line.substr(2))));
+      add_block(THelpBlock::TKind::Heading, CappedText(TrimBlanks(line.substr(2))));
     } else if (line.substr(0, 2) == "@ ") {
       // Keywords, separated by ';' or '、', within the topic's room.
       const std::string_view list = TrimBlanks(line.substr(2));
@@ -243,7 +243,7 @@ HelpFile ParseHelpFile(std::string_view text) {
         }
         if (keywords > kMaxHelpKeywords) return;
         ++keywords;
-        topic->keywords.emplace_back(CutAt(word, kMaxHelpTitleBytes));
+        topic->Keywords.emplace_back(CutAt(word, kMaxHelpTitleBytes));
         topic_bytes += word.size();
       };
       std::size_t start = 0;
@@ -260,7 +260,7 @@ HelpFile ParseHelpFile(std::string_view text) {
       keep(list.substr(start));
     } else if (line.substr(0, 2) == "- ") {
       flush();
-      add_block(HelpBlock::Kind::Bullet, CappedText(TrimBlanks(line.substr(2))));
+      add_block(THelpBlock::TKind::Bullet, CappedText(TrimBlanks(line.substr(2))));
     } else if (!paragraph_cut) {
       // Japanese runs on without a blank; Latin words need one.
       const bool blank = !paragraph.empty() && IsAscii(paragraph.back()) && IsAscii(line.front());
@@ -273,27 +273,27 @@ HelpFile ParseHelpFile(std::string_view text) {
     }
   }
   flush();
-  if (untold_errors) file.errors.push_back("and " + std::to_string(untold_errors) + " more problems");
+  if (untold_errors) file.Errors.push_back("and " + std::to_string(untold_errors) + " more problems");
   return file;
 }
 
-std::string RenderTopicHtml(const HelpFile& file, const HelpTopic& topic) {
-  std::string out = "<h2>" + Escape(topic.title) + "</h2>\n";
+std::string RenderTopicHtml(const THelpFile& file, const THelpTopic& topic) {
+  std::string out = "<h2>" + Escape(topic.Title) + "</h2>\n";
   bool in_list = false;
-  for (const HelpBlock& block : topic.blocks) {
-    const bool bullet = block.kind == HelpBlock::Kind::Bullet;
+  for (const THelpBlock& block : topic.Blocks) {
+    const bool bullet = block.Kind == THelpBlock::TKind::Bullet;
     if (bullet && !in_list) out += "<ul>\n";
     if (!bullet && in_list) out += "</ul>\n";
     in_list = bullet;
-    const std::string body = RenderSpans(file, block.spans);
-    switch (block.kind) {
-      case HelpBlock::Kind::Paragraph:
+    const std::string body = RenderSpans(file, block.Spans);
+    switch (block.Kind) {
+      case THelpBlock::TKind::Paragraph:
         out += "<p>" + body + "</p>\n";
         break;
-      case HelpBlock::Kind::Heading:
+      case THelpBlock::TKind::Heading:
         out += "<h3>" + body + "</h3>\n";
         break;
-      case HelpBlock::Kind::Bullet:
+      case THelpBlock::TKind::Bullet:
         out += "<li>" + body + "</li>\n";
         break;
     }
@@ -302,7 +302,7 @@ std::string RenderTopicHtml(const HelpFile& file, const HelpTopic& topic) {
   return out;
 }
 
-std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context) {
+std::string RenderMissingTopicHtml(const THelpFile& file, uint32_t context) {
   std::string out = "<h2>トピックが見つかりません</h2>\n<p>コンテキスト番号 " + std::to_string(context) +
                     " のトピックは、このヘルプファイルにありません。</p>\n";
   if (file.Find(kContentsKey))
@@ -312,28 +312,28 @@ std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context) {
 
 namespace {
 // What a search looks through: title, keywords and the text as shown.
-std::string SearchableText(const HelpFile& file, const HelpTopic& topic) {
-  std::string all = topic.title;
-  for (const std::string& k : topic.keywords) all += "\n" + k;
-  for (const HelpBlock& block : topic.blocks) {
+std::string SearchableText(const THelpFile& file, const THelpTopic& topic) {
+  std::string all = topic.Title;
+  for (const std::string& k : topic.Keywords) all += "\n" + k;
+  for (const THelpBlock& block : topic.Blocks) {
     all += '\n';
-    for (const HelpSpan& span : block.spans) {
-      const HelpTopic* target = span.link.empty() ? nullptr : file.Find(span.link);
-      all += !span.text.empty() ? span.text : target ? target->title : span.link;
+    for (const THelpSpan& span : block.Spans) {
+      const THelpTopic* target = span.Link.empty() ? nullptr : file.Find(span.Link);
+      all += !span.Text.empty() ? span.Text : target ? target->Title : span.Link;
     }
   }
   return FoldForSearch(all);
 }
 }  // namespace
 
-std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file) {
-  std::vector<HelpIndexEntry> index;
-  for (const HelpTopic& topic : file.topics) {
-    if (!topic.title.empty()) index.push_back({topic.title, topic.key});
-    for (const std::string& k : topic.keywords) index.push_back({k, topic.key});
+std::vector<THelpIndexEntry> KeywordIndex(const THelpFile& file) {
+  std::vector<THelpIndexEntry> index;
+  for (const THelpTopic& topic : file.Topics) {
+    if (!topic.Title.empty()) index.push_back({topic.Title, topic.Key});
+    for (const std::string& k : topic.Keywords) index.push_back({k, topic.Key});
   }
   std::stable_sort(index.begin(), index.end(),
-                   [](const HelpIndexEntry& a, const HelpIndexEntry& b) { return a.text < b.text; });
+                   [](const THelpIndexEntry& a, const THelpIndexEntry& b) { return a.Text < b.Text; });
   index.erase(std::unique(index.begin(), index.end()), index.end());
   return index;
 }
@@ -377,13 +377,13 @@ std::vector<std::size_t> PiecesHolding(const std::string& text, const std::vecto
 
 }  // namespace
 
-THelpSearch::THelpSearch(const HelpFile& file) : index_(KeywordIndex(file)) {
-  for (const HelpIndexEntry& entry : index_) {
+THelpSearch::THelpSearch(const THelpFile& file) : index_(KeywordIndex(file)) {
+  for (const THelpIndexEntry& entry : index_) {
     index_starts_.push_back(index_text_.size());
-    index_text_ += FoldForSearch(entry.text);
+    index_text_ += FoldForSearch(entry.Text);
     index_text_ += '\n';
   }
-  for (const HelpTopic& topic : file.topics) {
+  for (const THelpTopic& topic : file.Topics) {
     topic_starts_.push_back(topic_text_.size());
     topic_text_ += SearchableText(file, topic);
     topic_text_ += '\0';
@@ -422,8 +422,8 @@ std::vector<std::size_t> THelpSearch::Topics(std::string_view query) const {
   return found;
 }
 
-std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query) {
-  std::vector<const HelpTopic*> found;
-  for (std::size_t topic : THelpSearch(file).Topics(query)) found.push_back(&file.topics[topic]);
+std::vector<const THelpTopic*> SearchTopics(const THelpFile& file, std::string_view query) {
+  std::vector<const THelpTopic*> found;
+  for (std::size_t topic : THelpSearch(file).Topics(query)) found.push_back(&file.Topics[topic]);
   return found;
 }

@@ -24,34 +24,34 @@ inline constexpr std::size_t kMaxHelpTopicBytes = 128u << 10;  // and those past
 inline constexpr std::size_t kMaxHelpKeywords = 65536;         // in the file; further ones are ignored
 
 // A run of text inside a block; a link names the key of another topic.
-struct HelpSpan {
-  std::string text;
-  std::string link;  // empty: plain text
+struct THelpSpan {
+  std::string Text;
+  std::string Link;  // empty: plain text
 };
 
-struct HelpBlock {
-  enum class Kind { Paragraph, Heading, Bullet };
-  Kind kind = Kind::Paragraph;
-  std::vector<HelpSpan> spans;
+struct THelpBlock {
+  enum class TKind { Paragraph, Heading, Bullet };
+  TKind Kind = TKind::Paragraph;
+  std::vector<THelpSpan> Spans;
 };
 
-struct HelpTopic {
-  std::string key;                  // "contents", "helponhelp", "201", ...
-  std::optional<uint32_t> context;  // set when the key is a context number
-  std::string title;
-  std::vector<HelpBlock> blocks;
-  std::vector<std::string> keywords;  // the words the index lists it under
+struct THelpTopic {
+  std::string Key;                  // "contents", "helponhelp", "201", ...
+  std::optional<uint32_t> Context;  // set when the key is a context number
+  std::string Title;
+  std::vector<THelpBlock> Blocks;
+  std::vector<std::string> Keywords;  // the words the index lists it under
 };
 
-struct HelpFile {
-  std::vector<HelpTopic> topics;
-  std::vector<std::string> errors;  // problems found while reading, one line each
+struct THelpFile {
+  std::vector<THelpTopic> Topics;
+  std::vector<std::string> Errors;  // problems found while reading, one line each
 
   // Constant time; the first topic of a key or number wins.
-  const HelpTopic* Find(std::string_view key) const;
-  const HelpTopic* FindContext(uint32_t context) const;
+  const THelpTopic* Find(std::string_view key) const;
+  const THelpTopic* FindContext(uint32_t context) const;
   // Appends a topic unless its key is taken; false when it is.
-  bool Add(HelpTopic topic);
+  bool Add(THelpTopic topic);
 
  private:
   std::unordered_map<std::string, std::size_t> by_key_;
@@ -64,32 +64,32 @@ inline constexpr std::string_view kHelpOnHelpKey = "helponhelp";
 
 // Reads a help file. Never fails: what cannot be understood is reported in
 // `errors` and skipped.
-HelpFile ParseHelpFile(std::string_view text);
+THelpFile ParseHelpFile(std::string_view text);
 
 // The topic as an HTML fragment for the viewer. All text is escaped; links
 // become "topic:KEY" anchors, the only kind the viewer follows. A link to a
 // key the file does not have shows as plain text.
-std::string RenderTopicHtml(const HelpFile& file, const HelpTopic& topic);
+std::string RenderTopicHtml(const THelpFile& file, const THelpTopic& topic);
 
 // The page shown for a context number that has no topic.
-std::string RenderMissingTopicHtml(const HelpFile& file, uint32_t context);
+std::string RenderMissingTopicHtml(const THelpFile& file, uint32_t context);
 
 // One line of the keyword index: a topic's title or one of its keywords.
-struct HelpIndexEntry {
-  std::string text;
-  std::string key;  // the topic it opens
-  bool operator==(const HelpIndexEntry&) const = default;
+struct THelpIndexEntry {
+  std::string Text;
+  std::string Key;  // the topic it opens
+  bool operator==(const THelpIndexEntry&) const = default;
 };
 
 // Every topic's title and keywords, in the order of their text (a text
 // that leads to several topics is listed once for each).
-std::vector<HelpIndexEntry> KeywordIndex(const HelpFile& file);
+std::vector<THelpIndexEntry> KeywordIndex(const THelpFile& file);
 
 // The topics whose title, keywords or text hold every word of `query`
 // (words split at blanks of either width), in file order. Texts and words
 // are compared folded (base/search_fold.h): ｿｰﾄ finds ソート, SHIFT finds
 // Shift. An empty query finds nothing.
-std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_view query);
+std::vector<const THelpTopic*> SearchTopics(const THelpFile& file, std::string_view query);
 
 // What 検索 looks through, made once for a file: the keyword index and
 // every topic's text, folded as a search compares them and laid end to end,
@@ -97,9 +97,9 @@ std::vector<const HelpTopic*> SearchTopics(const HelpFile& file, std::string_vie
 // many lines or topics it holds.
 class THelpSearch {
  public:
-  explicit THelpSearch(const HelpFile& file);
+  explicit THelpSearch(const THelpFile& file);
 
-  const std::vector<HelpIndexEntry>& Index() const { return index_; }
+  const std::vector<THelpIndexEntry>& Index() const { return index_; }
   // The lines of the index that hold `typed` (its blanks around it aside,
   // both folded as SearchTopics folds), in index order: every line for
   // nothing typed.
@@ -108,7 +108,7 @@ class THelpSearch {
   std::vector<std::size_t> Topics(std::string_view query) const;
 
  private:
-  std::vector<HelpIndexEntry> index_;
+  std::vector<THelpIndexEntry> index_;
   std::string index_text_;  // each line folded, ended by '\n'
   std::vector<std::size_t> index_starts_;
   std::string topic_text_;  // each topic's text folded, ended by '\0'

@@ -55,7 +55,7 @@ std::size_t ConnectionBudget(std::size_t cap) {
 
 }  // namespace
 
-ProcessHandle::ProcessHandle(int pidfd) : fd_(pidfd) {
+TProcessHandle::TProcessHandle(int pidfd) : fd_(pidfd) {
   // Anything but a pidfd of a running process is no one.
   if (fd_ >= 0 && (!PidfdRunning(fd_) || (pid_ = PidOf(fd_)) == 0)) {
     close(fd_);
@@ -64,14 +64,14 @@ ProcessHandle::ProcessHandle(int pidfd) : fd_(pidfd) {
   }
 }
 
-ProcessHandle ProcessHandle::Open(pid_t pid) { return ProcessHandle(pid > 0 ? PidfdOpen(pid) : -1); }
+TProcessHandle TProcessHandle::Open(pid_t pid) { return TProcessHandle(pid > 0 ? PidfdOpen(pid) : -1); }
 
-ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept : fd_(other.fd_), pid_(other.pid_) {
+TProcessHandle::TProcessHandle(TProcessHandle&& other) noexcept : fd_(other.fd_), pid_(other.pid_) {
   other.fd_ = -1;
   other.pid_ = 0;
 }
 
-ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
+TProcessHandle& TProcessHandle::operator=(TProcessHandle&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = std::exchange(other.fd_, -1);
@@ -80,64 +80,64 @@ ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
   return *this;
 }
 
-ProcessHandle::~ProcessHandle() {
+TProcessHandle::~TProcessHandle() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool ProcessHandle::Alive() const {
+bool TProcessHandle::Alive() const {
   // A pidfd becomes readable when its process ends.
   pollfd ended{fd_, POLLIN, 0};
   return fd_ >= 0 && poll(&ended, 1, 0) == 0;
 }
 
-void HelpUsers::ForgetEnded() {
-  users_.erase(std::remove_if(users_.begin(), users_.end(), [](const ProcessHandle& user) { return !user.Alive(); }),
+void THelpUsers::ForgetEnded() {
+  users_.erase(std::remove_if(users_.begin(), users_.end(), [](const TProcessHandle& user) { return !user.Alive(); }),
                users_.end());
 }
 
-void HelpUsers::Join(ProcessHandle user) {
+void THelpUsers::Join(TProcessHandle user) {
   if (!user.Alive()) return;
   ForgetEnded();
-  for (const ProcessHandle& known : users_)
+  for (const TProcessHandle& known : users_)
     if (known.Pid() == user.Pid()) return;
   if (users_.size() >= kMaxUsers) users_.erase(users_.begin());
   users_.push_back(std::move(user));
 }
 
-bool HelpUsers::Leave(pid_t pid) {
+bool THelpUsers::Leave(pid_t pid) {
   users_.erase(
-      std::remove_if(users_.begin(), users_.end(), [pid](const ProcessHandle& user) { return user.Pid() == pid; }),
+      std::remove_if(users_.begin(), users_.end(), [pid](const TProcessHandle& user) { return user.Pid() == pid; }),
       users_.end());
   ForgetEnded();
   return users_.empty();
 }
 
-std::size_t HelpUsers::Count() {
+std::size_t THelpUsers::Count() {
   ForgetEnded();
   return users_.size();
 }
 
-struct HelpServer::Connection {
-  int fd = -1;
-  pid_t peer = 0;
-  ProcessHandle onBehalfOf;
-  QElapsedTimer age;
-  std::string bytes;
-  std::unique_ptr<QSocketNotifier> notifier;
+struct THelpServer::Connection {
+  int Fd = -1;
+  pid_t Peer = 0;
+  TProcessHandle OnBehalfOf;
+  QElapsedTimer Age;
+  std::string Bytes;
+  std::unique_ptr<QSocketNotifier> Notifier;
   ~Connection() {
     // It may be dropped from within its own notifier's signal.
-    if (notifier) {
-      notifier->setEnabled(false);
-      notifier.release()->deleteLater();
+    if (Notifier) {
+      Notifier->setEnabled(false);
+      Notifier.release()->deleteLater();
     }
-    if (fd >= 0) close(fd);
+    if (Fd >= 0) close(Fd);
   }
 };
 
-HelpServer::HelpServer(HelpListener listener, Handler handler, QObject* parent)
+THelpServer::THelpServer(THelpListener listener, Handler handler, QObject* parent)
     : QObject(parent), listener_(listener), handler_(std::move(handler)), capacity_(ConnectionBudget(kMaxConnections)) {
-  if (listener_.outcome != HelpListener::Outcome::Elected || listener_.socket < 0) return;
-  notifier_ = std::make_unique<QSocketNotifier>(listener_.socket, QSocketNotifier::Read);
+  if (listener_.Outcome != THelpListener::TOutcome::Elected || listener_.Socket < 0) return;
+  notifier_ = std::make_unique<QSocketNotifier>(listener_.Socket, QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Accept(); });
   resume_.setSingleShot(true);
   connect(&resume_, &QTimer::timeout, this, [this] {
@@ -148,17 +148,17 @@ HelpServer::HelpServer(HelpListener listener, Handler handler, QObject* parent)
   connect(&sweep_, &QTimer::timeout, this, [this] { Sweep(); });
 }
 
-HelpServer::~HelpServer() {
+THelpServer::~THelpServer() {
   connections_.clear();
   notifier_.reset();
-  if (listener_.socket >= 0) close(listener_.socket);
-  if (listener_.lock >= 0) close(listener_.lock);
+  if (listener_.Socket >= 0) close(listener_.Socket);
+  if (listener_.Lock >= 0) close(listener_.Lock);
 }
 
-bool HelpServer::MakeRoom() {
+bool THelpServer::MakeRoom() {
   // A program's request follows its connection at once: one that still has
   // nothing after a moment is silent and may go. Younger ones get their moment.
-  if (!connections_.empty() && (Read(*connections_.front()) || connections_.front()->age.hasExpired(kGraceMs))) {
+  if (!connections_.empty() && (Read(*connections_.front()) || connections_.front()->Age.hasExpired(kGraceMs))) {
     Drop(0);
     return true;
   }
@@ -167,17 +167,17 @@ bool HelpServer::MakeRoom() {
   return false;
 }
 
-void HelpServer::Accept() {
+void THelpServer::Accept() {
   for (;;) {
     if (connections_.size() >= capacity_ && !MakeRoom()) return;
-    const int fd = accept4(listener_.socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd = accept4(listener_.Socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno == EAGAIN) return;
       // Out of descriptors or memory (accept takes a descriptor before it
       // looks for a connection: only act on one that waits). Never stop
       // listening, or the next program would start a second viewer.
-      pollfd pending{listener_.socket, POLLIN, 0};
+      pollfd pending{listener_.Socket, POLLIN, 0};
       if (poll(&pending, 1, 0) != 1) return;
       if (!MakeRoom()) return;
       continue;
@@ -189,14 +189,14 @@ void HelpServer::Accept() {
       continue;
     }
     auto connection = std::make_unique<Connection>();
-    connection->fd = fd;
-    connection->peer = peer.pid;
-    connection->age.start();
+    connection->Fd = fd;
+    connection->Peer = peer.pid;
+    connection->Age.start();
     // A program sends its request with the connection: most are served here.
     if (Read(*connection)) continue;
     Connection* waiting = connection.get();
-    waiting->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(waiting->notifier.get(), &QSocketNotifier::activated, this, [this, waiting] {
+    waiting->Notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(waiting->Notifier.get(), &QSocketNotifier::activated, this, [this, waiting] {
       const auto found = std::find_if(connections_.begin(), connections_.end(),
                                       [waiting](const auto& c) { return c.get() == waiting; });
       if (found != connections_.end() && Read(*waiting)) Drop(found - connections_.begin());
@@ -206,17 +206,17 @@ void HelpServer::Accept() {
   }
 }
 
-bool HelpServer::Read(Connection& connection) {
+bool THelpServer::Read(Connection& connection) {
   for (;;) {
     char buffer[kHelpRequestSize + 1];
-    iovec data{buffer, kHelpRequestSize + 1 - connection.bytes.size()};
+    iovec data{buffer, kHelpRequestSize + 1 - connection.Bytes.size()};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
     msghdr message{};
     message.msg_iov = &data;
     message.msg_iovlen = 1;
     message.msg_control = control;
     message.msg_controllen = sizeof control;
-    const ssize_t n = recvmsg(connection.fd, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    const ssize_t n = recvmsg(connection.Fd, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return false;
     if (n < 0) return true;  // the control data is not filled in on an error
@@ -227,55 +227,55 @@ bool HelpServer::Read(Connection& connection) {
       for (std::size_t i = 0; i < count; ++i) {
         int passed;
         std::memcpy(&passed, CMSG_DATA(header) + i * sizeof(int), sizeof passed);
-        if (i == 0 && connection.onBehalfOf.Fd() < 0)
-          connection.onBehalfOf = ProcessHandle(passed);
+        if (i == 0 && connection.OnBehalfOf.Fd() < 0)
+          connection.OnBehalfOf = TProcessHandle(passed);
         else
           close(passed);
       }
     }
     if (n == 0) return true;  // closed before a whole request
-    connection.bytes.append(buffer, static_cast<std::size_t>(n));
-    if (connection.bytes.size() > kHelpRequestSize) return true;
-    if (connection.bytes.size() < kHelpRequestSize) continue;
+    connection.Bytes.append(buffer, static_cast<std::size_t>(n));
+    if (connection.Bytes.size() > kHelpRequestSize) return true;
+    if (connection.Bytes.size() < kHelpRequestSize) continue;
     // Exactly one request and nothing after it.
     char extra;
-    const ssize_t more = recv(connection.fd, &extra, 1, MSG_DONTWAIT | MSG_PEEK);
+    const ssize_t more = recv(connection.Fd, &extra, 1, MSG_DONTWAIT | MSG_PEEK);
     if (more > 0) return true;
     const auto request =
-        DecodeHelpRequest(reinterpret_cast<const uint8_t*>(connection.bytes.data()), connection.bytes.size());
+        DecodeHelpRequest(reinterpret_cast<const uint8_t*>(connection.Bytes.data()), connection.Bytes.size());
     if (!request) return true;
-    (void)!send(connection.fd, &kHelpAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-    ProcessHandle client =
-        connection.onBehalfOf.Fd() >= 0 ? std::move(connection.onBehalfOf) : ProcessHandle::Open(connection.peer);
+    (void)!send(connection.Fd, &kHelpAck, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    TProcessHandle client =
+        connection.OnBehalfOf.Fd() >= 0 ? std::move(connection.OnBehalfOf) : TProcessHandle::Open(connection.Peer);
     handler_(*request, std::move(client));
     return true;
   }
 }
 
-void HelpServer::Drop(std::size_t index) {
+void THelpServer::Drop(std::size_t index) {
   connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
   if (connections_.empty()) sweep_.stop();
 }
 
-void HelpServer::Sweep() {
+void THelpServer::Sweep() {
   // Oldest first: the expired ones lead.
-  while (!connections_.empty() && connections_.front()->age.hasExpired(kRequestTimeoutMs)) Drop(0);
+  while (!connections_.empty() && connections_.front()->Age.hasExpired(kRequestTimeoutMs)) Drop(0);
 }
 
-std::optional<HelpListener> ElectOrForward(const HelpRequest& request, const ProcessHandle& client) {
-  const HelpEndpoint endpoint = HelpSocketEndpoint();
+std::optional<THelpListener> ElectOrForward(const THelpRequest& request, const TProcessHandle& client) {
+  const THelpEndpoint endpoint = HelpSocketEndpoint();
   // An abstract name's winner listens the moment it binds; a lock's winner
   // first starts, and may be closing.
   const auto deadline =
       std::chrono::steady_clock::now() + (endpoint.Abstract() ? std::chrono::seconds(1) : std::chrono::seconds(5));
-  HelpListener listener;
+  THelpListener listener;
   do {
     listener = ElectHelpViewer(endpoint);
-    if (listener.outcome != HelpListener::Outcome::OtherViewer) return listener;
+    if (listener.Outcome != THelpListener::TOutcome::OtherViewer) return listener;
     if (SendHelpRequest(request, client.Fd())) return std::nullopt;
     if (HelpEndpointTakenByAnotherUser(endpoint)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (std::chrono::steady_clock::now() < deadline);
-  listener.outcome = HelpListener::Outcome::Failed;
+  listener.Outcome = THelpListener::TOutcome::Failed;
   return listener;  // still useful on its own, just not remote-controlled
 }

@@ -19,15 +19,15 @@
 
 // A process, held by a pidfd so that a new process given the same number
 // is never taken for it.
-class ProcessHandle {
+class TProcessHandle {
  public:
-  ProcessHandle() = default;
+  TProcessHandle() = default;
   // Takes `pidfd`; -1 gives an empty handle.
-  explicit ProcessHandle(int pidfd);
-  static ProcessHandle Open(pid_t pid);
-  ProcessHandle(ProcessHandle&& other) noexcept;
-  ProcessHandle& operator=(ProcessHandle&& other) noexcept;
-  ~ProcessHandle();
+  explicit TProcessHandle(int pidfd);
+  static TProcessHandle Open(pid_t pid);
+  TProcessHandle(TProcessHandle&& other) noexcept;
+  TProcessHandle& operator=(TProcessHandle&& other) noexcept;
+  ~TProcessHandle();
 
   int Fd() const { return fd_; }
   pid_t Pid() const { return pid_; }
@@ -39,11 +39,11 @@ class ProcessHandle {
 };
 
 // The programs that asked the viewer for help and still run.
-class HelpUsers {
+class THelpUsers {
  public:
   static constexpr std::size_t kMaxUsers = 32;
 
-  void Join(ProcessHandle user);
+  void Join(TProcessHandle user);
   // `pid` no longer needs help. True when no running program uses the viewer
   // any more, so that it may close.
   bool Leave(pid_t pid);
@@ -51,7 +51,7 @@ class HelpUsers {
 
  private:
   void ForgetEnded();
-  std::vector<ProcessHandle> users_;
+  std::vector<TProcessHandle> users_;
 };
 
 // Accepts requests on an elected listener: one fixed-size request per
@@ -61,20 +61,20 @@ class HelpUsers {
 // off after kRequestTimeoutMs, and the server keeps listening whatever
 // `accept` says: without descriptors it gives up waiting connections the
 // same way, or pauses.
-class HelpServer : public QObject {
+class THelpServer : public QObject {
  public:
   static constexpr std::size_t kMaxConnections = 64;
   static constexpr int kRequestTimeoutMs = 2000;
   static constexpr int kGraceMs = 10;
 
   // `client` is the program the request was made for (empty when unknown).
-  using Handler = std::function<void(const HelpRequest& request, ProcessHandle client)>;
+  using Handler = std::function<void(const THelpRequest& request, TProcessHandle client)>;
 
   // Takes the listener's descriptors; an unelected listener serves nothing.
-  HelpServer(HelpListener listener, Handler handler, QObject* parent = nullptr);
-  ~HelpServer() override;
+  THelpServer(THelpListener listener, Handler handler, QObject* parent = nullptr);
+  ~THelpServer() override;
 
-  bool Listening() const { return listener_.socket >= 0; }
+  bool Listening() const { return listener_.Socket >= 0; }
   std::size_t Waiting() const { return connections_.size(); }
   // kMaxConnections, or fewer when descriptors are scarce.
   std::size_t Capacity() const { return capacity_; }
@@ -91,7 +91,7 @@ class HelpServer : public QObject {
   void Drop(std::size_t index);
   void Sweep();
 
-  HelpListener listener_;
+  THelpListener listener_;
   Handler handler_;
   std::unique_ptr<QSocketNotifier> notifier_;
   QTimer resume_;  // accept paused for lack of descriptors
@@ -105,4 +105,4 @@ class HelpServer : public QObject {
 // closing: this tries for a few seconds (a second for an abstract name). A
 // name another user holds never answers, so then, at once, the listener
 // comes back unelected: a viewer of its own, without remote control.
-std::optional<HelpListener> ElectOrForward(const HelpRequest& request, const ProcessHandle& client);
+std::optional<THelpListener> ElectOrForward(const THelpRequest& request, const TProcessHandle& client);

@@ -26,11 +26,11 @@ std::string MissingPage(uint32_t context) { return "?" + std::to_string(context)
 
 }  // namespace
 
-QVariant HelpBrowser::loadResource(int, const QUrl&) { return {}; }
+QVariant THelpBrowser::loadResource(int, const QUrl&) { return {}; }
 
-HelpViewer::HelpViewer(HelpFile file, QString loadError, QWidget* parent)
-    : QMainWindow(parent), file_(std::move(file)), load_error_(std::move(loadError)) {
-  browser_ = new HelpBrowser(this);
+THelpViewer::THelpViewer(THelpFile file, QString load_error, QWidget* parent)
+    : QMainWindow(parent), file_(std::move(file)), load_error_(std::move(load_error)) {
+  browser_ = new THelpBrowser(this);
   browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);
   QFont text = browser_->font();
@@ -46,13 +46,13 @@ HelpViewer::HelpViewer(HelpFile file, QString loadError, QWidget* parent)
   back_ = bar->addAction(QStringLiteral("戻る(&B)"));
   forward_ = bar->addAction(QStringLiteral("進む(&F)"));
   QAction* history = bar->addAction(QStringLiteral("履歴(&T)"));
-  QAction* howTo = bar->addAction(QStringLiteral("ヘルプの使い方(&U)"));
+  QAction* how_to = bar->addAction(QStringLiteral("ヘルプの使い方(&U)"));
   connect(contents, &QAction::triggered, this, [this] { ShowKey(std::string(kContentsKey)); });
   connect(search, &QAction::triggered, this, [this] { ShowSearch(); });
   connect(history, &QAction::triggered, this, [this] { ShowHistory(); });
   connect(back_, &QAction::triggered, this, [this] { Back(); });
   connect(forward_, &QAction::triggered, this, [this] { Forward(); });
-  connect(howTo, &QAction::triggered, this, [this] { ShowKey(std::string(kHelpOnHelpKey)); });
+  connect(how_to, &QAction::triggered, this, [this] { ShowKey(std::string(kHelpOnHelpKey)); });
   // A tool button shows no mnemonic of its own: Alt and the letter is the
   // action's key; 戻る and 進む also answer the usual Alt+Left and Alt+Right.
   for (QAction* a : bar->actions()) a->setShortcut(QKeySequence::mnemonic(a->text()));
@@ -63,10 +63,10 @@ HelpViewer::HelpViewer(HelpFile file, QString loadError, QWidget* parent)
   Render();
 }
 
-void HelpViewer::Handle(const HelpRequest& request) {
-  switch (request.command) {
+void THelpViewer::Handle(const THelpRequest& request) {
+  switch (request.Command) {
     case HELP_CONTEXT:
-      ShowContext(request.data);
+      ShowContext(request.Data);
       break;
     case HELP_CONTENTS:
       ShowKey(std::string(kContentsKey));
@@ -83,7 +83,7 @@ void HelpViewer::Handle(const HelpRequest& request) {
   BringToFront();
 }
 
-void HelpViewer::SetNotice(const QString& text) {
+void THelpViewer::SetNotice(const QString& text) {
   auto* label = findChild<QLabel*>(QStringLiteral("vk_help_notice"));
   if (!label) {
     label = new QLabel(statusBar());
@@ -93,33 +93,33 @@ void HelpViewer::SetNotice(const QString& text) {
   label->setText(text);
 }
 
-QString HelpViewer::Notice() const {
+QString THelpViewer::Notice() const {
   const auto* label = findChild<QLabel*>(QStringLiteral("vk_help_notice"));
   return label ? label->text() : QString();
 }
 
-void HelpViewer::ShowKey(const std::string& key) { Go(key); }
+void THelpViewer::ShowKey(const std::string& key) { Go(key); }
 
-void HelpViewer::ShowContext(uint32_t context) {
-  const HelpTopic* topic = file_.FindContext(context);
-  Go(topic ? topic->key : MissingPage(context));
+void THelpViewer::ShowContext(uint32_t context) {
+  const THelpTopic* topic = file_.FindContext(context);
+  Go(topic ? topic->Key : MissingPage(context));
 }
 
-void HelpViewer::Back() {
+void THelpViewer::Back() {
   if (position_ == 0) return;
   --position_;
   Render();
 }
 
-void HelpViewer::Forward() {
+void THelpViewer::Forward() {
   if (position_ + 1 >= history_.size()) return;
   ++position_;
   Render();
 }
 
-QString HelpViewer::CurrentHtml() const { return browser_->toHtml(); }
+QString THelpViewer::CurrentHtml() const { return browser_->toHtml(); }
 
-void HelpViewer::Go(const std::string& page) {
+void THelpViewer::Go(const std::string& page) {
   if (page != CurrentPage()) {
     history_.resize(position_ + 1);
     history_.push_back(page);
@@ -128,7 +128,7 @@ void HelpViewer::Go(const std::string& page) {
   Render();
 }
 
-void HelpViewer::Render() {
+void THelpViewer::Render() {
   const std::string& page = CurrentPage();
   std::string html;
   std::string title;
@@ -137,9 +137,9 @@ void HelpViewer::Render() {
   } else if (page.size() > 1 && page[0] == '?') {
     html = RenderMissingTopicHtml(file_, static_cast<uint32_t>(std::stoul(page.substr(1))));
     title = "トピックが見つかりません";
-  } else if (const HelpTopic* topic = file_.Find(page)) {
+  } else if (const THelpTopic* topic = file_.Find(page)) {
     html = RenderTopicHtml(file_, *topic);
-    title = topic->title;
+    title = topic->Title;
   } else {
     html = "<h2>トピックが見つかりません</h2><p>このヘルプファイルには目次がありません。</p>";
   }
@@ -154,8 +154,8 @@ void HelpViewer::Render() {
   visited_.insert(visited_.begin(), page);
 }
 
-QString HelpViewer::PageTitle(const std::string& page) const {
-  if (const HelpTopic* topic = file_.Find(page)) return QString::fromStdString(topic->title);
+QString THelpViewer::PageTitle(const std::string& page) const {
+  if (const THelpTopic* topic = file_.Find(page)) return QString::fromStdString(topic->Title);
   return QStringLiteral("トピックが見つかりません");
 }
 
@@ -188,9 +188,9 @@ class TSearchList : public QAbstractListModel {
 
 namespace {
 // Enter in the box chooses the list's current line.
-class EnterChooses : public QObject {
+class TEnterChooses : public QObject {
  public:
-  EnterChooses(QObject* parent, std::function<void()> choose) : QObject(parent), choose_(std::move(choose)) {}
+  TEnterChooses(QObject* parent, std::function<void()> choose) : QObject(parent), choose_(std::move(choose)) {}
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -222,13 +222,13 @@ QWidget* BoxOverList(const QString& label, QLineEdit*& box, QListView*& list, TS
   layout->addWidget(box);
   layout->addWidget(list);
   QListView* walked = list;
-  box->installEventFilter(new EnterChooses(box, choose));
-  list->installEventFilter(new EnterChooses(list, choose));
+  box->installEventFilter(new TEnterChooses(box, choose));
+  list->installEventFilter(new TEnterChooses(list, choose));
   QObject::connect(list, &QListView::activated, list, [choose] { choose(); });
   // Up and Down in the box move through the list.
-  struct Walk : QObject {
+  struct TWalk : QObject {
     QListView* List;
-    explicit Walk(QListView* l, QObject* parent) : QObject(parent), List(l) {}
+    explicit TWalk(QListView* l, QObject* parent) : QObject(parent), List(l) {}
     bool eventFilter(QObject*, QEvent* e) override {
       if (e->type() != QEvent::KeyPress) return false;
       const int key = static_cast<QKeyEvent*>(e)->key();
@@ -239,7 +239,7 @@ QWidget* BoxOverList(const QString& label, QLineEdit*& box, QListView*& list, TS
       return true;
     }
   };
-  box->installEventFilter(new Walk(walked, box));
+  box->installEventFilter(new TWalk(walked, box));
   return page;
 }
 
@@ -249,22 +249,22 @@ void ShowRows(QListView* list, TSearchList* rows, std::vector<std::size_t> found
 }
 }  // namespace
 
-void HelpViewer::BuildSearch() {
+void THelpViewer::BuildSearch() {
   search_data_ = std::make_unique<THelpSearch>(file_);
   index_rows_ = new TSearchList(
       [this](std::size_t line) {
-        const HelpIndexEntry& entry = search_data_->Index()[line];
-        const HelpTopic* topic = file_.Find(entry.key);
-        QString text = QString::fromStdString(entry.text);
+        const THelpIndexEntry& entry = search_data_->Index()[line];
+        const THelpTopic* topic = file_.Find(entry.Key);
+        QString text = QString::fromStdString(entry.Text);
         // Where two topics share a word, each says which it is.
-        if (topic && entry.text != topic->title) text += QStringLiteral(" － ") + QString::fromStdString(topic->title);
-        return std::pair(text, QString::fromStdString(entry.key));
+        if (topic && entry.Text != topic->Title) text += QStringLiteral(" － ") + QString::fromStdString(topic->Title);
+        return std::pair(text, QString::fromStdString(entry.Key));
       },
       this);
   result_rows_ = new TSearchList(
       [this](std::size_t topic) {
-        return std::pair(QString::fromStdString(file_.topics[topic].title),
-                         QString::fromStdString(file_.topics[topic].key));
+        return std::pair(QString::fromStdString(file_.Topics[topic].Title),
+                         QString::fromStdString(file_.Topics[topic].Key));
       },
       this);
   search_ = new QDialog(this);
@@ -290,15 +290,15 @@ void HelpViewer::BuildSearch() {
   FillIndex({});
 }
 
-void HelpViewer::FillIndex(const QString& typed) {
+void THelpViewer::FillIndex(const QString& typed) {
   ShowRows(index_list_, index_rows_, search_data_->IndexLines(typed.toStdString()));
 }
 
-void HelpViewer::FillResults(const QString& words) {
+void THelpViewer::FillResults(const QString& words) {
   ShowRows(results_, result_rows_, search_data_->Topics(words.toStdString()));
 }
 
-void HelpViewer::OpenFromList(QAbstractItemView* list, QDialog* window) {
+void THelpViewer::OpenFromList(QAbstractItemView* list, QDialog* window) {
   const QModelIndex current = list->currentIndex();
   if (!current.isValid()) return;
   const std::string page = current.data(Qt::UserRole).toString().toStdString();
@@ -307,7 +307,7 @@ void HelpViewer::OpenFromList(QAbstractItemView* list, QDialog* window) {
   BringToFront();
 }
 
-void HelpViewer::ShowSearch() {
+void THelpViewer::ShowSearch() {
   if (!search_) BuildSearch();
   search_->show();
   search_->raise();
@@ -316,7 +316,7 @@ void HelpViewer::ShowSearch() {
   keyword_->selectAll();
 }
 
-void HelpViewer::ShowHistory() {
+void THelpViewer::ShowHistory() {
   if (!history_window_) {
     history_window_ = new QDialog(this);
     history_window_->setObjectName(QStringLiteral("vk_help_history"));
@@ -325,7 +325,7 @@ void HelpViewer::ShowHistory() {
     auto* layout = new QVBoxLayout(history_window_);
     layout->addWidget(history_list_);
     history_list_->installEventFilter(
-        new EnterChooses(history_list_, [this] { OpenFromList(history_list_, history_window_); }));
+        new TEnterChooses(history_list_, [this] { OpenFromList(history_list_, history_window_); }));
     connect(history_list_, &QListWidget::itemActivated, this, [this] { OpenFromList(history_list_, history_window_); });
     history_window_->resize(360, 300);
   }
@@ -342,21 +342,21 @@ void HelpViewer::ShowHistory() {
   history_list_->setFocus();
 }
 
-void HelpViewer::Follow(const QUrl& url) {
+void THelpViewer::Follow(const QUrl& url) {
   // Only the file's own topics; never a web page or a file.
   if (url.scheme() != QStringLiteral("topic")) return;
   const std::string key = url.path().toStdString();
   if (file_.Find(key)) Go(key);
 }
 
-void HelpViewer::BringToFront() {
+void THelpViewer::BringToFront() {
   if (isMinimized()) showNormal();
   show();
   raise();
   activateWindow();
 }
 
-HelpFile LoadHelpFile(const QString& path, QString* error) {
+THelpFile LoadHelpFile(const QString& path, QString* error) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("%1 を開けません。").arg(path.isEmpty() ? "velko.hlp" : path);

@@ -21,20 +21,20 @@ class QListWidget;
 class TSearchList;
 
 // Shows only what the help file holds: no images, no other files, no web.
-class HelpBrowser : public QTextBrowser {
+class THelpBrowser : public QTextBrowser {
  public:
   using QTextBrowser::QTextBrowser;
   QVariant loadResource(int type, const QUrl& name) override;
 };
 
-class HelpViewer : public QMainWindow {
+class THelpViewer : public QMainWindow {
  public:
   // `loadError` is shown instead of the contents when the file could not
   // be read.
-  HelpViewer(HelpFile file, QString loadError = {}, QWidget* parent = nullptr);
+  THelpViewer(THelpFile file, QString load_error = {}, QWidget* parent = nullptr);
 
   // Carries out one request from the program. HELP_QUIT closes the window.
-  void Handle(const HelpRequest& request);
+  void Handle(const THelpRequest& request);
   // A line of its own at the foot of the window, for as long as it runs.
   void SetNotice(const QString& text);
   QString Notice() const;
@@ -56,7 +56,7 @@ class HelpViewer : public QMainWindow {
   // that has no topic.
   const std::string& CurrentPage() const { return history_[position_]; }
   QString CurrentHtml() const;
-  HelpBrowser* Browser() const { return browser_; }
+  THelpBrowser* Browser() const { return browser_; }
 
  private:
   void Go(const std::string& page);
@@ -69,9 +69,9 @@ class HelpViewer : public QMainWindow {
   void OpenFromList(QAbstractItemView* list, QDialog* window);
   QString PageTitle(const std::string& page) const;
 
-  HelpFile file_;
+  THelpFile file_;
   QString load_error_;
-  HelpBrowser* browser_;
+  THelpBrowser* browser_;
   QAction* back_;
   QAction* forward_;
   std::vector<std::string> history_{std::string(kContentsKey)};
@@ -91,4 +91,4 @@ class HelpViewer : public QMainWindow {
 };
 
 // The help file at `path`, or the reason it cannot be read.
-HelpFile LoadHelpFile(const QString& path, QString* error);
+THelpFile LoadHelpFile(const QString& path, QString* error);

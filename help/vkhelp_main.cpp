@@ -19,26 +19,26 @@
 
 namespace {
 
-struct Arguments {
-  QString file;
-  HelpRequest request{HELP_CONTENTS, 0};
-  pid_t client = 0;  // the program that started the viewer
+struct TArguments {
+  QString File;
+  THelpRequest Request{HELP_CONTENTS, 0};
+  pid_t Client = 0;  // the program that started the viewer
 };
 
-Arguments ParseArguments(const QStringList& args) {
-  Arguments parsed;
+TArguments ParseArguments(const QStringList& args) {
+  TArguments parsed;
   for (qsizetype i = 1; i < args.size(); ++i) {
     if (args[i] == QStringLiteral("--file") && i + 1 < args.size()) {
-      parsed.file = args[++i];
+      parsed.File = args[++i];
     } else if (args[i] == QStringLiteral("--request") && i + 2 < args.size()) {
-      bool commandOk = false, dataOk = false;
-      const uint command = args[i + 1].toUInt(&commandOk);
-      const uint data = args[i + 2].toUInt(&dataOk);
+      bool command_ok = false, data_ok = false;
+      const uint command = args[i + 1].toUInt(&command_ok);
+      const uint data = args[i + 2].toUInt(&data_ok);
       i += 2;
-      if (commandOk && dataOk && command >= HELP_CONTEXT && command <= HELP_HELPONHELP)
-        parsed.request = {static_cast<uint16_t>(command), command == HELP_CONTEXT ? data : 0};
+      if (command_ok && data_ok && command >= HELP_CONTEXT && command <= HELP_HELPONHELP)
+        parsed.Request = {static_cast<uint16_t>(command), command == HELP_CONTEXT ? data : 0};
     } else if (args[i] == QStringLiteral("--client") && i + 1 < args.size()) {
-      parsed.client = static_cast<pid_t>(args[++i].toInt());
+      parsed.Client = static_cast<pid_t>(args[++i].toInt());
     }
   }
   return parsed;
@@ -53,43 +53,43 @@ int main(int argc, char** argv) {
   }
   QStringList raw;
   for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
-  Arguments args = ParseArguments(raw);
+  TArguments args = ParseArguments(raw);
 
-  if (args.request.command == HELP_QUIT) {
-    SendHelpRequest(args.request);  // nothing running is as good as closed
+  if (args.Request.Command == HELP_QUIT) {
+    SendHelpRequest(args.Request);  // nothing running is as good as closed
     return 0;
   }
 
   // Elected before the window system starts, so that viewers started
   // together settle at once.
-  ProcessHandle client = ProcessHandle::Open(args.client);
-  const std::optional<HelpListener> listener = ElectOrForward(args.request, client);
+  TProcessHandle client = TProcessHandle::Open(args.Client);
+  const std::optional<THelpListener> listener = ElectOrForward(args.Request, client);
   if (!listener) return 0;
-  const bool remote = listener->outcome == HelpListener::Outcome::Elected;
+  const bool remote = listener->Outcome == THelpListener::TOutcome::Elected;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vkhelp"));
   // No display name: the window system would add it to titles that
   // already carry it.
-  if (args.file.isEmpty()) args.file = QString::fromStdString(FindHelpFile("velko.hlp"));
+  if (args.File.isEmpty()) args.File = QString::fromStdString(FindHelpFile("velko.hlp"));
 
   QString error;
-  HelpFile file = LoadHelpFile(args.file, &error);
-  HelpViewer viewer(std::move(file), error);
+  THelpFile file = LoadHelpFile(args.File, &error);
+  THelpViewer viewer(std::move(file), error);
   if (!remote)
     viewer.SetNotice(QStringLiteral(
         "リモート操作は無効です：ヘルプの窓口を開けなかったため、プログラムからこの窓を操作できません。"));
-  HelpUsers users;
+  THelpUsers users;
   users.Join(std::move(client));
-  HelpServer server(*listener, [&viewer, &users](const HelpRequest& request, ProcessHandle from) {
+  THelpServer server(*listener, [&viewer, &users](const THelpRequest& request, TProcessHandle from) {
     // A quit closes help only when no other running program uses it.
-    if (request.command == HELP_QUIT) {
+    if (request.Command == HELP_QUIT) {
       if (users.Leave(from.Pid())) viewer.Handle(request);
       return;
     }
     users.Join(std::move(from));
     viewer.Handle(request);
   });
-  viewer.Handle(args.request);
+  viewer.Handle(args.Request);
   return app.exec();
 }

@@ -148,18 +148,18 @@ class TButtonAccessible : public QAccessibleWidget {
   TButtonAccessible(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name && button()->accessibleName().isEmpty()) return AccessibleText(button()->text());
+    if (t == QAccessible::Name && Button()->accessibleName().isEmpty()) return AccessibleText(Button()->text());
     if (t == QAccessible::Accelerator)
-      return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+      return QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText);
     return QAccessibleWidget::text(t);
   }
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
-    s.checkable = button()->isCheckable();
-    s.checked = button()->isChecked();
-    if (auto* box = qobject_cast<QCheckBox*>(button())) s.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
-    s.pressed = button()->isDown();
-    if (auto* push = qobject_cast<QPushButton*>(button())) {
+    s.checkable = Button()->isCheckable();
+    s.checked = Button()->isChecked();
+    if (auto* box = qobject_cast<QCheckBox*>(Button())) s.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+    s.pressed = Button()->isDown();
+    if (auto* push = qobject_cast<QPushButton*>(Button())) {
       s.defaultButton = push->isDefault();
       s.hasPopup = push->menu() != nullptr;
     }
@@ -167,26 +167,26 @@ class TButtonAccessible : public QAccessibleWidget {
   }
   QStringList actionNames() const override {
     QStringList names;
-    if (button()->isEnabled()) names << (button()->isCheckable() ? toggleAction() : pressAction());
+    if (Button()->isEnabled()) names << (Button()->isCheckable() ? toggleAction() : pressAction());
     return names + QAccessibleWidget::actionNames();
   }
   void doAction(const QString& name) override {
-    if (!button()->isEnabled()) return;
+    if (!Button()->isEnabled()) return;
     if (name == pressAction()) {
-      auto* push = qobject_cast<QPushButton*>(button());
+      auto* push = qobject_cast<QPushButton*>(Button());
       if (push && push->menu())
         push->showMenu();
       else
-        button()->animateClick();
+        Button()->animateClick();
     } else if (name == toggleAction()) {
-      button()->toggle();
+      Button()->toggle();
     } else {
       QAccessibleWidget::doAction(name);
     }
   }
 
  private:
-  QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+  QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 QAccessibleInterface* NamedInterface(const QString& key, QObject* object) {

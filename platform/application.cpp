@@ -71,16 +71,16 @@ class TEndRequests {
   explicit TEndRequests(TApplication& app) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    Read = fds[0];
+    read_ = fds[0];
     SignalPipe = fds[1];
-    Notifier = new QSocketNotifier(Read, QSocketNotifier::Read);
-    QObject::connect(Notifier, &QSocketNotifier::activated, [this, &app] {
+    notifier_ = new QSocketNotifier(read_, QSocketNotifier::Read);
+    QObject::connect(notifier_, &QSocketNotifier::activated, [this, &app] {
       char bytes[16];
-      while (::read(Read, bytes, sizeof bytes) > 0) {
+      while (::read(read_, bytes, sizeof bytes) > 0) {
       }
       app.EndRequested();
     });
-    SessionEnd =
+    session_end_ =
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) { app.CanClose(); });
     EndSignals = 0;
     CloseWritten = 0;
@@ -90,23 +90,23 @@ class TEndRequests {
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
       if (kSignals[i] == SIGINT && !::isatty(STDIN_FILENO)) continue;
-      Installed[i] = ::sigaction(kSignals[i], &action, &Old[i]) == 0;
+      installed_[i] = ::sigaction(kSignals[i], &action, &old_[i]) == 0;
     }
     struct sigaction grace {};
     grace.sa_handler = OnGraceOver;
     sigemptyset(&grace.sa_mask);
-    GraceInstalled = ::sigaction(SIGALRM, &grace, &OldGrace) == 0;
+    grace_installed_ = ::sigaction(SIGALRM, &grace, &old_grace_) == 0;
   }
   ~TEndRequests() {
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
-      if (Installed[i]) ::sigaction(kSignals[i], &Old[i], nullptr);
+      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
     // A second signal's grace outlives the loop: the program is ending.
-    if (GraceInstalled && EndSignals < 2) ::sigaction(SIGALRM, &OldGrace, nullptr);
-    QObject::disconnect(SessionEnd);
-    delete Notifier;
-    if (Read >= 0) {
+    if (grace_installed_ && EndSignals < 2) ::sigaction(SIGALRM, &old_grace_, nullptr);
+    QObject::disconnect(session_end_);
+    delete notifier_;
+    if (read_ >= 0) {
       ::close(SignalPipe);
-      ::close(Read);
+      ::close(read_);
       SignalPipe = -1;
     }
   }
@@ -115,13 +115,13 @@ class TEndRequests {
 
  private:
   static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-  int Read = -1;
-  QSocketNotifier* Notifier = nullptr;
-  QMetaObject::Connection SessionEnd;
-  struct sigaction Old[std::size(kSignals)]{};
-  bool Installed[std::size(kSignals)] = {};
-  struct sigaction OldGrace {};
-  bool GraceInstalled = false;
+  int read_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
+  QMetaObject::Connection session_end_;
+  struct sigaction old_[std::size(kSignals)]{};
+  bool installed_[std::size(kSignals)] = {};
+  struct sigaction old_grace_ {};
+  bool grace_installed_ = false;
 };
 
 // What Qt is started with: the program's name, which the window system
@@ -211,8 +211,8 @@ class TAppEventFilter : public QObject {
       }
       case QEvent::ApplicationDeactivate:
         // Keys released elsewhere never reach us.
-        std::fill(std::begin(App->KeyDown), std::end(App->KeyDown), false);
-        App->AltAlone = false;
+        std::fill(std::begin(App->key_down_), std::end(App->key_down_), false);
+        App->alt_alone_ = false;
         return false;
       default:
         return false;
@@ -240,14 +240,14 @@ static void KeepNoQtSettings() {
     QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/velko-keeps-no-qt-settings"));
 }
 
-TApplication::TApplication(const char* name, TModule* module) : Name(name ? name : ""), Module(module) {
+TApplication::TApplication(const char* name, TModule* module) : name_(name ? name : ""), module_(module) {
   KeepNoQtSettings();
   if (!QApplication::instance()) {
     QtArgv.clear();
     for (std::string& word : QtWords()) QtArgv.push_back(word.data());
     QtArgc = static_cast<int>(QtArgv.size());
     QtArgv.push_back(nullptr);
-    OwnQApp = new QApplication(QtArgc, QtArgv.data());
+    own_q_app_ = new QApplication(QtArgc, QtArgv.data());
   }
   InstallJapaneseQtTexts();
   InstallAccessibleNames();
@@ -256,20 +256,20 @@ TApplication::TApplication(const char* name, TModule* module) : Name(name ? name
   // Japanese glyphs it lacks.
   QApplication::setFont(SystemFont());
   CurrentApp = this;
-  Filter = new TAppEventFilter(this);
-  QApplication::instance()->installEventFilter(Filter);
+  filter_ = new TAppEventFilter(this);
+  QApplication::instance()->installEventFilter(filter_);
 }
 
 TApplication::~TApplication() {
-  if (MainWindow) {
-    MainWindow->Destroy();
-    delete MainWindow;
-    MainWindow = nullptr;
+  if (main_window_) {
+    main_window_->Destroy();
+    delete main_window_;
+    main_window_ = nullptr;
   }
-  if (QApplication::instance()) QApplication::instance()->removeEventFilter(Filter);
-  delete Filter;
+  if (QApplication::instance()) QApplication::instance()->removeEventFilter(filter_);
+  delete filter_;
   if (CurrentApp == this) CurrentApp = nullptr;
-  delete OwnQApp;
+  delete own_q_app_;
 }
 
 TApplication* TApplication::Current() { return CurrentApp; }
@@ -283,41 +283,41 @@ void TApplication::SetDesktopFileName(const char* name) {
   QGuiApplication::setDesktopFileName(QString::fromUtf8(name ? name : ""));
 }
 
-TModule* TApplication::GetModule() const { return Module ? Module : TModule::Program(); }
+TModule* TApplication::GetModule() const { return module_ ? module_ : TModule::Program(); }
 
-void TApplication::SetMainWindow(TFrameWindow* window) { MainWindow = window; }
+void TApplication::SetMainWindow(TFrameWindow* window) { main_window_ = window; }
 
 int TApplication::Run() {
   int status = 1;
   {
     const TEndRequests ends(*this);
-    Starting = true;
+    starting_ = true;
     InitInstance();
-    Starting = false;
-    if (Ending) {
+    starting_ = false;
+    if (ending_) {
       status = 0;  // asked to end while the start-up showed a message
-    } else if (MainWindow && MainWindow->GetHandle()) {
-      Running = true;
+    } else if (main_window_ && main_window_->GetHandle()) {
+      running_ = true;
       status = QApplication::exec();
-      Running = false;
+      running_ = false;
     }
   }
-  if (MainWindow) MainWindow->Destroy();
+  if (main_window_) main_window_->Destroy();
   return TermInstance(status);
 }
 
 void TApplication::InitInstance() {
   InitMainWindow();
-  if (!MainWindow) return;
-  MainWindow->Create();
-  MainWindow->Show(nCmdShow);
+  if (!main_window_) return;
+  main_window_->Create();
+  main_window_->Show(nCmdShow);
 }
 
 void TApplication::InitMainWindow() {}
 
 int TApplication::TermInstance(int status) { return status; }
 
-bool TApplication::CanClose() { return !MainWindow || MainWindow->CanClose(); }
+bool TApplication::CanClose() { return !main_window_ || main_window_->CanClose(); }
 
 bool TApplication::ProcessAppMsg(MSG&) { return false; }
 
@@ -326,20 +326,20 @@ bool TApplication::EvCommand(unsigned) { return false; }
 bool TApplication::EvCommandEnable(TCommandEnabler&) { return false; }
 
 void TApplication::EndRequested() {
-  if (Ending) return;
-  Ending = true;
+  if (ending_) return;
+  ending_ = true;
   CanClose();
   CloseWritten = 1;
   // During the start-up the loop to end is a message's: every loop ends,
   // and Run goes no further.
-  if (Starting) QApplication::exit(0);
+  if (starting_) QApplication::exit(0);
   Quit(0);
 }
 
 void TApplication::Quit(int status) {
   // Outside Run there is no loop to end, and exit() would end the next
   // modal loop at once instead.
-  if (Running) QApplication::exit(status);
+  if (running_) QApplication::exit(status);
 }
 
 namespace {
@@ -360,15 +360,15 @@ std::vector<TWindow*> CommandChain(TFrameWindow* main) {
 }  // namespace
 
 bool TApplication::RouteCommand(unsigned id) {
-  MSG msg{MainWindow ? MainWindow->GetHandle() : nullptr, WM_COMMAND, id, 0};
+  MSG msg{main_window_ ? main_window_->GetHandle() : nullptr, WM_COMMAND, id, 0};
   if (ProcessAppMsg(msg)) return true;
-  for (TWindow* w : CommandChain(MainWindow))
+  for (TWindow* w : CommandChain(main_window_))
     if (w->EvCommand(id, nullptr, 0)) return true;
   return EvCommand(id);
 }
 
 void TApplication::RouteCommandEnable(TCommandEnabler& ce) {
-  for (TWindow* w : CommandChain(MainWindow))
+  for (TWindow* w : CommandChain(main_window_))
     if (w->EvCommandEnable(ce)) {
       if (!ce.GetHandled()) ce.Enable(true);
       return;
@@ -376,74 +376,74 @@ void TApplication::RouteCommandEnable(TCommandEnabler& ce) {
   if (EvCommandEnable(ce) && !ce.GetHandled()) ce.Enable(true);
 }
 
-bool TApplication::IsKeyDown(unsigned vk) const { return vk < 256 && KeyDown[vk]; }
+bool TApplication::IsKeyDown(unsigned vk) const { return vk < 256 && key_down_[vk]; }
 
 short TApplication::GetKeyState(unsigned vk) const { return IsKeyDown(vk) ? static_cast<short>(0x8000) : 0; }
 
 TApplication::TLocks TApplication::GetLocks() const {
   TLockStates s;
   const bool told = QueryLockStates(s);
-  return {told && s.KnowsCaps ? s.Caps : Toggles[0], told && s.KnowsNum ? s.Num : Toggles[1],
-          told && s.KnowsScroll ? s.Scroll : Toggles[2]};
+  return {told && s.KnowsCaps ? s.Caps : toggles_[0], told && s.KnowsNum ? s.Num : toggles_[1],
+          told && s.KnowsScroll ? s.Scroll : toggles_[2]};
 }
 
 bool TApplication::IsCapsLock() const { return GetLocks().Caps; }
 bool TApplication::IsNumLock() const { return GetLocks().Num; }
 bool TApplication::IsScrollLock() const { return GetLocks().Scroll; }
 
-bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepeat, int modifiers, bool inMenu) {
+bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool auto_repeat, int modifiers, bool in_menu) {
   const auto mods = static_cast<Qt::KeyboardModifiers>(modifiers);
-  if (vk < 256) KeyDown[vk] = down;
+  if (vk < 256) key_down_[vk] = down;
   // A key event tells the modifiers' state even when their own events went
   // to another program.
-  if (vk != VK_SHIFT) KeyDown[VK_SHIFT] = (mods & Qt::ShiftModifier) != 0;
+  if (vk != VK_SHIFT) key_down_[VK_SHIFT] = (mods & Qt::ShiftModifier) != 0;
   // Alt pressed and released with nothing between selects the menu bar, or
   // lets go of it. Decided once the release has run its course, since Qt's
   // own handling of Alt sometimes sees it too.
-  if (down && !autoRepeat) {
-    AltAlone = vk == VK_MENU && !(mods & (Qt::ShiftModifier | Qt::ControlModifier));
-    if (AltAlone && MainWindow) AltFoundBarSelected = MainWindow->IsMenuBarSelected();
+  if (down && !auto_repeat) {
+    alt_alone_ = vk == VK_MENU && !(mods & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (alt_alone_ && main_window_) alt_found_bar_selected_ = main_window_->IsMenuBarSelected();
   }
-  if (!down && vk == VK_MENU && AltAlone) {
-    AltAlone = false;
-    if (MainWindow && !inMenu && target == MainWindow->GetHandle()) {
+  if (!down && vk == VK_MENU && alt_alone_) {
+    alt_alone_ = false;
+    if (main_window_ && !in_menu && target == main_window_->GetHandle()) {
       QPointer<QWidget> frame = target;
-      const bool select = !AltFoundBarSelected;
+      const bool select = !alt_found_bar_selected_;
       QTimer::singleShot(0, frame, [this, frame, select] {
-        if (frame && MainWindow && MainWindow->GetHandle() == frame) MainWindow->SelectMenuBar(select);
+        if (frame && main_window_ && main_window_->GetHandle() == frame) main_window_->SelectMenuBar(select);
       });
     }
   }
   if (!down) {
-    if (MainWindow) MainWindow->EvKeyStateChanged();
+    if (main_window_) main_window_->EvKeyStateChanged();
     return false;
   }
-  if (!autoRepeat) {
-    if (vk == 0x14) Toggles[0] = !Toggles[0];
-    if (vk == 0x90) Toggles[1] = !Toggles[1];
-    if (vk == 0x91) Toggles[2] = !Toggles[2];
+  if (!auto_repeat) {
+    if (vk == 0x14) toggles_[0] = !toggles_[0];
+    if (vk == 0x90) toggles_[1] = !toggles_[1];
+    if (vk == 0x91) toggles_[2] = !toggles_[2];
   }
-  if (inMenu) {
+  if (in_menu) {
     // Inside a menu only F1 matters: the menu is idle with F1 down.
     if (vk != VK_F1) return false;
-    MSG idle{MainWindow ? MainWindow->GetHandle() : nullptr, WM_ENTERIDLE, MSGF_MENU, 0};
+    MSG idle{main_window_ ? main_window_->GetHandle() : nullptr, WM_ENTERIDLE, MSGF_MENU, 0};
     return ProcessAppMsg(idle);
   }
   MSG msg{target, WM_KEYDOWN, vk, 0};
   if (ProcessAppMsg(msg)) return true;
 
-  const bool inMain = MainWindow && target && target == MainWindow->GetHandle();
-  if (inMain && vk == VK_F10 && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-    MainWindow->SelectMenuBar(!MainWindow->IsMenuBarSelected());
+  const bool in_main = main_window_ && target && target == main_window_->GetHandle();
+  if (in_main && vk == VK_F10 && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    main_window_->SelectMenuBar(!main_window_->IsMenuBarSelected());
     return true;
   }
   if (vk == VK_INSERT && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-    Overtype = !Overtype;
+    overtype_ = !overtype_;
   }
-  if (MainWindow) MainWindow->EvKeyStateChanged();
-  if (inMain && TranslateAccelerator(target, vk, modifiers)) return true;
-  if (inMain) {
-    if (auto* client = dynamic_cast<TMDIClient*>(MainWindow->GetClientWindow());
+  if (main_window_) main_window_->EvKeyStateChanged();
+  if (in_main && TranslateAccelerator(target, vk, modifiers)) return true;
+  if (in_main) {
+    if (auto* client = dynamic_cast<TMDIClient*>(main_window_->GetClientWindow());
         client &&
         client->TranslateMDIKey(vk, mods & Qt::ControlModifier, mods & Qt::ShiftModifier, mods & Qt::AltModifier))
       return true;
@@ -459,8 +459,8 @@ bool TApplication::FilterKey(HWND target, unsigned vk, bool down, bool autoRepea
 }
 
 bool TApplication::TranslateAccelerator(HWND, unsigned vk, int modifiers) {
-  if (!MainWindow || !MainWindow->Attr.AccelTable) return false;
-  const TAccelResource* table = GetModule()->FindAccelerators(MainWindow->Attr.AccelTable);
+  if (!main_window_ || !main_window_->Attr.AccelTable) return false;
+  const TAccelResource* table = GetModule()->FindAccelerators(main_window_->Attr.AccelTable);
   if (!table) return false;
   const uint8_t mods = AccelModifiers(static_cast<Qt::KeyboardModifiers>(modifiers));
   for (const TAccelEntry& a : table->Entries) {

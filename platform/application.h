@@ -80,7 +80,7 @@ class TApplication {
   bool IsCapsLock() const;
   bool IsNumLock() const;
   bool IsScrollLock() const;
-  bool IsOvertype() const { return Overtype; }
+  bool IsOvertype() const { return overtype_; }
   // The three lock keys from one question to the window system.
   struct TLocks {
     bool Caps = false, Num = false, Scroll = false;
@@ -88,8 +88,8 @@ class TApplication {
   TLocks GetLocks() const;
 
   void SetMainWindow(TFrameWindow* window);
-  TFrameWindow* GetMainWindow() const { return MainWindow; }
-  const char* GetName() const { return Name.c_str(); }
+  TFrameWindow* GetMainWindow() const { return main_window_; }
+  const char* GetName() const { return name_.c_str(); }
   TModule* GetModule() const;
   // Ends the message loop with `status` (once the main window has closed).
   void Quit(int status = 0);
@@ -98,7 +98,7 @@ class TApplication {
   // the start-up, the start goes no further.
   void EndRequested();
   // The program is ending that way: nothing may wait for the user now.
-  bool IsEnding() const { return Ending; }
+  bool IsEnding() const { return ending_; }
 
   int nCmdShow = SW_SHOWNORMAL;
 
@@ -114,22 +114,22 @@ class TApplication {
 
  private:
   friend class TAppEventFilter;
-  bool FilterKey(HWND target, unsigned vk, bool down, bool autoRepeat, int modifiers, bool inMenu);
+  bool FilterKey(HWND target, unsigned vk, bool down, bool auto_repeat, int modifiers, bool in_menu);
   bool TranslateAccelerator(HWND target, unsigned vk, int modifiers);
 
-  std::string Name;
-  TModule* Module;
-  TFrameWindow* MainWindow = nullptr;
-  QApplication* OwnQApp = nullptr;
-  TAppEventFilter* Filter = nullptr;
-  bool KeyDown[256] = {};
-  bool Overtype = false;
-  bool Running = false;
-  bool Starting = false;  // InitInstance runs
-  bool Ending = false;
-  bool Toggles[3] = {};   // caps, num, scroll as last seen from key presses
-  bool AltAlone = false;  // Alt is down, and no other key has been since
-  bool AltFoundBarSelected = false;
+  std::string name_;
+  TModule* module_;
+  TFrameWindow* main_window_ = nullptr;
+  QApplication* own_q_app_ = nullptr;
+  TAppEventFilter* filter_ = nullptr;
+  bool key_down_[256] = {};
+  bool overtype_ = false;
+  bool running_ = false;
+  bool starting_ = false;  // InitInstance runs
+  bool ending_ = false;
+  bool toggles_[3] = {};    // caps, num, scroll as last seen from key presses
+  bool alt_alone_ = false;  // Alt is down, and no other key has been since
+  bool alt_found_bar_selected_ = false;
 };
 
 // Posts a message to a window's queue: WM_KEYDOWN (to the open menu, or the

@@ -8,12 +8,12 @@ TBoxWindow::TBoxWindow(TWindow* parent, TDirection direction, TModule* module)
   Attr.Style = WS_CHILD | WS_VISIBLE;
 }
 
-bool TBoxWindow::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  return hWndCtl && Parent && Parent->EvCommand(id, hWndCtl, notifyCode);
+bool TBoxWindow::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
+  return hWndCtl && Parent && Parent->EvCommand(id, hWndCtl, notify_code);
 }
 
-QWidget* TBoxWindow::CreateWidget(QWidget* parentWidget) {
-  auto* widget = new QWidget(parentWidget);
+QWidget* TBoxWindow::CreateWidget(QWidget* parent_widget) {
+  auto* widget = new QWidget(parent_widget);
   const bool column = direction_ == TDirection::Column;
   auto* layout = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, widget);
   // A row sits inside a column, whose margins it shares.

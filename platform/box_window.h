@@ -16,10 +16,10 @@ class TBoxWindow : public TWindow {
   void SetStretched(const TWindow* child) { stretched_ = child; }
 
   // A box only lays out: its children's notifications go on to its parent.
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   // Lays out the children made before the box was created, in their order.
   void SetupWindow() override;
 

@@ -23,12 +23,12 @@ namespace {
 
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24, 26, 28, 32, 36, 40, 48, 64};
 
-struct Style {
-  const char* label;
-  int weight;
-  bool italic;
+struct TStyle {
+  const char* Label;
+  int Weight;
+  bool Italic;
 };
-const Style kStyles[] = {
+const TStyle kStyles[] = {
     {"標準", FW_NORMAL, false},
     {"斜体", FW_NORMAL, true},
     {"太字", FW_BOLD, false},
@@ -36,7 +36,7 @@ const Style kStyles[] = {
 };
 
 // A face the settings file can hold: its name must be Shift-JIS.
-bool Storable(const QString& family) { return EncodeSjis(family.toStdString()).ok; }
+bool Storable(const QString& family) { return EncodeSjis(family.toStdString()).Ok; }
 
 QStringList OfferedFamilies(uint32_t flags) {
   QStringList offered;
@@ -94,7 +94,7 @@ int TChooseFontDialog::Execute() {
   faces->addItems(families);
   auto* styles = new QListWidget;
   styles->setObjectName(QStringLiteral("styleList"));
-  for (const Style& style : kStyles) styles->addItem(QString::fromUtf8(style.label));
+  for (const TStyle& style : kStyles) styles->addItem(QString::fromUtf8(style.Label));
   auto* sizes = new QListWidget;
   sizes->setObjectName(QStringLiteral("sizeList"));
   for (int size : kSizes) {
@@ -103,10 +103,10 @@ int TChooseFontDialog::Execute() {
     sizes->addItem(item);
   }
 
-  auto* faceLabel = new QLabel(QStringLiteral("フォント名(&F):"));
-  auto* styleLabel = new QLabel(QStringLiteral("スタイル(&Y):"));
-  auto* sizeLabel = new QLabel(QStringLiteral("サイズ(&S):"));
-  for (auto [label, list] : {std::pair{faceLabel, faces}, {styleLabel, styles}, {sizeLabel, sizes}}) {
+  auto* face_label = new QLabel(QStringLiteral("フォント名(&F):"));
+  auto* style_label = new QLabel(QStringLiteral("スタイル(&Y):"));
+  auto* size_label = new QLabel(QStringLiteral("サイズ(&S):"));
+  for (auto [label, list] : {std::pair{face_label, faces}, {style_label, styles}, {size_label, sizes}}) {
     label->setBuddy(list);
     label->setAccessibleName(AccessibleText(label->text()));
     list->setAccessibleName(CaptionName(label->text()));
@@ -126,9 +126,9 @@ int TChooseFontDialog::Execute() {
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
   auto* grid = new QGridLayout(&dialog);
-  grid->addWidget(faceLabel, 0, 0);
-  grid->addWidget(styleLabel, 0, 1);
-  grid->addWidget(sizeLabel, 0, 2);
+  grid->addWidget(face_label, 0, 0);
+  grid->addWidget(style_label, 0, 1);
+  grid->addWidget(size_label, 0, 2);
   grid->addWidget(faces, 1, 0);
   grid->addWidget(styles, 1, 1);
   grid->addWidget(sizes, 1, 2);
@@ -141,8 +141,8 @@ int TChooseFontDialog::Execute() {
   auto chosen = [&]() {
     QFont font(faces->currentItem() ? faces->currentItem()->text() : families.first());
     const int style = std::max(0, styles->currentRow());
-    font.setWeight(static_cast<QFont::Weight>(kStyles[style].weight));
-    font.setItalic(kStyles[style].italic);
+    font.setWeight(static_cast<QFont::Weight>(kStyles[style].Weight));
+    font.setItalic(kStyles[style].Italic);
     const QListWidgetItem* size = sizes->currentItem();
     font.setPixelSize(size ? size->data(Qt::UserRole).toInt() : kDefaultFontPixels);
     return font;
@@ -162,10 +162,10 @@ int TChooseFontDialog::Execute() {
     pixels = current.pixelSize() > 0 ? current.pixelSize() : kDefaultFontPixels;
     style = (data_.LogFont.lfWeight >= FW_SEMIBOLD ? 2 : 0) + (data_.LogFont.lfItalic ? 1 : 0);
   }
-  int faceRow = 0;
+  int face_row = 0;
   for (int row = 0; row < faces->count(); ++row)
-    if (faces->item(row)->text().compare(face, Qt::CaseInsensitive) == 0) faceRow = row;
-  SelectRow(faces, faceRow);
+    if (faces->item(row)->text().compare(face, Qt::CaseInsensitive) == 0) face_row = row;
+  SelectRow(faces, face_row);
   SelectRow(styles, style);
   SelectRow(sizes, RowOfSize(sizes, pixels));
   update();

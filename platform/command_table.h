@@ -46,12 +46,12 @@ class TCommandTable {
 
   TCommandTable() = default;
   // The families' row arrays, named where the table is made.
-  TCommandTable(std::initializer_list<std::span<const Row>> families) : Families(families) {}
+  TCommandTable(std::initializer_list<std::span<const Row>> families) : families_(families) {}
 
-  void Add(std::span<const Row> rows) { Families.push_back(rows); }
+  void Add(std::span<const Row> rows) { families_.push_back(rows); }
 
   const Row* Find(unsigned id) const {
-    for (const auto& family : Families)
+    for (const auto& family : families_)
       for (const Row& r : family)
         if (id >= r.First && id <= r.Last) return &r;
     return nullptr;
@@ -76,7 +76,7 @@ class TCommandTable {
   // How many rows take the id: one for every command the table handles.
   int RowsFor(unsigned id) const {
     int count = 0;
-    for (const auto& family : Families)
+    for (const auto& family : families_)
       for (const Row& r : family)
         if (id >= r.First && id <= r.Last) ++count;
     return count;
@@ -85,7 +85,7 @@ class TCommandTable {
   // Every id a row takes, once for each row.
   std::vector<unsigned> Ids() const {
     std::vector<unsigned> ids;
-    for (const auto& family : Families)
+    for (const auto& family : families_)
       for (const Row& r : family)
         for (unsigned id = r.First; id <= r.Last; ++id) ids.push_back(id);
     return ids;
@@ -100,5 +100,5 @@ class TCommandTable {
   }
 
  private:
-  std::vector<std::span<const Row>> Families;
+  std::vector<std::span<const Row>> families_;
 };

@@ -42,14 +42,14 @@ class TRuleLimit : public TEditLimit {
 
 // Only a one-line box is held to its limit: the program's one multi-line
 // box is the detail window, which has none and takes its texts whole.
-void ApplyLimit(QWidget* widget, unsigned textLimit) {
+void ApplyLimit(QWidget* widget, unsigned text_limit) {
   auto* edit = qobject_cast<QLineEdit*>(widget);
   if (!edit) return;
-  if (textLimit == 0) {
+  if (text_limit == 0) {
     edit->setValidator(nullptr);
     return;
   }
-  edit->setValidator(new TSjisByteLimit(textLimit - 1, edit));
+  edit->setValidator(new TSjisByteLimit(text_limit - 1, edit));
 }
 
 void PrepareChild(TWindow& w, int x, int y, int wd, int h, uint32_t style) {
@@ -63,24 +63,24 @@ void PrepareChild(TWindow& w, int x, int y, int wd, int h, uint32_t style) {
 
 // --- TStatic
 
-TStatic::TStatic(TWindow* parent, int id, const char* title, int x, int y, int w, int h, unsigned textLimit,
+TStatic::TStatic(TWindow* parent, int id, const char* title, int x, int y, int w, int h, unsigned text_limit,
                  TModule* module)
-    : TWindow(parent, title, module), TextLimit(textLimit) {
+    : TWindow(parent, title, module), TextLimit(text_limit) {
   Attr.Id = id;
   PrepareChild(*this, x, y, w, h, 0);
 }
 
-TStatic::TStatic(TWindow* parent, int resourceId, unsigned textLimit, TModule* module)
-    : TWindow(parent, nullptr, module), TextLimit(textLimit) {
-  Attr.Id = resourceId;
-  BoundToResource = true;
+TStatic::TStatic(TWindow* parent, int resource_id, unsigned text_limit, TModule* module)
+    : TWindow(parent, nullptr, module), TextLimit(text_limit) {
+  Attr.Id = resource_id;
+  bound_to_resource_ = true;
 }
 
-QWidget* TStatic::CreateWidget(QWidget* parentWidget) {
-  auto* label = new QLabel(parentWidget);
+QWidget* TStatic::CreateWidget(QWidget* parent_widget) {
+  auto* label = new QLabel(parent_widget);
   const uint32_t align = Attr.Style & 0x3;
-  label->setAlignment((align == SS_RIGHT    ? Qt::AlignRight
-                       : align == SS_CENTER ? Qt::AlignHCenter
+  label->setAlignment((align == kSsRight    ? Qt::AlignRight
+                       : align == kSsCenter ? Qt::AlignHCenter
                                             : Qt::AlignLeft) |
                       Qt::AlignVCenter);
   return label;
@@ -93,64 +93,64 @@ void TStatic::Names(TWindow& control) {
 
 // --- TEdit
 
-TEdit::TEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit, bool multiline,
+TEdit::TEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned text_limit, bool multiline,
              TModule* module)
-    : TWindow(parent, text, module), TextLimit(textLimit) {
+    : TWindow(parent, text, module), TextLimit(text_limit) {
   Attr.Id = id;
   PrepareChild(*this, x, y, w, h, WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL);
   if (multiline) Attr.Style |= ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_HSCROLL;
 }
 
-TEdit::TEdit(TWindow* parent, int resourceId, unsigned textLimit, TModule* module)
-    : TWindow(parent, nullptr, module), TextLimit(textLimit) {
-  Attr.Id = resourceId;
-  BoundToResource = true;
+TEdit::TEdit(TWindow* parent, int resource_id, unsigned text_limit, TModule* module)
+    : TWindow(parent, nullptr, module), TextLimit(text_limit) {
+  Attr.Id = resource_id;
+  bound_to_resource_ = true;
 }
 
-QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
+QWidget* TEdit::CreateWidget(QWidget* parent_widget) {
   if (Attr.Style & ES_MULTILINE) {
-    auto* edit = new QPlainTextEdit(parentWidget);
+    auto* edit = new QPlainTextEdit(parent_widget);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit->setVerticalScrollBarPolicy((Attr.Style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy((Attr.Style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (!(Attr.Style & WS_BORDER)) edit->setFrameShape(QFrame::NoFrame);
     return edit;
   }
-  auto* edit = new QLineEdit(parentWidget);
+  auto* edit = new QLineEdit(parent_widget);
   if (!(Attr.Style & WS_BORDER)) edit->setFrame(false);
   return edit;
 }
 
 void TEdit::HandleAttached() {
   if (qobject_cast<QPlainTextEdit*>(GetHandle())) Attr.Style |= ES_MULTILINE;
-  if (Rule)
-    SetTextRule(Rule);
+  if (rule_)
+    SetTextRule(rule_);
   else
     ApplyLimit(GetHandle(), TextLimit);
-  if (ReadOnly || (Attr.Style & ES_READONLY)) SetReadOnly(true);
+  if (read_only_ || (Attr.Style & ES_READONLY)) SetReadOnly(true);
   if (Parent) Parent->HookNotifications(GetHandle());
 }
 
-void TEdit::SetReadOnly(bool readOnly) {
-  ReadOnly = readOnly;
-  if (readOnly)
+void TEdit::SetReadOnly(bool read_only) {
+  read_only_ = read_only;
+  if (read_only)
     Attr.Style |= ES_READONLY;
   else
     Attr.Style &= ~ES_READONLY;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) {
-    plain->setReadOnly(readOnly);
+    plain->setReadOnly(read_only);
     // Read-only text can still be selected with the mouse and the keyboard.
-    if (readOnly) plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (read_only) plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   } else if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) {
-    line->setReadOnly(readOnly);
+    line->setReadOnly(read_only);
   }
 }
 
-bool TEdit::IsReadOnly() const { return ReadOnly; }
+bool TEdit::IsReadOnly() const { return read_only_; }
 
 void TEdit::SetTextRule(TTextRule rule) {
-  Rule = std::move(rule);
-  if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->setValidator(new TRuleLimit(Rule, line));
+  rule_ = std::move(rule);
+  if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) line->setValidator(new TRuleLimit(rule_, line));
 }
 
 void TEdit::GetSelection(int& start, int& end) const {
@@ -194,7 +194,7 @@ void TEdit::Copy() {
 }
 
 void TEdit::Cut() {
-  if (ReadOnly) return;
+  if (read_only_) return;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle()))
     plain->cut();
   else if (auto* line = qobject_cast<QLineEdit*>(GetHandle()))
@@ -202,7 +202,7 @@ void TEdit::Cut() {
 }
 
 void TEdit::Paste() {
-  if (ReadOnly) return;
+  if (read_only_) return;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle()))
     plain->paste();
   else if (auto* line = qobject_cast<QLineEdit*>(GetHandle()))
@@ -210,7 +210,7 @@ void TEdit::Paste() {
 }
 
 void TEdit::Undo() {
-  if (ReadOnly) return;
+  if (read_only_) return;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle()))
     plain->undo();
   else if (auto* line = qobject_cast<QLineEdit*>(GetHandle()))
@@ -218,7 +218,7 @@ void TEdit::Undo() {
 }
 
 void TEdit::DeleteSelection() {
-  if (ReadOnly || !HasSelection()) return;
+  if (read_only_ || !HasSelection()) return;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle()))
     plain->textCursor().removeSelectedText();
   else if (auto* line = qobject_cast<QLineEdit*>(GetHandle()))
@@ -226,12 +226,12 @@ void TEdit::DeleteSelection() {
 }
 
 void TEdit::Clear() {
-  if (ReadOnly) return;
+  if (read_only_) return;
   SetWindowText("");
 }
 
 bool TEdit::CanUndo() const {
-  if (ReadOnly) return false;
+  if (read_only_) return false;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(GetHandle())) return plain->document()->isUndoAvailable();
   if (auto* line = qobject_cast<QLineEdit*>(GetHandle())) return line->isUndoAvailable();
   return false;
@@ -239,7 +239,7 @@ bool TEdit::CanUndo() const {
 
 bool TEdit::CanPaste() const {
   const QClipboard* clipboard = QGuiApplication::clipboard();
-  return !ReadOnly && clipboard && !clipboard->text().isEmpty();
+  return !read_only_ && clipboard && !clipboard->text().isEmpty();
 }
 
 namespace {
@@ -260,18 +260,18 @@ constexpr TCommandRow<TEdit> kEditRows[] = {
 };
 
 const TCommandTable<TEdit>& EditCommands() {
-  static const TCommandTable<TEdit> table = [] {
+  static const TCommandTable<TEdit> kTable = [] {
     TCommandTable<TEdit> t;
     t.Add(kEditRows);
     return t;
   }();
-  return table;
+  return kTable;
 }
 }  // namespace
 
-bool TEdit::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+bool TEdit::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
   if (!hWndCtl && EditCommands().Dispatch(*this, id)) return true;
-  return TWindow::EvCommand(id, hWndCtl, notifyCode);
+  return TWindow::EvCommand(id, hWndCtl, notify_code);
 }
 
 bool TEdit::EvCommandEnable(TCommandEnabler& ce) {
@@ -280,19 +280,20 @@ bool TEdit::EvCommandEnable(TCommandEnabler& ce) {
 
 // --- TButton
 
-TButton::TButton(TWindow* parent, int id, const char* text, int x, int y, int w, int h, bool isDefault, TModule* module)
+TButton::TButton(TWindow* parent, int id, const char* text, int x, int y, int w, int h, bool is_default,
+                 TModule* module)
     : TWindow(parent, text, module) {
   Attr.Id = id;
-  PrepareChild(*this, x, y, w, h, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+  PrepareChild(*this, x, y, w, h, WS_TABSTOP | (is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
 }
 
-TButton::TButton(TWindow* parent, int resourceId, TModule* module) : TWindow(parent, nullptr, module) {
-  Attr.Id = resourceId;
-  BoundToResource = true;
+TButton::TButton(TWindow* parent, int resource_id, TModule* module) : TWindow(parent, nullptr, module) {
+  Attr.Id = resource_id;
+  bound_to_resource_ = true;
 }
 
-QWidget* TButton::CreateWidget(QWidget* parentWidget) {
-  auto* button = new QPushButton(parentWidget);
+QWidget* TButton::CreateWidget(QWidget* parent_widget) {
+  auto* button = new QPushButton(parent_widget);
   button->setDefault((Attr.Style & 0xF) == BS_DEFPUSHBUTTON);
   return button;
 }
@@ -309,12 +310,12 @@ TGroupBox::TGroupBox(TWindow* parent, int id, const char* text, int x, int y, in
   PrepareChild(*this, x, y, w, h, BS_GROUPBOX);
 }
 
-TGroupBox::TGroupBox(TWindow* parent, int resourceId, TModule* module) : TWindow(parent, nullptr, module) {
-  Attr.Id = resourceId;
-  BoundToResource = true;
+TGroupBox::TGroupBox(TWindow* parent, int resource_id, TModule* module) : TWindow(parent, nullptr, module) {
+  Attr.Id = resource_id;
+  bound_to_resource_ = true;
 }
 
-QWidget* TGroupBox::CreateWidget(QWidget* parentWidget) { return new QGroupBox(parentWidget); }
+QWidget* TGroupBox::CreateWidget(QWidget* parent_widget) { return new QGroupBox(parent_widget); }
 
 // --- TCheckBox
 
@@ -325,30 +326,30 @@ TCheckBox::TCheckBox(TWindow* parent, int id, const char* title, int x, int y, i
   PrepareChild(*this, x, y, w, h, WS_TABSTOP | BS_AUTOCHECKBOX);
 }
 
-TCheckBox::TCheckBox(TWindow* parent, int resourceId, TGroupBox* group, TModule* module)
+TCheckBox::TCheckBox(TWindow* parent, int resource_id, TGroupBox* group, TModule* module)
     : TWindow(parent, nullptr, module), Group(group) {
-  Attr.Id = resourceId;
-  BoundToResource = true;
+  Attr.Id = resource_id;
+  bound_to_resource_ = true;
 }
 
-QWidget* TCheckBox::CreateWidget(QWidget* parentWidget) { return new QCheckBox(parentWidget); }
+QWidget* TCheckBox::CreateWidget(QWidget* parent_widget) { return new QCheckBox(parent_widget); }
 
 void TCheckBox::HandleAttached() {
   if (auto* box = qobject_cast<QAbstractButton*>(GetHandle())) {
     box->setCheckable(true);
-    box->setChecked(PendingCheck == BF_CHECKED);
+    box->setChecked(pending_check_ == BF_CHECKED);
   }
   if (Parent) Parent->HookNotifications(GetHandle());
 }
 
 int TCheckBox::GetCheck() const {
   if (auto* box = qobject_cast<QAbstractButton*>(GetHandle())) return box->isChecked() ? BF_CHECKED : BF_UNCHECKED;
-  return PendingCheck;
+  return pending_check_;
 }
 
 void TCheckBox::SetCheck(int state) {
-  PendingCheck = state == BF_CHECKED ? BF_CHECKED : BF_UNCHECKED;
-  if (auto* box = qobject_cast<QAbstractButton*>(GetHandle())) box->setChecked(PendingCheck == BF_CHECKED);
+  pending_check_ = state == BF_CHECKED ? BF_CHECKED : BF_UNCHECKED;
+  if (auto* box = qobject_cast<QAbstractButton*>(GetHandle())) box->setChecked(pending_check_ == BF_CHECKED);
 }
 
 // --- TListBox
@@ -359,9 +360,9 @@ TListBox::TListBox(TWindow* parent, int id, int x, int y, int w, int h, TModule*
   PrepareChild(*this, x, y, w, h, WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_SORT);
 }
 
-TListBox::TListBox(TWindow* parent, int resourceId, TModule* module) : TWindow(parent, nullptr, module) {
-  Attr.Id = resourceId;
-  BoundToResource = true;
+TListBox::TListBox(TWindow* parent, int resource_id, TModule* module) : TWindow(parent, nullptr, module) {
+  Attr.Id = resource_id;
+  bound_to_resource_ = true;
 }
 
 namespace {
@@ -418,24 +419,24 @@ class TListWidget : public QListWidget {
 
   void SetColumn(const QString& header, QStringList cells, bool shown);
   void SetLines(std::span<const std::string_view> sjis);
-  bool HasColumn() const { return Shown; }
-  const QString& Header() const { return HeaderText; }
-  QString Cell(int row) const { return row >= 0 && row < Cells.size() ? Cells[row] : QString(); }
+  bool HasColumn() const { return shown_; }
+  const QString& Header() const { return header_text_; }
+  QString Cell(int row) const { return row >= 0 && row < cells_.size() ? cells_[row] : QString(); }
   // In content coordinates: the column's left edge and width.
-  int ColumnLeft() const { return TextWidth + Gap(); }
-  int ColumnWidth() const { return CellWidth; }
-  QString HeaderLabel() const { return QStringLiteral("(") + HeaderText + QStringLiteral(")"); }
+  int ColumnLeft() const { return text_width_ + Gap(); }
+  int ColumnWidth() const { return cell_width_; }
+  QString HeaderLabel() const { return QStringLiteral("(") + header_text_ + QStringLiteral(")"); }
   // Lines of their own widths: each measured once as it comes, every one as
   // wide as the widest, so that the layout stays that of lines alike.
   void MeasureLines() {
-    Measured = true;
+    measured_ = true;
     MeasureAll();
   }
   void Measure(const QString& text) {
-    if (Measured) WidestLine = std::max(WidestLine, fontMetrics().horizontalAdvance(text) + TextMargin());
+    if (measured_) widest_line_ = std::max(widest_line_, fontMetrics().horizontalAdvance(text) + TextMargin());
   }
-  void Forget() { WidestLine = 0; }
-  int WidestLineWidth() const { return Measured ? WidestLine : 0; }
+  void Forget() { widest_line_ = 0; }
+  int WidestLineWidth() const { return measured_ ? widest_line_ : 0; }
 
  protected:
   void focusInEvent(QFocusEvent* event) override {
@@ -449,8 +450,8 @@ class TListWidget : public QListWidget {
   // Shift+F10 everywhere; the Menu key where the window system does not
   // turn it into a context menu request itself.
   void keyPressEvent(QKeyEvent* event) override {
-    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
-    if (shiftF10 || (event->key() == Qt::Key_Menu && !QApplication::activePopupWidget())) {
+    const bool shift_f10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (shift_f10 || (event->key() == Qt::Key_Menu && !QApplication::activePopupWidget())) {
       event->accept();
       AskContextMenu(KeyboardMenuPoint());
       return;
@@ -471,7 +472,7 @@ class TListWidget : public QListWidget {
   }
   void scrollContentsBy(int dx, int dy) override {
     QListWidget::scrollContentsBy(dx, dy);
-    if (dx != 0 && HeaderStrip) HeaderStrip->update();
+    if (dx != 0 && header_strip_) header_strip_->update();
   }
 
  private:
@@ -480,12 +481,12 @@ class TListWidget : public QListWidget {
   // The style's own margins around a line's text.
   int TextMargin() const { return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1); }
   void MeasureAll() {
-    WidestLine = 0;
+    widest_line_ = 0;
     for (int i = 0; i < count(); ++i) Measure(item(i)->text());
     scheduleDelayedItemsLayout();
   }
-  bool Measured = false;
-  int WidestLine = 0;
+  bool measured_ = false;
+  int widest_line_ = 0;
 
   int Gap() const { return 2 * fontMetrics().horizontalAdvance(QLatin1Char('0')); }
   // Below the current line, or the top of the list.
@@ -501,26 +502,26 @@ class TListWidget : public QListWidget {
   void PlaceHeader();
   int NumberWidth(const QString& cell, const QFontMetrics& metrics);
 
-  QString HeaderText;
-  QStringList Cells;  // by row
-  bool Shown = false;
-  int TextWidth = 0;
-  int CellWidth = 0;
-  QHash<QString, int> LineWidths;
-  QFont WidthFont;
-  qreal DigitAdvance[11] = {};  // 0 to 9, then the minus sign
-  std::optional<QFont> DigitFont;
+  QString header_text_;
+  QStringList cells_;  // by row
+  bool shown_ = false;
+  int text_width_ = 0;
+  int cell_width_ = 0;
+  QHash<QString, int> line_widths_;
+  QFont width_font_;
+  qreal digit_advance_[11] = {};  // 0 to 9, then the minus sign
+  std::optional<QFont> digit_font_;
   // The lines' texts as last set, by their bytes: a list shows the same
   // lines in ever new orders, and converting them was most of a refill.
-  QHash<QByteArray, QString> LineTexts;
-  QWidget* HeaderStrip = nullptr;  // made when a column is first shown
+  QHash<QByteArray, QString> line_texts_;
+  QWidget* header_strip_ = nullptr;  // made when a column is first shown
 };
 
 const QString kScrolledAwayLabel = QStringLiteral("(… →)");
 
 class TListWidget::THeaderStrip : public QWidget {
  public:
-  explicit THeaderStrip(TListWidget* list) : QWidget(list), List(list) {
+  explicit THeaderStrip(TListWidget* list) : QWidget(list), list_(list) {
     setAutoFillBackground(true);
     setObjectName(QStringLiteral("keyColumnHeader"));
   }
@@ -528,59 +529,59 @@ class TListWidget::THeaderStrip : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setFont(List->font());
-    const int left = List->viewport()->x() - x() + List->ColumnLeft() - List->horizontalScrollBar()->value();
-    const QRect column(left, 0, List->ColumnWidth(), height());
+    painter.setFont(list_->font());
+    const int left = list_->viewport()->x() - x() + list_->ColumnLeft() - list_->horizontalScrollBar()->value();
+    const QRect column(left, 0, list_->ColumnWidth(), height());
     // The name sits over the values' right edge while that is in sight.
     // Scrolled away, a pointer to them at the edge instead: the name there
     // read as if it named the column under it, and an empty strip as an
     // empty line.
     if (column.right() < width())
-      painter.drawText(column, Qt::AlignRight | Qt::AlignVCenter, List->HeaderLabel());
+      painter.drawText(column, Qt::AlignRight | Qt::AlignVCenter, list_->HeaderLabel());
     else
       painter.drawText(rect().adjusted(0, 0, -1, 0), Qt::AlignRight | Qt::AlignVCenter, kScrolledAwayLabel);
   }
 
  private:
-  TListWidget* List;
+  TListWidget* list_;
 };
 
 // Paints each line as the style does, then its cell in the column.
 class TColumnDelegate : public QStyledItemDelegate {
  public:
-  explicit TColumnDelegate(TListWidget* list) : QStyledItemDelegate(list), List(list) {}
+  explicit TColumnDelegate(TListWidget* list) : QStyledItemDelegate(list), list_(list) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
-    if (!List->HasColumn()) return;
-    const QRect cell(option.rect.left() + List->ColumnLeft(), option.rect.top(), List->ColumnWidth(),
+    if (!list_->HasColumn()) return;
+    const QRect cell(option.rect.left() + list_->ColumnLeft(), option.rect.top(), list_->ColumnWidth(),
                      option.rect.height());
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
     painter->setFont(option.font);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, List->Cell(index.row()));
+    painter->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, list_->Cell(index.row()));
     painter->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setWidth(std::max(size.width(), List->WidestLineWidth()));
-    if (List->HasColumn()) size.setWidth(std::max(size.width(), List->ColumnLeft() + List->ColumnWidth() + 4));
+    size.setWidth(std::max(size.width(), list_->WidestLineWidth()));
+    if (list_->HasColumn()) size.setWidth(std::max(size.width(), list_->ColumnLeft() + list_->ColumnWidth() + 4));
     return size;
   }
 
  private:
-  TListWidget* List;
+  TListWidget* list_;
 };
 
 TListWidget::TListWidget(QWidget* parent) : QListWidget(parent) { setItemDelegate(new TColumnDelegate(this)); }
 
 void TListWidget::SetColumn(const QString& header, QStringList cells, bool shown) {
-  HeaderText = header;
-  Cells = std::move(cells);
+  header_text_ = header;
+  cells_ = std::move(cells);
   // No column before and none now: the lines are laid out as they were.
-  if (!shown && !Shown) return;
-  Shown = shown;
+  if (!shown && !shown_) return;
+  shown_ = shown;
   Relayout();
 }
 
@@ -591,14 +592,14 @@ void TListWidget::SetLines(std::span<const std::string_view> sjis) {
   texts.reserve(static_cast<qsizetype>(sjis.size()));
   for (const std::string_view line : sjis) {
     const QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
-    const auto known = LineTexts.constFind(bytes);
-    const QString text = known != LineTexts.cend() ? *known : FromSjis(line);
+    const auto known = line_texts_.constFind(bytes);
+    const QString text = known != line_texts_.cend() ? *known : FromSjis(line);
     texts.insert(bytes, text);
     auto* item = new TListLine(text);
     item->setData(Qt::UserRole, bytes);
     addItem(item);
   }
-  LineTexts = std::move(texts);
+  line_texts_ = std::move(texts);
   CaretOnFirstLine(this);
 }
 
@@ -606,18 +607,18 @@ int TListWidget::NumberWidth(const QString& cell, const QFontMetrics& metrics) {
   // The cells are numbers: the sum of their characters' advances, each
   // taken once per font, instead of laying each cell out as text, which
   // was most of a refill. Anything else is measured whole.
-  if (!DigitFont || *DigitFont != font()) {
-    DigitFont = font();
-    const QFontMetricsF exact(*DigitFont);
-    for (int i = 0; i < 11; ++i) DigitAdvance[i] = exact.horizontalAdvance(QLatin1Char("0123456789-"[i]));
+  if (!digit_font_ || *digit_font_ != font()) {
+    digit_font_ = font();
+    const QFontMetricsF exact(*digit_font_);
+    for (int i = 0; i < 11; ++i) digit_advance_[i] = exact.horizontalAdvance(QLatin1Char("0123456789-"[i]));
   }
   qreal width = 0;
   for (const QChar c : cell) {
     const char16_t u = c.unicode();
     if (u == u'-')
-      width += DigitAdvance[10];
+      width += digit_advance_[10];
     else if (u >= u'0' && u <= u'9')
-      width += DigitAdvance[u - u'0'];
+      width += digit_advance_[u - u'0'];
     else
       return metrics.horizontalAdvance(cell);
   }
@@ -625,29 +626,29 @@ int TListWidget::NumberWidth(const QString& cell, const QFontMetrics& metrics) {
 }
 
 void TListWidget::Relayout() {
-  TextWidth = 0;
-  CellWidth = 0;
-  if (Shown) {
+  text_width_ = 0;
+  cell_width_ = 0;
+  if (shown_) {
     const QFontMetrics metrics = fontMetrics();
     const int margin = TextMargin();
-    CellWidth = metrics.horizontalAdvance(HeaderLabel());
-    for (const QString& cell : Cells) CellWidth = std::max(CellWidth, NumberWidth(cell, metrics));
+    cell_width_ = metrics.horizontalAdvance(HeaderLabel());
+    for (const QString& cell : cells_) cell_width_ = std::max(cell_width_, NumberWidth(cell, metrics));
     // A list holds the same few hundred lines in ever new orders: their
     // widths are measured once per font (and afresh after many lines).
-    if (WidthFont != font() || LineWidths.size() > 20000) {
-      LineWidths.clear();
-      WidthFont = font();
+    if (width_font_ != font() || line_widths_.size() > 20000) {
+      line_widths_.clear();
+      width_font_ = font();
     }
     for (int i = 0; i < count(); ++i) {
       const QString text = item(i)->text();
-      auto known = LineWidths.constFind(text);
-      if (known == LineWidths.cend()) known = LineWidths.insert(text, metrics.horizontalAdvance(text));
-      TextWidth = std::max(TextWidth, *known + margin);
+      auto known = line_widths_.constFind(text);
+      if (known == line_widths_.cend()) known = line_widths_.insert(text, metrics.horizontalAdvance(text));
+      text_width_ = std::max(text_width_, *known + margin);
     }
   }
-  setViewportMargins(0, Shown ? fontMetrics().height() + 4 : 0, 0, 0);
-  if (Shown && !HeaderStrip) HeaderStrip = new THeaderStrip(this);
-  if (HeaderStrip) HeaderStrip->setVisible(Shown);
+  setViewportMargins(0, shown_ ? fontMetrics().height() + 4 : 0, 0, 0);
+  if (shown_ && !header_strip_) header_strip_ = new THeaderStrip(this);
+  if (header_strip_) header_strip_->setVisible(shown_);
   PlaceHeader();
   // The lines' width includes the column now, or no longer.
   scheduleDelayedItemsLayout();
@@ -655,16 +656,16 @@ void TListWidget::Relayout() {
 }
 
 void TListWidget::PlaceHeader() {
-  if (!HeaderStrip) return;
+  if (!header_strip_) return;
   const QRect inside = viewport()->geometry();
-  HeaderStrip->setGeometry(inside.left(), inside.top() - viewportMargins().top(), inside.width(),
-                           viewportMargins().top());
-  HeaderStrip->update();
+  header_strip_->setGeometry(inside.left(), inside.top() - viewportMargins().top(), inside.width(),
+                             viewportMargins().top());
+  header_strip_->update();
 }
 }  // namespace
 
-QWidget* TListBox::CreateWidget(QWidget* parentWidget) {
-  auto* list = new TListWidget(parentWidget);
+QWidget* TListBox::CreateWidget(QWidget* parent_widget) {
+  auto* list = new TListWidget(parent_widget);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setUniformItemSizes(true);
   return list;
@@ -789,13 +790,13 @@ TComboBox::TComboBox(TWindow* parent, int id, int x, int y, int w, int h, TModul
   PrepareChild(*this, x, y, w, h, WS_TABSTOP);
 }
 
-QWidget* TComboBox::CreateWidget(QWidget* parentWidget) { return new QComboBox(parentWidget); }
+QWidget* TComboBox::CreateWidget(QWidget* parent_widget) { return new QComboBox(parent_widget); }
 
 void TComboBox::HandleAttached() {
   if (auto* box = qobject_cast<QComboBox*>(GetHandle())) {
-    for (const std::string& choice : Pending) box->addItem(FromSjis(choice));
-    Pending.clear();
-    box->setCurrentIndex(PendingIndex);
+    for (const std::string& choice : pending_) box->addItem(FromSjis(choice));
+    pending_.clear();
+    box->setCurrentIndex(pending_index_);
   }
   if (Parent) Parent->HookNotifications(GetHandle());
 }
@@ -803,8 +804,8 @@ void TComboBox::HandleAttached() {
 int TComboBox::AddString(const char* sjis) {
   auto* box = qobject_cast<QComboBox*>(GetHandle());
   if (!box) {
-    Pending.push_back(sjis);
-    return static_cast<int>(Pending.size()) - 1;
+    pending_.push_back(sjis);
+    return static_cast<int>(pending_.size()) - 1;
   }
   box->addItem(FromSjisZ(sjis));
   return box->count() - 1;
@@ -812,48 +813,48 @@ int TComboBox::AddString(const char* sjis) {
 
 int TComboBox::GetCount() const {
   auto* box = qobject_cast<QComboBox*>(GetHandle());
-  return box ? box->count() : static_cast<int>(Pending.size());
+  return box ? box->count() : static_cast<int>(pending_.size());
 }
 
 int TComboBox::GetSelIndex() const {
   auto* box = qobject_cast<QComboBox*>(GetHandle());
-  const int index = box ? box->currentIndex() : PendingIndex;
+  const int index = box ? box->currentIndex() : pending_index_;
   return index < 0 ? LB_ERR : index;
 }
 
 void TComboBox::SetSelIndex(int index) {
-  PendingIndex = index >= 0 && index < GetCount() ? index : -1;
-  if (auto* box = qobject_cast<QComboBox*>(GetHandle())) box->setCurrentIndex(PendingIndex);
+  pending_index_ = index >= 0 && index < GetCount() ? index : -1;
+  if (auto* box = qobject_cast<QComboBox*>(GetHandle())) box->setCurrentIndex(pending_index_);
 }
 
 // --- TNumberBox
 
 TNumberBox::TNumberBox(TWindow* parent, int id, int lo, int hi, int x, int y, int w, int h, TModule* module)
-    : TWindow(parent, nullptr, module), Lo(lo), Hi(hi) {
+    : TWindow(parent, nullptr, module), lo_(lo), hi_(hi) {
   Attr.Id = id;
   PrepareChild(*this, x, y, w, h, WS_BORDER | WS_TABSTOP);
 }
 
-QWidget* TNumberBox::CreateWidget(QWidget* parentWidget) {
-  auto* box = new QSpinBox(parentWidget);
+QWidget* TNumberBox::CreateWidget(QWidget* parent_widget) {
+  auto* box = new QSpinBox(parent_widget);
   // Arrows would take the room of the digits in a row of nine.
   box->setButtonSymbols(QAbstractSpinBox::NoButtons);
   box->setAlignment(Qt::AlignRight);
-  box->setRange(Lo, Hi);
+  box->setRange(lo_, hi_);
   return box;
 }
 
 void TNumberBox::HandleAttached() {
-  if (auto* box = qobject_cast<QSpinBox*>(GetHandle())) box->setValue(PendingValue);
+  if (auto* box = qobject_cast<QSpinBox*>(GetHandle())) box->setValue(pending_value_);
   if (Parent) Parent->HookNotifications(GetHandle());
 }
 
 int TNumberBox::GetValue() const {
   auto* box = qobject_cast<QSpinBox*>(GetHandle());
-  return box ? box->value() : PendingValue;
+  return box ? box->value() : pending_value_;
 }
 
 void TNumberBox::SetValue(int value) {
-  PendingValue = std::clamp(value, Lo, Hi);
-  if (auto* box = qobject_cast<QSpinBox*>(GetHandle())) box->setValue(PendingValue);
+  pending_value_ = std::clamp(value, lo_, hi_);
+  if (auto* box = qobject_cast<QSpinBox*>(GetHandle())) box->setValue(pending_value_);
 }

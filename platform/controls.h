@@ -35,18 +35,18 @@ constexpr uint32_t LBS_NOINTEGRALHEIGHT = 0x0100;
 constexpr int LB_ERR = -1;
 
 // A combo box's choice changed (by the user or the program).
-constexpr unsigned CBN_SELCHANGE = 1;
+constexpr unsigned kCbnSelchange = 1;
 
 // Static styles: the text's alignment.
-constexpr uint32_t SS_LEFT = 0x0000;
-constexpr uint32_t SS_CENTER = 0x0001;
-constexpr uint32_t SS_RIGHT = 0x0002;
+constexpr uint32_t kSsLeft = 0x0000;
+constexpr uint32_t kSsCenter = 0x0001;
+constexpr uint32_t kSsRight = 0x0002;
 
 class TStatic : public TWindow {
  public:
-  TStatic(TWindow* parent, int id, const char* title, int x, int y, int w, int h, unsigned textLimit = 0,
+  TStatic(TWindow* parent, int id, const char* title, int x, int y, int w, int h, unsigned text_limit = 0,
           TModule* module = nullptr);
-  TStatic(TWindow* parent, int resourceId, unsigned textLimit = 0, TModule* module = nullptr);
+  TStatic(TWindow* parent, int resource_id, unsigned text_limit = 0, TModule* module = nullptr);
   unsigned TextLimit;
 
   // This text names `control` for screen readers, now and whenever it is
@@ -54,7 +54,7 @@ class TStatic : public TWindow {
   void Names(TWindow& control);
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
 };
 
 // An edit control. `textLimit` counts bytes with the terminating zero, as a
@@ -63,11 +63,11 @@ class TStatic : public TWindow {
 // clear) while it has the focus.
 class TEdit : public TWindow {
  public:
-  TEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit = 0,
+  TEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned text_limit = 0,
         bool multiline = false, TModule* module = nullptr);
-  TEdit(TWindow* parent, int resourceId, unsigned textLimit = 0, TModule* module = nullptr);
+  TEdit(TWindow* parent, int resource_id, unsigned text_limit = 0, TModule* module = nullptr);
 
-  void SetReadOnly(bool readOnly);
+  void SetReadOnly(bool read_only);
   bool IsReadOnly() const;
   // Selection in characters of the widget's text.
   void GetSelection(int& start, int& end) const;
@@ -89,38 +89,38 @@ class TEdit : public TWindow {
   using TTextRule = std::function<bool(const std::string& utf8)>;
   void SetTextRule(TTextRule rule);
 
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
 
   unsigned TextLimit;
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void HandleAttached() override;
 
  private:
-  bool ReadOnly = false;
-  TTextRule Rule;
+  bool read_only_ = false;
+  TTextRule rule_;
 };
 
 class TButton : public TWindow {
  public:
-  TButton(TWindow* parent, int id, const char* text, int x, int y, int w, int h, bool isDefault = false,
+  TButton(TWindow* parent, int id, const char* text, int x, int y, int w, int h, bool is_default = false,
           TModule* module = nullptr);
-  TButton(TWindow* parent, int resourceId, TModule* module = nullptr);
+  TButton(TWindow* parent, int resource_id, TModule* module = nullptr);
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void HandleAttached() override;
 };
 
 class TGroupBox : public TWindow {
  public:
   TGroupBox(TWindow* parent, int id, const char* text, int x, int y, int w, int h, TModule* module = nullptr);
-  TGroupBox(TWindow* parent, int resourceId, TModule* module = nullptr);
+  TGroupBox(TWindow* parent, int resource_id, TModule* module = nullptr);
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
 };
 
 // An automatic check box: a click toggles it and tells the parent
@@ -129,7 +129,7 @@ class TCheckBox : public TWindow {
  public:
   TCheckBox(TWindow* parent, int id, const char* title, int x, int y, int w, int h, TGroupBox* group = nullptr,
             TModule* module = nullptr);
-  TCheckBox(TWindow* parent, int resourceId, TGroupBox* group = nullptr, TModule* module = nullptr);
+  TCheckBox(TWindow* parent, int resource_id, TGroupBox* group = nullptr, TModule* module = nullptr);
 
   int GetCheck() const;  // BF_UNCHECKED or BF_CHECKED
   void SetCheck(int state);
@@ -138,11 +138,11 @@ class TCheckBox : public TWindow {
   TGroupBox* Group;
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void HandleAttached() override;
 
  private:
-  int PendingCheck = BF_UNCHECKED;
+  int pending_check_ = BF_UNCHECKED;
 };
 
 // A list box of Shift-JIS lines. Sorted only with LBS_SORT; selection
@@ -150,7 +150,7 @@ class TCheckBox : public TWindow {
 class TListBox : public TWindow {
  public:
   TListBox(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
-  TListBox(TWindow* parent, int resourceId, TModule* module = nullptr);
+  TListBox(TWindow* parent, int resource_id, TModule* module = nullptr);
 
   int AddString(const char* sjis);  // index of the new line, LB_ERR on failure
   // Every line at once, in this order, as ClearList and AddString for each
@@ -179,7 +179,7 @@ class TListBox : public TWindow {
   std::string GetColumnCell(int index) const;  // empty for a bad index
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void HandleAttached() override;
 };
 
@@ -195,12 +195,12 @@ class TComboBox : public TWindow {
   void SetSelIndex(int index);  // -1: none
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void HandleAttached() override;
 
  private:
-  std::vector<std::string> Pending;  // choices added before the widget
-  int PendingIndex = -1;
+  std::vector<std::string> pending_;  // choices added before the widget
+  int pending_index_ = -1;
 };
 
 // A whole number within lo..hi: typing that would leave them is refused,
@@ -213,10 +213,10 @@ class TNumberBox : public TWindow {
   void SetValue(int value);
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void HandleAttached() override;
 
  private:
-  int Lo, Hi;
-  int PendingValue = 0;
+  int lo_, hi_;
+  int pending_value_ = 0;
 };

@@ -50,22 +50,22 @@ int LineEditTextTop(const QLineEdit* edit) {
 // Any limit the box already had (its byte count) holds too.
 class TFitWidth : public TEditLimit {
  public:
-  TFitWidth(QLineEdit* edit, const QValidator* inner) : TEditLimit(edit), Edit(edit), Inner(inner) {}
+  TFitWidth(QLineEdit* edit, const QValidator* inner) : TEditLimit(edit), edit_(edit), inner_(inner) {}
 
   bool Fits(const QString& text) const override {
-    if (const auto* limit = dynamic_cast<const TEditLimit*>(Inner); limit && !limit->Fits(text)) return false;
-    return QFontMetrics(Edit->font()).horizontalAdvance(text) <= TextWidth();
+    if (const auto* limit = dynamic_cast<const TEditLimit*>(inner_); limit && !limit->Fits(text)) return false;
+    return QFontMetrics(edit_->font()).horizontalAdvance(text) <= TextWidth();
   }
 
   // The width the line edit draws its text in, less a pixel for the caret.
   int TextWidth() const {
     constexpr int kHorizontalMargin = 2;  // what QLineEdit keeps on each side
-    return LineEditContents(Edit).width() - 2 * kHorizontalMargin - 1;
+    return LineEditContents(edit_).width() - 2 * kHorizontalMargin - 1;
   }
 
  private:
-  QLineEdit* Edit;
-  const QValidator* Inner;
+  QLineEdit* edit_;
+  const QValidator* inner_;
 };
 
 void FitToWidth(QLineEdit* edit) {
@@ -103,79 +103,79 @@ bool CanTakeFocus(const TControlTemplate& c) {
 // object's commands, and the arrow keys move within a group of controls.
 class TDialogWidget : public QDialog {
  public:
-  TDialogWidget(TDialog* owner, QWidget* parent) : QDialog(parent), Owner(owner) {}
+  TDialogWidget(TDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
 
-  void reject() override { Owner->EvCommand(IDCANCEL, nullptr, 0); }
-  void accept() override { Owner->EvCommand(IDOK, nullptr, 0); }
+  void reject() override { owner_->EvCommand(IDCANCEL, nullptr, 0); }
+  void accept() override { owner_->EvCommand(IDOK, nullptr, 0); }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
       const bool backward = key == Qt::Key_Up || key == Qt::Key_Left;
-      if ((forward || backward) && Owner->MoveFocusInGroup(static_cast<QWidget*>(watched), forward)) return true;
+      if ((forward || backward) && owner_->MoveFocusInGroup(static_cast<QWidget*>(watched), forward)) return true;
     }
     return QDialog::eventFilter(watched, event);
   }
 
  protected:
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::ApplicationPaletteChange) Owner->ApplyCtlColors();
+    if (event->type() == QEvent::ApplicationPaletteChange) owner_->ApplyCtlColors();
     QDialog::changeEvent(event);
   }
 
  private:
-  TDialog* Owner;
+  TDialog* owner_;
 };
 
-TDialog::TDialog(TWindow* parent, int resourceId, TModule* module)
-    : TWindow(parent, nullptr, module), ResourceId(resourceId) {
-  Attr.Id = resourceId;
+TDialog::TDialog(TWindow* parent, int resource_id, TModule* module)
+    : TWindow(parent, nullptr, module), resource_id_(resource_id) {
+  Attr.Id = resource_id;
 }
 
 TDialog::~TDialog() = default;
 
 TDialogBaseUnits TDialog::GetBaseUnits() const {
-  return BaseUnitsOf(DialogWidget ? DialogWidget->font() : SystemFont());
+  return BaseUnitsOf(dialog_widget_ ? dialog_widget_->font() : SystemFont());
 }
 
 HWND TDialog::GetDlgItem(int id) const {
-  for (const TControl& c : Controls)
+  for (const TControl& c : controls_)
     if (c.Source->Id == id) return c.Widget;
   return nullptr;
 }
 
-QWidget* TDialog::CreateWidget(QWidget* parentWidget) {
-  Template = GetModule() ? GetModule()->FindDialog(static_cast<unsigned>(ResourceId)) : nullptr;
-  if (!Template) return nullptr;
-  DialogWidget = new TDialogWidget(this, parentWidget);
-  DialogWidget->setModal(true);
+QWidget* TDialog::CreateWidget(QWidget* parent_widget) {
+  template_ = GetModule() ? GetModule()->FindDialog(static_cast<unsigned>(resource_id_)) : nullptr;
+  if (!template_) return nullptr;
+  dialog_widget_ = new TDialogWidget(this, parent_widget);
+  dialog_widget_->setModal(true);
   // The templates name no font: dialogs use the system font.
-  DialogWidget->setFont(SystemFont());
+  dialog_widget_->setFont(SystemFont());
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (Template->Style & dlgstyle::SysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  DialogWidget->setWindowFlags(flags);
-  BuildControls(DialogWidget);
-  return DialogWidget;
+  if (template_->Style & dlgstyle::kSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  dialog_widget_->setWindowFlags(flags);
+  BuildControls(dialog_widget_);
+  return dialog_widget_;
 }
 
 void TDialog::BuildControls(QWidget* dialog) {
   const TDialogBaseUnits base = BaseUnitsOf(dialog->font());
-  Controls.clear();
-  for (const TControlTemplate& c : Template->Controls) {
+  controls_.clear();
+  for (const TControlTemplate& c : template_->Controls) {
     const QString text = QString::fromUtf8(c.Text ? c.Text : "");
     QWidget* w = nullptr;
     switch (c.Kind) {
       case TControlKind::Button: {
         auto* button = new QPushButton(text, dialog);
         button->setAutoDefault(true);
-        button->setDefault((c.Style & 0xF) == dlgstyle::DefPushButton);
+        button->setDefault((c.Style & 0xF) == dlgstyle::kDefPushButton);
         w = button;
         break;
       }
       case TControlKind::Edit: {
         auto* edit = new QLineEdit(text, dialog);
-        edit->setFrame((c.Style & dlgstyle::Border) != 0);
+        edit->setFrame((c.Style & dlgstyle::kBorder) != 0);
         w = edit;
         break;
       }
@@ -184,9 +184,9 @@ void TDialog::BuildControls(QWidget* dialog) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         const uint32_t align = c.Style & 0xF;
-        label->setAlignment(Qt::AlignTop | (align == dlgstyle::StaticCenter  ? Qt::AlignHCenter
-                                            : align == dlgstyle::StaticRight ? Qt::AlignRight
-                                                                             : Qt::AlignLeft));
+        label->setAlignment(Qt::AlignTop | (align == dlgstyle::kStaticCenter  ? Qt::AlignHCenter
+                                            : align == dlgstyle::kStaticRight ? Qt::AlignRight
+                                                                              : Qt::AlignLeft));
         w = label;
         break;
       }
@@ -225,16 +225,16 @@ void TDialog::BuildControls(QWidget* dialog) {
     if (!CanTakeFocus(c))
       w->setFocusPolicy(Qt::NoFocus);
     else
-      w->setFocusPolicy((c.Style & dlgstyle::TabStop) ? Qt::StrongFocus : Qt::ClickFocus);
-    if (c.Kind == TControlKind::Button || c.Kind == TControlKind::CheckBox) w->installEventFilter(DialogWidget);
+      w->setFocusPolicy((c.Style & dlgstyle::kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (c.Kind == TControlKind::Button || c.Kind == TControlKind::CheckBox) w->installEventFilter(dialog_widget_);
     if (c.Style & WS_DISABLED) w->setEnabled(false);
     HookNotifications(w);
-    Controls.push_back({w, &c});
+    controls_.push_back({w, &c});
   }
   NameEditsByCaptions();
   // A group box only frames: it lies under the controls it holds, so that
   // they get the clicks.
-  for (const TControl& c : Controls)
+  for (const TControl& c : controls_)
     if (c.Source->Kind == TControlKind::GroupBox) c.Widget->lower();
   AlignCaptionsWithEdits();
 }
@@ -243,11 +243,11 @@ void TDialog::AlignCaptionsWithEdits() {
   // A caption left of an edit box, on its row, reads on the line the box's
   // text is typed on: QLineEdit centres its text where a label starts at
   // the top.
-  for (const TControl& caption : Controls) {
+  for (const TControl& caption : controls_) {
     auto* label = qobject_cast<QLabel*>(caption.Widget);
     if (!label || caption.Source->Kind != TControlKind::Static) continue;
     const QRect at = label->geometry();
-    for (const TControl& box : Controls) {
+    for (const TControl& box : controls_) {
       auto* edit = qobject_cast<QLineEdit*>(box.Widget);
       if (!edit) continue;
       const QRect e = edit->geometry();
@@ -262,24 +262,24 @@ void TDialog::AlignCaptionsWithEdits() {
 // An edit box's caption is the static text that ends nearest to its left on
 // the same line, or failing that the nearest one just above it.
 void TDialog::NameEditsByCaptions() {
-  auto overlaps = [](int a, int aLength, int b, int bLength) { return a < b + bLength && b < a + aLength; };
-  for (const TControl& edit : Controls) {
+  auto overlaps = [](int a, int a_length, int b, int b_length) { return a < b + b_length && b < a + a_length; };
+  for (const TControl& edit : controls_) {
     if (edit.Source->Kind != TControlKind::Edit) continue;
     const TControlTemplate& e = *edit.Source;
     const TControl* best = nullptr;
-    int bestGap = 0;
-    bool bestBeside = false;
-    for (const TControl& c : Controls) {
+    int best_gap = 0;
+    bool best_beside = false;
+    for (const TControl& c : controls_) {
       if (c.Source->Kind != TControlKind::Static) continue;
       const TControlTemplate& s = *c.Source;
       const bool beside = overlaps(s.Y, s.H, e.Y, e.H) && s.X + s.W <= e.X;
       const bool above = overlaps(s.X, s.W, e.X, e.W) && s.Y + s.H <= e.Y;
       if (!beside && !above) continue;
       const int gap = beside ? e.X - (s.X + s.W) : e.Y - (s.Y + s.H);
-      if (!best || (beside && !bestBeside) || (beside == bestBeside && gap < bestGap)) {
+      if (!best || (beside && !best_beside) || (beside == best_beside && gap < best_gap)) {
         best = &c;
-        bestGap = gap;
-        bestBeside = beside;
+        best_gap = gap;
+        best_beside = beside;
       }
     }
     if (best) CaptionControl(static_cast<QLabel*>(best->Widget), edit.Widget);
@@ -288,19 +288,19 @@ void TDialog::NameEditsByCaptions() {
 
 void TDialog::PlaceWidget() {
   const TDialogBaseUnits base = GetBaseUnits();
-  if (!Title.empty())
-    SetWindowText(Title.c_str());
-  else if (Template->Caption)
-    DialogWidget->setWindowTitle(QString::fromUtf8(Template->Caption));
-  int x = DialogXToPixels(Template->X, base);
-  int y = DialogYToPixels(Template->Y, base);
-  if (QWidget* owner = DialogWidget->parentWidget()) {
+  if (!title_.empty())
+    SetWindowText(title_.c_str());
+  else if (template_->Caption)
+    dialog_widget_->setWindowTitle(QString::fromUtf8(template_->Caption));
+  int x = DialogXToPixels(template_->X, base);
+  int y = DialogYToPixels(template_->Y, base);
+  if (QWidget* owner = dialog_widget_->parentWidget()) {
     const QPoint origin = owner->mapToGlobal(QPoint(0, 0));
     x += origin.x();
     y += origin.y();
   }
-  DialogWidget->setFixedSize(DialogXToPixels(Template->W, base), DialogYToPixels(Template->H, base));
-  DialogWidget->move(x, y);
+  dialog_widget_->setFixedSize(DialogXToPixels(template_->W, base), DialogYToPixels(template_->H, base));
+  dialog_widget_->move(x, y);
 }
 
 void TDialog::SetupWindow() {
@@ -309,8 +309,8 @@ void TDialog::SetupWindow() {
     if (HWND control = GetDlgItem(child->GetId())) child->AttachHandle(control);
   }
   TWindow::SetupWindow();
-  for (const TControl& c : Controls)
-    if (c.Source->Kind == TControlKind::Edit && !(c.Source->Style & dlgstyle::EditAutoHScroll))
+  for (const TControl& c : controls_)
+    if (c.Source->Kind == TControlKind::Edit && !(c.Source->Style & dlgstyle::kEditAutoHScroll))
       FitToWidth(static_cast<QLineEdit*>(c.Widget));
 }
 
@@ -323,42 +323,42 @@ void TDialog::CentreOnScreen() {
 }
 
 int TDialog::Execute() {
-  if (DialogWidget && GetHandle() == DialogWidget) {
+  if (dialog_widget_ && GetHandle() == dialog_widget_) {
     // The window of the last run, kept: that run's set-up ends, and this
     // one is set up as a new window would be.
     CleanupWindow();
     PlaceWidget();
     SetupWindow();
   } else {
-    DialogWidget = nullptr;
-    Controls.clear();
+    dialog_widget_ = nullptr;
+    controls_.clear();
     if (!Create()) return -1;
   }
   // Limits set while the class set its controls up are kept under the width check.
-  for (const TControl& c : Controls)
-    if (c.Source->Kind == TControlKind::Edit && !(c.Source->Style & dlgstyle::EditAutoHScroll))
+  for (const TControl& c : controls_)
+    if (c.Source->Kind == TControlKind::Edit && !(c.Source->Style & dlgstyle::kEditAutoHScroll))
       FitToWidth(static_cast<QLineEdit*>(c.Widget));
   ApplyCtlColors();
   SetInitialFocus();
-  const int result = RunModal(*DialogWidget);
-  if (!KeepsWindow) {
+  const int result = RunModal(*dialog_widget_);
+  if (!keeps_window_) {
     Destroy();
-    DialogWidget = nullptr;
-    Controls.clear();
+    dialog_widget_ = nullptr;
+    controls_.clear();
   }
   return result;
 }
 
-void TDialog::CloseWindow(int retValue) {
-  if (DialogWidget) DialogWidget->done(retValue);
+void TDialog::CloseWindow(int ret_value) {
+  if (dialog_widget_) dialog_widget_->done(ret_value);
 }
 
 void TDialog::CmOk() { CloseWindow(IDOK); }
 
 void TDialog::CmCancel() { CloseWindow(IDCANCEL); }
 
-bool TDialog::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  const bool command = !hWndCtl || notifyCode == BN_CLICKED;
+bool TDialog::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
+  const bool command = !hWndCtl || notify_code == BN_CLICKED;
   if (command && id == IDOK) {
     CmOk();
     return true;
@@ -367,13 +367,13 @@ bool TDialog::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
     CmCancel();
     return true;
   }
-  return TWindow::EvCommand(id, hWndCtl, notifyCode);
+  return TWindow::EvCommand(id, hWndCtl, notify_code);
 }
 
 HBRUSH TDialog::EvCtlColor(TDC&, HWND, unsigned) { return nullptr; }
 
 void TDialog::ApplyCtlColors() {
-  if (!DialogWidget) return;
+  if (!dialog_widget_) return;
   auto paint = [](QWidget* w, HBRUSH brush, const TDC& dc, bool fill) {
     if (!brush && !dc.HasBkColor()) return;
     // A control's text lies on its own background: the text background wins.
@@ -382,9 +382,9 @@ void TDialog::ApplyCtlColors() {
     w->setPalette(palette);
     w->setAutoFillBackground(fill);
   };
-  TDC dialogDc;
-  paint(DialogWidget, EvCtlColor(dialogDc, DialogWidget, CTLCOLOR_DLG), dialogDc, true);
-  for (const TControl& c : Controls) {
+  TDC dialog_dc;
+  paint(dialog_widget_, EvCtlColor(dialog_dc, dialog_widget_, CTLCOLOR_DLG), dialog_dc, true);
+  for (const TControl& c : controls_) {
     TDC dc;
     const HBRUSH brush = EvCtlColor(dc, c.Widget, CtlColorOf(c.Source->Kind));
     paint(c.Widget, brush, dc, c.Source->Kind != TControlKind::GroupBox);
@@ -394,15 +394,15 @@ void TDialog::ApplyCtlColors() {
 void TDialog::SetInitialFocus() {
   // Where there is something to type, the user types at once.
   const TControl* first = nullptr;
-  for (const TControl& c : Controls) {
+  for (const TControl& c : controls_) {
     if (c.Source->Kind == TControlKind::Edit && c.Widget->isEnabled()) {
       first = &c;
       break;
     }
   }
   if (!first) {
-    for (const TControl& c : Controls) {
-      if ((c.Source->Style & dlgstyle::TabStop) && CanTakeFocus(*c.Source) && c.Widget->isEnabled()) {
+    for (const TControl& c : controls_) {
+      if ((c.Source->Style & dlgstyle::kTabStop) && CanTakeFocus(*c.Source) && c.Widget->isEnabled()) {
         first = &c;
         break;
       }
@@ -412,20 +412,20 @@ void TDialog::SetInitialFocus() {
 }
 
 bool TDialog::MoveFocusInGroup(QWidget* from, bool forward) {
-  const int count = static_cast<int>(Controls.size());
+  const int count = static_cast<int>(controls_.size());
   int at = -1;
   for (int i = 0; i < count; ++i)
-    if (Controls[i].Widget == from) at = i;
+    if (controls_[i].Widget == from) at = i;
   if (at < 0) return false;
   int first = at;
-  while (first > 0 && !(Controls[first].Source->Style & dlgstyle::Group)) --first;
+  while (first > 0 && !(controls_[first].Source->Style & dlgstyle::kGroup)) --first;
   int last = at + 1;
-  while (last < count && !(Controls[last].Source->Style & dlgstyle::Group)) ++last;
+  while (last < count && !(controls_[last].Source->Style & dlgstyle::kGroup)) ++last;
   const int size = last - first;
   for (int step = 1; step < size; ++step) {
     const int i = first + ((at - first + (forward ? step : size - step)) % size);
-    const TControl& c = Controls[i];
-    if (CanTakeFocus(*c.Source) && c.Widget->isEnabled() && c.Widget->isVisibleTo(DialogWidget)) {
+    const TControl& c = controls_[i];
+    if (CanTakeFocus(*c.Source) && c.Widget->isEnabled() && c.Widget->isVisibleTo(dialog_widget_)) {
       c.Widget->setFocus(Qt::TabFocusReason);
       return true;
     }

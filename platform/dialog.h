@@ -29,11 +29,11 @@ constexpr unsigned CTLCOLOR_STATIC = 6;
 // A solid brush: the background a control is painted with.
 class TBrush {
  public:
-  explicit TBrush(COLORREF color) : Color(color) {}
-  COLORREF GetColor() const { return Color; }
+  explicit TBrush(COLORREF color) : color_(color) {}
+  COLORREF GetColor() const { return color_; }
 
  private:
-  COLORREF Color;
+  COLORREF color_;
 };
 using HBRUSH = const TBrush*;
 
@@ -41,23 +41,23 @@ using HBRUSH = const TBrush*;
 class TDC {
  public:
   COLORREF SetBkColor(COLORREF color) {
-    const COLORREF old = BkColor;
-    BkColor = color;
-    HasBk = true;
+    const COLORREF old = bk_color_;
+    bk_color_ = color;
+    has_bk_ = true;
     return old;
   }
-  bool HasBkColor() const { return HasBk; }
-  COLORREF GetBkColor() const { return BkColor; }
+  bool HasBkColor() const { return has_bk_; }
+  COLORREF GetBkColor() const { return bk_color_; }
 
  private:
-  COLORREF BkColor = 0;
-  bool HasBk = false;
+  COLORREF bk_color_ = 0;
+  bool has_bk_ = false;
 };
 
 class TDialog : public TWindow {
  public:
   // The template comes from `module` (or the parent's, or the program's).
-  TDialog(TWindow* parent, int resourceId, TModule* module = nullptr);
+  TDialog(TWindow* parent, int resource_id, TModule* module = nullptr);
   ~TDialog() override;
 
   // Creates, runs modally and destroys the window: IDOK or IDCANCEL, or -1
@@ -66,28 +66,28 @@ class TDialog : public TWindow {
   // Each run after the first reuses the window, hidden in between, and sets
   // it up again as a new one: building a dialog costs more than most
   // commands around it.
-  void KeepWindowBetweenRuns() { KeepsWindow = true; }
+  void KeepWindowBetweenRuns() { keeps_window_ = true; }
   // Ends the modal run with `retValue`.
-  void CloseWindow(int retValue);
+  void CloseWindow(int ret_value);
 
   virtual void CmOk();
   virtual void CmCancel();
 
   // IDOK and IDCANCEL, from the buttons, Enter and Escape.
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
 
   // Asked for the dialog itself (CTLCOLOR_DLG) and for each control when
   // the dialog is about to show and whenever the system colours change.
   // A brush paints the control's background; a colour set in `dc` is the
   // background of its text. Null: the platform's default colours.
-  virtual HBRUSH EvCtlColor(TDC& dc, HWND child, unsigned ctlColor);
+  virtual HBRUSH EvCtlColor(TDC& dc, HWND child, unsigned ctl_color);
 
   TDialogBaseUnits GetBaseUnits() const;
   // The control made from the template with this id.
   HWND GetDlgItem(int id) const;
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void PlaceWidget() override;
   // Binds the control objects to their controls, then creates the rest.
   void SetupWindow() override;
@@ -104,14 +104,14 @@ class TDialog : public TWindow {
   void SetInitialFocus();
   bool MoveFocusInGroup(QWidget* from, bool forward);
 
-  int ResourceId;
-  bool KeepsWindow = false;
-  const TDialogTemplate* Template = nullptr;
-  TDialogWidget* DialogWidget = nullptr;
+  int resource_id_;
+  bool keeps_window_ = false;
+  const TDialogTemplate* template_ = nullptr;
+  TDialogWidget* dialog_widget_ = nullptr;
   // The controls in template order, with their kinds.
   struct TControl {
     QWidget* Widget;
     const TControlTemplate* Source;
   };
-  std::vector<TControl> Controls;
+  std::vector<TControl> controls_;
 };

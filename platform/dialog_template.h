@@ -9,28 +9,28 @@
 // Window and control styles a template may carry. The values are those the
 // program's resource scripts have always used, so a template reads the same.
 namespace dlgstyle {
-constexpr uint32_t Popup = 0x80000000u;
-constexpr uint32_t Visible = 0x10000000u;
-constexpr uint32_t Caption = 0x00C00000u;
-constexpr uint32_t Border = 0x00800000u;
-constexpr uint32_t SysMenu = 0x00080000u;
-constexpr uint32_t Group = 0x00020000u;
-constexpr uint32_t TabStop = 0x00010000u;
-constexpr uint32_t ModalFrame = 0x00000080u;  // DS_MODALFRAME
+constexpr uint32_t kPopup = 0x80000000u;
+constexpr uint32_t kVisible = 0x10000000u;
+constexpr uint32_t kCaption = 0x00C00000u;
+constexpr uint32_t kBorder = 0x00800000u;
+constexpr uint32_t kSysMenu = 0x00080000u;
+constexpr uint32_t kGroup = 0x00020000u;
+constexpr uint32_t kTabStop = 0x00010000u;
+constexpr uint32_t kModalFrame = 0x00000080u;  // DS_MODALFRAME
 
-constexpr uint32_t EditLeft = 0x0000u;
-constexpr uint32_t EditAutoHScroll = 0x0080u;
+constexpr uint32_t kEditLeft = 0x0000u;
+constexpr uint32_t kEditAutoHScroll = 0x0080u;
 
-constexpr uint32_t StaticLeft = 0x0000u;
-constexpr uint32_t StaticCenter = 0x0001u;
-constexpr uint32_t StaticRight = 0x0002u;
-constexpr uint32_t StaticIcon = 0x0003u;
-constexpr uint32_t StaticNoPrefix = 0x0080u;
+constexpr uint32_t kStaticLeft = 0x0000u;
+constexpr uint32_t kStaticCenter = 0x0001u;
+constexpr uint32_t kStaticRight = 0x0002u;
+constexpr uint32_t kStaticIcon = 0x0003u;
+constexpr uint32_t kStaticNoPrefix = 0x0080u;
 
-constexpr uint32_t PushButton = 0x0000u;
-constexpr uint32_t DefPushButton = 0x0001u;
-constexpr uint32_t AutoCheckBox = 0x0003u;
-constexpr uint32_t GroupBox = 0x0007u;
+constexpr uint32_t kPushButton = 0x0000u;
+constexpr uint32_t kDefPushButton = 0x0001u;
+constexpr uint32_t kAutoCheckBox = 0x0003u;
+constexpr uint32_t kGroupBox = 0x0007u;
 }  // namespace dlgstyle
 
 enum class TControlKind : uint8_t { Button, Edit, Static, CheckBox, GroupBox, Icon };

@@ -11,15 +11,15 @@ QValidator::State TEditLimit::validate(QString& input, int& pos) const {
   // user's; only the box's own edits leave it modified.
   const auto* edit = qobject_cast<const QLineEdit*>(parent());
   if (Fits(input) || (edit && !edit->isModified())) {
-    Last = input;
+    last_ = input;
     return Acceptable;
   }
   // What the edit put in: the part between the text it kept of the old.
   qsizetype head = 0;
-  const qsizetype shorter = std::min(input.size(), Last.size());
-  while (head < shorter && input[head] == Last[head]) ++head;
+  const qsizetype shorter = std::min(input.size(), last_.size());
+  while (head < shorter && input[head] == last_[head]) ++head;
   qsizetype tail = 0;
-  while (tail < shorter - head && input[input.size() - 1 - tail] == Last[Last.size() - 1 - tail]) ++tail;
+  while (tail < shorter - head && input[input.size() - 1 - tail] == last_[last_.size() - 1 - tail]) ++tail;
   const QString inserted = input.mid(head, input.size() - head - tail);
   const QString before = input.left(head);
   const QString after = input.right(tail);
@@ -38,8 +38,8 @@ QValidator::State TEditLimit::validate(QString& input, int& pos) const {
   if (lo == 0) return Invalid;  // nothing of it fits: refused, as before
   input = keeping(lo);
   pos = static_cast<int>(head + lo);
-  Last = input;
+  last_ = input;
   return Acceptable;
 }
 
-bool TSjisByteLimit::Fits(const QString& text) const { return ToSjis(text).size() <= MaxBytes; }
+bool TSjisByteLimit::Fits(const QString& text) const { return ToSjis(text).size() <= max_bytes_; }

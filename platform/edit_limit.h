@@ -16,15 +16,15 @@ class TEditLimit : public QValidator {
   State validate(QString& input, int& pos) const override;
 
  private:
-  mutable QString Last;  // the text the box held before this edit
+  mutable QString last_;  // the text the box held before this edit
 };
 
 // A number of Shift-JIS bytes.
 class TSjisByteLimit : public TEditLimit {
  public:
-  TSjisByteLimit(unsigned maxBytes, QObject* parent) : TEditLimit(parent), MaxBytes(maxBytes) {}
+  TSjisByteLimit(unsigned max_bytes, QObject* parent) : TEditLimit(parent), max_bytes_(max_bytes) {}
   bool Fits(const QString& text) const override;
 
  private:
-  unsigned MaxBytes;
+  unsigned max_bytes_;
 };

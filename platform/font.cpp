@@ -27,23 +27,23 @@ QString FaceToQString(const char* face, std::size_t capacity) {
 }
 
 std::string FaceToSjis(const QString& family) {
-  const SjisEncoding encoded = EncodeSjis(family.toStdString());
-  if (!encoded.ok) return {};
-  return std::string(SjisPrefix(encoded.bytes, LF_FACESIZE - 1));
+  const TSjisEncoding encoded = EncodeSjis(family.toStdString());
+  if (!encoded.Ok) return {};
+  return std::string(SjisPrefix(encoded.Bytes, LF_FACESIZE - 1));
 }
 
 bool HaveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // The installed family a stored face name means: the name itself, or the
 // family whose name was cut to fit the face field.
-QString InstalledFamily(const QString& face, const std::string& faceSjis) {
+QString InstalledFamily(const QString& face, const std::string& face_sjis) {
   if (face.isEmpty() || !HaveGui()) return {};
   const QStringList families = QFontDatabase::families();
   for (const QString& family : families)
     if (family.compare(face, Qt::CaseInsensitive) == 0) return family;
-  if (faceSjis.size() == LF_FACESIZE - 1) {
+  if (face_sjis.size() == LF_FACESIZE - 1) {
     for (const QString& family : families)
-      if (FaceToSjis(family) == faceSjis) return family;
+      if (FaceToSjis(family) == face_sjis) return family;
   }
   return {};
 }
@@ -61,8 +61,8 @@ int PixelsForHeight(const QFont& base, int height) {
   return std::clamp(static_cast<int>(std::lround(double(wanted) * wanted / cell)), 1, kMaxFontPixels);
 }
 
-QFont::StyleHint HintForFamily(uint8_t pitchAndFamily) {
-  switch (pitchAndFamily & 0xF0) {
+QFont::StyleHint HintForFamily(uint8_t pitch_and_family) {
+  switch (pitch_and_family & 0xF0) {
     case FF_ROMAN:
       return QFont::Serif;
     case FF_SWISS:
@@ -74,7 +74,7 @@ QFont::StyleHint HintForFamily(uint8_t pitchAndFamily) {
     case FF_DECORATIVE:
       return QFont::Decorative;
     default:
-      return (pitchAndFamily & 0x3) == FIXED_PITCH ? QFont::TypeWriter : QFont::AnyStyle;
+      return (pitch_and_family & 0x3) == FIXED_PITCH ? QFont::TypeWriter : QFont::AnyStyle;
   }
 }
 
@@ -94,8 +94,8 @@ QFont::StyleStrategy StrategyForQuality(uint8_t quality) {
 }  // namespace
 
 TFont::TFont(const char* face, int height, int width, int escapement, int orientation, int weight,
-             uint8_t pitchAndFamily, uint8_t italic, uint8_t underline, uint8_t strikeout, uint8_t charSet,
-             uint8_t outPrecision, uint8_t clipPrecision, uint8_t quality) {
+             uint8_t pitch_and_family, uint8_t italic, uint8_t underline, uint8_t strikeout, uint8_t char_set,
+             uint8_t out_precision, uint8_t clip_precision, uint8_t quality) {
   std::memset(&log_, 0, sizeof log_);
   auto to16 = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
   log_.lfHeight = to16(height);
@@ -106,11 +106,11 @@ TFont::TFont(const char* face, int height, int width, int escapement, int orient
   log_.lfItalic = italic;
   log_.lfUnderline = underline;
   log_.lfStrikeOut = strikeout;
-  log_.lfCharSet = charSet;
-  log_.lfOutPrecision = outPrecision;
-  log_.lfClipPrecision = clipPrecision;
+  log_.lfCharSet = char_set;
+  log_.lfOutPrecision = out_precision;
+  log_.lfClipPrecision = clip_precision;
   log_.lfQuality = quality;
-  log_.lfPitchAndFamily = pitchAndFamily;
+  log_.lfPitchAndFamily = pitch_and_family;
   if (face) {
     const std::string_view kept = SjisPrefix(std::string_view(face, strnlen(face, 4096)), LF_FACESIZE - 1);
     std::memcpy(log_.lfFaceName, kept.data(), kept.size());
@@ -118,21 +118,21 @@ TFont::TFont(const char* face, int height, int width, int escapement, int orient
   font_ = QFontFromLogFont(log_);
 }
 
-TFont::TFont(const LOGFONT& logFont) : log_(logFont) {
+TFont::TFont(const LOGFONT& log_font) : log_(log_font) {
   log_.lfFaceName[LF_FACESIZE - 1] = '\0';
   font_ = QFontFromLogFont(log_);
 }
 
 QFont QFontFromLogFont(const LOGFONT& lf) {
-  const std::size_t faceLength = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
-  const std::string faceSjis(lf.lfFaceName, faceLength);
-  const QString face = FaceToQString(lf.lfFaceName, faceLength);
-  QString family = InstalledFamily(face, faceSjis);
-  const bool fixedPitch = (lf.lfPitchAndFamily & 0x3) == FIXED_PITCH;
+  const std::size_t face_length = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
+  const std::string face_sjis(lf.lfFaceName, face_length);
+  const QString face = FaceToQString(lf.lfFaceName, face_length);
+  QString family = InstalledFamily(face, face_sjis);
+  const bool fixed_pitch = (lf.lfPitchAndFamily & 0x3) == FIXED_PITCH;
   if (family.isEmpty()) {
     // An unknown name keeps its place for Qt's own substitution, unless the
     // text needs a Japanese fixed-pitch font to line up.
-    family = (face.isEmpty() || fixedPitch || lf.lfCharSet == SHIFTJIS_CHARSET) ? DefaultJapaneseFixedFamily() : face;
+    family = (face.isEmpty() || fixed_pitch || lf.lfCharSet == SHIFTJIS_CHARSET) ? DefaultJapaneseFixedFamily() : face;
   }
 
   QFont font(family);
@@ -145,7 +145,7 @@ QFont QFontFromLogFont(const LOGFONT& lf) {
     if (strategy == QFont::NoAntialias || strategy == QFont::PreferAntialias) font.setStyleStrategy(strategy);
   } else {
     font.setStyleHint(HintForFamily(lf.lfPitchAndFamily), strategy);
-    if (fixedPitch) font.setFixedPitch(true);
+    if (fixed_pitch) font.setFixedPitch(true);
   }
   font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000)));
   font.setItalic(lf.lfItalic != 0);
@@ -207,7 +207,7 @@ bool IsJapaneseFixedPitch(const QString& family) {
 QStringList JapaneseFixedPitchFamilies() {
   if (!HaveGui()) return {};
   // Installed fonts do not change while the program runs.
-  static const QStringList families = [] {
+  static const QStringList kFamilies = [] {
     QStringList found;
     for (const QString& family : QFontDatabase::families()) {
       if (QFontDatabase::isPrivateFamily(family)) continue;
@@ -216,7 +216,7 @@ QStringList JapaneseFixedPitchFamilies() {
     found.sort(Qt::CaseInsensitive);
     return found;
   }();
-  return families;
+  return kFamilies;
 }
 
 QString DefaultJapaneseFixedFamily() {
@@ -236,7 +236,7 @@ QString DefaultJapaneseFixedFamily() {
 }
 
 const QFont& SystemFont() {
-  static const QFont font = [] {
+  static const QFont kFont = [] {
     QFont f(kPreferredFamily);
     if (QFontInfo(f).family() != f.family()) return QGuiApplication::font();
     constexpr int kCellHeight = 16;
@@ -246,5 +246,5 @@ const QFont& SystemFont() {
     }
     return f;
   }();
-  return font;
+  return kFont;
 }

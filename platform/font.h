@@ -53,10 +53,10 @@ constexpr int kDefaultFontPixels = 16;
 
 class TFont {
  public:
-  TFont(const char* face, int height, int width, int escapement, int orientation, int weight, uint8_t pitchAndFamily,
-        uint8_t italic, uint8_t underline, uint8_t strikeout, uint8_t charSet, uint8_t outPrecision,
-        uint8_t clipPrecision, uint8_t quality);
-  explicit TFont(const LOGFONT& logFont);
+  TFont(const char* face, int height, int width, int escapement, int orientation, int weight, uint8_t pitch_and_family,
+        uint8_t italic, uint8_t underline, uint8_t strikeout, uint8_t char_set, uint8_t out_precision,
+        uint8_t clip_precision, uint8_t quality);
+  explicit TFont(const LOGFONT& log_font);
 
   // The LOGFONT the font was made from, as it was given.
   LOGFONT GetObject() const { return log_; }
@@ -72,7 +72,7 @@ class TFont {
 // default. An empty face name, or one that no installed font has, picks a
 // fixed-pitch font that covers Japanese. Escapement and orientation are not
 // carried over: Qt fonts have no rotation.
-QFont QFontFromLogFont(const LOGFONT& logFont);
+QFont QFontFromLogFont(const LOGFONT& log_font);
 
 // The LOGFONT of a Qt font: face name in Shift-JIS (at most 31 bytes, never
 // cut inside a character; empty when the name has characters code page 932

@@ -76,14 +76,14 @@ std::vector<std::string> DraggedFiles(const QMimeData* data) {
 // Takes a frame's drags and drops for it, wherever over the frame they are.
 class TDropTarget : public QObject {
  public:
-  TDropTarget(TFrameWindow* frame, QWidget* widget) : QObject(widget), Frame(frame) {}
+  TDropTarget(TFrameWindow* frame, QWidget* widget) : QObject(widget), frame_(frame) {}
 
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (Frame->CanDropFiles(DraggedFiles(drag->mimeData()).size()))
+        if (frame_->CanDropFiles(DraggedFiles(drag->mimeData()).size()))
           drag->acceptProposedAction();
         else
           drag->ignore();
@@ -92,7 +92,7 @@ class TDropTarget : public QObject {
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const std::vector<std::string> paths = DraggedFiles(drop->mimeData());
-        if (!Frame->CanDropFiles(paths.size())) {
+        if (!frame_->CanDropFiles(paths.size())) {
           drop->ignore();
           return true;
         }
@@ -103,7 +103,7 @@ class TDropTarget : public QObject {
         QMetaObject::invokeMethod(
             this,
             [this, alive, paths] {
-              if (alive) Frame->EvDropFiles(paths);
+              if (alive) frame_->EvDropFiles(paths);
             },
             Qt::QueuedConnection);
         return true;
@@ -114,7 +114,7 @@ class TDropTarget : public QObject {
   }
 
  private:
-  TFrameWindow* Frame;
+  TFrameWindow* frame_;
 };
 
 QString MenuText(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : ""); }
@@ -156,9 +156,9 @@ class TSharedMnemonics : public QObject {
 class TMenuStyle : public QProxyStyle {
  public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
+                QStyleHintReturn* return_data) const override {
     if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
+    return QProxyStyle::styleHint(hint, option, widget, return_data);
   }
   // A title the keyboard has selected shows highlighted, open or not.
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -178,33 +178,34 @@ class TMenuStyle : public QProxyStyle {
 
 // --- TFrameWindow
 
-TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* clientWnd, bool shrinkToClient, TModule* module)
-    : TWindow(parent, title, module), ClientWnd(clientWnd), ShrinkToClient(shrinkToClient) {
+TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* client_wnd, bool shrink_to_client,
+                           TModule* module)
+    : TWindow(parent, title, module), client_wnd_(client_wnd), shrink_to_client_(shrink_to_client) {
   Attr.Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  if (ClientWnd) ClientWnd->SetParent(this);
+  if (client_wnd_) client_wnd_->SetParent(this);
 }
 
-QWidget* TFrameWindow::CreateWidget(QWidget* parentWidget) {
-  auto* window = new QMainWindow(parentWidget);
+QWidget* TFrameWindow::CreateWidget(QWidget* parent_widget) {
+  auto* window = new QMainWindow(parent_widget);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->setAcceptDrops(true);
   window->installEventFilter(new TDropTarget(this, window));
   return window;
 }
 
-bool TFrameWindow::CanDropFiles(std::size_t count) const { return ClientWnd && ClientWnd->CanDropFiles(count); }
+bool TFrameWindow::CanDropFiles(std::size_t count) const { return client_wnd_ && client_wnd_->CanDropFiles(count); }
 
 void TFrameWindow::EvDropFiles(const std::vector<std::string>& paths) {
-  if (ClientWnd) ClientWnd->EvDropFiles(paths);
+  if (client_wnd_) client_wnd_->EvDropFiles(paths);
 }
 
 void TFrameWindow::PlaceWidget() {
   QWidget* w = GetHandle();
-  SetWindowText(Title.c_str());
-  if (!IconImage.isNull()) w->setWindowIcon(IconImage);
+  SetWindowText(title_.c_str());
+  if (!icon_image_.isNull()) w->setWindowIcon(icon_image_);
   if (w->isWindow()) {
     const TPlacement held = HeldToScreens({Attr.X, Attr.Y, Attr.W, Attr.H}, false);
-    Attr.X = held.x, Attr.Y = held.y, Attr.W = held.w, Attr.H = held.h;
+    Attr.X = held.X, Attr.Y = held.Y, Attr.W = held.W, Attr.H = held.H;
   }
   w->move(Attr.X, Attr.Y);
   // A frame given no size gets one of the window system's choosing.
@@ -216,8 +217,8 @@ void TFrameWindow::PlaceWidget() {
 
 void TFrameWindow::SetupWindow() {
   TWindow::SetupWindow();
-  if (ClientWnd && ClientWnd->GetHandle()) InstallClient(ClientWnd->GetHandle());
-  if (MenuId) BuildMenu();
+  if (client_wnd_ && client_wnd_->GetHandle()) InstallClient(client_wnd_->GetHandle());
+  if (menu_id_) BuildMenu();
 }
 
 QWidget* TFrameWindow::ChildContainer() const { return GetHandle(); }
@@ -226,9 +227,9 @@ void TFrameWindow::InstallClient(QWidget* client) {
   if (auto* window = qobject_cast<QMainWindow*>(GetHandle())) window->setCentralWidget(client);
 }
 
-bool TFrameWindow::SetIcon(TModule* module, unsigned iconId) {
+bool TFrameWindow::SetIcon(TModule* module, unsigned icon_id) {
   if (!module) module = GetModule();
-  const TIconResource* res = module ? module->FindIcon(iconId) : nullptr;
+  const TIconResource* res = module ? module->FindIcon(icon_id) : nullptr;
   if (!res || !res->Xpm) return false;
   // Every child shows the same few icons: each picture is read once.
   // Kept past the application's end: no picture outlives its use.
@@ -239,15 +240,15 @@ bool TFrameWindow::SetIcon(TModule* module, unsigned iconId) {
     if (pixmap.isNull()) return false;
     known = pictures->insert(res, QIcon(pixmap));
   }
-  IconImage = *known;
-  if (GetHandle()) GetHandle()->setWindowIcon(IconImage);
+  icon_image_ = *known;
+  if (GetHandle()) GetHandle()->setWindowIcon(icon_image_);
   return true;
 }
 
-bool TFrameWindow::AssignMenu(unsigned menuId) {
-  MenuId = menuId;
+bool TFrameWindow::AssignMenu(unsigned menu_id) {
+  menu_id_ = menu_id;
   if (GetHandle()) BuildMenu();
-  return GetModule() && GetModule()->FindMenu(menuId);
+  return GetModule() && GetModule()->FindMenu(menu_id);
 }
 
 QMenuBar* TFrameWindow::Bar() const {
@@ -262,15 +263,15 @@ QMenuBar* TFrameWindow::GetMenuBar() {
 
 void TFrameWindow::BuildMenu() {
   auto* window = qobject_cast<QMainWindow*>(GetHandle());
-  const TMenuResource* res = GetModule() ? GetModule()->FindMenu(MenuId) : nullptr;
+  const TMenuResource* res = GetModule() ? GetModule()->FindMenu(menu_id_) : nullptr;
   if (!window || !res) return;
   QMenuBar* bar = window->menuBar();
   bar->clear();
-  Unfilled.clear();
-  if (!MenuStyle) {
-    MenuStyle = new TMenuStyle;
-    MenuStyle->setParent(bar);
-    bar->setStyle(MenuStyle);
+  unfilled_.clear();
+  if (!menu_style_) {
+    menu_style_ = new TMenuStyle;
+    menu_style_->setParent(bar);
+    bar->setStyle(menu_style_);
   }
   if (!bar->property("vk_hints").toBool()) {
     bar->setProperty("vk_hints", true);
@@ -284,7 +285,7 @@ void TFrameWindow::BuildMenu() {
   // The titles only: a popup gets its items as it first opens, when the
   // whole menu is asked for or when a screen reader first asks about it, so
   // that the start shows the frame sooner.
-  static const bool askedAbout = [] {
+  static const bool kAskedAbout = [] {
     QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
       const QVariant frame = object ? object->property(kUnfilledOf) : QVariant();
       if (frame.isValid()) static_cast<TFrameWindow*>(frame.value<void*>())->FillPopup(static_cast<QMenu*>(object));
@@ -292,14 +293,14 @@ void TFrameWindow::BuildMenu() {
     });
     return true;
   }();
-  (void)askedAbout;
+  (void)kAskedAbout;
   const std::span<const TMenuEntry> entries = res->Entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].Depth != 0 || !(entries[i].Flags & MF_POPUP)) continue;  // the bar holds popups only
     std::size_t end = i + 1;
     while (end < entries.size() && entries[end].Depth > 0) ++end;
     QMenu* menu = bar->addMenu(MenuText(entries[i].Text));
-    Unfilled.push_back({menu, entries.subspan(i + 1, end - i - 1)});
+    unfilled_.push_back({menu, entries.subspan(i + 1, end - i - 1)});
     menu->setProperty(kUnfilledOf, QVariant::fromValue(static_cast<void*>(this)));
     WatchMenu(menu, true);
   }
@@ -308,15 +309,15 @@ void TFrameWindow::BuildMenu() {
 void TFrameWindow::FillPopup(QMenu* menu) {
   menu->setProperty(kUnfilledOf, QVariant());
   const auto pending =
-      std::find_if(Unfilled.begin(), Unfilled.end(), [menu](const auto& p) { return p.first == menu; });
-  if (pending == Unfilled.end()) return;
+      std::find_if(unfilled_.begin(), unfilled_.end(), [menu](const auto& p) { return p.first == menu; });
+  if (pending == unfilled_.end()) return;
   const std::span<const TMenuEntry> entries = pending->second;
-  Unfilled.erase(pending);
+  unfilled_.erase(pending);
   AddEntries(menu, 1, entries);
 }
 
 void TFrameWindow::FillMenus() {
-  while (!Unfilled.empty()) FillPopup(Unfilled.front().first);
+  while (!unfilled_.empty()) FillPopup(unfilled_.front().first);
 }
 
 void TFrameWindow::AddEntries(QMenu* root, unsigned depth, std::span<const TMenuEntry> entries) {
@@ -336,9 +337,9 @@ void TFrameWindow::AddEntries(QMenu* root, unsigned depth, std::span<const TMenu
 }
 
 void TFrameWindow::WatchMenu(QMenu* menu, bool top) {
-  menu->setStyle(MenuStyle);
-  if (!Mnemonics) Mnemonics = new TSharedMnemonics(GetHandle());
-  menu->installEventFilter(Mnemonics);
+  menu->setStyle(menu_style_);
+  if (!mnemonics_) mnemonics_ = new TSharedMnemonics(GetHandle());
+  menu->installEventFilter(mnemonics_);
   QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, this, top] {
     if (top) FillPopup(menu);
     if (top) {
@@ -349,7 +350,7 @@ void TFrameWindow::WatchMenu(QMenu* menu, bool top) {
     }
     UpdateActions(menu->actions());
     // The popup with the arrangements is the window menu: it lists the children.
-    if (auto* client = dynamic_cast<TMDIClient*>(ClientWnd); client && top) {
+    if (auto* client = dynamic_cast<TMDIClient*>(client_wnd_); client && top) {
       const QList<QAction*> items = menu->actions();
       if (std::any_of(items.begin(), items.end(), [](QAction* a) { return CommandOf(a) == CM_CASCADECHILDREN; }))
         client->UpdateWindowList(*menu);
@@ -377,18 +378,18 @@ void TFrameWindow::AddMenuItem(QMenu* menu, const TMenuEntry& e) {
   });
 }
 
-bool TFrameWindow::TrackPopupMenu(unsigned menuId, int screenX, int screenY) {
-  const TMenuResource* res = GetModule() ? GetModule()->FindMenu(menuId) : nullptr;
+bool TFrameWindow::TrackPopupMenu(unsigned menu_id, int screen_x, int screen_y) {
+  const TMenuResource* res = GetModule() ? GetModule()->FindMenu(menu_id) : nullptr;
   if (!GetHandle() || !res) return false;
-  if (!MenuStyle) {
-    MenuStyle = new TMenuStyle;
-    MenuStyle->setParent(GetHandle());
+  if (!menu_style_) {
+    menu_style_ = new TMenuStyle;
+    menu_style_->setParent(GetHandle());
   }
   auto* root = new QMenu(GetHandle());
   root->setAttribute(Qt::WA_DeleteOnClose);
   WatchMenu(root, true);
   AddEntries(root, 0, res->Entries);
-  root->popup(QPoint(screenX, screenY));
+  root->popup(QPoint(screen_x, screen_y));
   return true;
 }
 
@@ -435,18 +436,18 @@ TRect TFrameWindow::GetNormalRect() const {
   // values the frame is placed with, so a placement reads back unchanged.
   QRect normal = w->isWindow() ? w->normalGeometry() : w->geometry();
   if (normal.isEmpty()) normal = w->geometry();
-  const QPoint frameOffset = w->geometry().topLeft() - w->frameGeometry().topLeft();
-  const QPoint topLeft = normal.topLeft() - frameOffset;
-  return {topLeft.x(), topLeft.y(), topLeft.x() + normal.width(), topLeft.y() + normal.height()};
+  const QPoint frame_offset = w->geometry().topLeft() - w->frameGeometry().topLeft();
+  const QPoint top_left = normal.topLeft() - frame_offset;
+  return {top_left.x(), top_left.y(), top_left.x() + normal.width(), top_left.y() + normal.height()};
 }
 
-bool TFrameWindow::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+bool TFrameWindow::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
   if (!hWndCtl && id == CM_EXIT) {  // close the main window
     TApplication* app = TApplication::Current();
     if (app && app->GetMainWindow() && app->GetMainWindow()->GetHandle()) app->GetMainWindow()->GetHandle()->close();
     return true;
   }
-  return TWindow::EvCommand(id, hWndCtl, notifyCode);
+  return TWindow::EvCommand(id, hWndCtl, notify_code);
 }
 
 bool TFrameWindow::EvCommandEnable(TCommandEnabler& ce) {
@@ -469,22 +470,22 @@ bool TFrameWindow::EvClose() {
 
 // --- TStatusBar
 
-TStatusBar::TStatusBar(TWindow* parent, TBorderStyle border, unsigned modeIndicators, TModule* module)
-    : TWindow(parent, nullptr, module), Border(border), Modes(modeIndicators) {}
+TStatusBar::TStatusBar(TWindow* parent, TBorderStyle border, unsigned mode_indicators, TModule* module)
+    : TWindow(parent, nullptr, module), border_(border), modes_(mode_indicators) {}
 
-QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
-  auto* bar = new QStatusBar(parentWidget);
+QWidget* TStatusBar::CreateWidget(QWidget* parent_widget) {
+  auto* bar = new QStatusBar(parent_widget);
   bar->setSizeGripEnabled(true);
   QFont font = SystemFont();
   font.setPointSize(10);
   bar->setFont(font);
-  Message = new QLabel(bar);
-  Message->setFrameShape(Border == Recessed ? QFrame::Panel : QFrame::NoFrame);
-  Message->setFrameShadow(QFrame::Sunken);
-  Message->setMinimumWidth(1);
+  message_ = new QLabel(bar);
+  message_->setFrameShape(border_ == Recessed ? QFrame::Panel : QFrame::NoFrame);
+  message_->setFrameShadow(QFrame::Sunken);
+  message_->setMinimumWidth(1);
   // Screen readers read a field by its name and its current text.
-  Message->setAccessibleName(QStringLiteral("メッセージ"));
-  bar->addWidget(Message, 1);
+  message_->setAccessibleName(QStringLiteral("メッセージ"));
+  bar->addWidget(message_, 1);
   // Labels and blanks come as "|"-separated lists, one entry per mode.
   auto split = [this](unsigned id, std::string* out) {
     const std::string all = GetModule() ? GetModule()->LoadString(id) : std::string();
@@ -496,21 +497,21 @@ QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
       start = bar + 1;
     }
   };
-  split(IDS_MODES, OnText);
-  split(IDS_MODESOFF, OffText);
+  split(IDS_MODES, on_text_);
+  split(IDS_MODESOFF, off_text_);
   // Each pane is as wide as its label, blank while its key is off.
   const QFontMetrics metrics(font);
   for (int i = 0; i < 6; ++i) {
-    if (!(Modes & (1u << i))) continue;
-    auto* label = new QLabel(FromSjis(OffText[i]), bar);
+    if (!(modes_ & (1u << i))) continue;
+    auto* label = new QLabel(FromSjis(off_text_[i]), bar);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
-    const QString on = FromSjis(OnText[i]);
+    const QString on = FromSjis(on_text_[i]);
     label->setMinimumWidth(metrics.horizontalAdvance(on) + 12);
     label->setAccessibleName(on.trimmed());
     bar->addPermanentWidget(label);
-    Indicators[i] = label;
+    indicators_[i] = label;
   }
   // Lock keys can change while another program has the keyboard.
   auto* timer = new QTimer(bar);
@@ -522,16 +523,16 @@ QWidget* TStatusBar::CreateWidget(QWidget* parentWidget) {
 void TStatusBar::PlaceWidget() { UpdateIndicators(); }
 
 void TStatusBar::SetText(const char* sjis) {
-  if (!Message) return;
-  Message->setText(FromSjisZ(sjis));
-  Message->setAccessibleDescription(Message->text());
+  if (!message_) return;
+  message_->setText(FromSjisZ(sjis));
+  message_->setAccessibleDescription(message_->text());
 }
 
-std::string TStatusBar::GetText() const { return Message ? ToSjis(Message->text()) : std::string(); }
+std::string TStatusBar::GetText() const { return message_ ? ToSjis(message_->text()) : std::string(); }
 
 std::string TStatusBar::GetIndicatorText(TModeIndicator mode) const {
   for (int i = 0; i < 6; ++i)
-    if (mode == (1 << i) && Indicators[i]) return ToSjis(Indicators[i]->text());
+    if (mode == (1 << i) && indicators_[i]) return ToSjis(indicators_[i]->text());
   return {};
 }
 
@@ -539,7 +540,7 @@ void TStatusBar::UpdateIndicators() {
   TApplication* app = TApplication::Current();
   const TApplication::TLocks locks = app ? app->GetLocks() : TApplication::TLocks{};
   for (int i = 0; i < 6; ++i) {
-    if (!Indicators[i]) continue;
+    if (!indicators_[i]) continue;
     bool on = false;
     switch (1 << i) {
       case CapsLock:
@@ -557,23 +558,23 @@ void TStatusBar::UpdateIndicators() {
       default:
         break;
     }
-    const QString text = FromSjis(on ? OnText[i] : OffText[i]);
-    if (Indicators[i]->text() != text) Indicators[i]->setText(text);
+    const QString text = FromSjis(on ? on_text_[i] : off_text_[i]);
+    if (indicators_[i]->text() != text) indicators_[i]->setText(text);
     const QString state = on ? QStringLiteral("オン") : QStringLiteral("オフ");
-    if (Indicators[i]->accessibleDescription() != state) Indicators[i]->setAccessibleDescription(state);
+    if (indicators_[i]->accessibleDescription() != state) indicators_[i]->setAccessibleDescription(state);
   }
 }
 
 // --- TDecoratedMDIFrame
 
-TDecoratedMDIFrame::TDecoratedMDIFrame(const char* title, unsigned menuResId, TMDIClient& clientWnd,
-                                       bool trackMenuSelection, TModule* module)
-    : TFrameWindow(nullptr, title, &clientWnd, false, module), TrackMenuSelection(trackMenuSelection) {
-  MenuId = menuResId;
+TDecoratedMDIFrame::TDecoratedMDIFrame(const char* title, unsigned menu_res_id, TMDIClient& client_wnd,
+                                       bool track_menu_selection, TModule* module)
+    : TFrameWindow(nullptr, title, &client_wnd, false, module), track_menu_selection_(track_menu_selection) {
+  menu_id_ = menu_res_id;
 }
 
 void TDecoratedMDIFrame::Insert(TStatusBar& bar, TLocation) {
-  StatusBar = &bar;
+  status_bar_ = &bar;
   bar.SetParent(this);
   if (GetHandle() && !bar.GetHandle()) bar.Create();
   if (auto* window = qobject_cast<QMainWindow*>(GetHandle()); window && bar.GetHandle())
@@ -582,22 +583,23 @@ void TDecoratedMDIFrame::Insert(TStatusBar& bar, TLocation) {
 
 void TDecoratedMDIFrame::SetupWindow() {
   TFrameWindow::SetupWindow();
-  if (auto* window = qobject_cast<QMainWindow*>(GetHandle()); window && StatusBar && StatusBar->GetHandle())
-    window->setStatusBar(static_cast<QStatusBar*>(StatusBar->GetHandle()));
+  if (auto* window = qobject_cast<QMainWindow*>(GetHandle()); window && status_bar_ && status_bar_->GetHandle())
+    window->setStatusBar(static_cast<QStatusBar*>(status_bar_->GetHandle()));
 }
 
 void TDecoratedMDIFrame::MenuItemHighlighted(unsigned id) {
-  if (!TrackMenuSelection || !StatusBar) return;
-  const std::string hint = id && GetModule() ? GetModule()->LoadString(id) : RestingText;
-  StatusBar->SetText(hint.c_str());
+  if (!track_menu_selection_ || !status_bar_) return;
+  const std::string hint = id && GetModule() ? GetModule()->LoadString(id) : resting_text_;
+  status_bar_->SetText(hint.c_str());
 }
 
 void TDecoratedMDIFrame::SetRestingText(const char* sjis) {
-  RestingText = sjis ? sjis : "";
+  resting_text_ = sjis ? sjis : "";
   // An open menu shows its hints; any other popup (a completer) leaves the bar free.
-  if (StatusBar && !qobject_cast<QMenu*>(QApplication::activePopupWidget())) StatusBar->SetText(RestingText.c_str());
+  if (status_bar_ && !qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+    status_bar_->SetText(resting_text_.c_str());
 }
 
 void TDecoratedMDIFrame::EvKeyStateChanged() {
-  if (StatusBar) StatusBar->UpdateIndicators();
+  if (status_bar_) status_bar_->UpdateIndicators();
 }

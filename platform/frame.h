@@ -23,24 +23,24 @@ class TMDIClient;
 
 class TFrameWindow : public TWindow {
  public:
-  TFrameWindow(TWindow* parent, const char* title = nullptr, TWindow* clientWnd = nullptr, bool shrinkToClient = false,
-               TModule* module = nullptr);
+  TFrameWindow(TWindow* parent, const char* title = nullptr, TWindow* client_wnd = nullptr,
+               bool shrink_to_client = false, TModule* module = nullptr);
 
-  TWindow* GetClientWindow() const { return ClientWnd; }
+  TWindow* GetClientWindow() const { return client_wnd_; }
   // The icon from a module's icon resource (null module: the window's).
-  bool SetIcon(TModule* module, unsigned iconId);
+  bool SetIcon(TModule* module, unsigned icon_id);
   // The menu bar from menu resource `menuId` (frames that carry a menu).
-  bool AssignMenu(unsigned menuId);
+  bool AssignMenu(unsigned menu_id);
   // Pops up menu resource `menuId` at a point of the screen: its depth-0
   // entries are the popup's items. Hints, enablers and the dispatcher work
   // as in the menu bar. False when there is no such menu.
-  bool TrackPopupMenu(unsigned menuId, int screenX, int screenY);
+  bool TrackPopupMenu(unsigned menu_id, int screen_x, int screen_y);
 
   // The main window's normal placement (left, top, width, height of the
   // whole frame), also while it is minimised or maximised.
   TRect GetNormalRect() const;
 
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
   bool EvClose() override;
   bool CanDropFiles(std::size_t count) const override;
@@ -63,10 +63,10 @@ class TFrameWindow : public TWindow {
   void ShowMenuHint(unsigned id) { MenuItemHighlighted(id); }
   // The look of the frame's menus (grayed items can be highlighted), for
   // other menus to share.
-  QStyle* GetMenuStyle() const { return MenuStyle; }
+  QStyle* GetMenuStyle() const { return menu_style_; }
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void PlaceWidget() override;
   void SetupWindow() override;
   QWidget* ChildContainer() const override;
@@ -75,12 +75,12 @@ class TFrameWindow : public TWindow {
   // A menu item has been highlighted (0: none, or a popup).
   virtual void MenuItemHighlighted(unsigned id) { (void)id; }
 
-  TWindow* ClientWnd;
-  bool ShrinkToClient;
-  unsigned MenuId = 0;
-  QIcon IconImage;
-  QStyle* MenuStyle = nullptr;
-  QObject* Mnemonics = nullptr;
+  TWindow* client_wnd_;
+  bool shrink_to_client_;
+  unsigned menu_id_ = 0;
+  QIcon icon_image_;
+  QStyle* menu_style_ = nullptr;
+  QObject* mnemonics_ = nullptr;
 
  private:
   QMenuBar* Bar() const;
@@ -95,7 +95,7 @@ class TFrameWindow : public TWindow {
   static void AddMenuItem(QMenu* menu, const TMenuEntry& e);
 
   // The bar's titles whose items are not made yet, with those items' entries.
-  std::vector<std::pair<QMenu*, std::span<const TMenuEntry>>> Unfilled;
+  std::vector<std::pair<QMenu*, std::span<const TMenuEntry>>> unfilled_;
 };
 
 // The status bar: a message area and mode indicators at the right.
@@ -111,7 +111,7 @@ class TStatusBar : public TWindow {
   };
   enum TBorderStyle { None, Plain, Raised, Recessed, Embossed };
 
-  TStatusBar(TWindow* parent, TBorderStyle border = Recessed, unsigned modeIndicators = 0, TModule* module = nullptr);
+  TStatusBar(TWindow* parent, TBorderStyle border = Recessed, unsigned mode_indicators = 0, TModule* module = nullptr);
 
   void SetText(const char* sjis);  // the message area
   std::string GetText() const;
@@ -121,25 +121,25 @@ class TStatusBar : public TWindow {
   void UpdateIndicators();
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void PlaceWidget() override;
 
  private:
-  TBorderStyle Border;
-  unsigned Modes;
-  QLabel* Message = nullptr;
-  QLabel* Indicators[6] = {};
-  std::string OnText[6], OffText[6];
+  TBorderStyle border_;
+  unsigned modes_;
+  QLabel* message_ = nullptr;
+  QLabel* indicators_[6] = {};
+  std::string on_text_[6], off_text_[6];
 };
 
 class TDecoratedMDIFrame : public TFrameWindow {
  public:
-  TDecoratedMDIFrame(const char* title, unsigned menuResId, TMDIClient& clientWnd, bool trackMenuSelection = false,
+  TDecoratedMDIFrame(const char* title, unsigned menu_res_id, TMDIClient& client_wnd, bool track_menu_selection = false,
                      TModule* module = nullptr);
 
   enum TLocation { Top, Bottom };
   void Insert(TStatusBar& bar, TLocation location = Bottom);
-  TStatusBar* GetStatusBar() const { return StatusBar; }
+  TStatusBar* GetStatusBar() const { return status_bar_; }
   // What the message area shows while no menu item's hint does (Shift-JIS).
   void SetRestingText(const char* sjis);
 
@@ -149,7 +149,7 @@ class TDecoratedMDIFrame : public TFrameWindow {
   void EvKeyStateChanged() override;
 
  private:
-  TStatusBar* StatusBar = nullptr;
-  bool TrackMenuSelection;
-  std::string RestingText;
+  TStatusBar* status_bar_ = nullptr;
+  bool track_menu_selection_;
+  std::string resting_text_;
 };

@@ -55,33 +55,33 @@ namespace {
 
 // The socket address of an endpoint and its length: an abstract name counts
 // its bytes exactly, a path its terminating zero too.
-bool MakeAddress(const std::string& socketName, sockaddr_un* address, socklen_t* length) {
+bool MakeAddress(const std::string& socket_name, sockaddr_un* address, socklen_t* length) {
   *address = {};
   address->sun_family = AF_UNIX;
-  if (socketName.empty() || socketName.size() >= sizeof address->sun_path) return false;
-  std::memcpy(address->sun_path, socketName.data(), socketName.size());
-  const bool abstract = socketName[0] == '\0';
-  *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketName.size() + (abstract ? 0 : 1));
+  if (socket_name.empty() || socket_name.size() >= sizeof address->sun_path) return false;
+  std::memcpy(address->sun_path, socket_name.data(), socket_name.size());
+  const bool abstract = socket_name[0] == '\0';
+  *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socket_name.size() + (abstract ? 0 : 1));
   return true;
 }
 
 // Sends the request's 16 bytes, with the pidfd of the program it is made for
 // when a forwarding viewer passes one on.
-bool SendRequestBytes(int fd, const HelpRequest& request, int onBehalfOf) {
+bool SendRequestBytes(int fd, const THelpRequest& request, int on_behalf_of) {
   auto bytes = EncodeHelpRequest(request);
   iovec data{bytes.data(), bytes.size()};
   msghdr message{};
   message.msg_iov = &data;
   message.msg_iovlen = 1;
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  if (onBehalfOf >= 0) {
+  if (on_behalf_of >= 0) {
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     cmsghdr* header = CMSG_FIRSTHDR(&message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
     header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &onBehalfOf, sizeof(int));
+    std::memcpy(CMSG_DATA(header), &on_behalf_of, sizeof(int));
   }
   return sendmsg(fd, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
@@ -90,10 +90,10 @@ bool SendRequestBytes(int fd, const HelpRequest& request, int onBehalfOf) {
 
 // A plain Unix socket: the program itself needs no network library for four
 // small requests.
-bool SendHelpRequest(const HelpRequest& request, int onBehalfOf) {
+bool SendHelpRequest(const THelpRequest& request, int on_behalf_of) {
   sockaddr_un address;
   socklen_t length;
-  if (!MakeAddress(HelpSocketEndpoint().socket, &address, &length)) return false;
+  if (!MakeAddress(HelpSocketEndpoint().Socket, &address, &length)) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   // A full backlog (a viewer busy with a flood) answers EAGAIN; wait a little.
@@ -105,7 +105,7 @@ bool SendHelpRequest(const HelpRequest& request, int onBehalfOf) {
   }
   bool answered = false;
   // The viewer must be ours: an abstract name can be taken by anyone.
-  if (connected == 0 && PeerIsCurrentUser(fd) && SendRequestBytes(fd, request, onBehalfOf)) {
+  if (connected == 0 && PeerIsCurrentUser(fd) && SendRequestBytes(fd, request, on_behalf_of)) {
     pollfd wait{fd, POLLIN, 0};
     char ack = 0;
     answered = poll(&wait, 1, 3000) == 1 && read(fd, &ack, 1) == 1 && ack == kHelpAck;
@@ -121,18 +121,18 @@ void Report(HWND main, const QString& text) {
   QMessageBox::warning(main, QGuiApplication::applicationDisplayName(), text);
 }
 
-bool RealWinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t data) {
+bool RealWinHelp(HWND main, const char* help_file, uint16_t command, uint32_t data) {
   if (command != HELP_CONTEXT && command != HELP_QUIT && command != HELP_CONTENTS && command != HELP_HELPONHELP)
     return false;
-  const HelpRequest request{command, command == HELP_CONTEXT ? data : 0};
+  const THelpRequest request{command, command == HELP_CONTEXT ? data : 0};
   if (command == HELP_QUIT) {
     // Nothing running is as good as closed.
     SendHelpRequest(request);
     return true;
   }
-  const std::string path = FindHelpFile(helpFile);
+  const std::string path = FindHelpFile(help_file);
   if (path.empty()) {
-    Report(main, QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(FromSjisZ(helpFile)));
+    Report(main, QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(FromSjisZ(help_file)));
     return false;
   }
   if (SendHelpRequest(request)) return true;
@@ -147,9 +147,9 @@ bool RealWinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t dat
 
 }  // namespace
 
-bool WinHelp(HWND main, const char* helpFile, uint16_t command, uint32_t data) {
-  if (TestEngine()) return TestEngine()(main, helpFile, command, data);
-  return RealWinHelp(main, helpFile, command, data);
+bool WinHelp(HWND main, const char* help_file, uint16_t command, uint32_t data) {
+  if (TestEngine()) return TestEngine()(main, help_file, command, data);
+  return RealWinHelp(main, help_file, command, data);
 }
 
 void SetHelpEngineForTests(HelpEngine engine) { TestEngine() = std::move(engine); }
@@ -164,9 +164,9 @@ std::string ProgramFolder() {
 
 // Relative to the program, so an installed tree works under any prefix and
 // a build tree works as it lies.
-std::string FindHelpFile(const char* helpFile) {
-  if (!helpFile || !*helpFile) return {};
-  const std::string name = helpFile;
+std::string FindHelpFile(const char* help_file) {
+  if (!help_file || !*help_file) return {};
+  const std::string name = help_file;
   std::vector<std::string> candidates;
   if (name.find('/') != std::string::npos) {
     candidates.push_back(name);
@@ -186,24 +186,24 @@ std::string FindHelpFile(const char* helpFile) {
   return {};
 }
 
-std::array<uint8_t, kHelpRequestSize> EncodeHelpRequest(const HelpRequest& request) {
+std::array<uint8_t, kHelpRequestSize> EncodeHelpRequest(const THelpRequest& request) {
   std::array<uint8_t, kHelpRequestSize> bytes{};
   std::memcpy(bytes.data(), kMagic, 4);
-  bytes[4] = static_cast<uint8_t>(request.command);
-  bytes[5] = static_cast<uint8_t>(request.command >> 8);
-  for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<uint8_t>(request.data >> (8 * i));
+  bytes[4] = static_cast<uint8_t>(request.Command);
+  bytes[5] = static_cast<uint8_t>(request.Command >> 8);
+  for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<uint8_t>(request.Data >> (8 * i));
   return bytes;
 }
 
-std::optional<HelpRequest> DecodeHelpRequest(const uint8_t* bytes, std::size_t size) {
+std::optional<THelpRequest> DecodeHelpRequest(const uint8_t* bytes, std::size_t size) {
   if (!bytes || size != kHelpRequestSize || std::memcmp(bytes, kMagic, 4) != 0) return std::nullopt;
   if (bytes[6] || bytes[7] || bytes[12] || bytes[13] || bytes[14] || bytes[15]) return std::nullopt;
-  HelpRequest request;
-  request.command = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
-  for (int i = 0; i < 4; ++i) request.data |= static_cast<uint32_t>(bytes[8 + i]) << (8 * i);
-  if (request.command < HELP_CONTEXT || request.command > HELP_HELPONHELP) return std::nullopt;
+  THelpRequest request;
+  request.Command = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
+  for (int i = 0; i < 4; ++i) request.Data |= static_cast<uint32_t>(bytes[8 + i]) << (8 * i);
+  if (request.Command < HELP_CONTEXT || request.Command > HELP_HELPONHELP) return std::nullopt;
   // Only a context request carries a number.
-  if (request.command != HELP_CONTEXT && request.data != 0) return std::nullopt;
+  if (request.Command != HELP_CONTEXT && request.Data != 0) return std::nullopt;
   return request;
 }
 
@@ -302,7 +302,7 @@ std::string AbstractName(const std::string& folder) {
 
 }  // namespace
 
-HelpEndpoint HelpSocketEndpoint() {
+THelpEndpoint HelpSocketEndpoint() {
   std::string folder;
   bool usable = true;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
@@ -313,49 +313,49 @@ HelpEndpoint HelpSocketEndpoint() {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) usable = false;
     usable = usable && IsPrivateFolder(folder);
   }
-  HelpEndpoint endpoint{folder + "/velko-help.socket", folder + "/velko-help.lock"};
+  THelpEndpoint endpoint{folder + "/velko-help.socket", folder + "/velko-help.lock"};
   // sockaddr_un holds 107 bytes of path and its terminating zero.
-  if (!usable || endpoint.socket.size() >= sizeof(sockaddr_un::sun_path)) endpoint = {AbstractName(folder), {}};
+  if (!usable || endpoint.Socket.size() >= sizeof(sockaddr_un::sun_path)) endpoint = {AbstractName(folder), {}};
   return endpoint;
 }
 
-HelpListener ElectHelpViewer(const HelpEndpoint& endpoint) {
-  HelpListener listener;
+THelpListener ElectHelpViewer(const THelpEndpoint& endpoint) {
+  THelpListener listener;
   sockaddr_un address;
   socklen_t length;
-  if (!MakeAddress(endpoint.socket, &address, &length)) return listener;
+  if (!MakeAddress(endpoint.Socket, &address, &length)) return listener;
   if (!endpoint.Abstract()) {
-    listener.lock = open(endpoint.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (listener.lock < 0) return listener;
-    if (flock(listener.lock, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) listener.outcome = HelpListener::Outcome::OtherViewer;
-      close(listener.lock);
-      listener.lock = -1;
+    listener.Lock = open(endpoint.Lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (listener.Lock < 0) return listener;
+    if (flock(listener.Lock, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) listener.Outcome = THelpListener::TOutcome::OtherViewer;
+      close(listener.Lock);
+      listener.Lock = -1;
       return listener;
     }
     // The lock is ours, so no viewer listens: a socket file is a dead one's.
-    unlink(endpoint.socket.c_str());
+    unlink(endpoint.Socket.c_str());
   }
-  listener.socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  listener.Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   const bool bound =
-      listener.socket >= 0 && bind(listener.socket, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+      listener.Socket >= 0 && bind(listener.Socket, reinterpret_cast<const sockaddr*>(&address), length) == 0;
   const bool taken = !bound && errno == EADDRINUSE;
-  if (bound && listen(listener.socket, SOMAXCONN) == 0) {
-    listener.outcome = HelpListener::Outcome::Elected;
+  if (bound && listen(listener.Socket, SOMAXCONN) == 0) {
+    listener.Outcome = THelpListener::TOutcome::Elected;
     return listener;
   }
-  if (listener.socket >= 0) close(listener.socket);
-  if (listener.lock >= 0) close(listener.lock);
-  listener.socket = listener.lock = -1;
+  if (listener.Socket >= 0) close(listener.Socket);
+  if (listener.Lock >= 0) close(listener.Lock);
+  listener.Socket = listener.Lock = -1;
   // An abstract name elects by its bind.
-  if (endpoint.Abstract() && taken) listener.outcome = HelpListener::Outcome::OtherViewer;
+  if (endpoint.Abstract() && taken) listener.Outcome = THelpListener::TOutcome::OtherViewer;
   return listener;
 }
 
-bool HelpEndpointTakenByAnotherUser(const HelpEndpoint& endpoint) {
+bool HelpEndpointTakenByAnotherUser(const THelpEndpoint& endpoint) {
   sockaddr_un address;
   socklen_t length;
-  if (!MakeAddress(endpoint.socket, &address, &length)) return false;
+  if (!MakeAddress(endpoint.Socket, &address, &length)) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 || errno == EAGAIN;
@@ -367,9 +367,9 @@ bool HelpEndpointTakenByAnotherUser(const HelpEndpoint& endpoint) {
   return stranger;
 }
 
-bool PeerIsCurrentUser(int socketFd) {
+bool PeerIsCurrentUser(int socket_fd) {
   ucred peer{};
   socklen_t length = sizeof peer;
-  if (getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) return false;
+  if (getsockopt(socket_fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) return false;
   return peer.uid == getuid();
 }

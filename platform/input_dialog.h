@@ -20,7 +20,7 @@ class TInputDialog : public TDialog {
  public:
   // `title` and `prompt` are Shift-JIS. A missing module means the
   // program's. The validator is accepted for the caller's sake; none is used.
-  TInputDialog(TWindow* parent, const char* title, const char* prompt, char* buffer, int bufferSize,
+  TInputDialog(TWindow* parent, const char* title, const char* prompt, char* buffer, int buffer_size,
                TModule* module = nullptr, TValidator* validator = nullptr);
 
   void CmOk() override;
@@ -28,11 +28,11 @@ class TInputDialog : public TDialog {
  protected:
   void SetupWindow() override;
 
-  char* Buffer;
-  int BufferSize;
+  char* buffer_;
+  int buffer_size_;
 
  private:
-  std::string Prompt;
-  TStatic* PromptText;
-  TEdit* Edit;
+  std::string prompt_;
+  TStatic* prompt_text_;
+  TEdit* edit_;
 };

@@ -20,26 +20,26 @@ bool QueryLockStates(TLockStates& states) {
   if (!x11 || !x11->display()) return false;
   // Taken from the X library Qt has loaded rather than linked: linked, it
   // would stand before Qt in every symbol lookup of the program's start.
-  static const auto intern = reinterpret_cast<decltype(&XInternAtom)>(dlsym(RTLD_DEFAULT, "XInternAtom"));
-  static const auto indicator =
+  static const auto kIntern = reinterpret_cast<decltype(&XInternAtom)>(dlsym(RTLD_DEFAULT, "XInternAtom"));
+  static const auto kIndicator =
       reinterpret_cast<decltype(&XkbGetNamedIndicator)>(dlsym(RTLD_DEFAULT, "XkbGetNamedIndicator"));
-  if (!intern || !indicator) return false;
+  if (!kIntern || !kIndicator) return false;
   Display* display = x11->display();
   // An atom's name stays bound for the connection's life: each is asked
   // once, not at every look at the lights.
-  static Display* atomsOf = nullptr;
+  static Display* atoms_of = nullptr;
   static Atom atoms[3] = {};
-  if (atomsOf != display) {
-    atomsOf = display;
+  if (atoms_of != display) {
+    atoms_of = display;
     std::fill(std::begin(atoms), std::end(atoms), Atom{0});
   }
   auto named = [display](int index, const char* name, bool& on, bool& known) {
-    if (atoms[index] == 0) atoms[index] = intern(display, name, True);
+    if (atoms[index] == 0) atoms[index] = kIntern(display, name, True);
     const Atom atom = atoms[index];
     if (atom == 0) return;
     int lit = 0;
     XkbIndicatorMapRec map{};
-    if (!indicator(display, atom, nullptr, &lit, &map, nullptr)) return;
+    if (!kIndicator(display, atom, nullptr, &lit, &map, nullptr)) return;
     // A light bound to no real modifier, control or group never follows a key.
     known = map.mods.mask != 0 || map.ctrls != 0 || map.groups != 0;
     on = lit != 0;

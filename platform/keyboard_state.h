@@ -12,4 +12,4 @@ struct TLockStates {
 bool QueryLockStates(TLockStates& states);
 
 // The virtual-key code of a Qt key (0 for keys the program has no code for).
-unsigned VirtualKey(int qtKey);
+unsigned VirtualKey(int qt_key);

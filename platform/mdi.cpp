@@ -76,8 +76,8 @@ class TSubWindow : public QMdiSubWindow {
     if (event->type() != QEvent::ToolTip) return QMdiSubWindow::event(event);
     auto* help = static_cast<QHelpEvent*>(event);
     const QWidget* client = widget();
-    const bool onCaption = !client || !client->isVisible() || help->pos().y() < client->geometry().top();
-    const QString tip = onCaption && CaptionTip ? FromSjis(CaptionTip()) : QString();
+    const bool on_caption = !client || !client->isVisible() || help->pos().y() < client->geometry().top();
+    const QString tip = on_caption && CaptionTip ? FromSjis(CaptionTip()) : QString();
     if (!tip.isEmpty()) {
       QToolTip::showText(help->globalPos(), tip, this);
     } else {
@@ -154,10 +154,10 @@ QList<QMdiSubWindow*> OpenChildren(QMdiArea* area) {
 // The client area left to open children: above the row of icons, if any.
 QRect AreaAboveIcons(QMdiArea* area) {
   QRect r = area->viewport()->rect();
-  int iconHeight = 0;
+  int icon_height = 0;
   for (QMdiSubWindow* sub : area->subWindowList())
-    if (sub->isVisible() && sub->isMinimized()) iconHeight = std::max(iconHeight, sub->height());
-  r.setBottom(r.bottom() - iconHeight);
+    if (sub->isVisible() && sub->isMinimized()) icon_height = std::max(icon_height, sub->height());
+  r.setBottom(r.bottom() - icon_height);
   return r;
 }
 }  // namespace
@@ -168,8 +168,8 @@ TMDIClient::TMDIClient(TModule* module) : TWindow(nullptr, nullptr, module) {
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL;
 }
 
-QWidget* TMDIClient::CreateWidget(QWidget* parentWidget) {
-  auto* area = new QMdiArea(parentWidget);
+QWidget* TMDIClient::CreateWidget(QWidget* parent_widget) {
+  auto* area = new QMdiArea(parent_widget);
   // The work area's colour, as the system gives it.
   area->setBackground(area->palette().brush(QPalette::Dark));
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -250,9 +250,9 @@ void TMDIClient::TileChildren() {
     const int width = room.width() / columns;
     int next = 0;
     for (int c = 0; c < columns; ++c) {
-      const int inColumn = c == columns - 1 ? n - next : rows;
-      const int height = room.height() / inColumn;
-      for (int r = 0; r < inColumn; ++r, ++next) {
+      const int in_column = c == columns - 1 ? n - next : rows;
+      const int height = room.height() / in_column;
+      for (int r = 0; r < in_column; ++r, ++next) {
         QMdiSubWindow* sub = open[next];
         if (sub->isMaximized()) sub->showNormal();
         sub->setGeometry(room.left() + c * width, room.top() + r * height, width, height);
@@ -317,18 +317,18 @@ constexpr TCommandRow<TMDIClient> kArrangeRows[] = {
 };
 
 const TCommandTable<TMDIClient>& ArrangeCommands() {
-  static const TCommandTable<TMDIClient> table = [] {
+  static const TCommandTable<TMDIClient> kTable = [] {
     TCommandTable<TMDIClient> t;
     t.Add(kArrangeRows);
     return t;
   }();
-  return table;
+  return kTable;
 }
 }  // namespace
 
-bool TMDIClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+bool TMDIClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
   if (!hWndCtl && ArrangeCommands().Dispatch(*this, id)) return true;
-  return TWindow::EvCommand(id, hWndCtl, notifyCode);
+  return TWindow::EvCommand(id, hWndCtl, notify_code);
 }
 
 bool TMDIClient::EvCommandEnable(TCommandEnabler& ce) {
@@ -337,16 +337,16 @@ bool TMDIClient::EvCommandEnable(TCommandEnabler& ce) {
 
 // --- TMDIChild
 
-TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* clientWnd, bool shrinkToClient, TModule* module)
-    : TFrameWindow(&parent, title, clientWnd, shrinkToClient, module) {
+TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* client_wnd, bool shrink_to_client, TModule* module)
+    : TFrameWindow(&parent, title, client_wnd, shrink_to_client, module) {
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 }
 
-QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
-  auto* area = qobject_cast<QMdiArea*>(parentWidget);
+QWidget* TMDIChild::CreateWidget(QWidget* parent_widget) {
+  auto* area = qobject_cast<QMdiArea*>(parent_widget);
   // Made inside the area it goes into: a window made on its own and moved
   // in changes from a top-level window to a child, at some cost.
-  auto* sub = new TSubWindow(area ? area->viewport() : parentWidget);
+  auto* sub = new TSubWindow(area ? area->viewport() : parent_widget);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
   if (area) area->addSubWindow(sub);
   return sub;
@@ -361,14 +361,14 @@ void TMDIChild::InstallClient(QWidget* client) {
 
 void TMDIChild::PlaceWidget() {
   auto* sub = static_cast<TSubWindow*>(GetHandle());
-  SetWindowText(Title.c_str());
-  if (!IconImage.isNull()) sub->setWindowIcon(IconImage);
+  SetWindowText(title_.c_str());
+  if (!icon_image_.isNull()) sub->setWindowIcon(icon_image_);
   // Placed now, before it shows; the client window arrives in SetupWindow.
   // A captioned, sizeable window is never made smaller than its minimum
   // tracking size: its caption and frame, with room for the caption's boxes.
   const QSize least = sub->minimumSizeHint();
   const TPlacement held = HeldToScreens({Attr.X, Attr.Y, Attr.W, Attr.H}, true);
-  Attr.X = held.x, Attr.Y = held.y, Attr.W = held.w, Attr.H = held.h;
+  Attr.X = held.X, Attr.Y = held.Y, Attr.W = held.W, Attr.H = held.H;
   sub->Normal = QRect(Attr.X, Attr.Y, std::max(Attr.W, least.width()), std::max(Attr.H, least.height()));
   sub->setGeometry(sub->Normal);
 }

@@ -30,21 +30,21 @@ class TMDIClient : public TWindow {
   // The window menu ends with a separator and the children, numbered, the
   // active one checked; choosing one activates and restores it. Called
   // before the menu shows, it replaces the list it added the last time.
-  void UpdateWindowList(QMenu& windowMenu);
+  void UpdateWindowList(QMenu& window_menu);
 
   // Cascade, tile and arrange icons, enabled while there are children.
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void PlaceWidget() override;
 };
 
 class TMDIChild : public TFrameWindow {
  public:
-  TMDIChild(TMDIClient& parent, const char* title = nullptr, TWindow* clientWnd = nullptr, bool shrinkToClient = false,
-            TModule* module = nullptr);
+  TMDIChild(TMDIClient& parent, const char* title = nullptr, TWindow* client_wnd = nullptr,
+            bool shrink_to_client = false, TModule* module = nullptr);
 
   // Placement in the client area's coordinates, the normal one also while
   // the child is minimised or maximised.
@@ -63,7 +63,7 @@ class TMDIChild : public TFrameWindow {
   QMenu* GetSystemMenu() const;
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   void PlaceWidget() override;
   void SetupWindow() override;
   void InstallClient(QWidget* client) override;

@@ -37,11 +37,11 @@ void Prepare(QMessageBox& box, const char* text, const char* caption, unsigned f
 int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags) {
   QMessageBox box(owner ? owner->window() : nullptr);
   Prepare(box, text, caption, flags);
-  struct Choice {
+  struct TChoice {
     QMessageBox::StandardButton Button;
     int Answer;
   };
-  std::vector<Choice> choices;
+  std::vector<TChoice> choices;
   switch (flags & 0xF) {
     case MB_OKCANCEL:
       choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
@@ -57,10 +57,10 @@ int MessageBox(HWND owner, const char* text, const char* caption, unsigned flags
       break;
   }
   QMessageBox::StandardButtons buttons;
-  for (const Choice& c : choices) buttons |= c.Button;
+  for (const TChoice& c : choices) buttons |= c.Button;
   box.setStandardButtons(buttons);
   const auto result = static_cast<QMessageBox::StandardButton>(RunModal(box));
-  for (const Choice& c : choices)
+  for (const TChoice& c : choices)
     if (c.Button == result) return c.Answer;
   // Closed with Escape or the close box: the box's cancel answer.
   return (flags & 0xF) == MB_OK ? IDOK : ((flags & 0xF) == MB_YESNO ? IDNO : IDCANCEL);

@@ -44,8 +44,8 @@ const char* TModule::FindString(unsigned id) const {
 std::string TModule::LoadString(unsigned id) const {
   const char* text = FindString(id);
   if (!text) return {};
-  SjisEncoding enc = EncodeSjis(text);
-  return enc.ok ? enc.bytes : std::string();
+  TSjisEncoding enc = EncodeSjis(text);
+  return enc.Ok ? enc.Bytes : std::string();
 }
 
 int TModule::LoadString(unsigned id, char* buffer, int size) const {

@@ -166,15 +166,15 @@ QComboBox* ChoiceBox(QFileDialog& dialog, const TOpenSaveDialog::TData& data) {
 }
 }  // namespace
 
-TOpenSaveDialog::TData::TData(uint32_t flags, const char* filter, char*, const char* initialDir, const char* defExt,
-                              int maxPath, int filterIndex)
+TOpenSaveDialog::TData::TData(uint32_t flags, const char* filter, char*, const char* initial_dir, const char* def_ext,
+                              int max_path, int filter_index)
     : Flags(flags),
       FileName(nullptr),
-      MaxPath(maxPath > 0 ? maxPath : kDefaultMaxPath),
+      MaxPath(max_path > 0 ? max_path : kDefaultMaxPath),
       Filter(Duplicate(filter)),
-      FilterIndex(filterIndex),
-      InitialDir(Duplicate(initialDir)),
-      DefExt(Duplicate(defExt)) {
+      FilterIndex(filter_index),
+      InitialDir(Duplicate(initial_dir)),
+      DefExt(Duplicate(def_ext)) {
   FileName = new char[static_cast<std::size_t>(MaxPath)];
   FileName[0] = '\0';
 }
@@ -219,17 +219,17 @@ std::vector<std::pair<std::string, std::string>> TOpenSaveDialog::TData::FilterE
 }
 
 TOpenSaveDialog::TOpenSaveDialog(TWindow* parent, TData& data, const char* title, bool save)
-    : Data(data), Parent(parent), Title(title ? title : ""), Save(save) {}
+    : Data(data), parent_(parent), title_(title ? title : ""), save_(save) {}
 
 int TOpenSaveDialog::Execute() {
-  QWidget* owner = Parent && Parent->GetHandle() ? Parent->GetHandle()->window() : nullptr;
+  QWidget* owner = parent_ && parent_->GetHandle() ? parent_->GetHandle()->window() : nullptr;
   TFileDialog& dialog = SharedDialog(owner);
-  if (!Title.empty())
-    dialog.setWindowTitle(FromSjis(Title));
+  if (!title_.empty())
+    dialog.setWindowTitle(FromSjis(title_));
   else
-    dialog.setWindowTitle(Save ? QStringLiteral("名前を付けて保存") : QStringLiteral("ファイルを開く"));
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, Save && !(Data.Flags & OFN_OVERWRITEPROMPT));
-  if (Save) {
+    dialog.setWindowTitle(save_ ? QStringLiteral("名前を付けて保存") : QStringLiteral("ファイルを開く"));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, save_ && !(Data.Flags & OFN_OVERWRITEPROMPT));
+  if (save_) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
   } else {
@@ -252,17 +252,17 @@ int TOpenSaveDialog::Execute() {
   }
   // What a request leaves unset must not come from the one before: the
   // dialog is reused. Set while it is hidden, so the name box takes it.
-  const QString defaultExtension = Data.DefExt ? QFile::decodeName(Data.DefExt) : QString();
+  const QString default_extension = Data.DefExt ? QFile::decodeName(Data.DefExt) : QString();
   QStringList suffixes;
-  if (Save && !defaultExtension.isEmpty()) {
+  if (save_ && !default_extension.isEmpty()) {
     for (const auto& entry : Data.FilterEntries()) {
       const QString extension = PatternExtension(entry.second);
-      suffixes << (extension.isEmpty() ? defaultExtension : extension);
+      suffixes << (extension.isEmpty() ? default_extension : extension);
     }
-    if (suffixes.isEmpty()) suffixes << defaultExtension;
+    if (suffixes.isEmpty()) suffixes << default_extension;
   }
   dialog.SetSuffixes(suffixes);
-  dialog.setDefaultSuffix(defaultExtension);
+  dialog.setDefaultSuffix(default_extension);
   ProposeName(dialog, Data.FileName ? QFile::decodeName(Data.FileName) : QString());
 
   QComboBox* choice = ChoiceBox(dialog, Data);

@@ -31,8 +31,8 @@ class TOpenSaveDialog {
   struct TData {
     // `filter` is "label|pattern|label|pattern|..." (a trailing '|' or "||"
     // ends it); null fields are empty.
-    TData(uint32_t flags = 0, const char* filter = nullptr, char* customFilter = nullptr,
-          const char* initialDir = nullptr, const char* defExt = nullptr, int maxPath = 0, int filterIndex = 0);
+    TData(uint32_t flags = 0, const char* filter = nullptr, char* custom_filter = nullptr,
+          const char* initial_dir = nullptr, const char* def_ext = nullptr, int max_path = 0, int filter_index = 0);
     ~TData();
     TData(const TData&) = delete;
     TData& operator=(const TData&) = delete;
@@ -72,19 +72,19 @@ class TOpenSaveDialog {
   TData& Data;
 
  private:
-  TWindow* Parent;
-  std::string Title;  // Shift-JIS; empty: the dialog's own
-  bool Save;
+  TWindow* parent_;
+  std::string title_;  // Shift-JIS; empty: the dialog's own
+  bool save_;
 };
 
 class TFileOpenDialog : public TOpenSaveDialog {
  public:
-  TFileOpenDialog(TWindow* parent, TData& data, const char* templateName = nullptr, const char* title = nullptr,
+  TFileOpenDialog(TWindow* parent, TData& data, const char* template_name = nullptr, const char* title = nullptr,
                   TModule* module = nullptr);
 };
 
 class TFileSaveDialog : public TOpenSaveDialog {
  public:
-  TFileSaveDialog(TWindow* parent, TData& data, const char* templateName = nullptr, const char* title = nullptr,
+  TFileSaveDialog(TWindow* parent, TData& data, const char* template_name = nullptr, const char* title = nullptr,
                   TModule* module = nullptr);
 };

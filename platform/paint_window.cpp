@@ -21,8 +21,8 @@
 
 namespace {
 
-QColor Colour(TRGB c) { return QColor(c.r, c.g, c.b); }
-QPointF Point(TPointD p) { return QPointF(p.x, p.y); }
+QColor Colour(TRGB c) { return QColor(c.R, c.G, c.B); }
+QPointF Point(TPointD p) { return QPointF(p.X, p.Y); }
 
 QPolygonF PolygonOf(const std::vector<TPointD>& points) {
   QPolygonF polygon;
@@ -33,7 +33,7 @@ QPolygonF PolygonOf(const std::vector<TPointD>& points) {
 // The picture, inside the scrolling area that is the window's widget.
 class TPaintCanvas : public QWidget {
  public:
-  TPaintCanvas(TPaintWindow& window, QWidget* parent) : QWidget(parent), Window(window) {
+  TPaintCanvas(TPaintWindow& window, QWidget* parent) : QWidget(parent), window_(window) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
   }
@@ -43,27 +43,27 @@ class TPaintCanvas : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     TDC dc(painter);
-    Window.Paint(dc, width(), height());
+    window_.Paint(dc, width(), height());
   }
   void mouseMoveEvent(QMouseEvent* event) override {
     const QPoint at = event->position().toPoint();
-    Window.EvMouseMove(at.x(), at.y());
+    window_.EvMouseMove(at.x(), at.y());
   }
-  void leaveEvent(QEvent*) override { Window.EvMouseLeave(); }
+  void leaveEvent(QEvent*) override { window_.EvMouseLeave(); }
   void mousePressEvent(QMouseEvent* event) override {
-    if (QWidget* area = Window.GetHandle()) area->setFocus(Qt::MouseFocusReason);
+    if (QWidget* area = window_.GetHandle()) area->setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton) return;
     const QPoint at = event->position().toPoint();
-    Window.EvLButtonDown(at.x(), at.y());
+    window_.EvLButtonDown(at.x(), at.y());
   }
 
  private:
-  TPaintWindow& Window;
+  TPaintWindow& window_;
 };
 
 class TPaintArea : public QScrollArea {
  public:
-  TPaintArea(TPaintWindow& window, QWidget* parent) : QScrollArea(parent), Window(window) {
+  TPaintArea(TPaintWindow& window, QWidget* parent) : QScrollArea(parent), window_(window) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setWidgetResizable(false);
@@ -73,8 +73,8 @@ class TPaintArea : public QScrollArea {
   // The picture as large as the window asks for the area in sight.
   void Fit() {
     const QSize area = viewport()->size();
-    const TSize wanted = Window.PictureSize(area.width(), area.height());
-    const QSize size(std::max(wanted.width, area.width()), std::max(wanted.height, area.height()));
+    const TSize wanted = window_.PictureSize(area.width(), area.height());
+    const QSize size(std::max(wanted.Width, area.width()), std::max(wanted.Height, area.height()));
     if (widget()->size() != size) widget()->resize(size);
   }
 
@@ -98,9 +98,9 @@ class TPaintArea : public QScrollArea {
   }
 
  private:
-  void AskContextMenu(QPoint global) { Window.EvContextMenu(global.x(), global.y()); }
+  void AskContextMenu(QPoint global) { window_.EvContextMenu(global.x(), global.y()); }
 
-  TPaintWindow& Window;
+  TPaintWindow& window_;
 };
 
 TPaintArea* AreaOf(const TPaintWindow& window) { return dynamic_cast<TPaintArea*>(window.GetHandle()); }
@@ -110,25 +110,25 @@ TPaintArea* AreaOf(const TPaintWindow& window) { return dynamic_cast<TPaintArea*
 void TDC::SelectFont(const TFont& font, int pixels) {
   QFont f = font.Font();
   f.setPixelSize(pixels);
-  Painter.setFont(f);
+  painter_.setFont(f);
 }
 
-void TDC::FillRect(TPointD topLeft, TPointD bottomRight, TRGB fill) {
-  Painter.fillRect(QRectF(Point(topLeft), Point(bottomRight)), Colour(fill));
+void TDC::FillRect(TPointD top_left, TPointD bottom_right, TRGB fill) {
+  painter_.fillRect(QRectF(Point(top_left), Point(bottom_right)), Colour(fill));
 }
 
-void TDC::FrameRect(TPointD topLeft, TPointD bottomRight, TRGB colour, double width) {
-  Painter.setPen(QPen(Colour(colour), width));
-  Painter.setBrush(Qt::NoBrush);
-  Painter.drawRect(QRectF(Point(topLeft), Point(bottomRight)));
+void TDC::FrameRect(TPointD top_left, TPointD bottom_right, TRGB colour, double width) {
+  painter_.setPen(QPen(Colour(colour), width));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(QRectF(Point(top_left), Point(bottom_right)));
 }
 
 void TDC::Polyline(const std::vector<TPointD>& points, TRGB colour, double width, bool dashed) {
   QPen pen(Colour(colour), width);
   if (dashed) pen.setDashPattern({3, 2});
-  Painter.setPen(pen);
-  Painter.setBrush(Qt::NoBrush);
-  Painter.drawPolyline(PolygonOf(points));
+  painter_.setPen(pen);
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawPolyline(PolygonOf(points));
 }
 
 namespace {
@@ -139,41 +139,41 @@ void FillAndOutline(QPainter& painter, TRGB fill, const TRGB* outline, double wi
 }  // namespace
 
 void TDC::Polygon(const std::vector<TPointD>& points, TRGB fill, const TRGB* outline, double width) {
-  FillAndOutline(Painter, fill, outline, width);
-  Painter.drawPolygon(PolygonOf(points));
+  FillAndOutline(painter_, fill, outline, width);
+  painter_.drawPolygon(PolygonOf(points));
 }
 
 void TDC::Circle(TPointD centre, double radius, TRGB fill, const TRGB* outline, double width) {
-  FillAndOutline(Painter, fill, outline, width);
-  Painter.drawEllipse(Point(centre), radius, radius);
+  FillAndOutline(painter_, fill, outline, width);
+  painter_.drawEllipse(Point(centre), radius, radius);
 }
 
-void TDC::TextOut(TPointD at, const std::string& sjis, TTextAlign align, TRGB colour, bool bold, double fitWidth) {
-  QFont font = Painter.font();
+void TDC::TextOut(TPointD at, const std::string& sjis, TTextAlign align, TRGB colour, bool bold, double fit_width) {
+  QFont font = painter_.font();
   font.setBold(bold);
-  Painter.setFont(font);
+  painter_.setFont(font);
   const QString text = FromSjis(sjis);
-  const double natural = Painter.fontMetrics().horizontalAdvance(text);
-  const bool narrowed = fitWidth > 0 && natural > fitWidth;
-  const double width = narrowed ? fitWidth : natural;
-  const double x = align == TTextAlign::Left ? at.x : align == TTextAlign::Centre ? at.x - width / 2 : at.x - width;
-  Painter.setPen(Colour(colour));
+  const double natural = painter_.fontMetrics().horizontalAdvance(text);
+  const bool narrowed = fit_width > 0 && natural > fit_width;
+  const double width = narrowed ? fit_width : natural;
+  const double x = align == TTextAlign::Left ? at.X : align == TTextAlign::Centre ? at.X - width / 2 : at.X - width;
+  painter_.setPen(Colour(colour));
   if (!narrowed) {
-    Painter.drawText(QPointF(x, at.y), text);
+    painter_.drawText(QPointF(x, at.Y), text);
     return;
   }
-  Painter.save();
-  Painter.translate(x, at.y);
-  Painter.scale(width / natural, 1);
-  Painter.drawText(QPointF(0, 0), text);
-  Painter.restore();
+  painter_.save();
+  painter_.translate(x, at.Y);
+  painter_.scale(width / natural, 1);
+  painter_.drawText(QPointF(0, 0), text);
+  painter_.restore();
 }
 
 TPaintWindow::TPaintWindow(TWindow* parent, const char* title, TModule* module) : TWindow(parent, title, module) {
   Attr.Style = WS_CHILD | WS_VISIBLE;
 }
 
-QWidget* TPaintWindow::CreateWidget(QWidget* parentWidget) { return new TPaintArea(*this, parentWidget); }
+QWidget* TPaintWindow::CreateWidget(QWidget* parent_widget) { return new TPaintArea(*this, parent_widget); }
 
 QWidget* TPaintWindow::Canvas() const {
   TPaintArea* area = AreaOf(*this);
@@ -236,7 +236,7 @@ void AppendBigEndian(std::string& out, uint32_t value) {
 
 // The CRC-32 of PNG chunks (ISO 3309, the one zlib and Ethernet use).
 uint32_t Crc32(std::string_view bytes) {
-  static const auto table = [] {
+  static const auto kTable = [] {
     std::array<uint32_t, 256> t{};
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
@@ -246,7 +246,7 @@ uint32_t Crc32(std::string_view bytes) {
     return t;
   }();
   uint32_t c = 0xFFFFFFFFu;
-  for (const char byte : bytes) c = table[(c ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (c >> 8);
+  for (const char byte : bytes) c = kTable[(c ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 

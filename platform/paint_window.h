@@ -15,11 +15,11 @@ class QPainter;
 class TFont;
 
 struct TRGB {
-  uint8_t r = 0, g = 0, b = 0;
+  uint8_t R = 0, G = 0, B = 0;
 };
 
 struct TPointD {
-  double x = 0, y = 0;
+  double X = 0, Y = 0;
 };
 
 enum class TTextAlign { Left, Centre, Right };
@@ -28,12 +28,12 @@ enum class TTextAlign { Left, Centre, Right };
 // texts in Shift-JIS. Lines and edges are anti-aliased.
 class TDC {
  public:
-  explicit TDC(QPainter& painter) : Painter(painter) {}
+  explicit TDC(QPainter& painter) : painter_(painter) {}
 
   // The font for the texts that follow, at `pixels` high.
   void SelectFont(const TFont& font, int pixels);
-  void FillRect(TPointD topLeft, TPointD bottomRight, TRGB fill);
-  void FrameRect(TPointD topLeft, TPointD bottomRight, TRGB colour, double width);
+  void FillRect(TPointD top_left, TPointD bottom_right, TRGB fill);
+  void FrameRect(TPointD top_left, TPointD bottom_right, TRGB colour, double width);
   void Polyline(const std::vector<TPointD>& points, TRGB colour, double width, bool dashed = false);
   // Filled; with an outline, drawn round it `width` wide.
   void Polygon(const std::vector<TPointD>& points, TRGB fill, const TRGB* outline = nullptr, double width = 1);
@@ -42,14 +42,14 @@ class TDC {
   // A text wider than `fitWidth` (when given) is narrowed to it, so that
   // a font wider than the layout expected cuts nothing.
   void TextOut(TPointD at, const std::string& sjis, TTextAlign align, TRGB colour, bool bold = false,
-               double fitWidth = 0);
+               double fit_width = 0);
 
  private:
-  QPainter& Painter;
+  QPainter& painter_;
 };
 
 struct TSize {
-  int width = 0, height = 0;
+  int Width = 0, Height = 0;
 };
 
 // A PNG file's bytes for an opaque picture, every pixel kept: 8-bit RGB
@@ -95,7 +95,7 @@ class TPaintWindow : public TWindow {
   const std::string& ShownTip() const { return shown_tip_; }
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
 
  private:
   QWidget* Canvas() const;

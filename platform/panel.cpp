@@ -11,17 +11,17 @@ TPanel::TPanel(TWindow* parent, TModule* module) : TWindow(parent, nullptr, modu
 
 TDialogBaseUnits TPanel::GetBaseUnits() const { return BaseUnitsOf(SystemFont()); }
 
-QWidget* TPanel::CreateWidget(QWidget* parentWidget) {
-  auto* scroll = new QScrollArea(parentWidget);
+QWidget* TPanel::CreateWidget(QWidget* parent_widget) {
+  auto* scroll = new QScrollArea(parent_widget);
   scroll->setFrameShape(QFrame::NoFrame);
-  Content = new QWidget;
-  Content->setFont(SystemFont());
-  scroll->setWidget(Content);
+  content_ = new QWidget;
+  content_->setFont(SystemFont());
+  scroll->setWidget(content_);
   return scroll;
 }
 
-QWidget* TPanel::ChildContainer() const { return Content; }
+QWidget* TPanel::ChildContainer() const { return content_; }
 
 void TPanel::SetContentSize(int w, int h) {
-  if (Content) Content->resize(w, h);
+  if (content_) content_->resize(w, h);
 }

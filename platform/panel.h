@@ -17,9 +17,9 @@ class TPanel : public TWindow {
   void SetContentSize(int w, int h);
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
   QWidget* ChildContainer() const override;
 
  private:
-  QWidget* Content = nullptr;
+  QWidget* content_ = nullptr;
 };

@@ -41,13 +41,13 @@ TPlacement HeldToScreens(TPlacement p, bool child) {
       all = all.united(screen->availableGeometry());
     }
   }
-  p.w = std::min(p.w, all.width());
-  p.h = std::min(p.h, all.height());
-  const QRect at(p.x, p.y, std::max(p.w, 1), std::max(p.h, 1));
+  p.W = std::min(p.W, all.width());
+  p.H = std::min(p.H, all.height());
+  const QRect at(p.X, p.Y, std::max(p.W, 1), std::max(p.H, 1));
   if (std::none_of(shown.begin(), shown.end(), [&](const QRect& r) { return r.intersects(at); })) {
     const QRect home = child ? all : primary->availableGeometry();
-    p.x = std::clamp(p.x, home.left(), std::max(home.left(), home.right() + 1 - at.width()));
-    p.y = std::clamp(p.y, home.top(), std::max(home.top(), home.bottom() + 1 - at.height()));
+    p.X = std::clamp(p.X, home.left(), std::max(home.left(), home.right() + 1 - at.width()));
+    p.Y = std::clamp(p.Y, home.top(), std::max(home.top(), home.bottom() + 1 - at.height()));
   }
   return p;
 }

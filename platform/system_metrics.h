@@ -18,7 +18,7 @@ int GetSystemMetrics(int index);
 // client area) is held to an area the size of the primary screen. A size
 // of 0 or less stays, for the window to choose its own.
 struct TPlacement {
-  int x = 0, y = 0, w = 0, h = 0;
+  int X = 0, Y = 0, W = 0, H = 0;
   bool operator==(const TPlacement&) const = default;
 };
 TPlacement HeldToScreens(TPlacement placement, bool child);

@@ -29,59 +29,59 @@ namespace {
 // it comes into view.
 class TRowModel : public QAbstractTableModel {
  public:
-  TRowModel(const TTableView& owner, QObject* parent) : QAbstractTableModel(parent), Owner(owner) {}
+  TRowModel(const TTableView& owner, QObject* parent) : QAbstractTableModel(parent), owner_(owner) {}
 
   void Reset(const std::vector<TTableView::TColumn>* columns, int rows) {
     beginResetModel();
-    if (columns) Columns = *columns;
-    Rows = std::max(rows, 0);
+    if (columns) columns_ = *columns;
+    rows_ = std::max(rows, 0);
     endResetModel();
   }
   void Refresh() {
-    if (Rows > 0 && !Columns.empty()) emit dataChanged(index(0, 0), index(Rows - 1, ColumnCount() - 1));
+    if (rows_ > 0 && !columns_.empty()) emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount() - 1));
   }
-  int ColumnCount() const { return static_cast<int>(Columns.size()); }
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
   const TTableView::TColumn* Column(int c) const {
-    return c >= 0 && c < ColumnCount() ? &Columns[static_cast<std::size_t>(c)] : nullptr;
+    return c >= 0 && c < ColumnCount() ? &columns_[static_cast<std::size_t>(c)] : nullptr;
   }
-  int Count() const { return Rows; }
+  int Count() const { return rows_; }
 
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Rows; }
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : ColumnCount(); }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
   }
   QVariant data(const QModelIndex& index, int role) const override {
     const TTableView::TColumn* column = Column(index.column());
-    if (!index.isValid() || !column || index.row() >= Rows) return {};
+    if (!index.isValid() || !column || index.row() >= rows_) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-      return QString::fromStdString(Owner.CellText(index.row(), index.column()));
+      return QString::fromStdString(owner_.CellText(index.row(), index.column()));
     if (role == Qt::TextAlignmentRole) return static_cast<int>(Alignment(*column));
     return {};
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     const TTableView::TColumn* column = orientation == Qt::Horizontal ? Column(section) : nullptr;
     if (!column) return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole) return FromSjis(column->title);
-    if (role == Qt::ToolTipRole && !column->tip.empty()) return FromSjis(column->tip);
-    if (role == Qt::AccessibleTextRole) return AccessibleText(FromSjis(column->title));
+    if (role == Qt::DisplayRole) return FromSjis(column->Title);
+    if (role == Qt::ToolTipRole && !column->Tip.empty()) return FromSjis(column->Tip);
+    if (role == Qt::AccessibleTextRole) return AccessibleText(FromSjis(column->Title));
     if (role == Qt::TextAlignmentRole) return static_cast<int>(Alignment(*column));
     return {};
   }
 
  private:
   static Qt::Alignment Alignment(const TTableView::TColumn& c) {
-    return (c.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    return (c.RightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
   }
-  const TTableView& Owner;
-  std::vector<TTableView::TColumn> Columns;
-  int Rows = 0;
+  const TTableView& owner_;
+  std::vector<TTableView::TColumn> columns_;
+  int rows_ = 0;
 };
 
 // The column headers, with a cell of their own for the keyboard.
 class THeader : public QHeaderView {
  public:
-  THeader(TTableView& owner, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), Owner(owner) {
+  THeader(TTableView& owner, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), owner_(owner) {
     setFocusPolicy(Qt::TabFocus);
     setSectionsClickable(true);
     setSectionsMovable(true);
@@ -89,9 +89,9 @@ class THeader : public QHeaderView {
     setSortIndicator(-1, Qt::AscendingOrder);
     setHighlightSections(false);
   }
-  int Cursor() const { return count() == 0 ? -1 : std::clamp(CursorSection, 0, count() - 1); }
+  int Cursor() const { return count() == 0 ? -1 : std::clamp(cursor_section_, 0, count() - 1); }
   void SetCursor(int logical) {
-    CursorSection = logical;
+    cursor_section_ = logical;
     viewport()->update();
     if (count() > 0 && model())
       setAccessibleDescription(model()->headerData(Cursor(), Qt::Horizontal, Qt::DisplayRole).toString());
@@ -136,7 +136,7 @@ class THeader : public QHeaderView {
       case Qt::Key_Return:
       case Qt::Key_Enter:
       case Qt::Key_Space:
-        if (plain && Cursor() >= 0) Owner.EvHeaderClicked(Cursor());
+        if (plain && Cursor() >= 0) owner_.EvHeaderClicked(Cursor());
         return;
       case Qt::Key_Menu:
       case Qt::Key_F10:
@@ -164,16 +164,16 @@ class THeader : public QHeaderView {
     const int x = logical < 0 ? 0 : sectionViewportPosition(logical);
     return viewport()->mapToGlobal(QPoint(x, height()));
   }
-  void AskMenu(int logical, QPoint global) { Owner.EvHeaderMenu(logical, global.x(), global.y()); }
+  void AskMenu(int logical, QPoint global) { owner_.EvHeaderMenu(logical, global.x(), global.y()); }
 
-  TTableView& Owner;
-  int CursorSection = 0;
+  TTableView& owner_;
+  int cursor_section_ = 0;
 };
 
 // The rows: one selected line per row, Home and End to the first and last.
 class TGrid : public QTableView {
  public:
-  TGrid(TTableView& owner, QWidget* parent) : QTableView(parent), Owner(owner) {}
+  TGrid(TTableView& owner, QWidget* parent) : QTableView(parent), owner_(owner) {}
 
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
@@ -185,26 +185,26 @@ class TGrid : public QTableView {
     return QTableView::moveCursor(action, modifiers);
   }
   void keyPressEvent(QKeyEvent* event) override {
-    const bool ctrlIns = event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier;
-    if (event->matches(QKeySequence::Copy) || ctrlIns) {
+    const bool ctrl_ins = event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier;
+    if (event->matches(QKeySequence::Copy) || ctrl_ins) {
       event->accept();
-      if (selectionModel() && selectionModel()->hasSelection()) Owner.EvCopy();
+      if (selectionModel() && selectionModel()->hasSelection()) owner_.EvCopy();
       return;
     }
-    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
-    if (shiftF10 || (event->key() == Qt::Key_Menu && !QApplication::activePopupWidget())) {
+    const bool shift_f10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (shift_f10 || (event->key() == Qt::Key_Menu && !QApplication::activePopupWidget())) {
       event->accept();
       const QRect row = visualRect(currentIndex());
       const QPoint at = row.isValid() ? row.bottomLeft() : QPoint(0, 0);
       const QPoint global = viewport()->mapToGlobal(at);
-      Owner.EvContextMenu(global.x(), global.y());
+      owner_.EvContextMenu(global.x(), global.y());
       return;
     }
     QTableView::keyPressEvent(event);
   }
   void contextMenuEvent(QContextMenuEvent* event) override {
     event->accept();
-    Owner.EvContextMenu(event->globalPos().x(), event->globalPos().y());
+    owner_.EvContextMenu(event->globalPos().x(), event->globalPos().y());
   }
   void changeEvent(QEvent* event) override {
     QTableView::changeEvent(event);
@@ -212,7 +212,7 @@ class TGrid : public QTableView {
   }
 
  private:
-  TTableView& Owner;
+  TTableView& owner_;
 };
 
 // The box, the headers and the rows, and what the owner's calls change
@@ -285,44 +285,44 @@ TTableBox* BoxOf(const TTableView& view) { return dynamic_cast<TTableBox*>(view.
 // While the owner changes the box, it hears nothing of it.
 class TQuiet {
  public:
-  explicit TQuiet(TTableBox* box) : Box(box) {
-    if (Box) ++Box->Quiet;
+  explicit TQuiet(TTableBox* box) : box_(box) {
+    if (box_) ++box_->Quiet;
   }
   ~TQuiet() {
-    if (Box) --Box->Quiet;
+    if (box_) --box_->Quiet;
   }
   TQuiet(const TQuiet&) = delete;
   TQuiet& operator=(const TQuiet&) = delete;
 
  private:
-  QPointer<TTableBox> Box;
+  QPointer<TTableBox> box_;
 };
 
 // Room for the title and its sort arrow, or for the widest value.
 int DefaultWidth(const QFontMetrics& metrics, const TTableView::TColumn& column) {
-  const int title = metrics.horizontalAdvance(FromSjis(column.title)) + 2 * metrics.height();
-  const int values = column.characters * metrics.horizontalAdvance(QLatin1Char('0')) + metrics.height();
+  const int title = metrics.horizontalAdvance(FromSjis(column.Title)) + 2 * metrics.height();
+  const int values = column.Characters * metrics.horizontalAdvance(QLatin1Char('0')) + metrics.height();
   return std::max(title, values);
 }
 
 }  // namespace
 
-TTableView::TTableView(TWindow* parent, int id, const char* name, const char* searchName, unsigned searchLimit,
+TTableView::TTableView(TWindow* parent, int id, const char* name, const char* search_name, unsigned search_limit,
                        TModule* module)
     : TWindow(parent, nullptr, module),
-      Name(name ? name : ""),
-      SearchName(searchName ? searchName : ""),
-      SearchLimit(searchLimit) {
+      name_(name ? name : ""),
+      search_name_(search_name ? search_name : ""),
+      search_limit_(search_limit) {
   Attr.Id = id;
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 }
 
-QWidget* TTableView::CreateWidget(QWidget* parentWidget) {
-  auto* box = new TTableBox(*this, parentWidget);
-  box->Grid->setAccessibleName(FromSjis(Name));
-  box->Search->setAccessibleName(FromSjis(SearchName));
-  box->Search->setPlaceholderText(FromSjis(SearchName));
-  if (SearchLimit > 0) box->Search->setValidator(new TSjisByteLimit(SearchLimit - 1, box->Search));
+QWidget* TTableView::CreateWidget(QWidget* parent_widget) {
+  auto* box = new TTableBox(*this, parent_widget);
+  box->Grid->setAccessibleName(FromSjis(name_));
+  box->Search->setAccessibleName(FromSjis(search_name_));
+  box->Search->setPlaceholderText(FromSjis(search_name_));
+  if (search_limit_ > 0) box->Search->setValidator(new TSjisByteLimit(search_limit_ - 1, box->Search));
   QObject::connect(box->Search, &QLineEdit::textChanged, box, [this, box] {
     if (!box->Quiet) EvSearchChanged();
   });
@@ -379,7 +379,7 @@ void TTableView::SetColumns(const std::vector<TColumn>& columns) {
   const QFontMetrics metrics = box->Grid->fontMetrics();
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     const TColumn& column = columns[static_cast<std::size_t>(c)];
-    box->Header->resizeSection(c, column.width > 0 ? column.width : DefaultWidth(metrics, column));
+    box->Header->resizeSection(c, column.Width > 0 ? column.Width : DefaultWidth(metrics, column));
   }
   box->Header->SetCursor(box->Header->Cursor());
 }
@@ -397,13 +397,13 @@ int TTableView::GetColumnWidth(int column) const {
 std::string TTableView::GetColumnTitle(int column) const {
   const TTableBox* box = BoxOf(*this);
   const TColumn* c = box ? box->Model->Column(column) : nullptr;
-  return c ? c->title : std::string();
+  return c ? c->Title : std::string();
 }
 
 std::string TTableView::GetColumnTip(int column) const {
   const TTableBox* box = BoxOf(*this);
   const TColumn* c = box ? box->Model->Column(column) : nullptr;
-  return c ? c->tip : std::string();
+  return c ? c->Tip : std::string();
 }
 
 void TTableView::SetRowCount(int rows) {
@@ -514,12 +514,12 @@ bool RowsHaveTheKeyboard(const TTableView& view) {
 }
 }  // namespace
 
-bool TTableView::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+bool TTableView::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
   if (!hWndCtl && id == CM_EDITCOPY && RowsHaveTheKeyboard(*this)) {
     if (!GetSelectedRows().empty()) EvCopy();
     return true;
   }
-  return TWindow::EvCommand(id, hWndCtl, notifyCode);
+  return TWindow::EvCommand(id, hWndCtl, notify_code);
 }
 
 bool TTableView::EvCommandEnable(TCommandEnabler& ce) {
@@ -536,30 +536,30 @@ void SetClipboardText(std::string_view utf8) {
 namespace {
 void AddPopupItems(QMenu* menu, std::vector<TPopupItem>& items) {
   for (TPopupItem& item : items) {
-    if (item.text.empty()) {
+    if (item.Text.empty()) {
       menu->addSeparator();
       continue;
     }
-    const QString text = QString::fromStdString(item.text);
-    if (!item.items.empty()) {
+    const QString text = QString::fromStdString(item.Text);
+    if (!item.Items.empty()) {
       QMenu* sub = menu->addMenu(text);
-      sub->setEnabled(item.enabled);
-      AddPopupItems(sub, item.items);
+      sub->setEnabled(item.Enabled);
+      AddPopupItems(sub, item.Items);
       continue;
     }
     QAction* action = menu->addAction(text);
-    action->setEnabled(item.enabled);
-    action->setCheckable(item.checkable);
-    action->setChecked(item.checked);
+    action->setEnabled(item.Enabled);
+    action->setCheckable(item.Checkable);
+    action->setChecked(item.Checked);
     // After the menu has closed, so a dialog it opens is not inside it.
-    QObject::connect(action, &QAction::triggered, menu, [chosen = std::move(item.chosen)] {
+    QObject::connect(action, &QAction::triggered, menu, [chosen = std::move(item.Chosen)] {
       if (chosen) QMetaObject::invokeMethod(qApp, chosen, Qt::QueuedConnection);
     });
   }
 }
 }  // namespace
 
-void PopupItems(TWindow& owner, std::vector<TPopupItem> items, int screenX, int screenY) {
+void PopupItems(TWindow& owner, std::vector<TPopupItem> items, int screen_x, int screen_y) {
   QWidget* parent = owner.GetHandle();
   if (!parent) return;
   auto* menu = new QMenu(parent);
@@ -567,5 +567,5 @@ void PopupItems(TWindow& owner, std::vector<TPopupItem> items, int screenX, int 
   if (TApplication* app = TApplication::Current())
     if (TFrameWindow* main = app->GetMainWindow(); main && main->GetMenuStyle()) menu->setStyle(main->GetMenuStyle());
   AddPopupItems(menu, items);
-  menu->popup(QPoint(screenX, screenY));
+  menu->popup(QPoint(screen_x, screen_y));
 }

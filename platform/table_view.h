@@ -19,16 +19,16 @@
 class TTableView : public TWindow {
  public:
   struct TColumn {
-    std::string title, tip;  // Shift-JIS
-    bool rightAligned = false;
-    int characters = 6;  // half-width characters its widest value takes
-    int width = 0;       // pixels; 0: as the title and `characters` ask
+    std::string Title, Tip;  // Shift-JIS
+    bool RightAligned = false;
+    int Characters = 6;  // half-width characters its widest value takes
+    int Width = 0;       // pixels; 0: as the title and `characters` ask
   };
 
   // `name` and `searchName` (Shift-JIS) are what a screen reader calls the
   // table and the box; the box takes `searchLimit` - 1 bytes of Shift-JIS,
   // as an edit box's text limit counts.
-  TTableView(TWindow* parent, int id, const char* name, const char* searchName, unsigned searchLimit,
+  TTableView(TWindow* parent, int id, const char* name, const char* search_name, unsigned search_limit,
              TModule* module = nullptr);
 
   void SetColumns(const std::vector<TColumn>& columns);
@@ -68,7 +68,7 @@ class TTableView : public TWindow {
   // A click on a column's header, or Enter on the header cell chosen.
   virtual void EvHeaderClicked(int column) { (void)column; }
   // The headers' menu asked for over a column, or -1 past the last one.
-  virtual void EvHeaderMenu(int column, int screenX, int screenY) { (void)column, (void)screenX, (void)screenY; }
+  virtual void EvHeaderMenu(int column, int screen_x, int screen_y) { (void)column, (void)screen_x, (void)screen_y; }
   // A column dragged to another place, or made wider or narrower.
   virtual void EvColumnMoved(int from, int to) { (void)from, (void)to; }
   virtual void EvColumnResized(int column, int width) { (void)column, (void)width; }
@@ -77,15 +77,15 @@ class TTableView : public TWindow {
   virtual void EvCopy() {}
 
   // The copy command (編集's コピー) while rows are selected.
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
 
  protected:
-  QWidget* CreateWidget(QWidget* parentWidget) override;
+  QWidget* CreateWidget(QWidget* parent_widget) override;
 
  private:
-  std::string Name, SearchName;
-  unsigned SearchLimit;
+  std::string name_, search_name_;
+  unsigned search_limit_;
 };
 
 // Puts a text (UTF-8) on the clipboard.
@@ -95,11 +95,11 @@ void SetClipboardText(std::string_view utf8);
 // is chosen (after the menu has closed). Texts are UTF-8 with "&" before a
 // mnemonic, as menu resources hold them.
 struct TPopupItem {
-  std::string text{};  // empty: a separator
-  std::function<void()> chosen{};
-  bool enabled = true;
-  bool checkable = false, checked = false;
-  std::vector<TPopupItem> items{};  // a submenu when not empty
+  std::string Text{};  // empty: a separator
+  std::function<void()> Chosen{};
+  bool Enabled = true;
+  bool Checkable = false, Checked = false;
+  std::vector<TPopupItem> Items{};  // a submenu when not empty
 };
 // Opens it at a point of the screen, over `owner`.
-void PopupItems(TWindow& owner, std::vector<TPopupItem> items, int screenX, int screenY);
+void PopupItems(TWindow& owner, std::vector<TPopupItem> items, int screen_x, int screen_y);

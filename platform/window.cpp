@@ -37,8 +37,8 @@ QString ToWidgetText(const char* sjis) {
   return text;
 }
 
-std::string FromWidgetText(QString text, bool multiLine) {
-  if (multiLine) text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+std::string FromWidgetText(QString text, bool multi_line) {
+  if (multi_line) text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return ToSjis(text);
 }
 }  // namespace
@@ -50,7 +50,7 @@ class TWindowHook : public QObject {
   explicit TWindowHook(TWindow* window) : Window(window) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == Window->Widget && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched == Window->widget_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
       // A popup, or another program's window, takes the keyboard only for a while.
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::PopupFocusReason) return false;
@@ -61,7 +61,7 @@ class TWindowHook : public QObject {
         Window->EvKillFocus();
       return false;
     }
-    if (watched == Window->Widget && event->type() == QEvent::Close) {
+    if (watched == Window->widget_ && event->type() == QEvent::Close) {
       if (Window->EvClose()) {
         event->accept();
         return false;
@@ -69,7 +69,7 @@ class TWindowHook : public QObject {
       event->ignore();
       return true;
     }
-    if (watched == Window->Widget && event->type() == QEvent::KeyPress) {
+    if (watched == Window->widget_ && event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
       const Qt::KeyboardModifiers m = key->modifiers();
       return Window->EvKeyDown(VirtualKey(key->key()), m & Qt::ShiftModifier, m & Qt::ControlModifier,
@@ -82,47 +82,47 @@ class TWindowHook : public QObject {
 };
 
 TWindow::TWindow(TWindow* parent, const char* title, TModule* module)
-    : Parent(parent), Title(title ? title : ""), Module(module) {
+    : Parent(parent), title_(title ? title : ""), module_(module) {
   if (Parent) {
-    Parent->Children.push_back(this);
-    if (!Module) Module = Parent->Module;
+    Parent->children_.push_back(this);
+    if (!module_) module_ = Parent->module_;
   }
 }
 
 TWindow::~TWindow() {
   // Children first, newest first, as their widgets lie inside ours.
-  while (!Children.empty()) {
-    TWindow* child = Children.back();
+  while (!children_.empty()) {
+    TWindow* child = children_.back();
     delete child;  // removes itself from Children
   }
   ReleaseHandle();
   if (Parent) {
-    auto& siblings = Parent->Children;
+    auto& siblings = Parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
 }
 
-HWND TWindow::GetHandle() const { return Widget; }
+HWND TWindow::GetHandle() const { return widget_; }
 
-TModule* TWindow::GetModule() const { return Module ? Module : TModule::Program(); }
+TModule* TWindow::GetModule() const { return module_ ? module_ : TModule::Program(); }
 
 void TWindow::SetParent(TWindow* parent) {
   if (Parent == parent) return;
   if (Parent) {
-    auto& siblings = Parent->Children;
+    auto& siblings = Parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   Parent = parent;
   if (Parent) {
-    Parent->Children.push_back(this);
-    if (!Module) Module = Parent->Module;
+    Parent->children_.push_back(this);
+    if (!module_) module_ = Parent->module_;
   }
 }
 
 bool TWindow::Create() {
-  if (Widget) return true;
-  QWidget* parentWidget = Parent ? Parent->ChildContainer() : nullptr;
-  QWidget* widget = CreateWidget(parentWidget);
+  if (widget_) return true;
+  QWidget* parent_widget = Parent ? Parent->ChildContainer() : nullptr;
+  QWidget* widget = CreateWidget(parent_widget);
   if (!widget) return false;
   Bind(widget, true);
   PlaceWidget();
@@ -131,60 +131,60 @@ bool TWindow::Create() {
 }
 
 void TWindow::AttachHandle(HWND handle) {
-  if (!handle || handle == Widget) return;
+  if (!handle || handle == widget_) return;
   ReleaseHandle();
   Bind(handle, false);
-  if (!Title.empty()) SetWindowText(Title.c_str());
+  if (!title_.empty()) SetWindowText(title_.c_str());
 }
 
 void TWindow::Bind(QWidget* widget, bool owned) {
-  Widget = widget;
-  OwnsWidget = owned;
+  widget_ = widget;
+  owns_widget_ = owned;
   widget->setProperty(kWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
   if (Attr.Id) SetControlId(widget, Attr.Id);
-  Hook = new TWindowHook(this);
-  widget->installEventFilter(Hook);
-  QObject::connect(widget, &QObject::destroyed, Hook, [this] { Widget = nullptr; });
+  hook_ = new TWindowHook(this);
+  widget->installEventFilter(hook_);
+  QObject::connect(widget, &QObject::destroyed, hook_, [this] { widget_ = nullptr; });
   HandleAttached();
 }
 
 void TWindow::ReleaseHandle() {
-  QWidget* widget = Widget;
-  TWindowHook* hook = Hook;
-  Widget = nullptr;
-  Hook = nullptr;
+  QWidget* widget = widget_;
+  TWindowHook* hook = hook_;
+  widget_ = nullptr;
+  hook_ = nullptr;
   if (widget) {
     widget->removeEventFilter(hook);
     widget->setProperty(kWindowProperty, QVariant());
   }
   delete hook;  // drops the destroyed() connection with it
-  if (widget && OwnsWidget) delete widget;
-  OwnsWidget = false;
+  if (widget && owns_widget_) delete widget;
+  owns_widget_ = false;
 }
 
 void TWindow::Destroy() {
-  for (TWindow* child : std::vector<TWindow*>(Children)) child->Destroy();
-  if (Widget) {
+  for (TWindow* child : std::vector<TWindow*>(children_)) child->Destroy();
+  if (widget_) {
     CleanupWindow();
     ReleaseHandle();
   }
 }
 
-QWidget* TWindow::CreateWidget(QWidget* parentWidget) { return new QWidget(parentWidget); }
+QWidget* TWindow::CreateWidget(QWidget* parent_widget) { return new QWidget(parent_widget); }
 
 void TWindow::PlaceWidget() {
-  QWidget* w = Widget;
-  if (!Title.empty()) SetWindowText(Title.c_str());
+  QWidget* w = widget_;
+  if (!title_.empty()) SetWindowText(title_.c_str());
   w->setGeometry(Attr.X, Attr.Y, std::max(Attr.W, 0), std::max(Attr.H, 0));
   if (Attr.Style & WS_DISABLED) w->setEnabled(false);
   if (w->parentWidget() && (Attr.Style & WS_VISIBLE)) w->show();
 }
 
-QWidget* TWindow::ChildContainer() const { return Widget; }
+QWidget* TWindow::ChildContainer() const { return widget_; }
 
 void TWindow::SetupWindow() {
-  for (TWindow* child : std::vector<TWindow*>(Children))
-    if (!child->BoundToResource && !child->GetHandle()) child->Create();
+  for (TWindow* child : std::vector<TWindow*>(children_))
+    if (!child->bound_to_resource_ && !child->GetHandle()) child->Create();
 }
 
 void TWindow::CleanupWindow() {}
@@ -205,12 +205,12 @@ void NameCaptionedControl(QLabel* caption) {
 }
 
 void TWindow::SetAccessibleName(const char* sjis) {
-  if (Widget) Widget->setAccessibleName(FromSjisZ(sjis));
+  if (widget_) widget_->setAccessibleName(FromSjisZ(sjis));
 }
 
 void TWindow::SetWindowText(const char* sjis) {
-  Title = sjis ? sjis : "";
-  QWidget* w = Widget;
+  title_ = sjis ? sjis : "";
+  QWidget* w = widget_;
   if (!w) return;
   const QString text = ToWidgetText(sjis);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -232,8 +232,8 @@ void TWindow::SetWindowText(const char* sjis) {
 }
 
 std::string TWindow::GetWindowTextString() const {
-  QWidget* w = Widget;
-  if (!w) return Title;
+  QWidget* w = widget_;
+  if (!w) return title_;
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return FromWidgetText(edit->text(), false);
   if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return FromWidgetText(plain->toPlainText(), true);
   if (auto* button = qobject_cast<QAbstractButton*>(w)) return FromWidgetText(button->text(), false);
@@ -242,10 +242,10 @@ std::string TWindow::GetWindowTextString() const {
   return FromWidgetText(w->windowTitle(), false);
 }
 
-int TWindow::GetWindowText(char* buffer, int maxBytes) const {
-  if (!buffer || maxBytes <= 0) return 0;
+int TWindow::GetWindowText(char* buffer, int max_bytes) const {
+  if (!buffer || max_bytes <= 0) return 0;
   const std::string text = GetWindowTextString();
-  const std::string_view kept = SjisPrefix(text, static_cast<std::size_t>(maxBytes - 1));
+  const std::string_view kept = SjisPrefix(text, static_cast<std::size_t>(max_bytes - 1));
   std::memcpy(buffer, kept.data(), kept.size());
   buffer[kept.size()] = '\0';
   return static_cast<int>(kept.size());
@@ -254,33 +254,33 @@ int TWindow::GetWindowText(char* buffer, int maxBytes) const {
 int TWindow::GetWindowTextLength() const { return static_cast<int>(GetWindowTextString().size()); }
 
 void TWindow::EnableWindow(bool enable) {
-  if (Widget) Widget->setEnabled(enable);
+  if (widget_) widget_->setEnabled(enable);
 }
 
-bool TWindow::IsWindowEnabled() const { return Widget && Widget->isEnabled(); }
+bool TWindow::IsWindowEnabled() const { return widget_ && widget_->isEnabled(); }
 
 void TWindow::MoveWindow(int x, int y, int w, int h, bool repaint) {
-  if (!Widget) {
+  if (!widget_) {
     Attr.X = x, Attr.Y = y, Attr.W = w, Attr.H = h;
     return;
   }
-  Widget->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
-  if (repaint) Widget->update();
+  widget_->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
+  if (repaint) widget_->update();
 }
 
 TRect TWindow::GetWindowRect() const {
-  if (!Widget) return {};
-  QRect r = Widget->frameGeometry();
-  if (QWidget* parent = Widget->parentWidget(); parent && !Widget->isWindow())
+  if (!widget_) return {};
+  QRect r = widget_->frameGeometry();
+  if (QWidget* parent = widget_->parentWidget(); parent && !widget_->isWindow())
     r.moveTopLeft(parent->mapToGlobal(r.topLeft()));
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-bool TWindow::Show(int cmdShow) {
-  QWidget* w = Widget;
+bool TWindow::Show(int cmd_show) {
+  QWidget* w = widget_;
   if (!w) return false;
-  const bool wasVisible = w->isVisible();
-  switch (cmdShow) {
+  const bool was_visible = w->isVisible();
+  switch (cmd_show) {
     case SW_HIDE:
       w->hide();
       break;
@@ -299,32 +299,32 @@ bool TWindow::Show(int cmdShow) {
       w->show();
       break;
   }
-  return wasVisible;
+  return was_visible;
 }
 
 bool TWindow::EvKeyDown(unsigned, bool, bool, bool) { return false; }
 
-bool TWindow::IsWindowVisible() const { return Widget && !Widget->isHidden(); }
+bool TWindow::IsWindowVisible() const { return widget_ && !widget_->isHidden(); }
 
-bool TWindow::IsIconic() const { return Widget && Widget->isMinimized(); }
+bool TWindow::IsIconic() const { return widget_ && widget_->isMinimized(); }
 
 void TWindow::Invalidate(bool) {
-  if (Widget) Widget->update();
+  if (widget_) widget_->update();
 }
 
 void TWindow::SetWindowFont(const TFont& font, bool redraw) {
-  if (!Widget) return;
-  Widget->setFont(font.Font());
-  if (redraw) Widget->update();
+  if (!widget_) return;
+  widget_->setFont(font.Font());
+  if (redraw) widget_->update();
 }
 
 void TWindow::SetFocus() {
-  if (Widget) Widget->setFocus(Qt::OtherFocusReason);
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
 }
 
 bool TWindow::HasFocus() const {
   QWidget* focus = QApplication::focusWidget();
-  return Widget && focus && (focus == Widget || Widget->isAncestorOf(focus));
+  return widget_ && focus && (focus == widget_ || widget_->isAncestorOf(focus));
 }
 
 bool TWindow::EvCommand(unsigned, HWND, unsigned) { return false; }
@@ -334,13 +334,13 @@ bool TWindow::EvCommandEnable(TCommandEnabler&) { return false; }
 bool TWindow::EvClose() { return CanClose(); }
 
 bool TWindow::CanClose() {
-  for (TWindow* child : std::vector<TWindow*>(Children))
+  for (TWindow* child : std::vector<TWindow*>(children_))
     if (child->GetHandle() && !child->CanClose()) return false;
   return true;
 }
 
-bool TWindow::EvContextMenu(int screenX, int screenY) {
-  return Parent != nullptr && Parent->EvContextMenu(screenX, screenY);
+bool TWindow::EvContextMenu(int screen_x, int screen_y) {
+  return Parent != nullptr && Parent->EvContextMenu(screen_x, screen_y);
 }
 
 TWindow* TWindow::FromHandle(HWND handle) {

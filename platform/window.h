@@ -77,25 +77,25 @@ struct TRect {
 // nobody answers for is grayed.
 class TCommandEnabler {
  public:
-  explicit TCommandEnabler(unsigned id) : Id(id) {}
-  unsigned GetId() const { return Id; }
+  explicit TCommandEnabler(unsigned id) : id_(id) {}
+  unsigned GetId() const { return id_; }
   void Enable(bool enable = true) {
-    Enabled = enable;
-    Handled = true;
+    enabled_ = enable;
+    handled_ = true;
   }
   void SetCheck(int state) {
-    Check = state;
-    Handled = true;
+    check_ = state;
+    handled_ = true;
   }
-  bool GetHandled() const { return Handled; }
-  bool IsEnabled() const { return Handled && Enabled; }
-  int GetCheck() const { return Check; }
+  bool GetHandled() const { return handled_; }
+  bool IsEnabled() const { return handled_ && enabled_; }
+  int GetCheck() const { return check_; }
 
  private:
-  unsigned Id;
-  bool Enabled = true;
-  bool Handled = false;
-  int Check = BF_UNCHECKED;
+  unsigned id_;
+  bool enabled_ = true;
+  bool handled_ = false;
+  int check_ = BF_UNCHECKED;
 };
 
 class TWindow {
@@ -121,7 +121,7 @@ class TWindow {
   HWND GetHandle() const;
   TModule* GetModule() const;
   int GetId() const { return Attr.Id; }
-  const std::vector<TWindow*>& GetChildren() const { return Children; }
+  const std::vector<TWindow*>& GetChildren() const { return children_; }
 
   // Makes the widget (CreateWidget), places it from Attr, then SetupWindow.
   bool Create();
@@ -140,7 +140,7 @@ class TWindow {
   // never half a double-byte character, always NUL-terminated; returns the
   // number of bytes copied.
   void SetWindowText(const char* sjis);
-  int GetWindowText(char* buffer, int maxBytes) const;
+  int GetWindowText(char* buffer, int max_bytes) const;
   int GetWindowTextLength() const;
   std::string GetWindowTextString() const;
 
@@ -150,7 +150,7 @@ class TWindow {
   // coordinates for top-level ones.
   void MoveWindow(int x, int y, int w, int h, bool repaint = false);
   TRect GetWindowRect() const;  // screen coordinates
-  bool Show(int cmdShow);
+  bool Show(int cmd_show);
   bool IsIconic() const;
   // Not hidden (by Show(SW_HIDE)); it may still lie inside a hidden parent.
   bool IsWindowVisible() const;
@@ -165,7 +165,7 @@ class TWindow {
   // Commands. A command from a menu or an accelerator arrives with a null
   // hWndCtl; a control's notification with its own id, handle and code.
   // Return true when handled; otherwise the caller passes it on.
-  virtual bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode);
+  virtual bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code);
   // Answer through `ce` and return true when this window handles the id.
   virtual bool EvCommandEnable(TCommandEnabler& ce);
 
@@ -176,7 +176,7 @@ class TWindow {
   // A context menu is asked for over this window (right click, Shift+F10,
   // the Menu key), at a point in screen coordinates. Return true when a menu
   // was shown; the base passes the request to the parent.
-  virtual bool EvContextMenu(int screenX, int screenY);
+  virtual bool EvContextMenu(int screen_x, int screen_y);
 
   // The keyboard focus came to this window or left it within the program's
   // windows; a popup menu opening and closing, or the program's window
@@ -213,7 +213,7 @@ class TWindow {
 
  protected:
   // Makes the Qt widget under `parentWidget` (null for a top-level window).
-  virtual QWidget* CreateWidget(QWidget* parentWidget);
+  virtual QWidget* CreateWidget(QWidget* parent_widget);
   // Applies Attr's geometry and styles after CreateWidget.
   virtual void PlaceWidget();
   // Called when a widget becomes this window's (by Create or AttachHandle).
@@ -222,19 +222,19 @@ class TWindow {
   virtual QWidget* ChildContainer() const;
   // True for control objects that a dialog binds to its template's widgets
   // instead of creating them.
-  bool BoundToResource = false;
-  std::string Title;  // Shift-JIS
+  bool bound_to_resource_ = false;
+  std::string title_;  // Shift-JIS
 
  private:
   friend class TWindowHook;
   void Bind(QWidget* widget, bool owned);
   void ReleaseHandle();
 
-  TModule* Module;
-  std::vector<TWindow*> Children;
-  QWidget* Widget = nullptr;
-  TWindowHook* Hook = nullptr;
-  bool OwnsWidget = false;
+  TModule* module_;
+  std::vector<TWindow*> children_;
+  QWidget* widget_ = nullptr;
+  TWindowHook* hook_ = nullptr;
+  bool owns_widget_ = false;
 };
 
 class QLabel;

@@ -32,8 +32,8 @@ bool ColourOf(const char* spec, QRgb& colour) {
 }
 
 QImage ReadSimple(const char* const* xpm) {
-  int width = 0, height = 0, colours = 0, perPixel = 0;
-  if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &perPixel) != 4 || perPixel != 1 || width <= 0 ||
+  int width = 0, height = 0, colours = 0, per_pixel = 0;
+  if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &per_pixel) != 4 || per_pixel != 1 || width <= 0 ||
       height <= 0 || width > 4096 || height > 4096 || colours <= 0 || colours > 256)
     return {};
   std::array<QRgb, 256> table{};

@@ -15,7 +15,7 @@ std::vector<TDialogResource> DialogResources() {
 }  // namespace
 
 TModule& VelkoModule() {
-  static const std::vector<TDialogResource> dialogs = DialogResources();
+  static const std::vector<TDialogResource> kDialogs = DialogResources();
   static TModule module = [] {
     TModule m;
     m.Menus = VelkoMenus();
@@ -23,7 +23,7 @@ TModule& VelkoModule() {
     m.Strings = VelkoStrings();
     m.Icons = VelkoIcons();
     m.Cursors = VelkoCursors();
-    m.Dialogs = dialogs;
+    m.Dialogs = kDialogs;
     m.VersionBlock = ProgramVersionImage();
     return m;
   }();

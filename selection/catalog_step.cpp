@@ -15,20 +15,20 @@
 
 namespace {
 
-using Kind = CatalogStep::Kind;
+using Kind = TCatalogStep::TKind;
 
 std::string_view Alphabet() { return FieldText(AttrAlphabet); }
 std::size_t AlphabetLetters() { return std::min<std::size_t>(Alphabet().size() / 2, kMaxAttrChars); }
 
-struct AttributeMatch {
-  uint8_t flags[kMaxAttrChars] = {};
-  std::string missing;  // Shift-JIS, empty when every character was found
+struct TAttributeMatch {
+  uint8_t Flags[kMaxAttrChars] = {};
+  std::string Missing;  // Shift-JIS, empty when every character was found
 };
 
 // Each character's position in the alphabet, or the first character that
 // has none; with `all`, every character is looked at.
-AttributeMatch MatchAttributes(const std::string& chars, bool all = false) {
-  AttributeMatch match;
+TAttributeMatch MatchAttributes(const std::string& chars, bool all = false) {
+  TAttributeMatch match;
   const std::size_t letters = AlphabetLetters();
   std::size_t i = 0;
   while (i < chars.size()) {
@@ -37,11 +37,11 @@ AttributeMatch MatchAttributes(const std::string& chars, bool all = false) {
     bool found = false;
     for (std::size_t k = 0; k < letters; ++k) {
       if (Alphabet().substr(2 * k, 2) == character) {
-        match.flags[k] = 1;
+        match.Flags[k] = 1;
         found = true;
       }
     }
-    if (!found && match.missing.empty()) match.missing = character;
+    if (!found && match.Missing.empty()) match.Missing = character;
     if (!found && !all) return match;
     i += width;
   }
@@ -55,107 +55,107 @@ std::optional<int32_t> TypedBound(const char* text, bool wide) {
   return wide ? ReadTypedWideNumber(text) : ReadTypedNumber(text);
 }
 
-int32_t LowerBoundOf(const CatalogStep& step) { return step.low.value_or(kEmptyLowerBound); }
-int32_t UpperBoundOf(const CatalogStep& step) {
-  return step.high.value_or(step.key ? EmptyUpperBound(*step.key) : kEmptyUpperBound);
+int32_t LowerBoundOf(const TCatalogStep& step) { return step.Low.value_or(kEmptyLowerBound); }
+int32_t UpperBoundOf(const TCatalogStep& step) {
+  return step.High.value_or(step.Key ? EmptyUpperBound(*step.Key) : kEmptyUpperBound);
 }
 
-bool ChangesTheList(const CatalogStep& step) {
-  return step.kind != Kind::Ascending && step.kind != Kind::Descending && step.kind != Kind::DamageMode;
+bool ChangesTheList(const TCatalogStep& step) {
+  return step.Kind != Kind::Ascending && step.Kind != Kind::Descending && step.Kind != Kind::DamageMode;
 }
 
-bool NeedsDistances(const CatalogStep& step) {
-  if (step.kind == Kind::KeyRange) return step.key != nullptr && step.key->needsDistance;
-  if (step.kind == Kind::Sort) return step.sort != nullptr && NeedsDistance(*step.sort);
+bool NeedsDistances(const TCatalogStep& step) {
+  if (step.Kind == Kind::KeyRange) return step.Key != nullptr && step.Key->NeedsDistance;
+  if (step.Kind == Kind::Sort) return step.Sort != nullptr && NeedsDistance(*step.Sort);
   return false;
 }
 
-bool DistancesMakeARange(const CatalogStep& step) { return DistancesMakeARange(step.from, step.to); }
+bool DistancesMakeARange(const TCatalogStep& step) { return DistancesMakeARange(step.From, step.To); }
 
-StepRefusal RefusalOf(const CatalogStep& step) {
-  if (NeedsDistances(step) && !DistancesMakeARange(step)) return StepRefusal::DistancesNotARange;
-  switch (step.kind) {
+TStepRefusal RefusalOf(const TCatalogStep& step) {
+  if (NeedsDistances(step) && !DistancesMakeARange(step)) return TStepRefusal::DistancesNotARange;
+  switch (step.Kind) {
     case Kind::KeyRange:
-      return LowerBoundOf(step) > UpperBoundOf(step) ? StepRefusal::BoundsReversed : StepRefusal::None;
+      return LowerBoundOf(step) > UpperBoundOf(step) ? TStepRefusal::BoundsReversed : TStepRefusal::None;
     case Kind::NameRange: {
-      const TNameRangeKeys keys = NameRangeKeys(step.first.c_str(), step.last.c_str());
-      return keys.lower > keys.upper ? StepRefusal::NameRangeReversed : StepRefusal::None;
+      const TNameRangeKeys keys = NameRangeKeys(step.First.c_str(), step.Last.c_str());
+      return keys.Lower > keys.Upper ? TStepRefusal::NameRangeReversed : TStepRefusal::None;
     }
     case Kind::Attribute:
-      return MatchAttributes(step.text).missing.empty() ? StepRefusal::None : StepRefusal::AttributeNotInFile;
+      return MatchAttributes(step.Text).Missing.empty() ? TStepRefusal::None : TStepRefusal::AttributeNotInFile;
     default:
-      return StepRefusal::None;
+      return TStepRefusal::None;
   }
 }
 
-StepRefusal ApplyCatalogStep(const CatalogStep& step) {
-  if (const StepRefusal refusal = RefusalOf(step); refusal != StepRefusal::None) return refusal;
-  if (NeedsDistances(step)) SetDistanceRange(step.from, step.to);
-  switch (step.kind) {
+TStepRefusal ApplyCatalogStep(const TCatalogStep& step) {
+  if (const TStepRefusal refusal = RefusalOf(step); refusal != TStepRefusal::None) return refusal;
+  if (NeedsDistances(step)) SetDistanceRange(step.From, step.To);
+  switch (step.Kind) {
     case Kind::KeyRange:
-      ApplyKeyRange(*step.key, LowerBoundOf(step), UpperBoundOf(step));
-      return StepRefusal::None;
+      ApplyKeyRange(*step.Key, LowerBoundOf(step), UpperBoundOf(step));
+      return TStepRefusal::None;
     case Kind::NameRange:
-      ApplyNameRange(NameRangeKeys(step.first.c_str(), step.last.c_str()));
-      return StepRefusal::None;
+      ApplyNameRange(NameRangeKeys(step.First.c_str(), step.Last.c_str()));
+      return TStepRefusal::None;
     case Kind::NameContains:
-      ApplyNameContainsFilter(step.text.c_str());
-      return StepRefusal::None;
+      ApplyNameContainsFilter(step.Text.c_str());
+      return TStepRefusal::None;
     case Kind::Search:
-      ApplySearchFilter(step.text);
-      return StepRefusal::None;
+      ApplySearchFilter(step.Text);
+      return TStepRefusal::None;
     case Kind::Place:
-      for (int code = 0; code < kPlaceCodes; ++code) RangeTransfer.PlaceFlags[code] = step.places[code] ? 1 : 0;
+      for (int code = 0; code < kPlaceCodes; ++code) RangeTransfer.PlaceFlags[code] = step.Places[code] ? 1 : 0;
       ApplyPlaceFilter();
-      return StepRefusal::None;
+      return TStepRefusal::None;
     case Kind::Attribute:
-      std::memcpy(RangeTransfer.AttrFlags, MatchAttributes(step.text).flags, sizeof RangeTransfer.AttrFlags);
+      std::memcpy(RangeTransfer.AttrFlags, MatchAttributes(step.Text).Flags, sizeof RangeTransfer.AttrFlags);
       ApplyAttributeFilter();
-      return StepRefusal::None;
+      return TStepRefusal::None;
     case Kind::Sort:
-      SortBy(*step.sort);
-      return StepRefusal::None;
+      SortBy(*step.Sort);
+      return TStepRefusal::None;
     case Kind::Ascending:
       RangeTransfer.SortAscending = 1;
-      return StepRefusal::None;
+      return TStepRefusal::None;
     case Kind::Descending:
       RangeTransfer.SortAscending = 0;
-      return StepRefusal::None;
+      return TStepRefusal::None;
     case Kind::DamageMode:
-      SetDamageMode(step.mode);
-      return StepRefusal::None;
+      SetDamageMode(step.Mode);
+      return TStepRefusal::None;
     case Kind::Undo:
-      if (!SelectionRing.CanUndo()) return StepRefusal::NothingToUndo;
+      if (!SelectionRing.CanUndo()) return TStepRefusal::NothingToUndo;
       SelectionRing.Undo();
-      return StepRefusal::None;
+      return TStepRefusal::None;
     case Kind::Reset:
-      if (!SelectionRing.CanUndo()) return StepRefusal::NothingToUndo;
+      if (!SelectionRing.CanUndo()) return TStepRefusal::NothingToUndo;
       SelectionRing.ResetToAll();
-      return StepRefusal::None;
+      return TStepRefusal::None;
   }
-  return StepRefusal::None;
+  return TStepRefusal::None;
 }
 
-StepError RefusalError(StepRefusal refusal, const CatalogStep& step) {
-  using Fault = StepError::Kind;
+TStepError RefusalError(TStepRefusal refusal, const TCatalogStep& step) {
+  using Fault = TStepError::TKind;
   switch (refusal) {
-    case StepRefusal::None:
-    case StepRefusal::NothingToUndo:
-      return {.kind = Fault::NothingToUndo};
-    case StepRefusal::DistancesNotARange:
-      return {.kind = Fault::DistancesNotARange};
-    case StepRefusal::BoundsReversed:
-      return {.kind = Fault::BoundsReversed};
-    case StepRefusal::NameRangeReversed:
-      return {.kind = Fault::NameRangeReversed};
-    case StepRefusal::AttributeNotInFile:
-      return {.kind = Fault::AttributeNotInFile, .value = DecodeSjis(MatchAttributes(step.text).missing)};
+    case TStepRefusal::None:
+    case TStepRefusal::NothingToUndo:
+      return {.Kind = Fault::NothingToUndo};
+    case TStepRefusal::DistancesNotARange:
+      return {.Kind = Fault::DistancesNotARange};
+    case TStepRefusal::BoundsReversed:
+      return {.Kind = Fault::BoundsReversed};
+    case TStepRefusal::NameRangeReversed:
+      return {.Kind = Fault::NameRangeReversed};
+    case TStepRefusal::AttributeNotInFile:
+      return {.Kind = Fault::AttributeNotInFile, .Value = DecodeSjis(MatchAttributes(step.Text).Missing)};
   }
-  return {.kind = Fault::NothingToUndo};
+  return {.Kind = Fault::NothingToUndo};
 }
 
 void AttributeFlags(const std::string& chars, uint8_t (&flags)[kMaxAttrChars]) {
-  std::memcpy(flags, MatchAttributes(chars, true).flags, sizeof flags);
+  std::memcpy(flags, MatchAttributes(chars, true).Flags, sizeof flags);
 }
 
 std::string AttributeCharacters(const uint8_t (&flags)[kMaxAttrChars]) {

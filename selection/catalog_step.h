@@ -14,8 +14,8 @@
 #include "selection/keys.h"
 #include "selection/step_error.h"
 
-struct CatalogStep {
-  enum class Kind {
+struct TCatalogStep {
+  enum class TKind {
     KeyRange,      // a range of one numeric key; distances first for damage and hit rate
     NameRange,     // first and last character of the name
     NameContains,  // a text the name contains
@@ -29,35 +29,35 @@ struct CatalogStep {
     Undo,
     Reset,  // back to all
   };
-  Kind kind = Kind::Undo;
-  const TNumericKey* key = nullptr;  // KeyRange: never null there
-  const TSortKey* sort = nullptr;    // Sort: never null there
+  TKind Kind = TKind::Undo;
+  const TNumericKey* Key = nullptr;  // KeyRange: never null there
+  const TSortKey* Sort = nullptr;    // Sort: never null there
   // The distance range as typed (1-based); 0 for a key without distances.
-  int16_t from = 0, to = 0;
+  int16_t From = 0, To = 0;
   // A key range's bounds; a box left empty has none (it stands for 0 below
   // and 32767 above, a wide key's largest value, and the step's text keeps
   // it empty). 16-bit but for a wide key.
-  std::optional<int32_t> low{}, high{};
+  std::optional<int32_t> Low{}, High{};
   // A name range's first and last texts as typed (Shift-JIS); their first
   // two bytes count.
-  std::string first{}, last{};
-  std::string text{};  // Shift-JIS: the contained or searched text, or the attribute characters
-  bool places[kPlaceCodes] = {};
-  int16_t mode = 0;  // DamageMode
+  std::string First{}, Last{};
+  std::string Text{};  // Shift-JIS: the contained or searched text, or the attribute characters
+  bool Places[kPlaceCodes] = {};
+  int16_t Mode = 0;  // DamageMode
 
-  bool operator==(const CatalogStep&) const = default;
+  bool operator==(const TCatalogStep&) const = default;
 };
 
 // A range dialog box's text as a bound: none when empty, otherwise read as
 // atoi reads it and held to 16 bits, or to 32 for a wide key.
 std::optional<int32_t> TypedBound(const char* text, bool wide = false);
 // The bounds a key range filters by, empty boxes read.
-int32_t LowerBoundOf(const CatalogStep& step);
-int32_t UpperBoundOf(const CatalogStep& step);
+int32_t LowerBoundOf(const TCatalogStep& step);
+int32_t UpperBoundOf(const TCatalogStep& step);
 
 // Why a step made no change. Where the menu ends a command silently the
 // step is refused with the reason, and nothing is changed.
-enum class StepRefusal {
+enum class TStepRefusal {
   None,                // applied
   NothingToUndo,       // undo or back-to-all with no earlier step (the menu grays them)
   DistancesNotARange,  // not 1 <= first <= last <= 9
@@ -68,24 +68,24 @@ enum class StepRefusal {
 
 // Whether the step acts on the selection (a filter, a sort, undo,
 // back-to-all) rather than setting an option for the steps after it.
-bool ChangesTheList(const CatalogStep& step);
+bool ChangesTheList(const TCatalogStep& step);
 // Whether the step reads a distance range before anything else.
-bool NeedsDistances(const CatalogStep& step);
+bool NeedsDistances(const TCatalogStep& step);
 // Whether its distances make 1 <= from <= to <= 9: the menu asks it between
 // the distance dialog and the range dialog.
-bool DistancesMakeARange(const CatalogStep& step);
+bool DistancesMakeARange(const TCatalogStep& step);
 
 // Whether the loaded catalog refuses the step: a pure function of the step
 // and the loaded file. Undo's and back-to-all's history is left to the
 // moment they run.
-StepRefusal RefusalOf(const CatalogStep& step);
+TStepRefusal RefusalOf(const TCatalogStep& step);
 // Applies the step to the loaded catalog as its menu command would after
 // its dialogs, leaving in RangeTransfer what that command leaves there.
 // Nothing changes when it is refused. It notes nothing: TakeStep does.
-StepRefusal ApplyCatalogStep(const CatalogStep& step);
+TStepRefusal ApplyCatalogStep(const TCatalogStep& step);
 
 // The refusal as an error not yet placed, naming what was wrong where it can.
-StepError RefusalError(StepRefusal refusal, const CatalogStep& step);
+TStepError RefusalError(TStepRefusal refusal, const TCatalogStep& step);
 
 // The characters of the loaded file's attribute alphabet whose flags are
 // set: what the attribute dialog's ticks stand for.

@@ -9,14 +9,14 @@
 
 namespace {
 
-using Kind = CatalogStep::Kind;
+using Kind = TCatalogStep::TKind;
 
 int16_t CountNow() { return SelectionRing.SlotCount[SelectionRing.Current]; }
 
 // The steps that take `listed` with its own direction and formula, whatever
 // is in force.
-std::vector<CatalogStep> OwnSteps(const TChainStep& step) {
-  std::vector<CatalogStep> steps;
+std::vector<TCatalogStep> OwnSteps(const TChainStep& step) {
+  std::vector<TCatalogStep> steps;
   TReplayOptions none;
   AppendReplaySteps(step, none, steps);
   return steps;
@@ -32,37 +32,37 @@ std::vector<std::size_t> RunningSteps(TListedSteps chain) {
 
 // One line more, after those whose options `in_force` holds.
 void AppendLine(const TListedStep& listed, int16_t count, TReplayOptions& in_force, std::vector<TChainLine>& lines) {
-  TChainLine line{.words = {}, .disabled = listed.disabled, .count = count};
-  std::vector<CatalogStep> steps;
-  if (listed.disabled) {
+  TChainLine line{.Words = {}, .Disabled = listed.Disabled, .Count = count};
+  std::vector<TCatalogStep> steps;
+  if (listed.Disabled) {
     // Its options are its own: the steps after it run under those before it.
     TReplayOptions own = in_force;
-    AppendReplaySteps(*listed.step, own, steps);
+    AppendReplaySteps(*listed.Step, own, steps);
   } else {
     // A refused step's direction or formula still holds for those after it,
     // as its words do on the command line.
-    AppendReplaySteps(*listed.step, in_force, steps);
-    if (const StepRefusal refusal = RefusalOf(listed.step->step); refusal != StepRefusal::None)
-      line.refusal = RefusalError(refusal, listed.step->step);
+    AppendReplaySteps(*listed.Step, in_force, steps);
+    if (const TStepRefusal refusal = RefusalOf(listed.Step->Step); refusal != TStepRefusal::None)
+      line.Refusal = RefusalError(refusal, listed.Step->Step);
   }
-  line.words = StepWords(steps);
+  line.Words = StepWords(steps);
   lines.push_back(std::move(line));
 }
 
 // As a load starts, and as `vkcat` does.
-constexpr TReplayOptions kFirstOptions{.ascending = 1, .mode = 0};
+constexpr TReplayOptions kFirstOptions{.Ascending = 1, .Mode = 0};
 
 }  // namespace
 
 bool TListedStep::operator==(const TListedStep& other) const {
-  return disabled == other.disabled && (step == other.step || (step && other.step && *step == *other.step));
+  return Disabled == other.Disabled && (Step == other.Step || (Step && other.Step && *Step == *other.Step));
 }
 
 TListedStep Listed(TChainStep step, bool disabled) {
   return {std::make_shared<const TChainStep>(std::move(step)), disabled};
 }
 
-bool Runs(const TListedStep& listed) { return !listed.disabled && RefusalOf(listed.step->step) == StepRefusal::None; }
+bool Runs(const TListedStep& listed) { return !listed.Disabled && RefusalOf(listed.Step->Step) == TStepRefusal::None; }
 
 std::vector<TChainLine> ChainLines(TListedSteps chain, std::span<const int16_t> counts) {
   std::vector<TChainLine> lines;
@@ -79,8 +79,8 @@ std::vector<int16_t> ReplayListed(TListedSteps chain, std::size_t count) {
   std::vector<int16_t> counts;
   counts.reserve(std::min(count, chain.size()));
   for (std::size_t i = 0; i < chain.size() && i < count; ++i) {
-    if (!chain[i].disabled)
-      for (const CatalogStep& step : OwnSteps(*chain[i].step)) TakeStep(step);
+    if (!chain[i].Disabled)
+      for (const TCatalogStep& step : OwnSteps(*chain[i].Step)) TakeStep(step);
     counts.push_back(CountNow());
   }
   RangeTransfer.SortAscending = ascending;
@@ -92,12 +92,12 @@ std::string ListedChainFileText(TListedSteps chain, std::string_view data_file) 
   std::string text = ChainFileText(TStepChain(), data_file);
   TReplayOptions written;
   for (const TListedStep& listed : chain) {
-    if (listed.disabled) {
-      text += DisabledLine(OwnSteps(*listed.step)) + "\n";
+    if (listed.Disabled) {
+      text += DisabledLine(OwnSteps(*listed.Step)) + "\n";
       continue;
     }
-    std::vector<CatalogStep> steps;
-    AppendReplaySteps(*listed.step, written, steps);
+    std::vector<TCatalogStep> steps;
+    AppendReplaySteps(*listed.Step, written, steps);
     text += StepLines(steps);
   }
   return text;
@@ -130,7 +130,7 @@ void TListing::Look() {
     case TChainChange::Other:
       // What stood after the steps gone back over goes with them.
       counts_.resize(std::min(counts_.size(), now.Size()));
-      std::erase_if(kept_, [&](const TKept& kept) { return kept.position > now.Size(); });
+      std::erase_if(kept_, [&](const TKept& kept) { return kept.Position > now.Size(); });
       if (counts_.size() != now.Size()) counted_ = false;
       break;
   }
@@ -139,18 +139,18 @@ void TListing::Look() {
 
 void TListing::Keep(TListedStep step) { kept_.push_back({std::move(step), seen_.Size()}); }
 
-void TListing::Words(const StepParse& parsed) {
-  for (const CatalogStep& step : parsed.steps) {
-    if (RefusalOf(step) != StepRefusal::None) {
+void TListing::Words(const TStepParse& parsed) {
+  for (const TCatalogStep& step : parsed.Steps) {
+    if (RefusalOf(step) != TStepRefusal::None) {
       Keep(Listed(ChainStepNow(step)));
       continue;
     }
-    if (TakeStep(step) == StepRefusal::None && step.kind == Kind::Reset) kept_.clear();
+    if (TakeStep(step) == TStepRefusal::None && step.Kind == Kind::Reset) kept_.clear();
     Look();
   }
 }
 
-void TListing::ChainFile(const StepParse& parsed) {
+void TListing::ChainFile(const TStepParse& parsed) {
   kept_.clear();
   counts_.clear();
   seen_ = {};
@@ -159,40 +159,40 @@ void TListing::ChainFile(const StepParse& parsed) {
   // The disabled lines written before step `index`, with the options in
   // force there unless they name their own.
   auto keep_disabled = [&](std::size_t index) {
-    for (; next < parsed.disabled.size() && parsed.disabled[next].before <= index; ++next) {
-      const std::vector<CatalogStep>& steps = parsed.disabled[next].steps;
+    for (; next < parsed.Disabled.size() && parsed.Disabled[next].Before <= index; ++next) {
+      const std::vector<TCatalogStep>& steps = parsed.Disabled[next].Steps;
       if (steps.empty()) continue;
       int16_t ascending = RangeTransfer.SortAscending, mode = RangeTransfer.DamageMode;
       for (std::size_t k = 0; k + 1 < steps.size(); ++k) {
-        if (steps[k].kind == Kind::Ascending) ascending = 1;
-        if (steps[k].kind == Kind::Descending) ascending = 0;
-        if (steps[k].kind == Kind::DamageMode) mode = steps[k].mode;
+        if (steps[k].Kind == Kind::Ascending) ascending = 1;
+        if (steps[k].Kind == Kind::Descending) ascending = 0;
+        if (steps[k].Kind == Kind::DamageMode) mode = steps[k].Mode;
       }
-      const CatalogStep& step = steps.back();
-      Keep(Listed({step, step.kind == Kind::Sort ? ascending : int16_t{1}, UsesFormula(step) ? mode : int16_t{0}},
+      const TCatalogStep& step = steps.back();
+      Keep(Listed({step, step.Kind == Kind::Sort ? ascending : int16_t{1}, UsesFormula(step) ? mode : int16_t{0}},
                   true));
     }
   };
   TakeChainFromAll(parsed, [&](std::size_t index) {
     Look();
     keep_disabled(index);
-    if (RefusalOf(parsed.steps[index]) == StepRefusal::None) return false;
-    Keep(Listed(ChainStepNow(parsed.steps[index])));
+    if (RefusalOf(parsed.Steps[index]) == TStepRefusal::None) return false;
+    Keep(Listed(ChainStepNow(parsed.Steps[index])));
     return true;
   });
   Look();
-  keep_disabled(parsed.steps.size());
+  keep_disabled(parsed.Steps.size());
 }
 
 TListedChain TListing::Steps() const {
   std::vector<TKept> kept = kept_;
-  std::stable_sort(kept.begin(), kept.end(), [](const TKept& a, const TKept& b) { return a.position < b.position; });
+  std::stable_sort(kept.begin(), kept.end(), [](const TKept& a, const TKept& b) { return a.Position < b.Position; });
   const std::vector<TChainStep> chain = seen_.Steps();
   TListedChain steps;
   steps.reserve(chain.size() + kept.size());
   auto at = kept.begin();
   for (std::size_t p = 0; p <= chain.size(); ++p) {
-    for (; at != kept.end() && at->position <= p; ++at) steps.push_back(at->step);
+    for (; at != kept.end() && at->Position <= p; ++at) steps.push_back(at->Step);
     if (p < chain.size()) steps.push_back(Listed(chain[p]));
   }
   return steps;
@@ -218,12 +218,12 @@ TChainEditor::TChainEditor() : states_(1, TState{std::make_shared<TShared>(), 0,
 
 TListedSteps TChainEditor::Steps() const {
   const TState& state = states_[current_];
-  return {state.shared->steps.data(), state.length};
+  return {state.Shared->Steps.data(), state.Length};
 }
 
 std::span<const int16_t> TChainEditor::Counts() const {
   const TState& state = states_[current_];
-  return {state.shared->counts.data(), state.length};
+  return {state.Shared->Counts.data(), state.Length};
 }
 
 void TChainEditor::Shown() {
@@ -254,13 +254,13 @@ void TChainEditor::Replay() {
   TState& state = states_[current_];
   const std::vector<int16_t> counts = ReplayListed(Steps());
   // Equal counts for equal steps: the replay only makes the ring hold them.
-  std::copy(counts.begin(), counts.end(), state.shared->counts.begin());
-  state.chain = CurrentChain();
-  state.counted = true;
+  std::copy(counts.begin(), counts.end(), state.Shared->Counts.begin());
+  state.Chain = CurrentChain();
+  state.Counted = true;
 }
 
 void TChainEditor::CatalogChanged() {
-  for (TState& state : states_) state.counted = false;
+  for (TState& state : states_) state.Counted = false;
   Replay();
   Shown();
 }
@@ -276,7 +276,7 @@ bool TChainEditor::Remove(std::size_t index) {
 bool TChainEditor::Replace(std::size_t index, const TChainStep& step) {
   if (index >= Steps().size()) return false;
   TListedChain steps(Steps().begin(), Steps().end());
-  steps[index] = Listed(step, steps[index].disabled);
+  steps[index] = Listed(step, steps[index].Disabled);
   PushReplayed(std::move(steps));
   return true;
 }
@@ -292,9 +292,9 @@ bool TChainEditor::Move(std::size_t from, std::size_t to) {
 }
 
 bool TChainEditor::SetDisabled(std::size_t index, bool disabled) {
-  if (index >= Steps().size() || Steps()[index].disabled == disabled) return false;
+  if (index >= Steps().size() || Steps()[index].Disabled == disabled) return false;
   TListedChain steps(Steps().begin(), Steps().end());
-  steps[index].disabled = disabled;
+  steps[index].Disabled = disabled;
   PushReplayed(std::move(steps));
   return true;
 }
@@ -329,22 +329,22 @@ void TChainEditor::Follow() {
     if (now == preview_chain_) return;
     previewed_.reset();  // the ring was changed under the preview: what it holds now counts
   }
-  const TChainChange change = ChangeOf(states_[current_].chain, now);
+  const TChainChange change = ChangeOf(states_[current_].Chain, now);
   if (change == TChainChange::Same) return;
   if (change == TChainChange::OneMore) {
     // The new chain shares the steps of this one: appended where this one
     // ends, unless another chain of the history went on from there.
     TState state = states_[current_];
-    if (state.shared->steps.size() != state.length) {
+    if (state.Shared->Steps.size() != state.Length) {
       const TListedSteps steps = Steps();
       const std::span<const int16_t> counts = Counts();
-      state.shared = std::make_shared<TShared>(
+      state.Shared = std::make_shared<TShared>(
           TShared{TListedChain(steps.begin(), steps.end()), std::vector<int16_t>(counts.begin(), counts.end())});
     }
-    state.shared->steps.push_back(Listed(now.Last()));
-    state.shared->counts.push_back(CountNow());
-    ++state.length;
-    state.chain = now;
+    state.Shared->Steps.push_back(Listed(now.Last()));
+    state.Shared->Counts.push_back(CountNow());
+    ++state.Length;
+    state.Chain = now;
     states_.resize(current_ + 1);
     states_.push_back(std::move(state));
     ++current_;
@@ -352,7 +352,7 @@ void TChainEditor::Follow() {
     return;
   }
   // 元に戻す back to the chain this one was made from: as the editor's own undo.
-  if (CanUndo() && states_[current_ - 1].counted && now == states_[current_ - 1].chain) {
+  if (CanUndo() && states_[current_ - 1].Counted && now == states_[current_ - 1].Chain) {
     --current_;
     Shown();
     return;

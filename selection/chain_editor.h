@@ -22,8 +22,8 @@
 
 // One step of a listed chain.
 struct TListedStep {
-  std::shared_ptr<const TChainStep> step;  // shared by every chain of the history that holds it
-  bool disabled = false;
+  std::shared_ptr<const TChainStep> Step;  // shared by every chain of the history that holds it
+  bool Disabled = false;
   bool operator==(const TListedStep& other) const;  // by value
 };
 TListedStep Listed(TChainStep step, bool disabled = false);
@@ -39,10 +39,10 @@ struct TChainLine {
   // UTF-8: the step in the chain file's words, after the direction or formula
   // it runs under where that is not the one in force before it (ascending
   // and formula 0 at first, as a load starts).
-  std::string words;
-  bool disabled = false;
-  std::optional<StepError> refusal{};  // why the loaded file does not run it
-  int16_t count = 0;                   // weapons listed after it
+  std::string Words;
+  bool Disabled = false;
+  std::optional<TStepError> Refusal{};  // why the loaded file does not run it
+  int16_t Count = 0;                    // weapons listed after it
 };
 // The lines of `chain`, `counts` being the weapons after each of its steps.
 std::vector<TChainLine> ChainLines(TListedSteps chain, std::span<const int16_t> counts);
@@ -73,10 +73,10 @@ class TListing {
   TListing();
   // Steps as the command line takes them; a step the loaded file refuses is
   // kept where it stands and passed over.
-  void Words(const StepParse& parsed);
+  void Words(const TStepParse& parsed);
   // A chain file from every weapon, as RunChainFromAll runs it once checked;
   // its disabled lines, and the steps the loaded file refuses, are kept.
-  void ChainFile(const StepParse& parsed);
+  void ChainFile(const TStepParse& parsed);
 
   TListedChain Steps() const;
   // The weapons after each step; none where a run went back to a chain it
@@ -85,8 +85,8 @@ class TListing {
 
  private:
   struct TKept {
-    TListedStep step;
-    std::size_t position;  // after this many steps of the ring's chain
+    TListedStep Step;
+    std::size_t Position;  // after this many steps of the ring's chain
   };
   void Look();
   void Keep(TListedStep step);
@@ -146,14 +146,14 @@ class TChainEditor {
  private:
   // Steps and counts that chains of the history share: each holds a prefix.
   struct TShared {
-    TListedChain steps;
-    std::vector<int16_t> counts;
+    TListedChain Steps;
+    std::vector<int16_t> Counts;
   };
   struct TState {
-    std::shared_ptr<TShared> shared;
-    std::size_t length = 0;
-    TStepChain chain;     // the ring's chain it made
-    bool counted = true;  // its counts are the loaded catalog's
+    std::shared_ptr<TShared> Shared;
+    std::size_t Length = 0;
+    TStepChain Chain;     // the ring's chain it made
+    bool Counted = true;  // its counts are the loaded catalog's
   };
   std::span<const int16_t> Counts() const;
   void Push(TListedChain steps, std::vector<int16_t> counts, const TStepChain& chain);

@@ -9,25 +9,25 @@ TComparison Comparison;
 
 bool TComparison::Add(int16_t record) {
   if (record < 0 || record >= WeaponCount || Contains(record)) return false;
-  if (Records.size() >= static_cast<std::size_t>(limit_)) Records.erase(Records.begin());
-  Records.push_back(record);
+  if (records_.size() >= static_cast<std::size_t>(limit_)) records_.erase(records_.begin());
+  records_.push_back(record);
   return true;
 }
 
 void TComparison::SetLimit(int limit) {
   limit_ = std::clamp(limit, kMaxCompared, kMaxComparedAsked);
-  if (Records.size() > static_cast<std::size_t>(limit_)) Records.erase(Records.begin(), Records.end() - limit_);
+  if (records_.size() > static_cast<std::size_t>(limit_)) records_.erase(records_.begin(), records_.end() - limit_);
 }
 
 bool TComparison::Remove(int16_t record) {
-  const auto at = std::find(Records.begin(), Records.end(), record);
-  if (at == Records.end()) return false;
-  Records.erase(at);
+  const auto at = std::find(records_.begin(), records_.end(), record);
+  if (at == records_.end()) return false;
+  records_.erase(at);
   return true;
 }
 
 bool TComparison::Contains(int16_t record) const {
-  return std::find(Records.begin(), Records.end(), record) != Records.end();
+  return std::find(records_.begin(), records_.end(), record) != records_.end();
 }
 
 namespace {
@@ -52,12 +52,12 @@ std::optional<int16_t> RecordOfNumber(std::string_view digits) {
 TWeaponLookup FindWeapon(std::string_view typed) {
   TWeaponLookup found;
   if (typed.starts_with('#')) {
-    found.record = RecordOfNumber(typed.substr(1));
+    found.Record = RecordOfNumber(typed.substr(1));
     return found;
   }
   for (int16_t r = 0; r < WeaponCount; ++r)
-    if (NameOf(r) == typed) found.sameName.push_back(r);
-  if (found.sameName.size() == 1) found.record = found.sameName.front();
+    if (NameOf(r) == typed) found.SameName.push_back(r);
+  if (found.SameName.size() == 1) found.Record = found.SameName.front();
   return found;
 }
 

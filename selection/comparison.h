@@ -21,18 +21,18 @@ class TComparison {
   void SetLimit(int limit);
   int Limit() const { return limit_; }
   bool Remove(int16_t record);
-  void Clear() { Records.clear(); }
+  void Clear() { records_.clear(); }
   // Empty and back to four, as at start.
   void Reset() {
     Clear();
     limit_ = kMaxCompared;
   }
   bool Contains(int16_t record) const;
-  bool Empty() const { return Records.empty(); }
-  const std::vector<int16_t>& Weapons() const { return Records; }
+  bool Empty() const { return records_.empty(); }
+  const std::vector<int16_t>& Weapons() const { return records_; }
 
  private:
-  std::vector<int16_t> Records;
+  std::vector<int16_t> records_;
   int limit_ = kMaxCompared;
 };
 
@@ -41,8 +41,8 @@ extern TComparison Comparison;
 // A weapon named as the user would name it: "#N" for record number N, or its
 // name as the list shows it (Shift-JIS), exactly.
 struct TWeaponLookup {
-  std::optional<int16_t> record;
-  std::vector<int16_t> sameName;  // more than one: the name is ambiguous
+  std::optional<int16_t> Record;
+  std::vector<int16_t> SameName;  // more than one: the name is ambiguous
 };
 TWeaponLookup FindWeapon(std::string_view typed);
 

@@ -10,20 +10,22 @@
 
 namespace {
 
-struct DamageComponents {
-  int16_t multiplier;     // 0 none, 1 Attacks, 2 AutoRounds
-  int16_t byDestructive;  // 1: times Destruction
+struct TDamageComponents {
+  int16_t Multiplier;     // 0 none, 1 Attacks, 2 AutoRounds
+  int16_t ByDestructive;  // 1: times Destruction
 };
 
-constexpr DamageComponents kModes[kDamageModes] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
+constexpr TDamageComponents kModes[kDamageModes] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
 
 // Never index outside the nine distances, whatever the caller or the
 // transfer record holds.
-struct Distances {
-  int from, to;
+struct TDistances {
+  int From, To;
 };
-Distances Clamped(int from, int to) { return {std::clamp(from, 0, kDistances - 1), std::clamp(to, 0, kDistances - 1)}; }
-Distances InForce() { return Clamped(RangeTransfer.FromDistance, RangeTransfer.ToDistance); }
+TDistances Clamped(int from, int to) {
+  return {std::clamp(from, 0, kDistances - 1), std::clamp(to, 0, kDistances - 1)};
+}
+TDistances InForce() { return Clamped(RangeTransfer.FromDistance, RangeTransfer.ToDistance); }
 
 // The factors of the formula in force. Three 16-bit factors on a sum of nine
 // 32-bit products need more than 64 bits at the extremes, hence __int128.
@@ -34,9 +36,9 @@ __int128 TimesFormula(__int128 value, const TWeaponRecord& w) {
   return value;
 }
 
-int64_t Sum(const int16_t (&values)[kDistances], Distances d) {
+int64_t Sum(const int16_t (&values)[kDistances], TDistances d) {
   int64_t sum = 0;
-  for (int i = d.from; i <= d.to; ++i) sum += values[i];
+  for (int i = d.From; i <= d.To; ++i) sum += values[i];
   return sum;
 }
 
@@ -47,13 +49,13 @@ __int128 RoundedHundredth(__int128 value) {
 }
 
 int32_t SaturatedKey(__int128 exact) {
-  constexpr __int128 lowest = std::numeric_limits<int32_t>::min();
-  constexpr __int128 highest = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::clamp(exact, lowest, highest));
+  constexpr __int128 kLowest = std::numeric_limits<int32_t>::min();
+  constexpr __int128 kHighest = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp(exact, kLowest, kHighest));
 }
 
-const SjisText kDistanceFrom("距離(下限)");
-const SjisText kDistanceTo("距離(上限)");
+const TSjisText kDistanceFrom("距離(下限)");
+const TSjisText kDistanceTo("距離(上限)");
 
 }  // namespace
 
@@ -66,9 +68,9 @@ TDistanceRange LastDistanceRange() {
 
 void SetDamageMode(int16_t mode) {
   RangeTransfer.DamageMode = mode;
-  const DamageComponents c = (mode >= 0 && mode < kDamageModes) ? kModes[mode] : DamageComponents{0, 0};
-  RangeTransfer.DamageMultiplier = c.multiplier;
-  RangeTransfer.DamageByDestructive = c.byDestructive;
+  const TDamageComponents c = (mode >= 0 && mode < kDamageModes) ? kModes[mode] : TDamageComponents{0, 0};
+  RangeTransfer.DamageMultiplier = c.Multiplier;
+  RangeTransfer.DamageByDestructive = c.ByDestructive;
 }
 
 int32_t DamageOver(const TWeaponRecord& w, int from, int to) {
@@ -80,25 +82,25 @@ int32_t HitRateSumOver(const TWeaponRecord& w, int from, int to) {
 }
 
 int32_t ExpectedDamageOver(const TWeaponRecord& w, int from, int to) {
-  const Distances d = Clamped(from, to);
+  const TDistances d = Clamped(from, to);
   int64_t weighted = 0;
-  for (int i = d.from; i <= d.to; ++i) weighted += int64_t{w.Power[i]} * w.HitRate[i];
+  for (int i = d.From; i <= d.To; ++i) weighted += int64_t{w.Power[i]} * w.HitRate[i];
   return SaturatedKey(RoundedHundredth(TimesFormula(weighted, w)));
 }
 
 int32_t DamageOf(const TWeaponRecord& w) {
-  const Distances d = InForce();
-  return DamageOver(w, d.from, d.to);
+  const TDistances d = InForce();
+  return DamageOver(w, d.From, d.To);
 }
 
 int32_t HitRateSumOf(const TWeaponRecord& w) {
-  const Distances d = InForce();
-  return HitRateSumOver(w, d.from, d.to);
+  const TDistances d = InForce();
+  return HitRateSumOver(w, d.From, d.To);
 }
 
 int32_t ExpectedDamageOf(const TWeaponRecord& w) {
-  const Distances d = InForce();
-  return ExpectedDamageOver(w, d.from, d.to);
+  const TDistances d = InForce();
+  return ExpectedDamageOver(w, d.From, d.To);
 }
 
 void SetDistanceLabels() {

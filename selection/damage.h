@@ -34,7 +34,7 @@ void SetDistanceLabels();
 // True once a damage or hit-rate command has set FromDistance and ToDistance.
 extern bool DistanceRangeChosen;
 struct TDistanceRange {
-  int from, to;  // 0-based, inclusive
+  int From, To;  // 0-based, inclusive
 };
 // The range those commands last used, or all nine distances before any.
 TDistanceRange LastDistanceRange();

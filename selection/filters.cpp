@@ -13,11 +13,11 @@
 
 namespace {
 
-const SjisText kLowerPrefix("下限の");
-const SjisText kUpperPrefix("上限の");
-const SjisText kFirstCharacter("開始の文字");
-const SjisText kLastCharacter("終了の文字");
-const SjisText kFullWidthZero("０");  // 0x82 0x4F
+const TSjisText kLowerPrefix("下限の");
+const TSjisText kUpperPrefix("上限の");
+const TSjisText kFirstCharacter("開始の文字");
+const TSjisText kLastCharacter("終了の文字");
+const TSjisText kFullWidthZero("０");  // 0x82 0x4F
 constexpr char kNearLastKanji[] = "\xEE\xEC";
 
 bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
@@ -32,8 +32,8 @@ uint16_t LeadingKey(const char* text, const char* fallback) {
 }  // namespace
 
 void SetKeyRangeLabels(const TNumericKey& key) {
-  SetTransferText(RangeTransfer.LowerLabel, kLowerPrefix, RangeLabels[key.labelIndex]);
-  SetTransferText(RangeTransfer.UpperLabel, kUpperPrefix, RangeLabels[key.labelIndex]);
+  SetTransferText(RangeTransfer.LowerLabel, kLowerPrefix, RangeLabels[key.LabelIndex]);
+  SetTransferText(RangeTransfer.UpperLabel, kUpperPrefix, RangeLabels[key.LabelIndex]);
 }
 
 void SetNameRangeLabels() {
@@ -57,14 +57,14 @@ TNameRangeKeys NameRangeKeys(const char* lower, const char* upper) {
 namespace {
 void SetNameBounds(TNameRangeKeys keys) {
   // The unsigned keys live in the signed bound fields; the test reads them back unsigned.
-  RangeTransfer.LowerBound = static_cast<int16_t>(keys.lower);
-  RangeTransfer.UpperBound = static_cast<int16_t>(keys.upper);
+  RangeTransfer.LowerBound = static_cast<int16_t>(keys.Lower);
+  RangeTransfer.UpperBound = static_cast<int16_t>(keys.Upper);
 }
 }  // namespace
 
 bool ConvertNameRange(const char* lower, const char* upper) {
   const TNameRangeKeys keys = NameRangeKeys(lower, upper);
-  if (keys.lower > keys.upper) return false;
+  if (keys.Lower > keys.Upper) return false;
   SetNameBounds(keys);
   return true;
 }
@@ -97,7 +97,7 @@ int16_t HasSelectedAttribute(const TWeaponRecord& w) {
 
 namespace {
 void FilterByKey(const TNumericKey& key) {
-  FilterPredicate = key.inRange;
+  FilterPredicate = key.InRange;
   SelectionRing.ApplyFilter(FilterPredicate);
   NoteListKey(key);
 }
@@ -108,10 +108,10 @@ void FilterByName() {
 }
 }  // namespace
 
-int32_t EmptyUpperBound(const TNumericKey& key) { return key.wide ? INT32_MAX : kEmptyUpperBound; }
+int32_t EmptyUpperBound(const TNumericKey& key) { return key.Wide ? INT32_MAX : kEmptyUpperBound; }
 
 bool ApplyKeyRangeFilter(const TNumericKey& key, const char* lower, const char* upper) {
-  if (!key.wide) {
+  if (!key.Wide) {
     if (!ConvertRangeTexts(lower, upper)) return false;
     FilterByKey(key);
     return true;
@@ -132,7 +132,7 @@ bool ApplyNameRangeFilter(const char* lower, const char* upper) {
 void ApplyKeyRange(const TNumericKey& key, int32_t lower, int32_t upper) {
   RangeTransfer.LowerBound = ClampedToBounds(lower);
   RangeTransfer.UpperBound = ClampedToBounds(upper);
-  if (key.wide) WideBounds = {lower, upper};
+  if (key.Wide) WideBounds = {lower, upper};
   FilterByKey(key);
 }
 

@@ -26,7 +26,7 @@ bool ConvertRangeTexts(const char* lower, const char* upper);
 // The first two bytes of each text as an unsigned key; a text shorter than two
 // bytes stands for "０" (lower) or 0xEEEC (upper).
 struct TNameRangeKeys {
-  uint16_t lower, upper;
+  uint16_t Lower, Upper;
 };
 TNameRangeKeys NameRangeKeys(const char* lower, const char* upper);
 // Sets the bounds from those keys; false, and nothing set, when lower > upper.

@@ -32,14 +32,14 @@ int16_t KeyInRange(const TWeaponRecord& w) {
 // would turn a typed 50000 into 32767. Empty boxes stand for 0 and the
 // largest value.
 struct TWideBounds {
-  int32_t lower = 0, upper = INT32_MAX;
+  int32_t Lower = 0, Upper = INT32_MAX;
 };
 extern TWideBounds WideBounds;
 
 template <TKeyFunction Key>
 int16_t WideKeyInRange(const TWeaponRecord& w) {
   const int32_t value = Key(w);
-  return WideBounds.lower <= value && value <= WideBounds.upper;
+  return WideBounds.Lower <= value && value <= WideBounds.Upper;
 }
 
 // Three-way result of a < b, a == b, a > b: -1, 0, 1; turned round when

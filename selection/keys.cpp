@@ -3,12 +3,12 @@
 #include "data/derived.h"
 #include "selection/damage.h"
 
-const SjisText RangeLabels[kNumericKeys] = {
-    SjisText("価格"),         SjisText("重量"),          SjisText("装甲値"),       SjisText("攻撃回数"),
-    SjisText("総弾数"),       SjisText("防御率"),        SjisText("破壊力"),       SjisText("攻撃低下率"),
-    SjisText("ｾﾝｻｰ低下率"),   SjisText("ｺﾝﾋﾟｭｰﾀ低下率"), SjisText("回避低下率"),   SjisText("移動低下率"),
-    SjisText("誘爆率"),       SjisText("被弾率"),        SjisText("威力の合計値"), SjisText("命中率の合計値"),
-    SjisText("期待ダメージ"),
+const TSjisText RangeLabels[kNumericKeyCount] = {
+    TSjisText("価格"),         TSjisText("重量"),          TSjisText("装甲値"),       TSjisText("攻撃回数"),
+    TSjisText("総弾数"),       TSjisText("防御率"),        TSjisText("破壊力"),       TSjisText("攻撃低下率"),
+    TSjisText("ｾﾝｻｰ低下率"),   TSjisText("ｺﾝﾋﾟｭｰﾀ低下率"), TSjisText("回避低下率"),   TSjisText("移動低下率"),
+    TSjisText("誘爆率"),       TSjisText("被弾率"),        TSjisText("威力の合計値"), TSjisText("命中率の合計値"),
+    TSjisText("期待ダメージ"),
 };
 
 namespace {
@@ -30,13 +30,13 @@ int32_t DefenceRateOf(const TWeaponRecord& w) { return DefenceRate(w); }
 int32_t HitTakenRateOf(const TWeaponRecord& w) { return HitTakenRate(w); }
 
 template <TKeyFunction Key>
-constexpr TNumericKey Row(const char* name, int labelIndex, bool needsDistance = false, bool wide = false) {
-  return {name, labelIndex, needsDistance, wide, Key, wide ? WideKeyInRange<Key> : KeyInRange<Key>, CompareKey<Key>};
+constexpr TNumericKey Row(const char* name, int label_index, bool needs_distance = false, bool wide = false) {
+  return {name, label_index, needs_distance, wide, Key, wide ? WideKeyInRange<Key> : KeyInRange<Key>, CompareKey<Key>};
 }
 
 }  // namespace
 
-const TNumericKey NumericKeys[kNumericKeys] = {
+const TNumericKey kNumericKeys[kNumericKeyCount] = {
     Row<PriceOf>("price", 0),
     Row<WeightOf>("weight", 1),
     Row<ArmourOf>("armour", 2),
@@ -58,37 +58,37 @@ const TNumericKey NumericKeys[kNumericKeys] = {
 
 TWideBounds WideBounds;
 
-const TSortKey SortKeys[kSortKeys] = {
+const TSortKey kSortKeys[kSortKeyCount] = {
     {"name", nullptr},
-    {"price", &NumericKeys[0]},
-    {"weight", &NumericKeys[1]},
-    {"destruction", &NumericKeys[6]},
-    {"attacks", &NumericKeys[3]},
-    {"rounds", &NumericKeys[4]},
-    {"defence", &NumericKeys[5]},
-    {"hit-taken", &NumericKeys[13]},
-    {"armour", &NumericKeys[2]},
-    {"induction", &NumericKeys[12]},
-    {"attack-down", &NumericKeys[7]},
-    {"evasion-down", &NumericKeys[10]},
-    {"move-down", &NumericKeys[11]},
-    {"computer-down", &NumericKeys[9]},
-    {"sensor-down", &NumericKeys[8]},
-    {"damage", &NumericKeys[14]},
-    {"hit-rate", &NumericKeys[15]},
-    {"expected", &NumericKeys[16]},
+    {"price", &kNumericKeys[0]},
+    {"weight", &kNumericKeys[1]},
+    {"destruction", &kNumericKeys[6]},
+    {"attacks", &kNumericKeys[3]},
+    {"rounds", &kNumericKeys[4]},
+    {"defence", &kNumericKeys[5]},
+    {"hit-taken", &kNumericKeys[13]},
+    {"armour", &kNumericKeys[2]},
+    {"induction", &kNumericKeys[12]},
+    {"attack-down", &kNumericKeys[7]},
+    {"evasion-down", &kNumericKeys[10]},
+    {"move-down", &kNumericKeys[11]},
+    {"computer-down", &kNumericKeys[9]},
+    {"sensor-down", &kNumericKeys[8]},
+    {"damage", &kNumericKeys[14]},
+    {"hit-rate", &kNumericKeys[15]},
+    {"expected", &kNumericKeys[16]},
 };
 
 const TNumericKey* NumericKeyNamed(std::string_view name) {
-  for (const TNumericKey& key : NumericKeys) {
-    if (name == key.name) return &key;
+  for (const TNumericKey& key : kNumericKeys) {
+    if (name == key.Name) return &key;
   }
   return nullptr;
 }
 
 const TSortKey* SortKeyNamed(std::string_view name) {
-  for (const TSortKey& sort : SortKeys) {
-    if (name == sort.name) return &sort;
+  for (const TSortKey& sort : kSortKeys) {
+    if (name == sort.Name) return &sort;
   }
   return nullptr;
 }

@@ -13,34 +13,34 @@
 #include "selection/key_tests.h"
 #include "selection/selection_ring.h"
 
-constexpr int kNumericKeys = 17;
-constexpr int kSortKeys = 18;
+constexpr int kNumericKeyCount = 17;
+constexpr int kSortKeyCount = 18;
 
 // Key names for the range dialog's captions, by label index.
-extern const SjisText RangeLabels[kNumericKeys];
+extern const TSjisText RangeLabels[kNumericKeyCount];
 
 struct TNumericKey {
-  const char* name;    // as the command-line tool spells it
-  int labelIndex;      // into RangeLabels
-  bool needsDistance;  // the keys over distances: ask for a distance range first
-  bool wide;           // bounds are 32-bit (WideBounds), not RangeTransfer's 16
-  TKeyFunction value;
-  TFilterPredicate inRange;  // lower bound <= value <= upper bound
-  TSortComparator compare;   // by value, in the direction of SortAscending
+  const char* Name;    // as the command-line tool spells it
+  int LabelIndex;      // into RangeLabels
+  bool NeedsDistance;  // the keys over distances: ask for a distance range first
+  bool Wide;           // bounds are 32-bit (WideBounds), not RangeTransfer's 16
+  TKeyFunction Value;
+  TFilterPredicate InRange;  // lower bound <= value <= upper bound
+  TSortComparator Compare;   // by value, in the direction of SortAscending
 };
 
 // In label index order.
-extern const TNumericKey NumericKeys[kNumericKeys];
+extern const TNumericKey kNumericKeys[kNumericKeyCount];
 
 struct TSortKey {
-  const char* name;        // as the command-line tool spells it
-  const TNumericKey* key;  // null: the name order
+  const char* Name;        // as the command-line tool spells it
+  const TNumericKey* Key;  // null: the name order
 };
 
 // In the order of the sort menu's commands, the name order first.
-extern const TSortKey SortKeys[kSortKeys];
+extern const TSortKey kSortKeys[kSortKeyCount];
 
-inline bool NeedsDistance(const TSortKey& sort) { return sort.key != nullptr && sort.key->needsDistance; }
+inline bool NeedsDistance(const TSortKey& sort) { return sort.Key != nullptr && sort.Key->NeedsDistance; }
 
 // Null when nothing matches.
 const TNumericKey* NumericKeyNamed(std::string_view name);

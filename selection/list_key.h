@@ -12,13 +12,13 @@
 #include "selection/keys.h"
 
 struct TListKey {
-  std::string header;           // Shift-JIS: the key, and for distance keys the distances and the formula
-  int32_t values[kMaxWeapons];  // by record index
+  std::string Header;           // Shift-JIS: the key, and for distance keys the distances and the formula
+  int32_t Values[kMaxWeapons];  // by record index
 };
 
 // The damage formula in force as the hints of 411..416 word it ("威力×破壊力").
-class SjisText;
-const SjisText& FormulaInForce();
+class TSjisText;
+const TSjisText& FormulaInForce();
 
 // A key's name as the list shows it: the menu's word for the keys over
 // distances ("ダメージ"), the range dialog's label for the others.

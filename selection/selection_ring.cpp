@@ -12,12 +12,12 @@ namespace {
 constexpr int16_t kSlots = 3;
 
 // qsort takes no context: the comparator of the running sort waits here.
-TSortComparator running_comparator = nullptr;
+TSortComparator RunningComparator = nullptr;
 
-uint32_t writes = 0;
+uint32_t Writes = 0;
 
 int CompareEntries(const void* first, const void* second) {
-  return running_comparator(static_cast<const int16_t*>(first), static_cast<const int16_t*>(second));
+  return RunningComparator(static_cast<const int16_t*>(first), static_cast<const int16_t*>(second));
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ int CompareEntries(const void* first, const void* second) {
 TSelectionRing::TSelectionRing()
     : AllRecords{}, Slot{}, SlotCount{}, Current(0), Oldest(0), AllCount(0), SlotVersion{} {}
 
-void TSelectionRing::Touch(int16_t slot) { SlotVersion[slot] = ++writes; }
+void TSelectionRing::Touch(int16_t slot) { SlotVersion[slot] = ++Writes; }
 
 // A slot never holds more than the catalog's capacity, whatever AllCount says.
 static int16_t CopyAll(const int16_t (&all)[kMaxWeapons], int16_t count, int16_t (&slot)[kMaxWeapons]) {
@@ -60,9 +60,9 @@ void TSelectionRing::ApplyFilter(TFilterPredicate predicate) {
 }
 
 void TSelectionRing::SortCurrent(TSortComparator comparator) {
-  running_comparator = comparator;
+  RunningComparator = comparator;
   std::qsort(Slot[Current], static_cast<std::size_t>(SlotCount[Current]), sizeof(int16_t), CompareEntries);
-  running_comparator = nullptr;
+  RunningComparator = nullptr;
   Touch(Current);
 }
 

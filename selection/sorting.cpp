@@ -21,10 +21,10 @@ int16_t CompareNames(const int16_t* first, const int16_t* second) {
   return Directed(NameOrder(FieldText(WeaponTable[*first]->Name), FieldText(WeaponTable[*second]->Name)));
 }
 
-TSortComparator ComparatorOf(const TSortKey& sort) { return sort.key != nullptr ? sort.key->compare : CompareNames; }
+TSortComparator ComparatorOf(const TSortKey& sort) { return sort.Key != nullptr ? sort.Key->Compare : CompareNames; }
 
 void SortBy(const TSortKey& sort) {
   SortComparator = ComparatorOf(sort);
   SelectionRing.SortCurrent(SortComparator);
-  if (sort.key != nullptr) NoteListKey(*sort.key);
+  if (sort.Key != nullptr) NoteListKey(*sort.Key);
 }

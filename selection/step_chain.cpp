@@ -10,9 +10,9 @@
 #include "selection/selection_ring.h"
 
 struct TStepChain::TNode {
-  TChainStep step;
-  std::shared_ptr<TNode> before;
-  std::size_t size;
+  TChainStep Step;
+  std::shared_ptr<TNode> Before;
+  std::size_t Size;
 };
 
 TStepChain& TStepChain::operator=(TStepChain other) noexcept {
@@ -24,7 +24,7 @@ TStepChain::~TStepChain() {
   // Released one node at a time: a long chain would otherwise be released by
   // recursion, a node's destructor releasing the one before.
   std::shared_ptr<TNode> node = std::move(last_);
-  while (node && node.use_count() == 1) node = std::move(node->before);
+  while (node && node.use_count() == 1) node = std::move(node->Before);
 }
 
 TStepChain TStepChain::Then(TChainStep step) const {
@@ -35,19 +35,19 @@ TStepChain TStepChain::Then(TChainStep step) const {
 
 TStepChain TStepChain::Before() const {
   TStepChain shorter;
-  if (last_) shorter.last_ = last_->before;
+  if (last_) shorter.last_ = last_->Before;
   return shorter;
 }
 
-const TChainStep& TStepChain::Last() const { return last_->step; }
+const TChainStep& TStepChain::Last() const { return last_->Step; }
 
-std::size_t TStepChain::Size() const { return last_ ? last_->size : 0; }
+std::size_t TStepChain::Size() const { return last_ ? last_->Size : 0; }
 
 std::vector<TChainStep> TStepChain::LastSteps(std::size_t count) const {
   std::vector<TChainStep> steps;
   steps.reserve(std::min(count, Size()));
-  for (const TNode* node = last_.get(); node && steps.size() < count; node = node->before.get())
-    steps.push_back(node->step);
+  for (const TNode* node = last_.get(); node && steps.size() < count; node = node->Before.get())
+    steps.push_back(node->Step);
   std::reverse(steps.begin(), steps.end());
   return steps;
 }
@@ -56,65 +56,65 @@ std::vector<TChainStep> TStepChain::Steps() const { return LastSteps(Size()); }
 
 bool TStepChain::operator==(const TStepChain& other) const {
   if (Size() != other.Size()) return false;
-  for (const TNode *a = last_.get(), *b = other.last_.get(); a != b; a = a->before.get(), b = b->before.get())
-    if (!(a->step == b->step)) return false;
+  for (const TNode *a = last_.get(), *b = other.last_.get(); a != b; a = a->Before.get(), b = b->Before.get())
+    if (!(a->Step == b->Step)) return false;
   return true;
 }
 
 namespace {
 
-using Kind = CatalogStep::Kind;
+using Kind = TCatalogStep::TKind;
 
 struct TNotedChain {
-  TStepChain chain;
-  uint32_t version = 0;  // SlotVersion of the slot when noted; 0: never
+  TStepChain Chain;
+  uint32_t Version = 0;  // SlotVersion of the slot when noted; 0: never
 };
 
-TNotedChain noted[3];
+TNotedChain Noted[3];
 
 const TStepChain& ChainOfSlot(int16_t slot) {
   static const TStepChain kNone;
   if (slot < 0 || slot >= 3) return kNone;
-  const TNotedChain& n = noted[slot];
-  return n.version != 0 && n.version == SelectionRing.SlotVersion[slot] ? n.chain : kNone;
+  const TNotedChain& n = Noted[slot];
+  return n.Version != 0 && n.Version == SelectionRing.SlotVersion[slot] ? n.Chain : kNone;
 }
 
 void NoteInCurrentSlot(TStepChain chain) {
   const int16_t slot = SelectionRing.Current;
-  noted[slot].chain = std::move(chain);
-  noted[slot].version = SelectionRing.SlotVersion[slot];
+  Noted[slot].Chain = std::move(chain);
+  Noted[slot].Version = SelectionRing.SlotVersion[slot];
 }
 
-const TNumericKey* KeyOf(const CatalogStep& step) {
-  if (step.kind == Kind::KeyRange) return step.key;
-  if (step.kind == Kind::Sort && step.sort != nullptr) return step.sort->key;
+const TNumericKey* KeyOf(const TCatalogStep& step) {
+  if (step.Kind == Kind::KeyRange) return step.Key;
+  if (step.Kind == Kind::Sort && step.Sort != nullptr) return step.Sort->Key;
   return nullptr;
 }
 
 // The breadcrumb sign of Japanese pages; "›" has no Shift-JIS code.
-const SjisText kSeparator(" ＞ ");
-const SjisText kAllWeapons("全武装");
-const SjisText kEarlierSteps("…");
-const SjisText kNameLabel("武器名");
-const SjisText kAttributeLabel("属性");
-const SjisText kChainLabel("手順：");
-const SjisText kSearchLabel("検索");
-const SjisText kAscendingMark("↑");
-const SjisText kDescendingMark("↓");
-const SjisText kListSeparator("・");
-const SjisText kNoPlace("装備場所なし");
-const SjisText kPlaceNames[kPlaceCodes] = {SjisText("片手"), SjisText("兼用"), SjisText("両手"), SjisText("腕"),
-                                           SjisText("肩")};
-const SjisText kOpenQuote("「");
-const SjisText kCloseQuote("」");
+const TSjisText kSeparator(" ＞ ");
+const TSjisText kAllWeapons("全武装");
+const TSjisText kEarlierSteps("…");
+const TSjisText kNameLabel("武器名");
+const TSjisText kAttributeLabel("属性");
+const TSjisText kChainLabel("手順：");
+const TSjisText kSearchLabel("検索");
+const TSjisText kAscendingMark("↑");
+const TSjisText kDescendingMark("↓");
+const TSjisText kListSeparator("・");
+const TSjisText kNoPlace("装備場所なし");
+const TSjisText kPlaceNames[kPlaceCodes] = {TSjisText("片手"), TSjisText("兼用"), TSjisText("両手"), TSjisText("腕"),
+                                            TSjisText("肩")};
+const TSjisText kOpenQuote("「");
+const TSjisText kCloseQuote("」");
 
-std::string Distances(const CatalogStep& step) {
-  return step.from == step.to ? std::to_string(step.from) : std::to_string(step.from) + "-" + std::to_string(step.to);
+std::string Distances(const TCatalogStep& step) {
+  return step.From == step.To ? std::to_string(step.From) : std::to_string(step.From) + "-" + std::to_string(step.To);
 }
 
-std::string KeyCaption(const TNumericKey& key, const CatalogStep& step) {
+std::string KeyCaption(const TNumericKey& key, const TCatalogStep& step) {
   std::string text = KeyName(key);
-  if (key.needsDistance) text += " " + Distances(step);
+  if (key.NeedsDistance) text += " " + Distances(step);
   return text;
 }
 
@@ -122,30 +122,30 @@ std::string KeyCaption(const TNumericKey& key, const CatalogStep& step) {
 std::string Bound(const std::optional<int32_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
 std::string StepCaption(const TChainStep& noted_step) {
-  const CatalogStep& step = noted_step.step;
-  switch (step.kind) {
+  const TCatalogStep& step = noted_step.Step;
+  switch (step.Kind) {
     case Kind::KeyRange:
-      return KeyCaption(*step.key, step) + " " + Bound(step.low) + ".." + Bound(step.high);
+      return KeyCaption(*step.Key, step) + " " + Bound(step.Low) + ".." + Bound(step.High);
     case Kind::NameRange:
-      return kNameLabel.str() + " " + step.first + ".." + step.last;
+      return kNameLabel.str() + " " + step.First + ".." + step.Last;
     case Kind::NameContains:
-      return kNameLabel.str() + kOpenQuote.str() + step.text + kCloseQuote.str();
+      return kNameLabel.str() + kOpenQuote.str() + step.Text + kCloseQuote.str();
     case Kind::Place: {
       std::string places;
       for (int code = 0; code < kPlaceCodes; ++code) {
-        if (!step.places[code]) continue;
+        if (!step.Places[code]) continue;
         if (!places.empty()) places += kListSeparator.str();
         places += kPlaceNames[code].str();
       }
       return places.empty() ? kNoPlace.str() : places;
     }
     case Kind::Attribute:
-      return kAttributeLabel.str() + step.text;
+      return kAttributeLabel.str() + step.Text;
     case Kind::Search:
-      return kSearchLabel.str() + kOpenQuote.str() + step.text + kCloseQuote.str();
+      return kSearchLabel.str() + kOpenQuote.str() + step.Text + kCloseQuote.str();
     case Kind::Sort: {
-      const std::string key = step.sort->key ? KeyCaption(*step.sort->key, step) : kNameLabel.str();
-      return key + (noted_step.ascending ? kAscendingMark.str() : kDescendingMark.str());
+      const std::string key = step.Sort->Key ? KeyCaption(*step.Sort->Key, step) : kNameLabel.str();
+      return key + (noted_step.Ascending ? kAscendingMark.str() : kDescendingMark.str());
     }
     case Kind::Ascending:
     case Kind::Descending:
@@ -158,8 +158,8 @@ std::string StepCaption(const TChainStep& noted_step) {
 }
 
 // The chain the step leaves current, from the one current before it.
-void NoteChainStep(const CatalogStep& step, const TStepChain& before) {
-  switch (step.kind) {
+void NoteChainStep(const TCatalogStep& step, const TStepChain& before) {
+  switch (step.Kind) {
     case Kind::Ascending:
     case Kind::Descending:
     case Kind::DamageMode:
@@ -182,44 +182,44 @@ void NoteChainStep(const CatalogStep& step, const TStepChain& before) {
 
 }  // namespace
 
-bool UsesFormula(const CatalogStep& step) {
+bool UsesFormula(const TCatalogStep& step) {
   const TNumericKey* key = KeyOf(step);
   return key != nullptr && AppliesFormula(*key);
 }
 
 // Only the options the step runs under, so that equal steps note equal.
-TChainStep ChainStepNow(const CatalogStep& step) {
-  return {step, step.kind == Kind::Sort ? RangeTransfer.SortAscending : int16_t{1},
+TChainStep ChainStepNow(const TCatalogStep& step) {
+  return {step, step.Kind == Kind::Sort ? RangeTransfer.SortAscending : int16_t{1},
           UsesFormula(step) ? RangeTransfer.DamageMode : int16_t{0}};
 }
 
-StepRefusal TakeStep(const CatalogStep& step) {
+TStepRefusal TakeStep(const TCatalogStep& step) {
   const TStepChain before = CurrentChain();
-  const StepRefusal refusal = ApplyCatalogStep(step);
-  if (refusal == StepRefusal::None) NoteChainStep(step, before);
+  const TStepRefusal refusal = ApplyCatalogStep(step);
+  if (refusal == TStepRefusal::None) NoteChainStep(step, before);
   return refusal;
 }
 
 const TStepChain& CurrentChain() { return ChainOfSlot(SelectionRing.Current); }
 
 void ForgetStepChains() {
-  for (TNotedChain& n : noted) n = TNotedChain{};
+  for (TNotedChain& n : Noted) n = TNotedChain{};
 }
 
-void AppendReplaySteps(const TChainStep& noted_step, TReplayOptions& written, std::vector<CatalogStep>& steps) {
-  if (noted_step.step.kind == Kind::Sort && written.ascending != noted_step.ascending) {
-    written.ascending = noted_step.ascending;
-    steps.push_back({.kind = *written.ascending ? Kind::Ascending : Kind::Descending});
+void AppendReplaySteps(const TChainStep& noted_step, TReplayOptions& written, std::vector<TCatalogStep>& steps) {
+  if (noted_step.Step.Kind == Kind::Sort && written.Ascending != noted_step.Ascending) {
+    written.Ascending = noted_step.Ascending;
+    steps.push_back({.Kind = *written.Ascending ? Kind::Ascending : Kind::Descending});
   }
-  if (UsesFormula(noted_step.step) && written.mode != noted_step.mode) {
-    written.mode = noted_step.mode;
-    steps.push_back({.kind = Kind::DamageMode, .mode = *written.mode});
+  if (UsesFormula(noted_step.Step) && written.Mode != noted_step.Mode) {
+    written.Mode = noted_step.Mode;
+    steps.push_back({.Kind = Kind::DamageMode, .Mode = *written.Mode});
   }
-  steps.push_back(noted_step.step);
+  steps.push_back(noted_step.Step);
 }
 
-std::vector<CatalogStep> ReplaySteps(const TStepChain& chain) {
-  std::vector<CatalogStep> steps;
+std::vector<TCatalogStep> ReplaySteps(const TStepChain& chain) {
+  std::vector<TCatalogStep> steps;
   TReplayOptions written;
   for (const TChainStep& noted_step : chain.Steps()) AppendReplaySteps(noted_step, written, steps);
   return steps;
@@ -246,59 +246,59 @@ std::string ChainFileText(const TStepChain& chain, std::string_view data_file) {
   return "# ＫＲ武装カタログ: steps on " + name + "\n" + StepLines(ReplaySteps(chain));
 }
 
-std::optional<StepError> RunParsedSteps(const StepParse& parsed) {
-  for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
-    const StepRefusal refusal = TakeStep(parsed.steps[i]);
-    if (refusal == StepRefusal::None || refusal == StepRefusal::NothingToUndo) continue;
+std::optional<TStepError> RunParsedSteps(const TStepParse& parsed) {
+  for (std::size_t i = 0; i < parsed.Steps.size(); ++i) {
+    const TStepRefusal refusal = TakeStep(parsed.Steps[i]);
+    if (refusal == TStepRefusal::None || refusal == TStepRefusal::NothingToUndo) continue;
     return RefusedAt(parsed, i, refusal);
   }
   return std::nullopt;
 }
 
-std::optional<StepError> CheckChain(const StepParse& parsed) {
-  for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
-    const StepRefusal refusal = RefusalOf(parsed.steps[i]);
-    if (refusal != StepRefusal::None) return RefusedAt(parsed, i, refusal);
+std::optional<TStepError> CheckChain(const TStepParse& parsed) {
+  for (std::size_t i = 0; i < parsed.Steps.size(); ++i) {
+    const TStepRefusal refusal = RefusalOf(parsed.Steps[i]);
+    if (refusal != TStepRefusal::None) return RefusedAt(parsed, i, refusal);
   }
   return std::nullopt;
 }
 
-void TakeChainFromAll(const StepParse& parsed, const std::function<bool(std::size_t)>& pass) {
+void TakeChainFromAll(const TStepParse& parsed, const std::function<bool(std::size_t)>& pass) {
   SelectionRing.ResetToAll();
   NoteInCurrentSlot({});
   // The steps the run made that an undo or a back-to-all could go back
   // over, as after a load: a sort makes none.
   int made = 0;
-  for (std::size_t i = 0; i < parsed.steps.size(); ++i) {
-    const CatalogStep& step = parsed.steps[i];
+  for (std::size_t i = 0; i < parsed.Steps.size(); ++i) {
+    const TCatalogStep& step = parsed.Steps[i];
     if (pass && pass(i)) continue;
-    const bool goes_back = step.kind == Kind::Undo || step.kind == Kind::Reset;
+    const bool goes_back = step.Kind == Kind::Undo || step.Kind == Kind::Reset;
     if (goes_back && made == 0) continue;
-    if (TakeStep(step) != StepRefusal::None) continue;
-    if (step.kind == Kind::Undo)
+    if (TakeStep(step) != TStepRefusal::None) continue;
+    if (step.Kind == Kind::Undo)
       --made;
-    else if (step.kind == Kind::Reset || (ChangesTheList(step) && step.kind != Kind::Sort))
+    else if (step.Kind == Kind::Reset || (ChangesTheList(step) && step.Kind != Kind::Sort))
       ++made;
   }
 }
 
-std::optional<StepError> RunChainFromAll(const StepParse& parsed) {
+std::optional<TStepError> RunChainFromAll(const TStepParse& parsed) {
   if (auto refused = CheckChain(parsed)) return refused;
   TakeChainFromAll(parsed);
   return std::nullopt;
 }
 
-std::optional<StepError> ReplayChain(const TStepChain& chain) {
-  StepParse taken;
+std::optional<TStepError> ReplayChain(const TStepChain& chain) {
+  TStepParse taken;
   for (const TChainStep& noted_step : chain.Steps()) {
-    taken.steps.push_back(noted_step.step);
-    taken.typed.push_back(StepLine(noted_step.step));
+    taken.Steps.push_back(noted_step.Step);
+    taken.Typed.push_back(StepLine(noted_step.Step));
   }
-  for (std::size_t i = 0; i < taken.steps.size(); ++i)
-    if (const StepRefusal refusal = RefusalOf(taken.steps[i]); refusal != StepRefusal::None)
+  for (std::size_t i = 0; i < taken.Steps.size(); ++i)
+    if (const TStepRefusal refusal = RefusalOf(taken.Steps[i]); refusal != TStepRefusal::None)
       return RefusedAt(taken, i, refusal);
   const int16_t ascending = RangeTransfer.SortAscending, mode = RangeTransfer.DamageMode;
-  for (const CatalogStep& step : ReplaySteps(chain)) TakeStep(step);
+  for (const TCatalogStep& step : ReplaySteps(chain)) TakeStep(step);
   RangeTransfer.SortAscending = ascending;
   SetDamageMode(mode);
   return std::nullopt;

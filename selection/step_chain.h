@@ -23,9 +23,9 @@
 // sort and the damage formula of a key over distances (1 and 0 where they
 // did not enter).
 struct TChainStep {
-  CatalogStep step;
-  int16_t ascending = 1;
-  int16_t mode = 0;
+  TCatalogStep Step;
+  int16_t Ascending = 1;
+  int16_t Mode = 0;
   bool operator==(const TChainStep&) const = default;
 };
 
@@ -62,14 +62,14 @@ class TStepChain {
 };
 
 // Whether the damage formula enters the step's values.
-bool UsesFormula(const CatalogStep& step);
+bool UsesFormula(const TCatalogStep& step);
 // The step with the options in force now, those that enter it: as taking it
 // would note it.
-TChainStep ChainStepNow(const CatalogStep& step);
+TChainStep ChainStepNow(const TCatalogStep& step);
 
 // Applies the step (ApplyCatalogStep) and, when it was taken, notes it in
 // the chain of the slot it left current.
-StepRefusal TakeStep(const CatalogStep& step);
+TStepRefusal TakeStep(const TCatalogStep& step);
 // The current slot's chain; empty for every weapon in file order.
 const TStepChain& CurrentChain();
 void ForgetStepChains();
@@ -77,20 +77,20 @@ void ForgetStepChains();
 // Takes the steps in order, as `vkcat` does: undo and back-to-all with
 // nothing to undo pass as the grayed menu items do; any other refusal stops
 // the run there.
-std::optional<StepError> RunParsedSteps(const StepParse& parsed);
+std::optional<TStepError> RunParsedSteps(const TStepParse& parsed);
 
 // The steps that replay the chain from every weapon: each step, preceded by
 // a direction or formula step where it runs under one other than the last
 // written (or before the first that depends on it).
-std::vector<CatalogStep> ReplaySteps(const TStepChain& chain);
+std::vector<TCatalogStep> ReplaySteps(const TStepChain& chain);
 // The options written so far by a replay's steps; none before the first
 // step that needs one.
 struct TReplayOptions {
-  std::optional<int16_t> ascending{}, mode{};
+  std::optional<int16_t> Ascending{}, Mode{};
 };
 // Appends the steps that replay `step` after those `written` stands for:
 // its direction and formula where they differ, then the step itself.
-void AppendReplaySteps(const TChainStep& step, TReplayOptions& written, std::vector<CatalogStep>& steps);
+void AppendReplaySteps(const TChainStep& step, TReplayOptions& written, std::vector<TCatalogStep>& steps);
 
 // The chain in readable Japanese (Shift-JIS), e.g. "肩 ＞ 属性Ｍ ＞ 価格 0..5000";
 // "全武装" when it is empty. Made from its last kCaptionSteps steps only,
@@ -110,17 +110,17 @@ std::string ChainFileText(const TStepChain& chain, std::string_view data_file);
 // ring, the options and the chain as they were. Undo and back-to-all reach
 // back no further than the run's own steps: with none of them to undo they
 // pass, as their grayed menu items do.
-std::optional<StepError> RunChainFromAll(const StepParse& parsed);
+std::optional<TStepError> RunChainFromAll(const TStepParse& parsed);
 // The check RunChainFromAll makes first: the first step the loaded file refuses.
-std::optional<StepError> CheckChain(const StepParse& parsed);
+std::optional<TStepError> CheckChain(const TStepParse& parsed);
 // The run RunChainFromAll makes once checked. `pass`, when given, is asked
 // before each step by its index and passes over the steps it says yes to,
 // as a refused step would have been (to keep them, or run a file unchecked).
-void TakeChainFromAll(const StepParse& parsed, const std::function<bool(std::size_t)>& pass = {});
+void TakeChainFromAll(const TStepParse& parsed, const std::function<bool(std::size_t)>& pass = {});
 
 // Takes the chain's steps again from every weapon of a catalog just loaded,
 // each under the direction and formula it ran under, and leaves the
 // direction and formula in force as they were. When the loaded catalog
 // refuses one (an attribute it does not have), nothing is taken and the
 // refusal is returned, numbered by its place in the chain.
-std::optional<StepError> ReplayChain(const TStepChain& chain);
+std::optional<TStepError> ReplayChain(const TStepChain& chain);

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-struct StepError {
-  enum class Kind {
+struct TStepError {
+  enum class TKind {
     // The step's words
     UnknownStep,
     TakesNoArgument,
@@ -38,20 +38,20 @@ struct StepError {
     NameRangeReversed,
     AttributeNotInFile,
   };
-  Kind kind = Kind::UnknownStep;
-  std::string value{}, other{};  // UTF-8: the word or value at fault, and a second one
-  std::size_t line = 0;          // in the text form; 0 when the steps were words
-  std::size_t step = 0;          // the step's number, counted from 1
-  std::string typed{};           // the step as given
+  TKind Kind = TKind::UnknownStep;
+  std::string Value{}, Other{};  // UTF-8: the word or value at fault, and a second one
+  std::size_t Line = 0;          // in the text form; 0 when the steps were words
+  std::size_t Step = 0;          // the step's number, counted from 1
+  std::string Typed{};           // the step as given
 
-  bool operator==(const StepError&) const = default;
+  bool operator==(const TStepError&) const = default;
 };
 
 // "line 3 (--sort colour): unknown sort key \"colour\""
-std::string EnglishText(const StepError& error);
+std::string EnglishText(const TStepError& error);
 // "3行目: 知らない並べ替えのキーです（colour）"
-std::string JapaneseText(const StepError& error);
+std::string JapaneseText(const TStepError& error);
 // What was wrong alone, where the step stands beside it already (the chain
 // window, `vkcat explain`): "unknown sort key \"colour\"".
-std::string EnglishReason(const StepError& error);
-std::string JapaneseReason(const StepError& error);
+std::string EnglishReason(const TStepError& error);
+std::string JapaneseReason(const TStepError& error);

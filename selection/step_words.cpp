@@ -8,7 +8,7 @@
 
 namespace {
 
-using Kind = CatalogStep::Kind;
+using TKind = TCatalogStep::TKind;
 
 // What makes a comment line a disabled step.
 constexpr std::string_view kDisabledMark = "#disabled: ";
@@ -16,11 +16,11 @@ constexpr std::string_view kDisabledMark = "#disabled: ";
 // Place names in place-code order.
 constexpr std::string_view kPlaceNames[kPlaceCodes] = {"one-hand", "one-or-both", "both-hands", "arm", "shoulder"};
 
-using Fault = std::optional<StepError>;
-using FaultKind = StepError::Kind;
+using Fault = std::optional<TStepError>;
+using FaultKind = TStepError::TKind;
 
-StepError FaultOf(FaultKind kind, std::string_view value = {}, std::string_view other = {}) {
-  return {.kind = kind, .value = std::string(value), .other = std::string(other)};
+TStepError FaultOf(FaultKind kind, std::string_view value = {}, std::string_view other = {}) {
+  return {.Kind = kind, .Value = std::string(value), .Other = std::string(other)};
 }
 
 // "LOW..HIGH" split at its first "..".
@@ -34,9 +34,9 @@ bool SplitRange(std::string_view text, std::string& low, std::string& high) {
 
 // A step's text must convert exactly: a '?' in its place would match other names.
 Fault EncodeOrRefuse(std::string_view utf8, std::string& sjis) {
-  const SjisEncoding encoded = EncodeSjis(utf8);
-  if (!encoded.ok) return FaultOf(FaultKind::NotShiftJis, utf8);
-  sjis = encoded.bytes;
+  const TSjisEncoding encoded = EncodeSjis(utf8);
+  if (!encoded.Ok) return FaultOf(FaultKind::NotShiftJis, utf8);
+  sjis = encoded.Bytes;
   return std::nullopt;
 }
 
@@ -60,7 +60,7 @@ Fault ReadBoxText(std::string_view value, std::string& sjis) {
 }
 
 // "damage@FROM..TO" or "hit-rate@FROM..TO"; a plain key has no distances.
-Fault ReadKeyName(std::string_view typed_key, std::string& name, CatalogStep& step) {
+Fault ReadKeyName(std::string_view typed_key, std::string& name, TCatalogStep& step) {
   const std::size_t at = typed_key.find('@');
   name = typed_key.substr(0, at);
   if (at == std::string_view::npos) return std::nullopt;
@@ -71,19 +71,19 @@ Fault ReadKeyName(std::string_view typed_key, std::string& name, CatalogStep& st
   const auto to = ReadWholeNumber(to_text, 1, kDistances);
   if (!from || !to) return FaultOf(FaultKind::DistancesOutOfRange, range);
   if (*from > *to) return FaultOf(FaultKind::DistancesReversed, from_text, to_text);
-  step.from = static_cast<int16_t>(*from);
-  step.to = static_cast<int16_t>(*to);
+  step.From = static_cast<int16_t>(*from);
+  step.To = static_cast<int16_t>(*to);
   return std::nullopt;
 }
 
-Fault CheckDistances(const CatalogStep& step, bool needs_distance, const std::string& name) {
-  const bool has_distance = step.from != 0;
+Fault CheckDistances(const TCatalogStep& step, bool needs_distance, const std::string& name) {
+  const bool has_distance = step.From != 0;
   if (needs_distance && !has_distance) return FaultOf(FaultKind::NeedsDistances, name);
   if (!needs_distance && has_distance) return FaultOf(FaultKind::TakesNoDistances, name);
   return std::nullopt;
 }
 
-Fault ParseFilter(std::string_view arg, CatalogStep& step) {
+Fault ParseFilter(std::string_view arg, TCatalogStep& step) {
   const std::size_t equals = arg.find('=');
   if (equals == std::string_view::npos) return FaultOf(FaultKind::NotKeyValue);
   const std::string_view value = arg.substr(equals + 1);
@@ -94,18 +94,18 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
     if (auto error = CheckDistances(step, false, name)) return error;
   }
   if (name == "name-range") {
-    step.kind = Kind::NameRange;
+    step.Kind = TKind::NameRange;
     std::string first, last;
     if (!SplitRange(value, first, last)) return FaultOf(FaultKind::NotFirstLast, value);
-    if (auto error = EncodeOrRefuse(first, step.first)) return error;
-    return EncodeOrRefuse(last, step.last);
+    if (auto error = EncodeOrRefuse(first, step.First)) return error;
+    return EncodeOrRefuse(last, step.Last);
   }
   if (name == "name-contains") {
-    step.kind = Kind::NameContains;
-    return ReadBoxText(value, step.text);
+    step.Kind = TKind::NameContains;
+    return ReadBoxText(value, step.Text);
   }
   if (name == "place") {
-    step.kind = Kind::Place;
+    step.Kind = TKind::Place;
     std::string_view rest = value;
     while (!rest.empty()) {
       const std::size_t comma = rest.find(',');
@@ -113,7 +113,7 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
       bool known = false;
       for (int code = 0; code < kPlaceCodes; ++code) {
         if (place == kPlaceNames[code]) {
-          step.places[code] = true;
+          step.Places[code] = true;
           known = true;
         }
       }
@@ -125,112 +125,112 @@ Fault ParseFilter(std::string_view arg, CatalogStep& step) {
     return std::nullopt;
   }
   if (name == "attr") {
-    step.kind = Kind::Attribute;
-    return EncodeOrRefuse(value, step.text);
+    step.Kind = TKind::Attribute;
+    return EncodeOrRefuse(value, step.Text);
   }
 
-  step.kind = Kind::KeyRange;
-  step.key = NumericKeyNamed(name);
-  if (step.key == nullptr) return FaultOf(FaultKind::UnknownFilterKey, name);
-  if (auto error = CheckDistances(step, step.key->needsDistance, name)) return error;
+  step.Kind = TKind::KeyRange;
+  step.Key = NumericKeyNamed(name);
+  if (step.Key == nullptr) return FaultOf(FaultKind::UnknownFilterKey, name);
+  if (auto error = CheckDistances(step, step.Key->NeedsDistance, name)) return error;
   std::string low, high;
   if (!SplitRange(value, low, high)) return FaultOf(FaultKind::NotLowHigh, value);
-  if (auto error = ReadBound(low, step.key->wide, step.low)) return error;
-  if (auto error = ReadBound(high, step.key->wide, step.high)) return error;
+  if (auto error = ReadBound(low, step.Key->Wide, step.Low)) return error;
+  if (auto error = ReadBound(high, step.Key->Wide, step.High)) return error;
   if (LowerBoundOf(step) > UpperBoundOf(step))
     return FaultOf(FaultKind::BoundsInOrder, std::to_string(LowerBoundOf(step)), std::to_string(UpperBoundOf(step)));
   return std::nullopt;
 }
 
-Fault ParseSort(std::string_view arg, CatalogStep& step) {
-  step.kind = Kind::Sort;
+Fault ParseSort(std::string_view arg, TCatalogStep& step) {
+  step.Kind = TKind::Sort;
   std::string name;
   if (auto error = ReadKeyName(arg, name, step)) return error;
-  step.sort = SortKeyNamed(name);
-  if (step.sort == nullptr) return FaultOf(FaultKind::UnknownSortKey, name);
-  return CheckDistances(step, NeedsDistance(*step.sort), name);
+  step.Sort = SortKeyNamed(name);
+  if (step.Sort == nullptr) return FaultOf(FaultKind::UnknownSortKey, name);
+  return CheckDistances(step, NeedsDistance(*step.Sort), name);
 }
 
 // The table's search box holds as much as the name-contains box.
-Fault ParseSearch(std::string_view arg, CatalogStep& step) {
-  step.kind = Kind::Search;
-  return ReadBoxText(arg, step.text);
+Fault ParseSearch(std::string_view arg, TCatalogStep& step) {
+  step.Kind = TKind::Search;
+  return ReadBoxText(arg, step.Text);
 }
 
-Fault ParseDamageMode(std::string_view arg, CatalogStep& step) {
-  step.kind = Kind::DamageMode;
+Fault ParseDamageMode(std::string_view arg, TCatalogStep& step) {
+  step.Kind = TKind::DamageMode;
   const auto mode = ReadWholeNumber(arg, 0, kDamageModes - 1);
   if (!mode) return FaultOf(FaultKind::DamageModeUnknown, arg);
-  step.mode = static_cast<int16_t>(*mode);
+  step.Mode = static_cast<int16_t>(*mode);
   return std::nullopt;
 }
 
-using ArgumentParser = Fault (*)(std::string_view, CatalogStep&);
+using ArgumentParser = Fault (*)(std::string_view, TCatalogStep&);
 
-struct StepWord {
-  std::string_view word;
-  Kind kind;             // for the steps without an argument
-  ArgumentParser parse;  // null: the step takes no argument
+struct TStepWord {
+  std::string_view Word;
+  TKind Kind;            // for the steps without an argument
+  ArgumentParser Parse;  // null: the step takes no argument
 };
 
-constexpr StepWord kStepWords[] = {
-    {"--filter", Kind::KeyRange, ParseFilter}, {"--sort", Kind::Sort, ParseSort},
-    {"--search", Kind::Search, ParseSearch},   {"--damage-mode", Kind::DamageMode, ParseDamageMode},
-    {"--ascending", Kind::Ascending, nullptr}, {"--descending", Kind::Descending, nullptr},
-    {"--undo", Kind::Undo, nullptr},           {"--reset", Kind::Reset, nullptr},
+constexpr TStepWord kStepWords[] = {
+    {"--filter", TKind::KeyRange, ParseFilter}, {"--sort", TKind::Sort, ParseSort},
+    {"--search", TKind::Search, ParseSearch},   {"--damage-mode", TKind::DamageMode, ParseDamageMode},
+    {"--ascending", TKind::Ascending, nullptr}, {"--descending", TKind::Descending, nullptr},
+    {"--undo", TKind::Undo, nullptr},           {"--reset", TKind::Reset, nullptr},
 };
 
-const StepWord* FindWord(std::string_view word) {
-  for (const StepWord& w : kStepWords) {
-    if (word == w.word) return &w;
+const TStepWord* FindWord(std::string_view word) {
+  for (const TStepWord& w : kStepWords) {
+    if (word == w.Word) return &w;
   }
   return nullptr;
 }
 
-std::string WordOf(Kind kind) {
-  for (const StepWord& w : kStepWords) {
-    if (w.kind == kind && w.parse == nullptr) return std::string(w.word);
+std::string WordOf(TKind kind) {
+  for (const TStepWord& w : kStepWords) {
+    if (w.Kind == kind && w.Parse == nullptr) return std::string(w.Word);
   }
   return {};
 }
 
 // The fault placed at its step: the step's number and its line in the text
 // form (0 for words), as given.
-StepError Placed(StepError fault, std::size_t step, std::size_t line, const std::string& typed) {
-  fault.step = step;
-  fault.line = line;
-  fault.typed = typed;
+TStepError Placed(TStepError fault, std::size_t step, std::size_t line, const std::string& typed) {
+  fault.Step = step;
+  fault.Line = line;
+  fault.Typed = typed;
   return fault;
 }
 
 // One step from its word and, when it takes one, its argument.
-Fault ParseOne(const StepWord& word, const std::string* argument, CatalogStep& step) {
-  step.kind = word.kind;
-  if (word.parse == nullptr) return std::nullopt;
-  if (argument == nullptr) return FaultOf(FaultKind::ArgumentMissing, word.word);
-  return word.parse(*argument, step);
+Fault ParseOne(const TStepWord& word, const std::string* argument, TCatalogStep& step) {
+  step.Kind = word.Kind;
+  if (word.Parse == nullptr) return std::nullopt;
+  if (argument == nullptr) return FaultOf(FaultKind::ArgumentMissing, word.Word);
+  return word.Parse(*argument, step);
 }
 
 std::string WrittenBound(const std::optional<int32_t>& bound) { return bound ? std::to_string(*bound) : std::string(); }
 
-std::string KeyWithDistances(const char* name, const CatalogStep& step, bool needs_distance) {
+std::string KeyWithDistances(const char* name, const TCatalogStep& step, bool needs_distance) {
   std::string key = name;
-  if (needs_distance) key += "@" + std::to_string(step.from) + ".." + std::to_string(step.to);
+  if (needs_distance) key += "@" + std::to_string(step.From) + ".." + std::to_string(step.To);
   return key;
 }
 
 // The fault of a list-changing step past the kMaxSteps that fit.
-StepError TooManySteps(std::size_t step, std::size_t line, const std::string& typed) {
+TStepError TooManySteps(std::size_t step, std::size_t line, const std::string& typed) {
   return Placed(FaultOf(FaultKind::TooManySteps, {}, std::to_string(kMaxSteps)), step, line, typed);
 }
 
 // One line of the text form: the step's word, then a blank and its argument.
-Fault ParseLine(std::string_view line, CatalogStep& step) {
+Fault ParseLine(std::string_view line, TCatalogStep& step) {
   const std::size_t blank = line.find(' ');
   const std::string word(line.substr(0, blank));
-  const StepWord* found = FindWord(word);
+  const TStepWord* found = FindWord(word);
   if (found == nullptr) return FaultOf(FaultKind::UnknownStep, word);
-  if (found->parse == nullptr && blank != std::string_view::npos) return FaultOf(FaultKind::TakesNoArgument, word);
+  if (found->Parse == nullptr && blank != std::string_view::npos) return FaultOf(FaultKind::TakesNoArgument, word);
   const std::string argument = blank == std::string_view::npos ? std::string() : std::string(line.substr(blank + 1));
   return ParseOne(*found, blank == std::string_view::npos ? nullptr : &argument, step);
 }
@@ -238,24 +238,24 @@ Fault ParseLine(std::string_view line, CatalogStep& step) {
 // A disabled line after its mark: direction and formula words, each with its
 // argument, then one step that acts on the list, which takes the rest of the
 // line as a step line does.
-Fault ParseDisabled(std::string_view text, std::vector<CatalogStep>& steps) {
+Fault ParseDisabled(std::string_view text, std::vector<TCatalogStep>& steps) {
   for (;;) {
     const std::size_t blank = text.find(' ');
-    const StepWord* found = FindWord(text.substr(0, blank));
-    const bool option = found != nullptr && !ChangesTheList(CatalogStep{.kind = found->kind});
+    const TStepWord* found = FindWord(text.substr(0, blank));
+    const bool option = found != nullptr && !ChangesTheList(TCatalogStep{.Kind = found->Kind});
     if (!option) break;
     // An option's own words end at the blank after its argument.
     std::size_t end = blank;
-    if (found->parse != nullptr && blank != std::string_view::npos) end = text.find(' ', blank + 1);
+    if (found->Parse != nullptr && blank != std::string_view::npos) end = text.find(' ', blank + 1);
     if (end == std::string_view::npos) return FaultOf(FaultKind::DisabledNotAStep);
-    CatalogStep step;
+    TCatalogStep step;
     if (auto error = ParseLine(text.substr(0, end), step)) return error;
     steps.push_back(std::move(step));
     text.remove_prefix(end + 1);
   }
-  CatalogStep step;
+  TCatalogStep step;
   if (auto error = ParseLine(text, step)) return error;
-  if (!ChangesTheList(step) || step.kind == Kind::Undo || step.kind == Kind::Reset)
+  if (!ChangesTheList(step) || step.Kind == TKind::Undo || step.Kind == TKind::Reset)
     return FaultOf(FaultKind::DisabledNotAStep);
   steps.push_back(std::move(step));
   return std::nullopt;
@@ -263,38 +263,38 @@ Fault ParseDisabled(std::string_view text, std::vector<CatalogStep>& steps) {
 
 }  // namespace
 
-StepParse ParseStepWords(const std::vector<std::string>& words) {
-  StepParse result;
+TStepParse ParseStepWords(const std::vector<std::string>& words) {
+  TStepParse result;
   std::size_t i = 0, changing = 0;
   while (i < words.size()) {
     const std::string& word = words[i];
-    const std::size_t number = result.steps.size() + 1;
-    const StepWord* found = FindWord(word);
+    const std::size_t number = result.Steps.size() + 1;
+    const TStepWord* found = FindWord(word);
     if (found == nullptr) {
-      result.error = Placed(FaultOf(FaultKind::UnknownStep, word), number, 0, word);
+      result.Error = Placed(FaultOf(FaultKind::UnknownStep, word), number, 0, word);
       return result;
     }
     ++i;
-    const std::string* argument = found->parse != nullptr && i < words.size() ? &words[i] : nullptr;
+    const std::string* argument = found->Parse != nullptr && i < words.size() ? &words[i] : nullptr;
     const std::string typed = argument ? word + " " + *argument : word;
     if (argument) ++i;
-    CatalogStep step;
+    TCatalogStep step;
     if (auto error = ParseOne(*found, argument, step)) {
-      result.error = Placed(*error, number, 0, typed);
+      result.Error = Placed(*error, number, 0, typed);
       return result;
     }
     if (ChangesTheList(step) && ++changing > kMaxSteps) {
-      result.error = TooManySteps(number, 0, typed);
+      result.Error = TooManySteps(number, 0, typed);
       return result;
     }
-    result.steps.push_back(std::move(step));
-    result.typed.push_back(typed);
+    result.Steps.push_back(std::move(step));
+    result.Typed.push_back(typed);
   }
   return result;
 }
 
-StepParse ReadStepLines(std::string_view text) {
-  StepParse result;
+TStepParse ReadStepLines(std::string_view text) {
+  TStepParse result;
   std::size_t line_number = 0, changing = 0;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
@@ -303,96 +303,96 @@ StepParse ReadStepLines(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t number = result.steps.size() + 1;
+    const std::size_t number = result.Steps.size() + 1;
     if (line.starts_with(kDisabledMark)) {
-      TDisabledLine disabled{.before = result.steps.size(), .line = line_number};
-      if (auto error = ParseDisabled(std::string_view(line).substr(kDisabledMark.size()), disabled.steps)) {
-        result.error = Placed(*error, number, line_number, line);
+      TDisabledLine disabled{.Before = result.Steps.size(), .Line = line_number};
+      if (auto error = ParseDisabled(std::string_view(line).substr(kDisabledMark.size()), disabled.Steps)) {
+        result.Error = Placed(*error, number, line_number, line);
         return result;
       }
       // Its step changes the list once enabled, and costs a line of the
       // chain window meanwhile: it counts.
       if (++changing > kMaxSteps) {
-        result.error = TooManySteps(number, line_number, line);
+        result.Error = TooManySteps(number, line_number, line);
         return result;
       }
-      result.disabled.push_back(std::move(disabled));
+      result.Disabled.push_back(std::move(disabled));
       continue;
     }
     if (line.empty() || line[0] == '#') continue;
-    CatalogStep step;
+    TCatalogStep step;
     if (auto error = ParseLine(line, step)) {
-      result.error = Placed(*error, number, line_number, line);
+      result.Error = Placed(*error, number, line_number, line);
       return result;
     }
     if (ChangesTheList(step) && ++changing > kMaxSteps) {
-      result.error = TooManySteps(result.steps.size() + 1, line_number, line);
+      result.Error = TooManySteps(result.Steps.size() + 1, line_number, line);
       return result;
     }
-    result.steps.push_back(std::move(step));
-    result.typed.push_back(line);
-    result.lines.push_back(line_number);
+    result.Steps.push_back(std::move(step));
+    result.Typed.push_back(line);
+    result.Lines.push_back(line_number);
   }
   return result;
 }
 
-std::string StepLine(const CatalogStep& step) {
-  switch (step.kind) {
-    case Kind::KeyRange:
-      return "--filter " + KeyWithDistances(step.key->name, step, step.key->needsDistance) + "=" +
-             WrittenBound(step.low) + ".." + WrittenBound(step.high);
-    case Kind::NameRange:
-      return "--filter name-range=" + DecodeSjis(step.first) + ".." + DecodeSjis(step.last);
-    case Kind::NameContains:
-      return "--filter name-contains=" + DecodeSjis(step.text);
-    case Kind::Place: {
+std::string StepLine(const TCatalogStep& step) {
+  switch (step.Kind) {
+    case TKind::KeyRange:
+      return "--filter " + KeyWithDistances(step.Key->Name, step, step.Key->NeedsDistance) + "=" +
+             WrittenBound(step.Low) + ".." + WrittenBound(step.High);
+    case TKind::NameRange:
+      return "--filter name-range=" + DecodeSjis(step.First) + ".." + DecodeSjis(step.Last);
+    case TKind::NameContains:
+      return "--filter name-contains=" + DecodeSjis(step.Text);
+    case TKind::Place: {
       std::string list;
       for (int code = 0; code < kPlaceCodes; ++code) {
-        if (!step.places[code]) continue;
+        if (!step.Places[code]) continue;
         if (!list.empty()) list += ",";
         list += kPlaceNames[code];
       }
       return "--filter place=" + list;
     }
-    case Kind::Attribute:
-      return "--filter attr=" + DecodeSjis(step.text);
-    case Kind::Search:
-      return "--search " + DecodeSjis(step.text);
-    case Kind::Sort:
-      return "--sort " + KeyWithDistances(step.sort->name, step, NeedsDistance(*step.sort));
-    case Kind::DamageMode:
-      return "--damage-mode " + std::to_string(step.mode);
-    case Kind::Ascending:
-    case Kind::Descending:
-    case Kind::Undo:
-    case Kind::Reset:
-      return WordOf(step.kind);
+    case TKind::Attribute:
+      return "--filter attr=" + DecodeSjis(step.Text);
+    case TKind::Search:
+      return "--search " + DecodeSjis(step.Text);
+    case TKind::Sort:
+      return "--sort " + KeyWithDistances(step.Sort->Name, step, NeedsDistance(*step.Sort));
+    case TKind::DamageMode:
+      return "--damage-mode " + std::to_string(step.Mode);
+    case TKind::Ascending:
+    case TKind::Descending:
+    case TKind::Undo:
+    case TKind::Reset:
+      return WordOf(step.Kind);
   }
   return {};
 }
 
-std::string StepLines(const std::vector<CatalogStep>& steps) {
+std::string StepLines(const std::vector<TCatalogStep>& steps) {
   std::string text;
-  for (const CatalogStep& step : steps) text += StepLine(step) + "\n";
+  for (const TCatalogStep& step : steps) text += StepLine(step) + "\n";
   return text;
 }
 
-std::string StepWords(const std::vector<CatalogStep>& steps) {
+std::string StepWords(const std::vector<TCatalogStep>& steps) {
   std::string words;
-  for (const CatalogStep& step : steps) {
+  for (const TCatalogStep& step : steps) {
     if (!words.empty()) words += ' ';
     words += StepLine(step);
   }
   return words;
 }
 
-std::string DisabledLine(const std::vector<CatalogStep>& steps) {
+std::string DisabledLine(const std::vector<TCatalogStep>& steps) {
   return std::string(kDisabledMark) + StepWords(steps);
 }
 
-StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal) {
-  const std::size_t line = index < parsed.lines.size() ? parsed.lines[index] : 0;
+TStepError RefusedAt(const TStepParse& parsed, std::size_t index, TStepRefusal refusal) {
+  const std::size_t line = index < parsed.Lines.size() ? parsed.Lines[index] : 0;
   // Steps made as values (a replay) have no words as typed: their text form stands in.
-  const std::string typed = index < parsed.typed.size() ? parsed.typed[index] : StepLine(parsed.steps[index]);
-  return Placed(RefusalError(refusal, parsed.steps[index]), index + 1, line, typed);
+  const std::string typed = index < parsed.Typed.size() ? parsed.Typed[index] : StepLine(parsed.Steps[index]);
+  return Placed(RefusalError(refusal, parsed.Steps[index]), index + 1, line, typed);
 }

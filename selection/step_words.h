@@ -27,17 +27,17 @@ constexpr std::size_t kContainsLimit = 59;
 // reader that knows nothing of it passes it over. It holds the direction or
 // formula the step ran under, then the step: "#disabled: --descending --sort price".
 struct TDisabledLine {
-  std::vector<CatalogStep> steps{};
-  std::size_t before = 0;  // how many of the steps that run stand before it
-  std::size_t line = 0;
+  std::vector<TCatalogStep> Steps{};
+  std::size_t Before = 0;  // how many of the steps that run stand before it
+  std::size_t Line = 0;
 };
 
-struct StepParse {
-  std::vector<CatalogStep> steps{};
-  std::vector<std::string> typed{};       // each step's words as given, for messages (none for steps made as values)
-  std::vector<std::size_t> lines{};       // each step's line, when read from the text form
-  std::optional<StepError> error{};       // then `steps` holds those before it
-  std::vector<TDisabledLine> disabled{};  // the text form's disabled lines; no run takes them
+struct TStepParse {
+  std::vector<TCatalogStep> Steps{};
+  std::vector<std::string> Typed{};       // each step's words as given, for messages (none for steps made as values)
+  std::vector<std::size_t> Lines{};       // each step's line, when read from the text form
+  std::optional<TStepError> Error{};      // then `steps` holds those before it
+  std::vector<TDisabledLine> Disabled{};  // the text form's disabled lines; no run takes them
 };
 
 // A chain is a user's list of steps, a few dozen at most; a far longer one
@@ -51,7 +51,7 @@ constexpr std::size_t kMaxSteps = 2000;
 // Checks each step as far as it can be without the data file. Bounds and
 // distances must be whole numbers in their ranges, texts must convert to
 // Shift-JIS exactly; what is kept is in the form StepLine writes.
-StepParse ParseStepWords(const std::vector<std::string>& words);
+TStepParse ParseStepWords(const std::vector<std::string>& words);
 
 // A chain file is a few lines; anything past this is not one, whoever
 // reads it.
@@ -60,14 +60,14 @@ inline constexpr std::size_t kChainFileLimit = 1 << 20;
 // The text form, one line per step; empty lines, comment lines (starting
 // with '#'), a UTF-8 byte order mark and a CR before the line end are passed
 // over. Errors carry the line.
-StepParse ReadStepLines(std::string_view text);
-std::string StepLine(const CatalogStep& step);                 // without its line end
-std::string StepLines(const std::vector<CatalogStep>& steps);  // each with "\n"
+TStepParse ReadStepLines(std::string_view text);
+std::string StepLine(const TCatalogStep& step);                 // without its line end
+std::string StepLines(const std::vector<TCatalogStep>& steps);  // each with "\n"
 // The steps' lines on one line, parted by a blank: a step with the options
 // written before it.
-std::string StepWords(const std::vector<CatalogStep>& steps);
+std::string StepWords(const std::vector<TCatalogStep>& steps);
 // A disabled step's comment line, without its line end.
-std::string DisabledLine(const std::vector<CatalogStep>& steps);
+std::string DisabledLine(const std::vector<TCatalogStep>& steps);
 
 // The refusal of step `index`, placed at its line or its number.
-StepError RefusedAt(const StepParse& parsed, std::size_t index, StepRefusal refusal);
+TStepError RefusedAt(const TStepParse& parsed, std::size_t index, TStepRefusal refusal);

@@ -18,11 +18,11 @@ std::string_view FileText(int16_t record, std::size_t offset, std::size_t width,
 }
 
 // The search of the step being applied, for its predicate.
-const TWeaponSearch* applied_search = nullptr;
-std::string applied_query;
+const TWeaponSearch* AppliedSearch = nullptr;
+std::string AppliedQuery;
 
 int16_t HoldsAppliedQuery(const TWeaponRecord& w) {
-  return applied_search != nullptr && applied_search->Matches(static_cast<int16_t>(w.Number - 1), applied_query);
+  return AppliedSearch != nullptr && AppliedSearch->Matches(static_cast<int16_t>(w.Number - 1), AppliedQuery);
 }
 
 }  // namespace
@@ -47,9 +47,9 @@ bool TWeaponSearch::Matches(int16_t record, std::string_view folded_query) const
 
 void ApplySearchFilter(std::string_view sjis) {
   const TWeaponSearch search;
-  applied_search = &search;
-  applied_query = FoldSjisForSearch(sjis);
+  AppliedSearch = &search;
+  AppliedQuery = FoldSjisForSearch(sjis);
   FilterPredicate = HoldsAppliedQuery;
   SelectionRing.ApplyFilter(FilterPredicate);
-  applied_search = nullptr;
+  AppliedSearch = nullptr;
 }

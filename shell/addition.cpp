@@ -94,10 +94,10 @@ std::vector<TStringEntry> AdditionHints() {
 }
 
 std::span<const TCommandRow<TVkClient>> AdditionRoutes() {
-  static const std::vector<TCommandRow<TVkClient>> routes = [] {
+  static const std::vector<TCommandRow<TVkClient>> kRoutes = [] {
     std::vector<TCommandRow<TVkClient>> all;
     EveryRow([&](const TAdditionCommand& row) { all.push_back({row.Id, row.Id, row.Handler, row.Enabler}); });
     return all;
   }();
-  return routes;
+  return kRoutes;
 }

@@ -1,6 +1,7 @@
 // The program's additions, in the order of their groups in the list window's
 // context menu. A new one is its class in a file of its own (an addition
 // with its static Commands()) and its name in this list.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -26,8 +27,8 @@ struct TAdditionList {
     return made;
   }
   static std::span<const std::span<const TAdditionCommand>> Families() {
-    static const std::span<const TAdditionCommand> families[] = {Kinds::Commands()...};
-    return families;
+    static const std::array<std::span<const TAdditionCommand>, sizeof...(Kinds)> kFamilies{Kinds::Commands()...};
+    return kFamilies;
   }
 };
 
@@ -41,7 +42,7 @@ std::vector<std::unique_ptr<TAddition>> MakeAdditions(TVkClient& client) { retur
 std::span<const std::span<const TAdditionCommand>> AdditionFamilies() { return TProgramAdditions::Families(); }
 
 std::span<const TWindowMenu> AdditionWindowMenus() {
-  static const TWindowMenu menus[] = {{IDM_CHART_CONTEXT, TRangeChartWindow::Commands()},
-                                      {IDM_CHAIN_CONTEXT, TChainWindow::WindowCommands()}};
-  return menus;
+  static const TWindowMenu kMenus[] = {{IDM_CHART_CONTEXT, TRangeChartWindow::Commands()},
+                                       {IDM_CHAIN_CONTEXT, TChainWindow::WindowCommands()}};
+  return kMenus;
 }

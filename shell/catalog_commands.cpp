@@ -26,10 +26,10 @@
 
 namespace {
 
-using Kind = CatalogStep::Kind;
+using Kind = TCatalogStep::TKind;
 
-const SjisText kContainsTitle("武装名の選択");
-const SjisText kContainsPrompt("選択する文字を指定して下さい");
+const TSjisText kContainsTitle("武装名の選択");
+const TSjisText kContainsPrompt("選択する文字を指定して下さい");
 constexpr int kContainsBuffer = 60;
 
 using TOpening = std::optional<std::pair<std::string, std::string>>;
@@ -63,16 +63,16 @@ bool AskDistances(TVkClient& client, int16_t& from, int16_t& to, bool again) {
   return DistancesMakeARange(from, to);
 }
 
-bool AskDistances(TVkClient& client, CatalogStep& step, bool again) {
-  return !NeedsDistances(step) || AskDistances(client, step.from, step.to, again);
+bool AskDistances(TVkClient& client, TCatalogStep& step, bool again) {
+  return !NeedsDistances(step) || AskDistances(client, step.From, step.To, again);
 }
 
 }  // namespace
 
 bool AskDistanceRange(TVkClient& client, int16_t& from, int16_t& to) { return AskDistances(client, from, to, false); }
 
-bool HasDialogs(const CatalogStep& step) {
-  switch (step.kind) {
+bool HasDialogs(const TCatalogStep& step) {
+  switch (step.Kind) {
     case Kind::KeyRange:
     case Kind::NameRange:
     case Kind::NameContains:
@@ -86,52 +86,52 @@ bool HasDialogs(const CatalogStep& step) {
   }
 }
 
-bool AskStep(TVkClient& client, CatalogStep& step, bool again) {
-  switch (step.kind) {
+bool AskStep(TVkClient& client, TCatalogStep& step, bool again) {
+  switch (step.Kind) {
     case Kind::KeyRange:
-      if (!step.key || !AskDistances(client, step, again)) return false;
-      SetKeyRangeLabels(*step.key);
-      if (!AskRange(client, again ? TOpening({BoundText(step.low), BoundText(step.high)}) : std::nullopt)) return false;
-      step.low = TypedBound(RangeTransfer.LowerText, step.key->wide);
-      step.high = TypedBound(RangeTransfer.UpperText, step.key->wide);
+      if (!step.Key || !AskDistances(client, step, again)) return false;
+      SetKeyRangeLabels(*step.Key);
+      if (!AskRange(client, again ? TOpening({BoundText(step.Low), BoundText(step.High)}) : std::nullopt)) return false;
+      step.Low = TypedBound(RangeTransfer.LowerText, step.Key->Wide);
+      step.High = TypedBound(RangeTransfer.UpperText, step.Key->Wide);
       return true;
     case Kind::NameRange:
       SetNameRangeLabels();
-      if (!AskRange(client, again ? TOpening({step.first, step.last}) : std::nullopt)) return false;
-      step.first = RangeTransfer.LowerText;
-      step.last = RangeTransfer.UpperText;
+      if (!AskRange(client, again ? TOpening({step.First, step.Last}) : std::nullopt)) return false;
+      step.First = RangeTransfer.LowerText;
+      step.Last = RangeTransfer.UpperText;
       return true;
     case Kind::NameContains: {
       char text[kContainsBuffer] = "";
       if (again) {
-        const std::string_view kept = SjisPrefix(step.text, sizeof text - 1);
+        const std::string_view kept = SjisPrefix(step.Text, sizeof text - 1);
         std::copy(kept.begin(), kept.end(), text);
       }
       TInputDlg dialog(&client, kContainsTitle.c_str(), kContainsPrompt.c_str(), text, sizeof text);
       if (dialog.Execute() != IDOK) return false;
-      step.text = text;
+      step.Text = text;
       return true;
     }
     case Kind::Place: {
       TPlaceDlg dialog(&client, IDD_PLACE);
-      if (again) dialog.OpenWith(step.places);
+      if (again) dialog.OpenWith(step.Places);
       if (dialog.Execute() != IDOK) return false;
-      for (int code = 0; code < kPlaceCodes; ++code) step.places[code] = RangeTransfer.PlaceFlags[code] != 0;
+      for (int code = 0; code < kPlaceCodes; ++code) step.Places[code] = RangeTransfer.PlaceFlags[code] != 0;
       return true;
     }
     case Kind::Attribute: {
       TAttrDlg dialog(&client, IDD_ATTR);
       if (again) {
         uint8_t flags[kMaxAttrChars] = {};
-        AttributeFlags(step.text, flags);
+        AttributeFlags(step.Text, flags);
         dialog.OpenWith(flags);
       }
       if (dialog.Execute() != IDOK) return false;
-      step.text = AttributeCharacters(RangeTransfer.AttrFlags);
+      step.Text = AttributeCharacters(RangeTransfer.AttrFlags);
       return true;
     }
     case Kind::Sort:
-      return step.sort && AskDistances(client, step, again);
+      return step.Sort && AskDistances(client, step, again);
     default:
       return true;
   }
@@ -142,29 +142,29 @@ namespace {
 // --- 抽出
 
 // A filter or sort of the menus: its dialogs, then the step.
-void AskAndRun(TVkClient& client, CatalogStep step) {
+void AskAndRun(TVkClient& client, TCatalogStep step) {
   if (AskStep(client, step, false)) client.RunStep(step);
 }
 
-void NameRange(TVkClient& client, unsigned) { AskAndRun(client, {.kind = Kind::NameRange}); }
-void NameContains(TVkClient& client, unsigned) { AskAndRun(client, {.kind = Kind::NameContains}); }
-void Places(TVkClient& client, unsigned) { AskAndRun(client, {.kind = Kind::Place}); }
-void Attributes(TVkClient& client, unsigned) { AskAndRun(client, {.kind = Kind::Attribute}); }
-void Undo(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Undo}); }
-void BackToAll(TVkClient& client, unsigned) { client.RunStep({.kind = Kind::Reset}); }
+void NameRange(TVkClient& client, unsigned) { AskAndRun(client, {.Kind = Kind::NameRange}); }
+void NameContains(TVkClient& client, unsigned) { AskAndRun(client, {.Kind = Kind::NameContains}); }
+void Places(TVkClient& client, unsigned) { AskAndRun(client, {.Kind = Kind::Place}); }
+void Attributes(TVkClient& client, unsigned) { AskAndRun(client, {.Kind = Kind::Attribute}); }
+void Undo(TVkClient& client, unsigned) { client.RunStep({.Kind = Kind::Undo}); }
+void BackToAll(TVkClient& client, unsigned) { client.RunStep({.Kind = Kind::Reset}); }
 
 }  // namespace
 
 // A numeric key's range, over a distance range asked first for the keys
 // over distances.
 void FilterByKeyCommand(TVkClient& client, unsigned id) {
-  if (const TNumericKey* key = FilterKeyOf(id)) AskAndRun(client, {.kind = Kind::KeyRange, .key = key});
+  if (const TNumericKey* key = FilterKeyOf(id)) AskAndRun(client, {.Kind = Kind::KeyRange, .Key = key});
 }
 
 // --- ｿｰﾄ
 
 void SortByKeyCommand(TVkClient& client, unsigned id) {
-  if (const TSortKey* sort = SortKeyOf(id)) AskAndRun(client, {.kind = Kind::Sort, .sort = sort});
+  if (const TSortKey* sort = SortKeyOf(id)) AskAndRun(client, {.Kind = Kind::Sort, .Sort = sort});
 }
 
 namespace {
@@ -172,11 +172,11 @@ namespace {
 // --- ｵﾌﾟｼｮﾝ
 
 void Direction(TVkClient& client, unsigned id) {
-  client.RunStep({.kind = id == CM_SORT_ASCENDING ? Kind::Ascending : Kind::Descending});
+  client.RunStep({.Kind = id == CM_SORT_ASCENDING ? Kind::Ascending : Kind::Descending});
 }
 
 void Formula(TVkClient& client, unsigned id) {
-  client.RunStep({.kind = Kind::DamageMode, .mode = static_cast<int16_t>(id - CM_DAMAGE_POWER)});
+  client.RunStep({.Kind = Kind::DamageMode, .Mode = static_cast<int16_t>(id - CM_DAMAGE_POWER)});
 }
 
 constexpr TVkClientRow kStepRows[] = {

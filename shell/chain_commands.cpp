@@ -21,10 +21,10 @@
 namespace {
 
 // The types in the order of kTableFormats.
-const SjisText kTableFilter(
+const TSjisText kTableFilter(
     "TSV ﾌｧｲﾙ (*.tsv)|*.tsv|CSV ﾌｧｲﾙ (*.csv)|*.csv|CSV (Excel) (*.csv)|*.csv|JSON ﾌｧｲﾙ (*.json)|*.json|"
     "Excel ﾌﾞｯｸ (*.xlsx)|*.xlsx||");
-const SjisText kExportTitle("一覧の書き出し");
+const TSjisText kExportTitle("一覧の書き出し");
 
 const TFileKind kExport{kExportTitle.c_str(), kTableFilter.c_str(), "vk_list.tsv", "ExportFolder", true};
 
@@ -37,10 +37,10 @@ void RunSteps(TVkClient& client, unsigned) { TChainWindow::Of(client).Run(); }
 void ExportList(TVkClient& client, unsigned) {
   const std::optional<TChosenFile> chosen = AskSaveFile(client, kExport);
   if (!chosen) return;
-  const TTableFormat& format = kTableFormats[std::min(chosen->Type, std::size(kTableFormats) - 1)];
-  const TTableFile file = SelectionTableFile(format.format);
+  const TTableFileType& format = kTableFormats[std::min(chosen->Type, std::size(kTableFormats) - 1)];
+  const TTableFile file = SelectionTableFile(format.Format);
   TellSaveFailed(client, chosen->Path,
-                 file.ok ? WriteFileAtomically(chosen->Path, file.bytes) : WriteResult{false, file.error});
+                 file.Ok ? WriteFileAtomically(chosen->Path, file.Bytes) : TWriteResult{false, file.Error});
 }
 
 // The chain as the tooltip and the status bar show it.

@@ -25,12 +25,12 @@
 
 namespace {
 
-const SjisText kCaption("手順の一覧");
-const SjisText kStepsFilter("手順ﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
-const SjisText kSaveStepsTitle("手順の保存");
-const SjisText kRunStepsTitle("手順の実行");
-const SjisText kCannotRun("手順を実行できませんでした。");
-const SjisText kListKept("一覧はそのままです。");
+const TSjisText kCaption("手順の一覧");
+const TSjisText kStepsFilter("手順ﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
+const TSjisText kSaveStepsTitle("手順の保存");
+const TSjisText kRunStepsTitle("手順の実行");
+const TSjisText kCannotRun("手順を実行できませんでした。");
+const TSjisText kListKept("一覧はそのままです。");
 
 const TFileKind kChainSave{kSaveStepsTitle.c_str(), kStepsFilter.c_str(), "vk_steps.txt", "ChainFolder", true};
 const TFileKind kChainRun{kRunStepsTitle.c_str(), kStepsFilter.c_str(), nullptr, "ChainFolder", false};
@@ -85,10 +85,10 @@ class TVkChainLines : public TListBox {
     }
   }
 
-  bool EvContextMenu(int screenX, int screenY) override {
+  bool EvContextMenu(int screen_x, int screen_y) override {
     TApplication* app = TApplication::Current();
     TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
-    return main && main->TrackPopupMenu(IDM_CHAIN_CONTEXT, screenX, screenY);
+    return main && main->TrackPopupMenu(IDM_CHAIN_CONTEXT, screen_x, screen_y);
   }
 
  private:
@@ -102,10 +102,10 @@ class TChainChild : public TVkChild {
   TChainChild(TChainWindow& owner, TVkClient& client, TWindow* lines)
       : TVkChild(client, kCaption.c_str(), lines, false), owner_(owner) {}
 
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override {
-    if (!hWndCtl || id != kLinesId) return TVkChild::EvCommand(id, hWndCtl, notifyCode);
-    if (notifyCode == LBN_SELCHANGE) owner_.LineChosen();
-    if (notifyCode == LBN_DBLCLK) RouteIfEnabled(CM_CHAIN_CHANGE);
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override {
+    if (!hWndCtl || id != kLinesId) return TVkChild::EvCommand(id, hWndCtl, notify_code);
+    if (notify_code == LBN_SELCHANGE) owner_.LineChosen();
+    if (notify_code == LBN_DBLCLK) RouteIfEnabled(CM_CHAIN_CHANGE);
     return true;
   }
   bool EvClose() override {
@@ -141,7 +141,7 @@ void ChainCheck(TVkClient& c, TCommandEnabler& ce) {
 void WhileStepChosen(TVkClient& c, TCommandEnabler& ce) { ce.Enable(ShownStep(c).has_value()); }
 void WhileChangeable(TVkClient& c, TCommandEnabler& ce) {
   const auto step = ShownStep(c);
-  ce.Enable(step && HasDialogs(Window(c).Editor().Steps()[*step].step->step));
+  ce.Enable(step && HasDialogs(Window(c).Editor().Steps()[*step].Step->Step));
 }
 void WhileUpIsFree(TVkClient& c, TCommandEnabler& ce) {
   const auto step = ShownStep(c);
@@ -154,7 +154,7 @@ void WhileDownIsFree(TVkClient& c, TCommandEnabler& ce) {
 void DisabledCheck(TVkClient& c, TCommandEnabler& ce) {
   const auto step = ShownStep(c);
   ce.Enable(step.has_value());
-  ce.SetCheck(step && Window(c).Editor().Steps()[*step].disabled ? BF_CHECKED : BF_UNCHECKED);
+  ce.SetCheck(step && Window(c).Editor().Steps()[*step].Disabled ? BF_CHECKED : BF_UNCHECKED);
 }
 void WhileUndoableHere(TVkClient& c, TCommandEnabler& ce) {
   ce.Enable(c.Loaded && Window(c).Shown() && Window(c).Editor().CanUndo());
@@ -279,9 +279,9 @@ void TChainWindow::ToTheEnd() { ShowAfter(editor_.Steps().size()); }
 void TChainWindow::Change() {
   const auto index = ChosenStep();
   if (!index) return;
-  const TChainStep old = *editor_.Steps()[*index].step;
+  const TChainStep old = *editor_.Steps()[*index].Step;
   TChainStep changed = old;
-  if (HasDialogs(old.step) && AskStep(Client(), changed.step, true) && !(changed == old))
+  if (HasDialogs(old.Step) && AskStep(Client(), changed.Step, true) && !(changed == old))
     editor_.Replace(*index, changed);
   ToTheEnd();
 }
@@ -302,7 +302,7 @@ void TChainWindow::Move(int by) {
 
 void TChainWindow::ToggleDisabled() {
   const auto index = ChosenStep();
-  if (index && editor_.SetDisabled(*index, !editor_.Steps()[*index].disabled)) ShowAfter(*index + 1);
+  if (index && editor_.SetDisabled(*index, !editor_.Steps()[*index].Disabled)) ShowAfter(*index + 1);
 }
 
 void TChainWindow::Undo() {
@@ -327,10 +327,10 @@ void TChainWindow::Run() {
   const std::optional<std::string> chosen = AskOpenFile(Client(), kChainRun);
   if (!chosen) return;
   const std::string& path = *chosen;
-  const SmallFile file = ReadSmallFile(path, kChainFileLimit);
-  if (!file.ok) return TellNotRun(Client(), path, file.error);
-  const StepParse parsed = ReadStepLines(file.bytes);
-  if (parsed.error) return TellNotRun(Client(), path, JapaneseText(*parsed.error));
+  const TSmallFile file = ReadSmallFile(path, kChainFileLimit);
+  if (!file.Ok) return TellNotRun(Client(), path, file.Error);
+  const TStepParse parsed = ReadStepLines(file.Bytes);
+  if (parsed.Error) return TellNotRun(Client(), path, JapaneseText(*parsed.Error));
   if (auto refused = CheckChain(parsed)) return TellNotRun(Client(), path, JapaneseText(*refused));
   // The run starts where the ring holds the whole chain, as after any step.
   editor_.EndPreview();

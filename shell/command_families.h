@@ -31,12 +31,12 @@ bool AskDistanceRange(TVkClient& client, int16_t& from, int16_t& to);
 // the step; with `again` they open on the step's own values. False when the
 // command ends there: cancelled, or distances that make no range. A kind
 // without dialogs (a plain sort) is left as it is (catalog_commands.cpp).
-struct CatalogStep;
-bool AskStep(TVkClient& client, CatalogStep& step, bool again);
+struct TCatalogStep;
+bool AskStep(TVkClient& client, TCatalogStep& step, bool again);
 // Whether the step has values its dialogs ask.
-bool HasDialogs(const CatalogStep& step);
+bool HasDialogs(const TCatalogStep& step);
 
 // A file the user chose could not be written: told, with the system's
 // reason, and that the old file is whole (save_commands.cpp).
-struct WriteResult;
-void TellSaveFailed(TVkClient& client, const std::string& path, const WriteResult& result);
+struct TWriteResult;
+void TellSaveFailed(TVkClient& client, const std::string& path, const TWriteResult& result);

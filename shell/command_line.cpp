@@ -36,8 +36,8 @@ const char kVelkoUsage[] =
 namespace {
 
 struct TQtOption {
-  std::string_view name;
-  bool takes_value;
+  std::string_view Name;
+  bool TakesValue;
 };
 // As Qt's QGuiApplication and QApplication document them.
 constexpr TQtOption kQtOptions[] = {
@@ -49,7 +49,7 @@ constexpr TQtOption kQtOptions[] = {
 
 const TQtOption* QtOptionNamed(std::string_view arg) {
   for (const TQtOption& option : kQtOptions) {
-    if (arg == option.name) return &option;
+    if (arg == option.Name) return &option;
   }
   return nullptr;
 }
@@ -63,26 +63,26 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
   // A wrong line is a fresh one: nothing read before the fault survives it.
   auto wrong = [](std::string error) { return TCommandLine{TCommandLine::Wrong, std::nullopt, std::move(error)}; };
-  bool optionsEnd = false;
+  bool options_end = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const TQtOption* qt = optionsEnd ? nullptr : QtOptionNamed(arg);
+    const TQtOption* qt = options_end ? nullptr : QtOptionNamed(arg);
     if (qt) {
       line.QtOptions.push_back(arg);
-      if (!qt->takes_value) continue;
+      if (!qt->TakesValue) continue;
       if (i + 1 == args.size()) return wrong(arg + " needs a value");
       line.QtOptions.push_back(args[++i]);
-    } else if (!optionsEnd && IsJoinedQtOption(arg)) {
+    } else if (!options_end && IsJoinedQtOption(arg)) {
       line.QtOptions.push_back(arg);
-    } else if (!optionsEnd && arg == "--") {
-      optionsEnd = true;
-    } else if (!optionsEnd && (arg == "--help" || arg == "-h")) {
+    } else if (!options_end && arg == "--") {
+      options_end = true;
+    } else if (!options_end && (arg == "--help" || arg == "-h")) {
       if (args.size() != 1) return wrong("--help takes nothing else");
       line.Action = TCommandLine::Help;
-    } else if (!optionsEnd && arg == "--version") {
+    } else if (!options_end && arg == "--version") {
       if (args.size() != 1) return wrong("--version takes nothing else");
       line.Action = TCommandLine::Version;
-    } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+    } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
       return wrong("unknown option " + arg);
     } else if (line.File) {
       return wrong("one data file only: " + arg);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const SjisText kCaption("武装比較");
+const TSjisText kCaption("武装比較");
 
 constexpr const char* kComparedKeys[kMaxComparedAsked] = {"Compare1", "Compare2", "Compare3", "Compare4",
                                                           "Compare5", "Compare6", "Compare7", "Compare8"};

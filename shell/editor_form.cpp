@@ -14,9 +14,9 @@
 
 namespace {
 
-const SjisText kLoadedInduction("読み込み後 %d");
-const SjisText kDistance("距離");
-const SjisText kKeysHint("Enter 適用　Ctrl+Z 取り消し　Ctrl+Y やり直し　Ctrl+S データを保存");
+const TSjisText kLoadedInduction("読み込み後 %d");
+const TSjisText kDistance("距離");
+const TSjisText kKeysHint("Enter 適用　Ctrl+Z 取り消し　Ctrl+Y やり直し　Ctrl+S データを保存");
 
 // Where each field stands, in dialog units: two columns of rows, the rows of
 // the nine distances, the comment.
@@ -101,47 +101,47 @@ void TEditorForm::Build() {
   header_ = new TStatic(this, -1, "", x(kMargin), y(kMargin), x(kHeaderWidth), y(kHeight));
   auto* keys = new TStatic(this, -1, kKeysHint.c_str(), x(kMargin + kHeaderWidth), y(kMargin),
                            x(kFormWidth - 2 * kMargin - kHeaderWidth), y(kHeight));
-  keys->Attr.Style |= SS_RIGHT;
+  keys->Attr.Style |= kSsRight;
   for (const TEditField& field : EditFields()) {
     int left = 0, top = 0, width = 36;
     bool series = false;
     if (const auto place = std::find_if(std::begin(kPlaces), std::end(kPlaces),
-                                        [&](const TFormPlace& p) { return p.Field == field.name; });
+                                        [&](const TFormPlace& p) { return p.Field == field.Name; });
         place != std::end(kPlaces)) {
       left = kMargin + place->Column * (kColumnWidth + kColumnGap);
       top = kFieldsTop + place->Row * kRow;
       width = place->Width;
-    } else if (field.name == "Comment") {
+    } else if (field.Name == "Comment") {
       left = kMargin;
       top = kCommentTop;
       width = 248;
     } else {
       // HitRate1..9 and Power1..9: a row each, one box a distance.
-      const bool power = field.name.starts_with("Power");
-      const int distance = field.name.back() - '1';
+      const bool power = field.Name.starts_with("Power");
+      const int distance = field.Name.back() - '1';
       series = true;
       top = kSeriesTop + (power ? 2 : 1) * kRow;
       left = kMargin + kLabel + distance * kSeriesStep;
       width = kSeriesWidth;
       if (distance == 0) {
-        new TStatic(this, -1, EncodeSjisReplacing(field.label.substr(0, field.label.size() - 1)).c_str(), x(kMargin),
+        new TStatic(this, -1, EncodeSjisReplacing(field.Label.substr(0, field.Label.size() - 1)).c_str(), x(kMargin),
                     y(top + 2), x(kLabel), y(kHeight));
       }
       if (!power) {
         auto* number = new TStatic(this, -1, std::to_string(distance + 1).c_str(), x(left), y(kSeriesTop + 2),
                                    x(width - 2), y(kHeight));
-        number->Attr.Style |= SS_RIGHT;
+        number->Attr.Style |= kSsRight;
       }
     }
     TStatic* caption = nullptr;
     if (!series) {
-      caption = new TStatic(this, -1, EncodeSjisReplacing(field.label).c_str(), x(left), y(top + 2), x(kLabel - 2),
+      caption = new TStatic(this, -1, EncodeSjisReplacing(field.Label).c_str(), x(left), y(top + 2), x(kLabel - 2),
                             y(kHeight));
       left += kLabel;
     }
     const int id = static_cast<int>(fields_.size()) + 100;
     TWindow* control = nullptr;
-    switch (field.kind) {
+    switch (field.Kind) {
       case TFieldKind::Integer:
         control = new TKeyed<TNumberBox>(*this, id, INT16_MIN, INT16_MAX, x(left), y(top), x(width), y(kHeight));
         break;
@@ -154,7 +154,7 @@ void TEditorForm::Build() {
       }
       case TFieldKind::Place: {
         auto* combo = new TKeyed<TComboBox>(*this, id, x(left), y(top), x(width), y(kHeight + 2));
-        for (const PlaceName& p : kTsvPlaces) combo->AddString(EncodeSjisReplacing(p.utf8).c_str());
+        for (const TPlaceName& p : kTsvPlaces) combo->AddString(EncodeSjisReplacing(p.Utf8).c_str());
         control = combo;
         break;
       }
@@ -169,7 +169,7 @@ void TEditorForm::Build() {
         break;
     }
     fields_.push_back({&field, control, caption, {}});
-    if (field.name == "Induction") {
+    if (field.Name == "Induction") {
       induction_ = new TStatic(this, -1, "", x(left + width + 4), y(top + 2), x(70), y(kHeight));
     }
   }
@@ -191,13 +191,13 @@ void TEditorForm::SetupWindow() {
     if (c.Caption)
       c.Caption->Names(*c.Control);
     else
-      c.Control->SetAccessibleName(EncodeSjisReplacing(c.Field->label).c_str());
+      c.Control->SetAccessibleName(EncodeSjisReplacing(c.Field->Label).c_str());
   }
 }
 
 const TFieldControl* TEditorForm::Find(std::string_view field) const {
   for (const TFieldControl& c : fields_)
-    if (c.Field->name == field) return &c;
+    if (c.Field->Name == field) return &c;
   return nullptr;
 }
 
@@ -207,7 +207,7 @@ TWindow* TEditorForm::ControlOf(std::string_view field) const {
 }
 
 std::string TEditorForm::ValueOf(const TFieldControl& c) const {
-  switch (c.Field->kind) {
+  switch (c.Field->Kind) {
     case TFieldKind::Integer:
       return std::to_string(static_cast<TNumberBox*>(c.Control)->GetValue());
     case TFieldKind::Text:
@@ -215,7 +215,7 @@ std::string TEditorForm::ValueOf(const TFieldControl& c) const {
       return DecodeSjis(c.Control->GetWindowTextString());
     case TFieldKind::Place: {
       const int index = static_cast<TComboBox*>(c.Control)->GetSelIndex();
-      return index >= 0 && index < static_cast<int>(std::size(kTsvPlaces)) ? kTsvPlaces[index].utf8 : "";
+      return index >= 0 && index < static_cast<int>(std::size(kTsvPlaces)) ? kTsvPlaces[index].Utf8 : "";
     }
     case TFieldKind::HandKind: {
       const int index = static_cast<TComboBox*>(c.Control)->GetSelIndex();
@@ -229,7 +229,7 @@ std::string TEditorForm::ValueOf(const TFieldControl& c) const {
 
 void TEditorForm::SetValue(TFieldControl& c, const RecordBytes& record) {
   const std::string value = FieldValue(record, *c.Field);
-  switch (c.Field->kind) {
+  switch (c.Field->Kind) {
     case TFieldKind::Integer:
       static_cast<TNumberBox*>(c.Control)->SetValue(std::stoi(value));
       break;
@@ -241,7 +241,7 @@ void TEditorForm::SetValue(TFieldControl& c, const RecordBytes& record) {
     case TFieldKind::Place: {
       int index = -1;
       for (std::size_t i = 0; i < std::size(kTsvPlaces); ++i)
-        if (value == kTsvPlaces[i].utf8) index = static_cast<int>(i);
+        if (value == kTsvPlaces[i].Utf8) index = static_cast<int>(i);
       static_cast<TComboBox*>(c.Control)->SetSelIndex(index);
       break;
     }
@@ -271,7 +271,7 @@ void TEditorForm::Fill(const RecordBytes* record, const std::string& header) {
 }
 
 void TEditorForm::EnableHandKind() {
-  ControlOf("HandKind")->EnableWindow(ValueOf(*Find("Place")) == kTsvPlaces[0].utf8);
+  ControlOf("HandKind")->EnableWindow(ValueOf(*Find("Place")) == kTsvPlaces[0].Utf8);
 }
 
 bool TEditorForm::Pending() const {
@@ -318,11 +318,11 @@ void TEditorForm::ShowLoadedInduction() {
   induction_->SetWindowText(text);
 }
 
-bool TEditorForm::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  if (!hWndCtl) return TPanel::EvCommand(id, hWndCtl, notifyCode);
+bool TEditorForm::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
+  if (!hWndCtl) return TPanel::EvCommand(id, hWndCtl, notify_code);
   const std::size_t button = id - kFirstButtonId;
   if (id >= kFirstButtonId && button < std::size(kButtons)) {
-    if (notifyCode == BN_CLICKED) run_(kButtons[button].Command);
+    if (notify_code == BN_CLICKED) run_(kButtons[button].Command);
     return true;
   }
   if (filling_) return true;
@@ -330,7 +330,7 @@ bool TEditorForm::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
   // a hand kind is a choice for a hand-held weapon only.
   const TFieldControl* c = id >= 100 && id - 100 < fields_.size() ? &fields_[id - 100] : nullptr;
   if (!c) return true;
-  const std::string_view name = c->Field->name;
+  const std::string_view name = c->Field->Name;
   if (name == "Induction" || name == "Rounds" || name == "Attribute") ShowLoadedInduction();
   if (name == "Place") EnableHandKind();
   return true;

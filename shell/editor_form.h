@@ -46,7 +46,7 @@ class TEditorForm : public TPanel {
   TWindow* ControlOf(std::string_view field) const;
 
   void SetupWindow() override;
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
   // Enter, Ctrl+Z, Ctrl+Y and Ctrl+S from any of its controls.
   bool EditorKey(unsigned vk, bool shift, bool ctrl, bool alt);
 

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kFolderKeys[] = {"ExportFolder", "ChainFolder", "ChartFolder", "DataFolder"};
 constexpr int kFolderBytes = 4097;
 
-const SjisText kUnknownExtension("拡張子がどの種類にも当たらないので、選んだ種類で保存します：");
+const TSjisText kUnknownExtension("拡張子がどの種類にも当たらないので、選んだ種類で保存します：");
 
 // "*.tsv" gives tsv; a type of every file ("*.*", "*") none.
 std::string PatternExtension(const std::string& pattern) {

@@ -7,9 +7,9 @@
 namespace {
 
 struct TKeyCommands {
-  std::string_view key;  // the engine's name of the key
-  unsigned filter;       // 0: no filter (the name order)
-  unsigned sort;
+  std::string_view Key;  // the engine's name of the key
+  unsigned Filter;       // 0: no filter (the name order)
+  unsigned Sort;
 };
 
 constexpr TKeyCommands kKeyCommands[] = {
@@ -35,7 +35,7 @@ constexpr TKeyCommands kKeyCommands[] = {
 
 const TKeyCommands* RowOf(std::string_view key) {
   for (const TKeyCommands& row : kKeyCommands)
-    if (row.key == key) return &row;
+    if (row.Key == key) return &row;
   return nullptr;
 }
 
@@ -43,22 +43,22 @@ const TKeyCommands* RowOf(std::string_view key) {
 
 const TNumericKey* FilterKeyOf(unsigned id) {
   for (const TKeyCommands& row : kKeyCommands)
-    if (row.filter != 0 && row.filter == id) return NumericKeyNamed(row.key);
+    if (row.Filter != 0 && row.Filter == id) return NumericKeyNamed(row.Key);
   return nullptr;
 }
 
 const TSortKey* SortKeyOf(unsigned id) {
   for (const TKeyCommands& row : kKeyCommands)
-    if (row.sort == id) return SortKeyNamed(row.key);
+    if (row.Sort == id) return SortKeyNamed(row.Key);
   return nullptr;
 }
 
 unsigned FilterCommandOf(const TNumericKey& key) {
-  const TKeyCommands* row = RowOf(key.name);
-  return row ? row->filter : 0;
+  const TKeyCommands* row = RowOf(key.Name);
+  return row ? row->Filter : 0;
 }
 
 unsigned SortCommandOf(const TSortKey& sort) {
-  const TKeyCommands* row = RowOf(sort.name);
-  return row ? row->sort : 0;
+  const TKeyCommands* row = RowOf(sort.Name);
+  return row ? row->Sort : 0;
 }

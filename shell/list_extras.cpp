@@ -63,6 +63,6 @@ void TListExtras::PaintKeyColumn() const {
   const int count = list->GetCount();
   std::vector<std::string> cells;
   cells.reserve(static_cast<std::size_t>(count));
-  for (int line = 0; line < count; ++line) cells.push_back(std::to_string(key->values[LineRecord[line]]));
-  list->SetColumn(key->header.c_str(), cells);
+  for (int line = 0; line < count; ++line) cells.push_back(std::to_string(key->Values[LineRecord[line]]));
+  list->SetColumn(key->Header.c_str(), cells);
 }

@@ -11,16 +11,16 @@
 #include "shell/settings.h"
 
 namespace {
-TProgram* running = nullptr;
+TProgram* Running = nullptr;
 }  // namespace
 
-TProgram::TProgram(const char* name) : TApplication(name) { running = this; }
+TProgram::TProgram(const char* name) : TApplication(name) { Running = this; }
 
 TProgram::~TProgram() {
-  if (running == this) running = nullptr;
+  if (Running == this) Running = nullptr;
 }
 
-TProgram* TProgram::Current() { return running; }
+TProgram* TProgram::Current() { return Running; }
 
 void TProgram::SetFrame(TDecoratedMDIFrame* frame) { frame_ = frame; }
 
@@ -29,27 +29,27 @@ void TProgram::WriteFrameSettings(TSettingsWrites& writes) {
 }
 
 TModule& ProgramModule() {
-  static const std::vector<TMenuEntry> context = ContextMenuEntries();
-  static const std::vector<std::vector<TMenuEntry>> windows = [] {
+  static const std::vector<TMenuEntry> kContext = ContextMenuEntries();
+  static const std::vector<std::vector<TMenuEntry>> kWindows = [] {
     std::vector<std::vector<TMenuEntry>> each;
     for (const TWindowMenu& menu : AdditionWindowMenus()) each.push_back(ContextMenuEntries(menu.Rows));
     return each;
   }();
-  static const std::vector<TMenuResource> menus = [] {
+  static const std::vector<TMenuResource> kMenus = [] {
     std::vector<TMenuResource> all(VelkoMenus().begin(), VelkoMenus().end());
-    all.push_back({IDM_LIST_CONTEXT, context});
-    for (std::size_t i = 0; i < windows.size(); ++i) all.push_back({AdditionWindowMenus()[i].Id, windows[i]});
+    all.push_back({IDM_LIST_CONTEXT, kContext});
+    for (std::size_t i = 0; i < kWindows.size(); ++i) all.push_back({AdditionWindowMenus()[i].Id, kWindows[i]});
     return all;
   }();
-  static const std::vector<TStringEntry> strings = [] {
+  static const std::vector<TStringEntry> kStrings = [] {
     std::vector<TStringEntry> all(VelkoStrings().begin(), VelkoStrings().end());
     for (const TStringEntry& hint : AdditionHints()) all.push_back(hint);
     return all;
   }();
   static TModule module = [] {
     TModule m = VelkoModule();
-    m.Menus = menus;
-    m.Strings = strings;
+    m.Menus = kMenus;
+    m.Strings = kStrings;
     return m;
   }();
   return module;

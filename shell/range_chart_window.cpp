@@ -22,23 +22,23 @@
 
 namespace {
 
-const SjisText kCaption("射程グラフ");
-const SjisText kSaveTitle("射程グラフの保存");
-const SjisText kFilter("PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg||");
-const SjisText kSizeCaption("大きさ(&Z):");
-const SjisText kShownSize("表示中の大きさ (%d×%d)");
-const SjisText kAskedSize("720×540");
-const SjisText kBadSize(
+const TSjisText kCaption("射程グラフ");
+const TSjisText kSaveTitle("射程グラフの保存");
+const TSjisText kFilter("PNG 画像 (*.png)|*.png|SVG 画像 (*.svg)|*.svg||");
+const TSjisText kSizeCaption("大きさ(&Z):");
+const TSjisText kShownSize("表示中の大きさ (%d×%d)");
+const TSjisText kAskedSize("720×540");
+const TSjisText kBadSize(
     "画像の大きさ「%s」は使えません。幅×高さ（たとえば 720×540、それぞれ 1～10000）で指定してください。");
 
 constexpr unsigned kLogCommands[kChartPanels] = {CM_CHART_LOG_POWER, CM_CHART_LOG_HIT_RATE, CM_CHART_LOG_EXPECTED};
 
-TRGB Rgb(TColour c) { return {c.r, c.g, c.b}; }
-TPointD At(TChartPoint p) { return {p.x, p.y}; }
-TTextAlign AlignOf(TChartShape::Align a) {
-  return a == TChartShape::Align::Left     ? TTextAlign::Left
-         : a == TChartShape::Align::Centre ? TTextAlign::Centre
-                                           : TTextAlign::Right;
+TRGB Rgb(TColour c) { return {c.R, c.G, c.B}; }
+TPointD At(TChartPoint p) { return {p.X, p.Y}; }
+TTextAlign AlignOf(TChartShape::TAlign a) {
+  return a == TChartShape::TAlign::Left     ? TTextAlign::Left
+         : a == TChartShape::TAlign::Centre ? TTextAlign::Centre
+                                            : TTextAlign::Right;
 }
 
 int PanelOf(unsigned id) {
@@ -52,11 +52,11 @@ void ChartCheck(TVkClient& c, TCommandEnabler& ce) {
 void WhileChartShown(TVkClient& c, TCommandEnabler& ce) { ce.Enable(c.Loaded && TRangeChartWindow::Of(c).Shown()); }
 void LogCheck(TVkClient& c, TCommandEnabler& ce) {
   ce.Enable(c.Loaded != 0);
-  ce.SetCheck(TRangeChartWindow::Of(c).View().logScale[PanelOf(ce.GetId())] ? BF_CHECKED : BF_UNCHECKED);
+  ce.SetCheck(TRangeChartWindow::Of(c).View().LogScale[PanelOf(ce.GetId())] ? BF_CHECKED : BF_UNCHECKED);
 }
 void ClipCheck(TVkClient& c, TCommandEnabler& ce) {
   ce.Enable(c.Loaded != 0);
-  ce.SetCheck(TRangeChartWindow::Of(c).View().clipOutliers ? BF_CHECKED : BF_UNCHECKED);
+  ce.SetCheck(TRangeChartWindow::Of(c).View().ClipOutliers ? BF_CHECKED : BF_UNCHECKED);
 }
 
 void ToggleChart(TVkClient& c, unsigned) { TRangeChartWindow::Of(c).Toggle(); }
@@ -87,18 +87,18 @@ void SaveChart(TVkClient& c, unsigned) {
   // kMaxChartSide a side), or a size typed in the dialog.
   const double ratio = chart->DevicePixelRatio();
   const int most = static_cast<int>(kMaxChartSide / std::max(ratio, 1.0));
-  const TSize shown{std::min(chart->ShownSize().width, most), std::min(chart->ShownSize().height, most)};
-  std::string shownLabel;
-  AppendFormatted(shownLabel, kShownSize.c_str(), static_cast<int>(std::lround(shown.width * ratio)),
-                  static_cast<int>(std::lround(shown.height * ratio)));
-  const TSaveQuestion question{kSizeCaption.str(), {shownLabel, kAskedSize.str()}, shownLabel};
+  const TSize shown{std::min(chart->ShownSize().Width, most), std::min(chart->ShownSize().Height, most)};
+  std::string shown_label;
+  AppendFormatted(shown_label, kShownSize.c_str(), static_cast<int>(std::lround(shown.Width * ratio)),
+                  static_cast<int>(std::lround(shown.Height * ratio)));
+  const TSaveQuestion question{kSizeCaption.str(), {shown_label, kAskedSize.str()}, shown_label};
   // The types in the filter's order: PNG, then SVG.
   const std::optional<TChosenFile> chosen = AskSaveFile(c, kChartSave, &question);
   if (!chosen) return;
   const std::string& path = chosen->Path;
   TSize size = shown;
   double scale = ratio;
-  if (chosen->Answer != shownLabel) {
+  if (chosen->Answer != shown_label) {
     const std::optional<TSize> asked = TypedSize(chosen->Answer);
     if (!asked) {
       std::string told;
@@ -106,13 +106,13 @@ void SaveChart(TVkClient& c, unsigned) {
       Tell(c.GetHandle(), told);
       return;
     }
-    size = chart->PictureSize(asked->width, asked->height);
+    size = chart->PictureSize(asked->Width, asked->Height);
     scale = 1;
   }
   const std::string bytes = chart->SavedPicture(size, scale, chosen->Type == 1);
-  WriteResult result;
+  TWriteResult result;
   if (bytes.empty())
-    result.error = "no picture could be made";
+    result.Error = "no picture could be made";
   else
     result = WriteFileAtomically(path, bytes);
   TellSaveFailed(c, path, result);
@@ -148,40 +148,40 @@ TVkChart::TVkChart(TRangeChartWindow& owner) : TPaintWindow(nullptr), owner_(own
 
 TSize TVkChart::PictureSize(int width, int height) const {
   const TChartDrawing d = DrawRangeChart(owner_.Series(), width, height, owner_.View());
-  return {d.width, d.height};
+  return {d.Width, d.Height};
 }
 
 void TVkChart::Paint(TDC& dc, int width, int height) {
-  using Kind = TChartShape::Kind;
+  using Kind = TChartShape::TKind;
   TChartDrawing drawing = DrawRangeChart(owner_.Series(), width, height, saving_ ? *saving_ : owner_.View());
-  if (const TFont* font = owner_.Font()) dc.SelectFont(*font, drawing.fontPixels);
-  for (const TChartShape& s : drawing.shapes) {
+  if (const TFont* font = owner_.Font()) dc.SelectFont(*font, drawing.FontPixels);
+  for (const TChartShape& s : drawing.Shapes) {
     std::vector<TPointD> points;
-    for (const TChartPoint& p : s.points) points.push_back(At(p));
-    switch (s.kind) {
+    for (const TChartPoint& p : s.Points) points.push_back(At(p));
+    switch (s.Kind) {
       case Kind::Rect:
-        dc.FillRect(points[0], points[1], Rgb(s.colour));
-        if (s.width > 0) dc.FrameRect(points[0], points[1], Rgb(s.outline), s.width);
+        dc.FillRect(points[0], points[1], Rgb(s.Colour));
+        if (s.Width > 0) dc.FrameRect(points[0], points[1], Rgb(s.Outline), s.Width);
         break;
       case Kind::Polyline:
-        dc.Polyline(points, Rgb(s.colour), s.width, s.dashed);
+        dc.Polyline(points, Rgb(s.Colour), s.Width, s.Dashed);
         break;
       case Kind::Polygon:
       case Kind::Circle: {
         // A hollow marker is white inside its outline.
-        const TRGB colour = Rgb(s.colour), white{0xFF, 0xFF, 0xFF};
-        const TRGB fill = s.hollow ? white : colour;
-        const TRGB* outline = s.hollow ? &colour : nullptr;
-        if (s.kind == Kind::Circle)
-          dc.Circle(points[0], s.radius, fill, outline, s.width);
+        const TRGB colour = Rgb(s.Colour), white{0xFF, 0xFF, 0xFF};
+        const TRGB fill = s.Hollow ? white : colour;
+        const TRGB* outline = s.Hollow ? &colour : nullptr;
+        if (s.Kind == Kind::Circle)
+          dc.Circle(points[0], s.Radius, fill, outline, s.Width);
         else
-          dc.Polygon(points, fill, outline, s.width);
+          dc.Polygon(points, fill, outline, s.Width);
         break;
       }
       case Kind::Text: {
         // Held to the width the layout gave it, so a wider font cuts nothing.
-        const TChartBox box = TextBox(s, drawing.fontPixels);
-        dc.TextOut(points[0], s.text, AlignOf(s.align), Rgb(s.colour), s.bold, box.right - box.left);
+        const TChartBox box = TextBox(s, drawing.FontPixels);
+        dc.TextOut(points[0], s.Text, AlignOf(s.Align), Rgb(s.Colour), s.Bold, box.Right - box.Left);
         break;
       }
     }
@@ -192,10 +192,10 @@ void TVkChart::Paint(TDC& dc, int width, int height) {
 std::string TVkChart::SavedPicture(TSize size, double scale, bool svg) {
   // As shown, but without the keyboard's cursor.
   TChartView view = owner_.View();
-  view.cursorSeries = view.cursorDistance = -1;
-  if (svg) return RangeChartSvg(DrawRangeChart(owner_.Series(), size.width, size.height, view));
+  view.CursorSeries = view.CursorDistance = -1;
+  if (svg) return RangeChartSvg(DrawRangeChart(owner_.Series(), size.Width, size.Height, view));
   saving_ = view;
-  std::string png = PaintPng(size.width, size.height, scale);
+  std::string png = PaintPng(size.Width, size.Height, scale);
   saving_.reset();
   return png;
 }
@@ -204,8 +204,8 @@ void TVkChart::EvMouseMove(int x, int y) {
   const TChartHit hit = HitTestChart(drawing_, x, y);
   const std::vector<TChartSeries> series = owner_.Series();
   std::string tip;
-  if (hit.kind == TChartHit::Kind::Point && hit.series < static_cast<int>(series.size()))
-    tip = ChartPointText(series[hit.series], hit.distance);
+  if (hit.Kind == TChartHit::TKind::Point && hit.Series < static_cast<int>(series.size()))
+    tip = ChartPointText(series[hit.Series], hit.Distance);
   if (tip != ShownTip()) ShowTip(x, y, tip);
 }
 
@@ -215,8 +215,8 @@ void TVkChart::EvMouseLeave() {
 
 void TVkChart::EvLButtonDown(int x, int y) {
   const TChartHit hit = HitTestChart(drawing_, x, y);
-  if (hit.kind == TChartHit::Kind::Tab) owner_.ShowTab(hit.panel);
-  if (hit.kind == TChartHit::Kind::Point) owner_.PlaceCursor(hit.series, hit.distance);
+  if (hit.Kind == TChartHit::TKind::Tab) owner_.ShowTab(hit.Panel);
+  if (hit.Kind == TChartHit::TKind::Point) owner_.PlaceCursor(hit.Series, hit.Distance);
 }
 
 bool TVkChart::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
@@ -224,15 +224,15 @@ bool TVkChart::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   const TChartView& view = owner_.View();
   if (ctrl) {
     if (vk != VK_PRIOR && vk != VK_NEXT) return false;
-    owner_.ShowTab((view.tab + (vk == VK_NEXT ? 1 : kChartPanels - 1)) % kChartPanels);
+    owner_.ShowTab((view.Tab + (vk == VK_NEXT ? 1 : kChartPanels - 1)) % kChartPanels);
     return true;
   }
   if (vk >= '1' && vk < '1' + kChartPanels) {
     owner_.ShowTab(static_cast<int>(vk - '1'));
     return true;
   }
-  const bool on = view.cursorSeries >= 0;
-  const int series = std::max(view.cursorSeries, 0), distance = std::max(view.cursorDistance, 0);
+  const bool on = view.CursorSeries >= 0;
+  const int series = std::max(view.CursorSeries, 0), distance = std::max(view.CursorDistance, 0);
   switch (vk) {
     case VK_LEFT:
       owner_.PlaceCursor(series, on ? std::max(distance - 1, 0) : 0);
@@ -259,7 +259,9 @@ bool TVkChart::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   }
 }
 
-bool TVkChart::EvContextMenu(int screenX, int screenY) { return TrackContextMenu(IDM_CHART_CONTEXT, screenX, screenY); }
+bool TVkChart::EvContextMenu(int screen_x, int screen_y) {
+  return TrackContextMenu(IDM_CHART_CONTEXT, screen_x, screen_y);
+}
 
 // --- the addition
 
@@ -301,7 +303,7 @@ void TRangeChartWindow::CommandDone() { Redraw(); }
 void TRangeChartWindow::Redraw() {
   // The compared weapons or the choice may have gone: the cursor with them.
   const int count = static_cast<int>(Series().size());
-  if (view_.cursorSeries >= count) view_.cursorSeries = view_.cursorDistance = -1;
+  if (view_.CursorSeries >= count) view_.CursorSeries = view_.CursorDistance = -1;
   if (!chart_) return;
   chart_->Relayout();
   chart_->Invalidate(false);
@@ -324,17 +326,17 @@ void TRangeChartWindow::ChoiceChanged() {
 
 void TRangeChartWindow::ToggleLogScale(int panel) {
   if (panel < 0 || panel >= kChartPanels) return;
-  view_.logScale[panel] = !view_.logScale[panel];
+  view_.LogScale[panel] = !view_.LogScale[panel];
   Redraw();
 }
 
 void TRangeChartWindow::ToggleClipping() {
-  view_.clipOutliers = !view_.clipOutliers;
+  view_.ClipOutliers = !view_.ClipOutliers;
   Redraw();
 }
 
 void TRangeChartWindow::ShowTab(int panel) {
-  view_.tab = std::clamp(panel, 0, kChartPanels - 1);
+  view_.Tab = std::clamp(panel, 0, kChartPanels - 1);
   Redraw();
 }
 
@@ -342,24 +344,24 @@ void TRangeChartWindow::PlaceCursor(int series, int distance) {
   const std::vector<TChartSeries> all = Series();
   const int count = static_cast<int>(all.size());
   if (series < 0 || distance < 0 || count == 0) {
-    view_.cursorSeries = view_.cursorDistance = -1;
+    view_.CursorSeries = view_.CursorDistance = -1;
   } else {
-    view_.cursorSeries = std::min(series, count - 1);
-    view_.cursorDistance = std::min(distance, kDistances - 1);
+    view_.CursorSeries = std::min(series, count - 1);
+    view_.CursorDistance = std::min(distance, kDistances - 1);
   }
   Redraw();
   if (!chart_) return;
-  if (view_.cursorSeries < 0) {
+  if (view_.CursorSeries < 0) {
     chart_->ShowTip(0, 0, "");
     return;
   }
   // Where the value lies now: in sight, its values beside it and below.
   const TSize shown = chart_->ShownSize();
-  const TChartDrawing d = DrawRangeChart(all, shown.width, shown.height, view_);
-  const std::string text = ChartPointText(all[view_.cursorSeries], view_.cursorDistance);
-  for (const TChartMark& m : d.marks)
-    if (m.series == view_.cursorSeries && m.distance == view_.cursorDistance) {
-      const int x = static_cast<int>(m.at.x), y = static_cast<int>(m.at.y);
+  const TChartDrawing d = DrawRangeChart(all, shown.Width, shown.Height, view_);
+  const std::string text = ChartPointText(all[view_.CursorSeries], view_.CursorDistance);
+  for (const TChartMark& m : d.Marks)
+    if (m.Series == view_.CursorSeries && m.Distance == view_.CursorDistance) {
+      const int x = static_cast<int>(m.At.X), y = static_cast<int>(m.At.Y);
       chart_->ShowPoint(x, y);
       chart_->ShowTip(x, y, text);
       break;
@@ -370,8 +372,8 @@ void TRangeChartWindow::PlaceCursor(int series, int distance) {
 }
 
 void TRangeChartWindow::CatalogShown() {
-  view_.logScale = ReadPanelWords(ReadSetting(kExtrasSection, "ChartLog", "", 40)).value_or(view_.logScale);
-  view_.clipOutliers = ReadExtraFlag("ChartClip", false);
+  view_.LogScale = ReadPanelWords(ReadSetting(kExtrasSection, "ChartLog", "", 40)).value_or(view_.LogScale);
+  view_.ClipOutliers = ReadExtraFlag("ChartClip", false);
   if (!ReadExtraFlag("Chart", false)) return;
   Make();
   CommandDone();
@@ -388,6 +390,6 @@ void TRangeChartWindow::FontChanged(const TFont& font) {
 void TRangeChartWindow::WriteSettings(TSettingsWrites& writes) const {
   writes.Write(kExtrasSection, "Chart", Shown() ? "1" : "0");
   if (frame_) WritePlacement(writes, *frame_, "ChartRect", "Chartflags", kExtrasSection);
-  writes.Write(kExtrasSection, "ChartLog", PanelWords(view_.logScale));
-  writes.Write(kExtrasSection, "ChartClip", view_.clipOutliers ? "1" : "0");
+  writes.Write(kExtrasSection, "ChartLog", PanelWords(view_.LogScale));
+  writes.Write(kExtrasSection, "ChartClip", view_.ClipOutliers ? "1" : "0");
 }

@@ -36,7 +36,7 @@ class TVkChart : public TPaintWindow {
   // choose the tab.
   bool EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) override;
   // The chart's own commands, from a right click, Shift+F10 or the Menu key.
-  bool EvContextMenu(int screenX, int screenY) override;
+  bool EvContextMenu(int screen_x, int screen_y) override;
 
   // What was last painted, as the engine laid it out.
   const TChartDrawing& Drawing() const { return drawing_; }

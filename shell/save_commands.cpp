@@ -17,11 +17,11 @@
 
 namespace {
 
-const SjisText kSaveFilter("ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
-const SjisText kSaveNameTitle("武装名リストの保存");
-const SjisText kSaveDetailTitle("武装データ詳細リストの保存");
-const SjisText kCannotSave("ファイルに保存できませんでした。");
-const SjisText kOldFileKept("前からあるファイルはそのまま残っています。");
+const TSjisText kSaveFilter("ﾃｷｽﾄﾌｧｲﾙ (*.txt)|*.txt|すべてのﾌｧｲﾙ (*.*)|*.*||");
+const TSjisText kSaveNameTitle("武装名リストの保存");
+const TSjisText kSaveDetailTitle("武装データ詳細リストの保存");
+const TSjisText kCannotSave("ファイルに保存できませんでした。");
+const TSjisText kOldFileKept("前からあるファイルはそのまま残っています。");
 
 // As they always were: in the current directory, a name typed without an
 // extension kept as it is.
@@ -36,12 +36,12 @@ std::string AskSavePath(TVkClient& client, const TFileKind& kind) {
 
 }  // namespace
 
-void TellSaveFailed(TVkClient& client, const std::string& path, const WriteResult& result) {
-  if (result.ok) return;
+void TellSaveFailed(TVkClient& client, const std::string& path, const TWriteResult& result) {
+  if (result.Ok) return;
   std::string text = kCannotSave.str() + "\n" + FileNameToSjis(path.c_str()) + "\n";
   // The system's reason, when it can be shown as it is.
-  if (const SjisEncoding reason = EncodeSjis(result.error); reason.ok && !reason.bytes.empty())
-    text += "(" + reason.bytes + ")\n";
+  if (const TSjisEncoding reason = EncodeSjis(result.Error); reason.Ok && !reason.Bytes.empty())
+    text += "(" + reason.Bytes + ")\n";
   text += kOldFileKept.str();
   Tell(client.GetHandle(), text);
 }

@@ -77,14 +77,14 @@ std::string ReadSetting(const char* section, const char* key, const char* def, i
 std::size_t SettingsReadPasses() { return Snapshot() ? Snapshot()->Passes() : 0; }
 
 void TSettingsWrites::Write(const char* section, const char* key, const std::string& value) {
-  Writes.push_back({section, std::string(key), value});
+  writes_.push_back({section, std::string(key), value});
 }
 
 bool TSettingsWrites::Commit() {
   // The update reads the file afresh; the start's copy need not stay beside it.
   Snapshot().reset();
-  const bool ok = WritePrivateProfileStrings(Writes, kSettingsFile);
-  Writes.clear();
+  const bool ok = WritePrivateProfileStrings(writes_, kSettingsFile);
+  writes_.clear();
   return ok;
 }
 
@@ -108,13 +108,13 @@ void WriteExtraFlag(const char* key, bool value) {
   writes.Commit();
 }
 
-bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect,
+bool ReadPlacement(TWindow& window, const char* rect_key, const char* flags_key, const char* default_rect,
                    const char* section) {
-  const std::string rect = ReadSetting(section, rectKey, defaultRect, 60);
+  const std::string rect = ReadSetting(section, rect_key, default_rect, 60);
   int16_t x = static_cast<int16_t>(window.Attr.X), y = static_cast<int16_t>(window.Attr.Y);
   int16_t w = static_cast<int16_t>(window.Attr.W), h = static_cast<int16_t>(window.Attr.H);
   int16_t* const targets[] = {&x, &y, &w, &h};
   ScanNumbers(rect.c_str(), targets, 4);
   window.Attr.X = x, window.Attr.Y = y, window.Attr.W = w, window.Attr.H = h;
-  return ReadSetting(section, flagsKey, "0", 60).starts_with('1');
+  return ReadSetting(section, flags_key, "0", 60).starts_with('1');
 }

@@ -31,7 +31,7 @@ class TSettingsWrites {
   bool Commit();
 
  private:
-  std::vector<ProfileWrite> Writes;
+  std::vector<TProfileWrite> writes_;
 };
 
 // The numbers separated by single blanks.
@@ -47,15 +47,15 @@ void WriteExtraFlag(const char* key, bool value);
 // Places a window not yet created from "Window"/`rectKey` (or the section
 // given): numbers missing from the value keep what Attr held. True when
 // `flagsKey` there says the window starts minimised.
-bool ReadPlacement(TWindow& window, const char* rectKey, const char* flagsKey, const char* defaultRect,
+bool ReadPlacement(TWindow& window, const char* rect_key, const char* flags_key, const char* default_rect,
                    const char* section = "Window");
 
 // Both frame kinds have a normal placement of their own (the main frame's on
 // the screen, a child's in the client area), hence the template.
 template <class Frame>
-void WritePlacement(TSettingsWrites& writes, const Frame& frame, const char* rectKey, const char* flagsKey,
+void WritePlacement(TSettingsWrites& writes, const Frame& frame, const char* rect_key, const char* flags_key,
                     const char* section = "Window") {
   const TRect r = frame.GetNormalRect();
-  writes.Write(section, rectKey, Numbers({r.left, r.top, r.Width(), r.Height()}));
-  writes.Write(section, flagsKey, Numbers({frame.IsIconic() ? 1 : 0}));
+  writes.Write(section, rect_key, Numbers({r.left, r.top, r.Width(), r.Height()}));
+  writes.Write(section, flags_key, Numbers({frame.IsIconic() ? 1 : 0}));
 }

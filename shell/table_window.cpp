@@ -19,13 +19,13 @@
 
 namespace {
 
-using Kind = TTableColumn::Kind;
+using Kind = TTableColumn::TKind;
 
-const SjisText kCaption("武装表");
-const SjisText kSearchName("検索（名前とコメント、Enterで抽出、Escで消す）");
-const SjisText kSortsTheList("見出しのクリックで武装リストを並び替えます（ｿｰﾄ メニューと同じ）");
-const SjisText kSortsTheTable("この列では表の中だけを並び替えます（武装リストと手順はそのまま）");
-const SjisText kColumnName("列名：");
+const TSjisText kCaption("武装表");
+const TSjisText kSearchName("検索（名前とコメント、Enterで抽出、Escで消す）");
+const TSjisText kSortsTheList("見出しのクリックで武装リストを並び替えます（ｿｰﾄ メニューと同じ）");
+const TSjisText kSortsTheTable("この列では表の中だけを並び替えます（武装リストと手順はそのまま）");
+const TSjisText kColumnName("列名：");
 
 constexpr const char* kOpenKey = "Table";
 constexpr const char* kRectKey = "TableRect";
@@ -60,8 +60,8 @@ std::vector<int> KeptWidths(const std::string& numbers, std::size_t count) {
   return widths;
 }
 
-bool SameSort(const CatalogStep& a, const CatalogStep& b) {
-  return a.sort == b.sort && a.from == b.from && a.to == b.to;
+bool SameSort(const TCatalogStep& a, const TCatalogStep& b) {
+  return a.Sort == b.Sort && a.From == b.From && a.To == b.To;
 }
 
 }  // namespace
@@ -82,13 +82,17 @@ std::string TVkTable::CellText(int row, int column) const {
 void TVkTable::EvSearchChanged() { owner_.SearchTyped(); }
 void TVkTable::EvSearchEntered() { owner_.SearchEntered(); }
 void TVkTable::EvHeaderClicked(int column) { owner_.SortByColumn(column); }
-void TVkTable::EvHeaderMenu(int column, int screenX, int screenY) { owner_.OpenHeaderMenu(column, screenX, screenY); }
+void TVkTable::EvHeaderMenu(int column, int screen_x, int screen_y) {
+  owner_.OpenHeaderMenu(column, screen_x, screen_y);
+}
 void TVkTable::EvColumnMoved(int from, int to) { owner_.MoveColumn(from, to); }
 void TVkTable::EvColumnResized(int column, int width) { owner_.ColumnResized(column, width); }
 void TVkTable::EvCurrentRowChanged(int row) { owner_.RowChosen(row); }
 void TVkTable::EvCopy() { owner_.Copy(); }
 
-bool TVkTable::EvContextMenu(int screenX, int screenY) { return TrackContextMenu(IDM_LIST_CONTEXT, screenX, screenY); }
+bool TVkTable::EvContextMenu(int screen_x, int screen_y) {
+  return TrackContextMenu(IDM_LIST_CONTEXT, screen_x, screen_y);
+}
 
 // --- the addition
 
@@ -152,10 +156,10 @@ std::optional<std::pair<int, bool>> TTableWindow::ListSortedBy() const {
   // Filters keep the order they narrow, so the last sort still holds.
   for (TStepChain chain = CurrentChain(); !chain.Empty(); chain = chain.Before()) {
     const TChainStep& last = chain.Last();
-    if (last.step.kind != CatalogStep::Kind::Sort) continue;
+    if (last.Step.Kind != TCatalogStep::TKind::Sort) continue;
     for (std::size_t i = 0; i < columns_.size(); ++i)
-      if (const auto sort = ColumnSortStep(columns_[i]); sort && SameSort(*sort, last.step))
-        return std::pair{static_cast<int>(i), last.ascending != 0};
+      if (const auto sort = ColumnSortStep(columns_[i]); sort && SameSort(*sort, last.Step))
+        return std::pair{static_cast<int>(i), last.Ascending != 0};
     return std::nullopt;
   }
   return std::nullopt;
@@ -194,7 +198,7 @@ void TTableWindow::ShowRows() {
 void TTableWindow::SortByColumn(int column) {
   if (column < 0 || column >= static_cast<int>(columns_.size())) return;
   const TTableColumn& c = columns_[static_cast<std::size_t>(column)];
-  const std::optional<CatalogStep> sort = ColumnSortStep(c);
+  const std::optional<TCatalogStep> sort = ColumnSortStep(c);
   if (!sort) {
     view_ascending_ = view_sort_ == c ? !view_ascending_ : true;
     view_sort_ = c;
@@ -208,8 +212,8 @@ void TTableWindow::SortByColumn(int column) {
   const bool ascending = by && by->first == column ? !by->second : in_force;
   view_sort_.reset();
   if (ascending != in_force)
-    Client().RunStep({.kind = ascending ? CatalogStep::Kind::Ascending : CatalogStep::Kind::Descending});
-  if (Client().RunStep(*sort) != StepRefusal::None) ShowRows();
+    Client().RunStep({.Kind = ascending ? TCatalogStep::TKind::Ascending : TCatalogStep::TKind::Descending});
+  if (Client().RunStep(*sort) != TStepRefusal::None) ShowRows();
   Client().Additions().CommandDone();
 }
 
@@ -222,7 +226,7 @@ void TTableWindow::SearchEntered() {
   const std::string typed = table_ ? table_->GetSearchText() : std::string();
   if (typed.empty()) return;
   table_->SetSearchText("");
-  Client().RunStep({.kind = CatalogStep::Kind::Search, .text = typed});
+  Client().RunStep({.Kind = TCatalogStep::TKind::Search, .Text = typed});
   Client().Additions().CommandDone();
 }
 
@@ -251,7 +255,7 @@ std::string TTableWindow::SelectedRowsText() const {
   if (table_)
     for (const int row : table_->GetSelectedRows())
       if (row >= 0 && row < static_cast<int>(rows_.size())) records.push_back(rows_[static_cast<std::size_t>(row)]);
-  return TableText(SelectionTableOf(columns_, records), TableFormat::Tsv);
+  return TableText(SelectionTableOf(columns_, records), TTableFormat::Tsv);
 }
 
 void TTableWindow::Copy() const { SetClipboardText(SelectedRowsText()); }
@@ -297,12 +301,12 @@ void TTableWindow::ChangeDistances(int column) {
   int16_t from = 0, to = 0;
   if (!AskDistanceRange(Client(), from, to)) return;
   TTableColumn& c = columns_[static_cast<std::size_t>(column)];
-  c = OverDistances(c.kind, from, to);
+  c = OverDistances(c.Kind, from, to);
   ShowColumns();
   ShowRows();
 }
 
-void TTableWindow::OpenHeaderMenu(int column, int screenX, int screenY) {
+void TTableWindow::OpenHeaderMenu(int column, int screen_x, int screen_y) {
   if (!table_) return;
   const int count = static_cast<int>(columns_.size());
   const bool on_column = column >= 0 && column < count;
@@ -319,7 +323,7 @@ void TTableWindow::OpenHeaderMenu(int column, int screenX, int screenY) {
   TPopupItem shown{"列を表示(&S)"};
   for (const TTableColumn& offered : OfferedTableColumns()) {
     const bool present = std::find(columns_.begin(), columns_.end(), offered) != columns_.end();
-    shown.items.push_back({DecodeSjis(ColumnLabel(offered)),
+    shown.Items.push_back({DecodeSjis(ColumnLabel(offered)),
                            [this, offered, present] {
                              std::vector<TTableColumn> columns = columns_;
                              std::vector<int> widths = widths_;
@@ -347,13 +351,13 @@ void TTableWindow::OpenHeaderMenu(int column, int screenX, int screenY) {
   items.push_back({"期待ダメージの列を加える(&E)...", [this, at] { AddColumnOver(Kind::ExpectedDamage, at); }});
   items.push_back({});
   items.push_back({"はじめの列に戻す(&Z)", [this] { SetColumns(DefaultTableColumns()); }});
-  PopupItems(*table_, std::move(items), screenX, screenY);
+  PopupItems(*table_, std::move(items), screen_x, screen_y);
 }
 
 void TTableWindow::CatalogShown() {
   // Names no longer known are passed over.
   const std::vector<TTableColumn> kept =
-      ColumnsNamed(ReadSetting(kExtrasSection, kColumnsKey, "", kSettingSize), true).columns;
+      ColumnsNamed(ReadSetting(kExtrasSection, kColumnsKey, "", kSettingSize), true).Columns;
   if (!kept.empty()) {
     columns_ = kept;
     widths_ = KeptWidths(ReadSetting(kExtrasSection, kWidthsKey, "", kSettingSize), columns_.size());

@@ -30,14 +30,14 @@ class TVkTable : public TTableView {
   void EvSearchChanged() override;
   void EvSearchEntered() override;
   void EvHeaderClicked(int column) override;
-  void EvHeaderMenu(int column, int screenX, int screenY) override;
+  void EvHeaderMenu(int column, int screen_x, int screen_y) override;
   void EvColumnMoved(int from, int to) override;
   void EvColumnResized(int column, int width) override;
   void EvCurrentRowChanged(int row) override;
   void EvCopy() override;
   // The list window's context menu: its commands act on the weapon chosen
   // here, which the list has chosen too.
-  bool EvContextMenu(int screenX, int screenY) override;
+  bool EvContextMenu(int screen_x, int screen_y) override;
 
  private:
   TTableWindow& owner_;
@@ -65,7 +65,7 @@ class TTableWindow : public TAddition {
   void SortByColumn(int column);
   void SearchTyped();
   void SearchEntered();
-  void OpenHeaderMenu(int column, int screenX, int screenY);
+  void OpenHeaderMenu(int column, int screen_x, int screen_y);
   void MoveColumn(int from, int to);
   void ColumnResized(int column, int width);
   void RowChosen(int row);
@@ -86,7 +86,7 @@ class TTableWindow : public TAddition {
   void ShowColumns();
   // The current slot's weapons searched and ordered, the list's choice kept.
   void ShowRows();
-  void AddColumnOver(TTableColumn::Kind kind, int at);
+  void AddColumnOver(TTableColumn::TKind kind, int at);
   void ChangeDistances(int column);
   void RemoveColumn(int column);
   // The column the list is sorted by (its last sort step), and the direction.

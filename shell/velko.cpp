@@ -25,8 +25,8 @@
 namespace {
 constexpr const char* kHelpFile = "velko.hlp";
 
-const SjisText kAppName("ＫＲ武装カタログ");
-const SjisText kNoPool("データを置くメモリを用意できませんでした。武装データファイルは読み込めません。");
+const TSjisText kAppName("ＫＲ武装カタログ");
+const TSjisText kNoPool("データを置くメモリを用意できませんでした。武装データファイルは読み込めません。");
 
 // Whether the default data file is there to be read. Only a regular file
 // counts, and the probe never waits (a FIFO or a device would block a
@@ -74,8 +74,8 @@ constexpr TCommandRow<TVelko> kHelpRows[] = {
 }  // namespace
 
 const TCommandTable<TVelko>& TVelko::Commands() {
-  static const TCommandTable<TVelko> table{kHelpRows};
-  return table;
+  static const TCommandTable<TVelko> kTable{kHelpRows};
+  return kTable;
 }
 
 TVelko::TVelko() : TProgram(kAppName.c_str()) { SetDesktopFileName("velko"); }
@@ -137,10 +137,10 @@ bool TVelko::CanClose() {
 
 bool TVelko::ProcessAppMsg(MSG& msg) {
   HWND main = MainHandle();
-  const bool f1Down = GetKeyState(VK_F1) < 0;
+  const bool f1_down = GetKeyState(VK_F1) < 0;
   switch (msg.message) {
     case WM_COMMAND:
-      if (!HelpMode && !f1Down) return false;
+      if (!HelpMode && !f1_down) return false;
       HelpMode = 0;
       // The help cursor goes with the mode, or it would stay over every window.
       SetCursor(nullptr);
@@ -173,7 +173,7 @@ bool TVelko::ProcessAppMsg(MSG& msg) {
       SetCursor(HelpModeCursor);
       return true;
     case WM_ENTERIDLE:
-      if (msg.wParam != MSGF_MENU || !f1Down) return false;
+      if (msg.wParam != MSGF_MENU || !f1_down) return false;
       HelpMode = 1;
       PostMessage(main, WM_KEYDOWN, VK_RETURN, 0);
       return true;

@@ -16,26 +16,26 @@
 
 namespace {
 
-const SjisText kCaption("版の比較");
-const SjisText kOpenTitle("別のデータを開く");
-const SjisText kCompareTitle("比べるデータを開く");
-const SjisText kOlder("比べたデータ：");
-const SjisText kNewer("読み込み中のデータ：");
-const SjisText kCountOpen("（");
-const SjisText kCountClose("件）");
-const SjisText kSame("違いはありません。");
-const SjisText kSumSeparator("・");
-const SjisText kKindNames[] = {SjisText("追加"), SjisText("削除"), SjisText("変更")};  // by TChangeKind
-const SjisText kCount("件");
-const SjisText kRemovedNotLoaded("削除された武装は読み込み中のデータにありません。");
-const SjisText kNotListed("この武装は今の一覧にありません（全ての抽出を取消すと選べます）。");
+const TSjisText kCaption("版の比較");
+const TSjisText kOpenTitle("別のデータを開く");
+const TSjisText kCompareTitle("比べるデータを開く");
+const TSjisText kOlder("比べたデータ：");
+const TSjisText kNewer("読み込み中のデータ：");
+const TSjisText kCountOpen("（");
+const TSjisText kCountClose("件）");
+const TSjisText kSame("違いはありません。");
+const TSjisText kSumSeparator("・");
+const TSjisText kKindNames[] = {TSjisText("追加"), TSjisText("削除"), TSjisText("変更")};  // by TChangeKind
+const TSjisText kCount("件");
+const TSjisText kRemovedNotLoaded("削除された武装は読み込み中のデータにありません。");
+const TSjisText kNotListed("この武装は今の一覧にありません（全ての抽出を取消すと選べます）。");
 
 enum : int { kLinesId = 1, kFirstBoxId = 2 };
 
 // The open command's filter, on a record of its own so that OpenFileData
 // names the loaded file only, in the folder another data file was last
 // chosen from; the chosen path, or empty.
-std::string AskDataFile(TVkClient& client, const SjisText& title) {
+std::string AskDataFile(TVkClient& client, const TSjisText& title) {
   const TProgram* program = TProgram::Current();
   if (!program) return {};
   const TFileKind kind{title.c_str(), program->OpenFileData.Filter, nullptr, "DataFolder", false};
@@ -51,8 +51,8 @@ void CompareOther(TVkClient& c, unsigned) {
   const std::string path = AskDataFile(c, kCompareTitle);
   if (path.empty()) return;
   TCatalog other = ReadCatalog(path);
-  if (!other.Outcome.ok()) return c.TellLoadFailure(other.Outcome);
-  if (!other.Outcome.notice.empty()) Tell(c.GetHandle(), other.Outcome.notice);
+  if (!other.Outcome.Ok()) return c.TellLoadFailure(other.Outcome);
+  if (!other.Outcome.Notice.empty()) Tell(c.GetHandle(), other.Outcome.Notice);
   TVersionDiffWindow::Of(c).Compare(std::move(other));
 }
 
@@ -74,8 +74,8 @@ class TVkDiffChild : public TVkChild {
   }
 };
 
-std::string FileHeading(const SjisText& label, const TCatalog& catalog) {
-  return label.str() + FileNameToSjis(catalog.Outcome.file_name.c_str()) + kCountOpen.str() +
+std::string FileHeading(const TSjisText& label, const TCatalog& catalog) {
+  return label.str() + FileNameToSjis(catalog.Outcome.FileName.c_str()) + kCountOpen.str() +
          std::to_string(catalog.Count()) + kCountClose.str();
 }
 
@@ -101,11 +101,11 @@ TVkDiffPane::TVkDiffPane(TVersionDiffWindow& owner) : TBoxWindow(nullptr), owner
   SetStretched(lines_);
 }
 
-bool TVkDiffPane::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+bool TVkDiffPane::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
   if (!hWndCtl) return false;
-  if (id == kLinesId && notifyCode == LBN_SELCHANGE) {
+  if (id == kLinesId && notify_code == LBN_SELCHANGE) {
     owner_.LineChosen(lines_->GetSelIndex());
-  } else if (id >= kFirstBoxId && id < kFirstBoxId + 3 && notifyCode == BN_CLICKED) {
+  } else if (id >= kFirstBoxId && id < kFirstBoxId + 3 && notify_code == BN_CLICKED) {
     const int kind = static_cast<int>(id) - kFirstBoxId;
     owner_.Show(static_cast<TChangeKind>(kind), boxes_[kind]->GetCheck() == BF_CHECKED);
   }

@@ -29,7 +29,7 @@ class TVkDiffPane : public TBoxWindow {
   TStatic& Heading(int row) const { return *headings_[row]; }
   TCheckBox& KindBox(TChangeKind kind) const { return *boxes_[static_cast<int>(kind)]; }
   TListBox& Lines() const { return *lines_; }
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
 
  private:
   TVersionDiffWindow& owner_;

@@ -29,9 +29,9 @@ namespace {
 constexpr uint32_t kFontDialogFlags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_FORCEFONTEXIST;  // 0x14001
 constexpr uint32_t kOpenFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;    // 0x1006
 
-const SjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
-const SjisText kDetailCaption("武装データ");
-const SjisText kChainNotReplayed("新しいデータでは手順をたどれないため、全ての武装を表示します。");
+const TSjisText kAllFilesFilter("すべてのﾌｧｲﾙ (*.*)|*.*|");
+const TSjisText kDetailCaption("武装データ");
+const TSjisText kChainNotReplayed("新しいデータでは手順をたどれないため、全ての武装を表示します。");
 
 void Open(TVkClient& c, unsigned) { c.CmOpen(); }
 void Font(TVkClient& c, unsigned) { c.CmFont(); }
@@ -60,8 +60,8 @@ void DamageFormula(TVkClient&, TCommandEnabler& ce) {
 }
 
 const TCommandTable<TVkClient>& TVkClient::Commands() {
-  static const TCommandTable<TVkClient> table{kClientRows, CatalogStepRows(), SaveListRows(), AdditionRoutes()};
-  return table;
+  static const TCommandTable<TVkClient> kTable{kClientRows, CatalogStepRows(), SaveListRows(), AdditionRoutes()};
+  return kTable;
 }
 
 TVkClient::TVkClient(TModule* module) : TMDIClient(module) {
@@ -117,17 +117,17 @@ void TVkClient::WriteCloseSettings(TSettingsWrites& writes) const {
   }
 }
 
-bool TVkClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
+bool TVkClient::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
   if (!hWndCtl && Commands().Dispatch(*this, id)) {
     additions_->CommandDone();
     return true;
   }
   if (hWndCtl && id == kListId) {
-    if (notifyCode == LBN_SELCHANGE) ShowDetail();
-    if (notifyCode == LBN_SETFOCUS || notifyCode == LBN_KILLFOCUS) additions_->ListFocusChanged();
+    if (notify_code == LBN_SELCHANGE) ShowDetail();
+    if (notify_code == LBN_SETFOCUS || notify_code == LBN_KILLFOCUS) additions_->ListFocusChanged();
     return true;
   }
-  return TMDIClient::EvCommand(id, hWndCtl, notifyCode);
+  return TMDIClient::EvCommand(id, hWndCtl, notify_code);
 }
 
 bool TVkClient::EvCommandEnable(TCommandEnabler& ce) {
@@ -178,24 +178,24 @@ void TVkClient::EvDropFiles(const std::vector<std::string>& paths) {
 int16_t TVkClient::ReadWeaponFile() {
   const TProgram* program = TProgram::Current();
   const std::string path = program && program->OpenFileData.FileName ? program->OpenFileData.FileName : "";
-  const LoadOutcome outcome = ::ReadWeaponFile(path);
-  if (outcome.ok()) {
-    if (!outcome.notice.empty()) Tell(GetHandle(), outcome.notice);
+  const TLoadOutcome outcome = ::ReadWeaponFile(path);
+  if (outcome.Ok()) {
+    if (!outcome.Notice.empty()) Tell(GetHandle(), outcome.Notice);
     return 0;
   }
   TellLoadFailure(outcome);
   return 1;
 }
 
-void TVkClient::TellLoadFailure(const LoadOutcome& outcome) const {
-  std::string text = outcome.message;
-  if (outcome.status == LoadStatus::CannotRead) {
+void TVkClient::TellLoadFailure(const TLoadOutcome& outcome) const {
+  std::string text = outcome.Message;
+  if (outcome.Status == TLoadStatus::CannotRead) {
     // The resource's text around the name, which the file system keeps in
     // its own bytes.
     std::string format = GetModule()->LoadString(IDS_CANNOT_READ_FILE);
     const std::size_t at = format.find("%s");
     if (at != std::string::npos) {
-      format.replace(at, 2, FileNameToSjis(outcome.file_name.c_str()));
+      format.replace(at, 2, FileNameToSjis(outcome.FileName.c_str()));
       text = format;
     }
   }
@@ -204,7 +204,7 @@ void TVkClient::TellLoadFailure(const LoadOutcome& outcome) const {
 
 bool TVkClient::ReloadCatalog(TCatalog catalog) {
   if (!Loaded || !ListWnd || !DetailWnd) return false;
-  if (!catalog.Outcome.ok()) {
+  if (!catalog.Outcome.Ok()) {
     TellLoadFailure(catalog.Outcome);
     return false;
   }
@@ -212,21 +212,21 @@ bool TVkClient::ReloadCatalog(TCatalog catalog) {
   const TCatalogDiff found = DiffCatalogs(LoadedCatalog(), catalog);
   const int16_t chosen = ChosenWeapon();
   const TStepChain chain = CurrentChain();
-  const std::string path = catalog.Outcome.file_name;
-  const LoadOutcome outcome = InstallCatalog(std::move(catalog));
-  if (!outcome.ok()) {
+  const std::string path = catalog.Outcome.FileName;
+  const TLoadOutcome outcome = InstallCatalog(std::move(catalog));
+  if (!outcome.Ok()) {
     TellLoadFailure(outcome);
     return false;
   }
   if (TProgram* program = TProgram::Current()) program->OpenFileData.SetFileName(path.c_str());
   record_lines_ = RecordListLines();
-  const std::optional<StepError> refused = ReplayChain(chain);
+  const std::optional<TStepError> refused = ReplayChain(chain);
   FillList();
   DetailWnd->SetWindowText("");
   additions_->CatalogReplaced(found.Matched);
   if (chosen >= 0 && found.Matched[static_cast<std::size_t>(chosen)] >= 0)
     ChooseWeapon(found.Matched[static_cast<std::size_t>(chosen)]);
-  if (!outcome.notice.empty()) Tell(GetHandle(), outcome.notice);
+  if (!outcome.Notice.empty()) Tell(GetHandle(), outcome.Notice);
   if (refused)
     Tell(GetHandle(), kChainNotReplayed.str() + "\n" + EncodeSjisReplacing(JapaneseText(*refused)) + "\n" +
                           LabelledChainCaption(chain));
@@ -241,24 +241,24 @@ void TVkClient::LoadWeaponData(const char* path) {
   record_lines_ = RecordListLines();
 
   auto* detail = new TVkEdit(nullptr, 0, "", 0, 0, 0, 0, 0, true);
-  auto* detailFrame = new TVkChild(*this, kDetailCaption.c_str(), detail, false);
-  detailFrame->SetIcon(GetModule(), IDI_CATALOG);
-  if (ReadPlacement(*detailFrame, "EdRect", "Edflags", "0 0 0 0")) detailFrame->Attr.Style |= WS_MINIMIZE;
-  detailFrame->Create();
+  auto* detail_frame = new TVkChild(*this, kDetailCaption.c_str(), detail, false);
+  detail_frame->SetIcon(GetModule(), IDI_CATALOG);
+  if (ReadPlacement(*detail_frame, "EdRect", "Edflags", "0 0 0 0")) detail_frame->Attr.Style |= WS_MINIMIZE;
+  detail_frame->Create();
   DetailWnd = detail;
-  DetailChild = detailFrame;
+  DetailChild = detail_frame;
   DetailWnd->SetReadOnly(true);
   DetailWnd->SetWindowFont(*DisplayFont, false);
 
   auto* list = new TVkList(nullptr, kListId, 0, 0, 0, 0);
-  auto* listFrame = new TVkChild(*this, "", list, false);
-  listFrame->SetIcon(GetModule(), IDI_CATALOG);
-  if (ReadPlacement(*listFrame, "LsRect", "Lsflags", "0 0 0 0")) listFrame->Attr.Style |= WS_MINIMIZE;
-  listFrame->Create();
-  listFrame->Activate();
+  auto* list_frame = new TVkChild(*this, "", list, false);
+  list_frame->SetIcon(GetModule(), IDI_CATALOG);
+  if (ReadPlacement(*list_frame, "LsRect", "Lsflags", "0 0 0 0")) list_frame->Attr.Style |= WS_MINIMIZE;
+  list_frame->Create();
+  list_frame->Activate();
   ListWnd = list;
   ListWnd->SetWindowFont(*DisplayFont, false);
-  ListChild = listFrame;
+  ListChild = list_frame;
 
   FillList();
   // The list has the keyboard, also when the frame is not yet active again
@@ -311,10 +311,10 @@ bool TVkClient::ChooseWeapon(int16_t record) {
   return false;
 }
 
-StepRefusal TVkClient::RunStep(const CatalogStep& step) {
+TStepRefusal TVkClient::RunStep(const TCatalogStep& step) {
   additions_->BeforeStep();
-  const StepRefusal refusal = TakeStep(step);
-  if (refusal != StepRefusal::None) return refusal;
+  const TStepRefusal refusal = TakeStep(step);
+  if (refusal != TStepRefusal::None) return refusal;
   if (StepMade) StepMade(step);
   if (ChangesTheList(step)) FillList();
   return refusal;

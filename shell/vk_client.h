@@ -22,7 +22,7 @@ class TVkChild;
 class TVkEdit;
 
 class TSettingsWrites;
-struct LoadOutcome;
+struct TLoadOutcome;
 struct TCatalog;
 
 // The client's command table is made in vk_client.cpp from an explicit
@@ -51,7 +51,7 @@ class TVkClient : public TMDIClient {
   // failure (told to the user already).
   int16_t ReadWeaponFile();
   // Tells why a data file was not loaded, in the load routine's words.
-  void TellLoadFailure(const LoadOutcome& outcome) const;
+  void TellLoadFailure(const TLoadOutcome& outcome) const;
   // Puts another catalog, read from a file or from bytes in memory
   // (ReadCatalog, ReadCatalogBytes), in place of the loaded one, as if it
   // had been loaded: its tables and records in the record pool, the ring
@@ -74,9 +74,9 @@ class TVkClient : public TMDIClient {
   bool ChooseWeapon(int16_t record);
   // Applies a step the user asked for and refills the list when it changed
   // the selection. A refused step changes nothing and says nothing.
-  StepRefusal RunStep(const CatalogStep& step);
+  TStepRefusal RunStep(const TCatalogStep& step);
   // Told of every step applied, e.g. to write them out for a replay.
-  std::function<void(const CatalogStep&)> StepMade;
+  std::function<void(const TCatalogStep&)> StepMade;
 
   void SetupWindow() override;
   // The close query makes the settings' writes as one update of velko.ini.
@@ -86,7 +86,7 @@ class TVkClient : public TMDIClient {
   void WriteCloseSettings(TSettingsWrites& writes) const;
   // Menu commands through the command table; the list's notifications,
   // which its frame passes on, to ShowDetail and the additions.
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
   bool EvCommandEnable(TCommandEnabler& ce) override;
   // A data file dropped on the frame loads as the open command's OK would,
   // while that command is offered; otherwise the drop is refused.

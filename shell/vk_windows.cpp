@@ -7,8 +7,8 @@
 #include "resources/ids.h"
 
 namespace {
-const SjisText kNothingChosen("比較に加える武装を一覧で選んでください（Home や ↑↓ キーで選べます）");
-const SjisText kAlreadyCompared("この武装はもう武装比較ウィンドウにあります");
+const TSjisText kNothingChosen("比較に加える武装を一覧で選んでください（Home や ↑↓ キーで選べます）");
+const TSjisText kAlreadyCompared("この武装はもう武装比較ウィンドウにあります");
 
 // A notification of the list to its parent, as a list box sends it.
 void Notify(const TVkList& list, unsigned code) {
@@ -37,13 +37,15 @@ bool TVkList::EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) {
   return true;
 }
 
-bool TrackContextMenu(unsigned menuId, int screenX, int screenY) {
+bool TrackContextMenu(unsigned menu_id, int screen_x, int screen_y) {
   TApplication* app = TApplication::Current();
   TFrameWindow* main = app ? app->GetMainWindow() : nullptr;
-  return main && main->TrackPopupMenu(menuId, screenX, screenY);
+  return main && main->TrackPopupMenu(menu_id, screen_x, screen_y);
 }
 
-bool TVkList::EvContextMenu(int screenX, int screenY) { return TrackContextMenu(IDM_LIST_CONTEXT, screenX, screenY); }
+bool TVkList::EvContextMenu(int screen_x, int screen_y) {
+  return TrackContextMenu(IDM_LIST_CONTEXT, screen_x, screen_y);
+}
 
 void TVkList::EvSetFocus() {
   HoldsFocus = true;
@@ -55,9 +57,9 @@ void TVkList::EvKillFocus() {
   Notify(*this, LBN_KILLFOCUS);
 }
 
-TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit,
+TVkEdit::TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned text_limit,
                  bool multiline, TModule* module)
-    : TEdit(parent, id, text, x, y, w, h, textLimit, multiline, module) {
+    : TEdit(parent, id, text, x, y, w, h, text_limit, multiline, module) {
   Attr.Style |= WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_GROUP | WS_TABSTOP;  // 0x50C30000
   Attr.Style &= ~(WS_VSCROLL | WS_HSCROLL);                                  // 0xFFCFFFFF
 }
@@ -67,13 +69,13 @@ bool TVkEdit::EvClose() {
   return false;
 }
 
-TVkChild::TVkChild(TMDIClient& parent, const char* title, TWindow* clientWnd, bool shrinkToClient, TModule* module)
-    : TMDIChild(parent, title, clientWnd ? clientWnd : new TVkList(nullptr, 0, 0, 0, 100, 100, module), shrinkToClient,
-                module) {}
+TVkChild::TVkChild(TMDIClient& parent, const char* title, TWindow* client_wnd, bool shrink_to_client, TModule* module)
+    : TMDIChild(parent, title, client_wnd ? client_wnd : new TVkList(nullptr, 0, 0, 0, 100, 100, module),
+                shrink_to_client, module) {}
 
-bool TVkChild::EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) {
-  const bool result = TMDIChild::EvCommand(id, hWndCtl, notifyCode);
-  if (hWndCtl && id == kListId && Parent) Parent->EvCommand(id, hWndCtl, notifyCode);
+bool TVkChild::EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) {
+  const bool result = TMDIChild::EvCommand(id, hWndCtl, notify_code);
+  if (hWndCtl && id == kListId && Parent) Parent->EvCommand(id, hWndCtl, notify_code);
   return result;
 }
 
@@ -82,8 +84,8 @@ bool TVkChild::EvClose() {
   return false;
 }
 
-TVkHidingChild::TVkHidingChild(TMDIClient& parent, const char* title, TWindow* clientWnd)
-    : TVkChild(parent, title, clientWnd, false) {}
+TVkHidingChild::TVkHidingChild(TMDIClient& parent, const char* title, TWindow* client_wnd)
+    : TVkChild(parent, title, client_wnd, false) {}
 
 bool TVkHidingChild::EvClose() {
   Show(SW_HIDE);

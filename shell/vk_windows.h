@@ -14,7 +14,7 @@ class TVkList : public TListBox {
   TVkList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module = nullptr);
   // Insert adds the chosen weapon to the comparison.
   bool EvKeyDown(unsigned vk, bool shift, bool ctrl, bool alt) override;
-  bool EvContextMenu(int screenX, int screenY) override;
+  bool EvContextMenu(int screen_x, int screen_y) override;
   void EvSetFocus() override;
   void EvKillFocus() override;
   // Whether the focus is the list's within the program, activated or not.
@@ -24,23 +24,23 @@ class TVkList : public TListBox {
 // The read-only detail text: multi-line, no scroll bars.
 class TVkEdit : public TEdit {
  public:
-  TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned textLimit = 0,
+  TVkEdit(TWindow* parent, int id, const char* text, int x, int y, int w, int h, unsigned text_limit = 0,
           bool multiline = false, TModule* module = nullptr);
   bool EvClose() override;
 };
 
 // Opens menu resource `menuId` over the program's windows at a point of the
 // screen, as a window's context menu: its items route as the menu bar's do.
-bool TrackContextMenu(unsigned menuId, int screenX, int screenY);
+bool TrackContextMenu(unsigned menu_id, int screen_x, int screen_y);
 
 // Frames one catalog window; a close request only minimises it, and the
 // list's notifications go on to the client, which shows the chosen weapon's
 // details.
 class TVkChild : public TMDIChild {
  public:
-  TVkChild(TMDIClient& parent, const char* title = nullptr, TWindow* clientWnd = nullptr, bool shrinkToClient = false,
-           TModule* module = nullptr);
-  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notifyCode) override;
+  TVkChild(TMDIClient& parent, const char* title = nullptr, TWindow* client_wnd = nullptr,
+           bool shrink_to_client = false, TModule* module = nullptr);
+  bool EvCommand(unsigned id, HWND hWndCtl, unsigned notify_code) override;
   bool EvClose() override;
 };
 
@@ -48,6 +48,6 @@ class TVkChild : public TMDIChild {
 // a close request hides it, as the command does.
 class TVkHidingChild : public TVkChild {
  public:
-  TVkHidingChild(TMDIClient& parent, const char* title, TWindow* clientWnd);
+  TVkHidingChild(TMDIClient& parent, const char* title, TWindow* client_wnd);
   bool EvClose() override;
 };

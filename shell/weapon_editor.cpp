@@ -31,31 +31,31 @@
 
 namespace {
 
-const SjisText kCaption("武装の編集");
-const SjisText kUnsavedMark(" *");
-const SjisText kNoWeapon("（武装がありません。「新しい武装」で加えられます）");
-const SjisText kNoName("（名前なし）");
-const SjisText kAskDelete("No.%03d %s を削除しますか？");
-const SjisText kAskUnsaved("武装データの変更が保存されていません。保存しますか？");
-const SjisText kSaveButton("保存");
-const SjisText kDiscardButton("保存しない");
-const SjisText kCancelButton("キャンセル");
-const SjisText kAskOverwrite(
+const TSjisText kCaption("武装の編集");
+const TSjisText kUnsavedMark(" *");
+const TSjisText kNoWeapon("（武装がありません。「新しい武装」で加えられます）");
+const TSjisText kNoName("（名前なし）");
+const TSjisText kAskDelete("No.%03d %s を削除しますか？");
+const TSjisText kAskUnsaved("武装データの変更が保存されていません。保存しますか？");
+const TSjisText kSaveButton("保存");
+const TSjisText kDiscardButton("保存しない");
+const TSjisText kCancelButton("キャンセル");
+const TSjisText kAskOverwrite(
     "ファイル %s は読み込んだ後に変更されています。\n上書きしますか？（いまの内容は %s~ として残ります）");
-const SjisText kAskOverwriteNoBackup("ファイル %s は読み込んだ後に変更されています。\n上書きしますか？");
-const SjisText kChangedSinceLoad(
+const TSjisText kAskOverwriteNoBackup("ファイル %s は読み込んだ後に変更されています。\n上書きしますか？");
+const TSjisText kChangedSinceLoad(
     "ファイル %s は読み込んだ後に変更されています。\nディスク上のファイルを読み込み直して編集しますか？");
-const SjisText kCannotEdit("ファイル %s を編集のために読むことができません。\n%s");
-const SjisText kSaveAsTitle("名前を付けて武装データを保存");
-const SjisText kDataFilter("武装ﾃﾞｰﾀ (*.dat)|*.dat|すべてのﾌｧｲﾙ (*.*)|*.*||");
-const SjisText kApplied("No.%03d に適用しました。");
-const SjisText kSaved("保存しました: %s");
-const SjisText kBackupKept("保存しました: %s（前のファイルは %s~）");
-const SjisText kAskRecover(
+const TSjisText kCannotEdit("ファイル %s を編集のために読むことができません。\n%s");
+const TSjisText kSaveAsTitle("名前を付けて武装データを保存");
+const TSjisText kDataFilter("武装ﾃﾞｰﾀ (*.dat)|*.dat|すべてのﾌｧｲﾙ (*.*)|*.*||");
+const TSjisText kApplied("No.%03d に適用しました。");
+const TSjisText kSaved("保存しました: %s");
+const TSjisText kBackupKept("保存しました: %s（前のファイルは %s~）");
+const TSjisText kAskRecover(
     "前回の終了時に保存されなかった %s の変更が残っています。\n編集に戻しますか？（いいえで破棄します）");
-const SjisText kRecovered("前回保存されなかった変更を戻しました（まだ保存していません）。");
-const SjisText kUndone("取り消しました。");
-const SjisText kRedone("やり直しました。");
+const TSjisText kRecovered("前回保存されなかった変更を戻しました（まだ保存していません）。");
+const TSjisText kUndone("取り消しました。");
+const TSjisText kRedone("やり直しました。");
 
 // [Extras] keys.
 constexpr const char* kOpenKey = "Editor";
@@ -65,7 +65,7 @@ constexpr const char* kBackupKey = "EditBackup";
 
 // The pattern's directives filled; texts are passed as C strings.
 template <class... Args>
-std::string Formatted(const SjisText& pattern, Args... args) {
+std::string Formatted(const TSjisText& pattern, Args... args) {
   std::string text;
   AppendFormatted(text, pattern.c_str(), args...);
   return text;
@@ -104,21 +104,21 @@ bool TWeaponEditor::StartSession() {
   const std::string path = DataFilePath();
   const std::string shown = FileNameToSjis(path.c_str());
   TFileRead read = ReadDiskCopy(path);
-  if (read.ok && !read.copy.stamp.exists) read = {false, std::strerror(ENOENT), {}};
-  if (!read.ok) {
-    Tell(Formatted(kCannotEdit, shown.c_str(), EncodeSjisReplacing(read.error).c_str()));
+  if (read.Ok && !read.Copy.Stamp.Exists) read = {false, std::strerror(ENOENT), {}};
+  if (!read.Ok) {
+    Tell(Formatted(kCannotEdit, shown.c_str(), EncodeSjisReplacing(read.Error).c_str()));
     return false;
   }
   // The editor starts from the bytes the catalog was loaded from; a file
   // that holds others now is loaded again first, if the user agrees.
-  const TWeaponFile file(read.copy.bytes);
+  const TWeaponFile file(read.Copy.Bytes);
   bool same = file.Count() >= static_cast<std::size_t>(WeaponCount);
   for (int16_t i = 0; same && i < WeaponCount; ++i)
     same = std::memcmp(file.Record(static_cast<std::size_t>(i)).data(), FileRecords[i], kRecordSize) == 0;
   if (!same && MessageBox(Client().GetHandle(), Formatted(kChangedSinceLoad, shown.c_str()).c_str(), ProgramName(),
                           MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
-  session_.Start(path, std::move(read.copy));
+  session_.Start(path, std::move(read.Copy));
   if (!same && !Reload(Client().ChosenWeapon())) {
     session_ = TEditSession();
     return false;
@@ -169,7 +169,7 @@ void TWeaponEditor::Show(int weapon) {
 bool TWeaponEditor::Reload(int weapon) {
   TCatalog catalog = ReadCatalogBytes(session_.File().Bytes(), session_.Path());
   // Records past the 400th were told of at the load; each edit keeps them.
-  catalog.Outcome.notice.clear();
+  catalog.Outcome.Notice.clear();
   reloading_ = true;
   const bool replaced = Client().ReloadCatalog(std::move(catalog));
   weapon = std::min(weapon, WeaponCount - 1);
@@ -230,8 +230,8 @@ namespace {
 // The weapon an undone or redone edit leaves to show: the one changed or
 // put back, or the one before the place a weapon left.
 int WeaponOf(const TFileEdit& edit, bool undone) {
-  const int index = static_cast<int>(edit.index);
-  const bool left = edit.kind == (undone ? TFileEdit::Kind::Insert : TFileEdit::Kind::Remove);
+  const int index = static_cast<int>(edit.Index);
+  const bool left = edit.Kind == (undone ? TFileEdit::TKind::Insert : TFileEdit::TKind::Remove);
   return left ? std::max(index - 1, 0) : index;
 }
 
@@ -258,20 +258,20 @@ bool TWeaponEditor::Save() {
   const bool backups = ReadExtraFlag(kBackupKey, true);
   const std::string shown = FileNameToSjis(session_.Path().c_str());
   TSaveOutcome saved = session_.Save(false, backups);
-  if (saved.status == TSaveOutcome::Status::ChangedOnDisk) {
+  if (saved.Status == TSaveOutcome::TStatus::ChangedOnDisk) {
     const std::string question = backups ? Formatted(kAskOverwrite, shown.c_str(), shown.c_str())
                                          : Formatted(kAskOverwriteNoBackup, shown.c_str());
     if (MessageBox(Client().GetHandle(), question.c_str(), ProgramName(), MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
     saved = session_.Save(true, backups);
   }
-  if (!saved.ok()) {
-    TellSaveFailed(Client(), session_.Path(), WriteResult{false, saved.error});
+  if (!saved.Ok()) {
+    TellSaveFailed(Client(), session_.Path(), TWriteResult{false, saved.Error});
     return false;
   }
   MarkCaption();
   if (form_) {
-    form_->SetStatus(saved.backup ? Formatted(kBackupKept, shown.c_str(), shown.c_str())
+    form_->SetStatus(saved.Backup ? Formatted(kBackupKept, shown.c_str(), shown.c_str())
                                   : Formatted(kSaved, shown.c_str()));
   }
   return true;
@@ -288,8 +288,8 @@ bool TWeaponEditor::SaveAs() {
   if (!chosen) return false;
   const std::string& path = chosen->Path;
   const TSaveOutcome saved = session_.SaveAs(path);
-  if (!saved.ok()) {
-    TellSaveFailed(Client(), path, WriteResult{false, saved.error});
+  if (!saved.Ok()) {
+    TellSaveFailed(Client(), path, TWriteResult{false, saved.Error});
     return false;
   }
   // The file saved is the one loaded from now on.
@@ -381,8 +381,8 @@ void TWeaponEditor::OfferRecovery() {
   const std::string kept = ProfilePath(kRecoveryFile);
   const std::optional<TRecovery> recovery = ReadRecovery(kept);
   // Edits of another file wait for a start on that one.
-  if (!recovery || !SameFile(recovery->path, DataFilePath())) return;
-  const std::string shown = FileNameToSjis(recovery->path.c_str());
+  if (!recovery || !SameFile(recovery->Path, DataFilePath())) return;
+  const std::string shown = FileNameToSjis(recovery->Path.c_str());
   const bool wanted = MessageBox(Client().GetHandle(), Formatted(kAskRecover, shown.c_str()).c_str(), ProgramName(),
                                  MB_YESNO | MB_ICONQUESTION) == IDYES;
   if (!wanted) {
@@ -392,7 +392,7 @@ void TWeaponEditor::OfferRecovery() {
   // A file that cannot be edited now keeps them for a later start.
   if (!session_.Started() && !StartSession()) return;
   // The kept file as edits of the one on disk, each undoable, none saved.
-  const TWeaponFile recovered(recovery->bytes);
+  const TWeaponFile recovered(recovery->Bytes);
   const std::size_t had = session_.File().Count(), has = recovered.Count();
   std::size_t first = std::min(had, has);  // the first weapon changed, shown
   std::optional<TEditError> refused;

@@ -76,16 +76,16 @@ struct TWorkbookLibrary {
   decltype(&worksheet_autofilter) Autofilter = nullptr;
   decltype(&workbook_close) Close = nullptr;
   decltype(&lxw_strerror) ErrorText = nullptr;
-  std::string error;  // why it could not be loaded; empty once it is
+  std::string Error;  // why it could not be loaded; empty once it is
 };
 
 const TWorkbookLibrary& WorkbookLibrary() {
-  static const TWorkbookLibrary library = [] {
+  static const TWorkbookLibrary kLibrary = [] {
     TWorkbookLibrary l;
     void* handle = dlopen(VK_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* why = dlerror();
-      l.error = std::string("the workbook library could not be loaded: ") + (why ? why : VK_XLSXWRITER_SONAME);
+      l.Error = std::string("the workbook library could not be loaded: ") + (why ? why : VK_XLSXWRITER_SONAME);
       return l;
     }
     bool found = true;
@@ -104,25 +104,25 @@ const TWorkbookLibrary& WorkbookLibrary() {
     take(l.Autofilter, "worksheet_autofilter");
     take(l.Close, "workbook_close");
     take(l.ErrorText, "lxw_strerror");
-    if (!found) l.error = std::string("the workbook library lacks a function: ") + VK_XLSXWRITER_SONAME;
+    if (!found) l.Error = std::string("the workbook library lacks a function: ") + VK_XLSXWRITER_SONAME;
     return l;
   }();
-  return library;
+  return kLibrary;
 }
 
 void WriteCells(const TWorkbookLibrary& lxw, lxw_workbook* book, const TSelectionTable& table) {
   lxw_worksheet* sheet = lxw.AddWorksheet(book, "武装一覧");
   lxw_format* bold = lxw.AddFormat(book);
   lxw.SetBold(bold);
-  for (std::size_t c = 0; c < table.header.size(); ++c)
-    lxw.WriteString(sheet, 0, static_cast<lxw_col_t>(c), table.header[c].c_str(), bold);
-  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+  for (std::size_t c = 0; c < table.Header.size(); ++c)
+    lxw.WriteString(sheet, 0, static_cast<lxw_col_t>(c), table.Header[c].c_str(), bold);
+  for (std::size_t r = 0; r < table.Rows.size(); ++r) {
     const auto row = static_cast<lxw_row_t>(r + 1);
-    for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
-      const std::string& cell = table.rows[r][c];
+    for (std::size_t c = 0; c < table.Rows[r].size(); ++c) {
+      const std::string& cell = table.Rows[r][c];
       const auto col = static_cast<lxw_col_t>(c);
       long long number = 0;
-      if (c < table.numeric.size() && table.numeric[c] && IsWholeNumber(cell, number))
+      if (c < table.Numeric.size() && table.Numeric[c] && IsWholeNumber(cell, number))
         lxw.WriteNumber(sheet, row, col, static_cast<double>(number), nullptr);
       else
         lxw.WriteString(sheet, row, col, cell.c_str(), nullptr);
@@ -130,9 +130,9 @@ void WriteCells(const TWorkbookLibrary& lxw, lxw_workbook* book, const TSelectio
   }
   // The header stays in view and sorts and filters from its cells.
   lxw.FreezePanes(sheet, 1, 0);
-  if (!table.header.empty())
-    lxw.Autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.rows.size()),
-                   static_cast<lxw_col_t>(table.header.size() - 1));
+  if (!table.Header.empty())
+    lxw.Autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.Rows.size()),
+                   static_cast<lxw_col_t>(table.Header.size() - 1));
 }
 
 }  // namespace
@@ -140,18 +140,18 @@ void WriteCells(const TWorkbookLibrary& lxw, lxw_workbook* book, const TSelectio
 TTableFile XlsxWorkbook(const TSelectionTable& table) {
   TTableFile file;
   const TWorkbookLibrary& lxw = WorkbookLibrary();
-  if (!lxw.error.empty()) {
-    file.error = lxw.error;
+  if (!lxw.Error.empty()) {
+    file.Error = lxw.Error;
     return file;
   }
   const TMemoryFile memory;
   if (!memory.Open()) {
-    file.error = std::strerror(errno);
+    file.Error = std::strerror(errno);
     return file;
   }
   lxw_workbook* book = lxw.New(memory.Path().c_str());
   if (!book) {
-    file.error = "the workbook could not be started";
+    file.Error = "the workbook could not be started";
     return file;
   }
   lxw_doc_properties properties{};
@@ -159,21 +159,21 @@ TTableFile XlsxWorkbook(const TSelectionTable& table) {
   lxw.SetProperties(book, &properties);
   WriteCells(lxw, book, table);
   if (const lxw_error closed = lxw.Close(book); closed != LXW_NO_ERROR) {
-    file.error = lxw.ErrorText(closed);
+    file.Error = lxw.ErrorText(closed);
     return file;
   }
-  if (!memory.ReadAll(file.bytes)) {
-    file.error = std::strerror(errno);
-    file.bytes.clear();
+  if (!memory.ReadAll(file.Bytes)) {
+    file.Error = std::strerror(errno);
+    file.Bytes.clear();
     return file;
   }
-  file.ok = true;
+  file.Ok = true;
   return file;
 }
 
-TTableFile TableFile(const TSelectionTable& table, TableFormat format) {
-  if (format == TableFormat::Xlsx) return XlsxWorkbook(table);
+TTableFile TableFile(const TSelectionTable& table, TTableFormat format) {
+  if (format == TTableFormat::Xlsx) return XlsxWorkbook(table);
   return {true, TableText(table, format), {}};
 }
 
-TTableFile SelectionTableFile(TableFormat format) { return TableFile(CurrentSelectionTable(), format); }
+TTableFile SelectionTableFile(TTableFormat format) { return TableFile(CurrentSelectionTable(), format); }

@@ -7,15 +7,15 @@
 #include "text/selection_table.h"
 
 struct TTableFile {
-  bool ok = false;
-  std::string bytes;
-  std::string error;  // why it could not be made, when not ok
+  bool Ok = false;
+  std::string Bytes;
+  std::string Error;  // why it could not be made, when not ok
 };
 
 // A table in one of the formats.
-TTableFile TableFile(const TSelectionTable& table, TableFormat format);
+TTableFile TableFile(const TSelectionTable& table, TTableFormat format);
 // The current selection of the loaded catalog, in the export's columns.
-TTableFile SelectionTableFile(TableFormat format);
+TTableFile SelectionTableFile(TTableFormat format);
 
 // One sheet: the header row, then a row per weapon; the numeric columns as
 // numbers, every other cell as the text it holds (never a formula).

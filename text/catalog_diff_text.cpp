@@ -33,8 +33,8 @@ std::string Signed(int n) { return n > 0 ? "+" + std::to_string(n) : std::to_str
 
 std::string Number(int16_t record) { return record < 0 ? std::string() : std::to_string(record + 1); }
 
-bool IsNumeric(const WeaponColumn& column) {
-  return column.kind == WeaponColumnKind::Number || column.kind == WeaponColumnKind::HandKind;
+bool IsNumeric(const TWeaponColumn& column) {
+  return column.Kind == TWeaponColumnKind::Number || column.Kind == TWeaponColumnKind::HandKind;
 }
 
 std::string Tsv(const TCatalogDiff& diff, const TCatalog& before, const TCatalog& after) {
@@ -43,7 +43,7 @@ std::string Tsv(const TCatalogDiff& diff, const TCatalog& before, const TCatalog
   auto row = [&out](const TWeaponChange& change, const std::string& name, const TFieldChange* field) {
     out += KindWord(change.Kind);
     for (const std::string& cell :
-         {Number(change.Before), Number(change.After), name, field ? field->Column->name : std::string(),
+         {Number(change.Before), Number(change.After), name, field ? field->Column->Name : std::string(),
           field ? field->Before : std::string(), field ? field->After : std::string(),
           field && field->Difference ? std::to_string(*field->Difference) : std::string()}) {
       out += '\t';
@@ -77,7 +77,7 @@ std::string Json(const TCatalogDiff& diff, const TCatalog& before, const TCatalo
     for (std::size_t f = 0; f < change.Fields.size(); ++f) {
       const TFieldChange& field = change.Fields[f];
       if (f > 0) out += ", ";
-      out += "{\"Field\": " + JsonString(field.Column->name) + ", \"Old\": " + JsonValue(field, field.Before) +
+      out += "{\"Field\": " + JsonString(field.Column->Name) + ", \"Old\": " + JsonValue(field, field.Before) +
              ", \"New\": " + JsonValue(field, field.After) +
              ", \"Difference\": " + (field.Difference ? std::to_string(*field.Difference) : "null") + "}";
     }
@@ -105,7 +105,7 @@ std::vector<TDiffLine> DiffLines(const TCatalogDiff& diff, const TCatalog& befor
                      std::string(1, KindMark(change.Kind)) + " " + number +
                          WeaponNameCell(ShownIn(change, before, after), Shown(change))});
     for (const TFieldChange& field : change.Fields) {
-      std::string text = "  " + field.Column->name + ": " + field.Before + " → " + field.After;
+      std::string text = "  " + field.Column->Name + ": " + field.Before + " → " + field.After;
       if (differences && field.Difference) text += " (" + Signed(*field.Difference) + ")";
       lines.push_back({change.Kind, change.After, false, std::move(text)});
     }

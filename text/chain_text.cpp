@@ -6,13 +6,13 @@
 
 namespace {
 
-const SjisText kAllWeapons("全武装");
-const SjisText kArrow("→ ");
-const SjisText kDisabled("  （無効）");
-const SjisText kRefusedOpen("  （実行できません：");
-const SjisText kRefusedClose("）");
-const SjisText kPreviewOpen("［手順 ");
-const SjisText kPreviewClose(" まで］ ");
+const TSjisText kAllWeapons("全武装");
+const TSjisText kArrow("→ ");
+const TSjisText kDisabled("  （無効）");
+const TSjisText kRefusedOpen("  （実行できません：");
+const TSjisText kRefusedClose("）");
+const TSjisText kPreviewOpen("［手順 ");
+const TSjisText kPreviewClose(" まで］ ");
 
 std::string Padded(std::string text, std::size_t width, bool right) {
   // A fixed-pitch font gives a Shift-JIS byte one column.
@@ -26,16 +26,16 @@ std::string Padded(std::string text, std::size_t width, bool right) {
 namespace {
 
 std::string Words(const TChainLine& line) {
-  return EncodeSjisReplacing(line.disabled ? "[" + line.words + "]" : line.words);
+  return EncodeSjisReplacing(line.Disabled ? "[" + line.Words + "]" : line.Words);
 }
 
 std::string Line(std::size_t k, const std::string& words, const TChainLine* line, int16_t all,
                  const TChainColumns& columns) {
-  std::string text = Padded(std::to_string(k), columns.digits, true) + "  " + Padded(words, columns.words + 3, false) +
-                     kArrow.str() + std::to_string(line ? line->count : all);
-  if (line && line->disabled) text += kDisabled.str();
-  if (line && line->refusal)
-    text += kRefusedOpen.str() + EncodeSjisReplacing(JapaneseReason(*line->refusal)) + kRefusedClose.str();
+  std::string text = Padded(std::to_string(k), columns.Digits, true) + "  " + Padded(words, columns.Words + 3, false) +
+                     kArrow.str() + std::to_string(line ? line->Count : all);
+  if (line && line->Disabled) text += kDisabled.str();
+  if (line && line->Refusal)
+    text += kRefusedOpen.str() + EncodeSjisReplacing(JapaneseReason(*line->Refusal)) + kRefusedClose.str();
   return text;
 }
 
@@ -43,7 +43,7 @@ std::string Line(std::size_t k, const std::string& words, const TChainLine* line
 
 TChainColumns ChainWindowColumns(const std::vector<TChainLine>& lines) {
   TChainColumns columns{std::to_string(lines.size()).size(), kAllWeapons.str().size()};
-  for (const TChainLine& line : lines) columns.words = std::max(columns.words, Words(line).size());
+  for (const TChainLine& line : lines) columns.Words = std::max(columns.Words, Words(line).size());
   return columns;
 }
 
@@ -58,7 +58,7 @@ std::vector<std::string> ChainWindowLines(const std::vector<TChainLine>& lines, 
 
 std::optional<std::string> ChainWindowLine(const TChainLine& line, std::size_t k, const TChainColumns& columns) {
   const std::string words = Words(line);
-  if (words.size() > columns.words || std::to_string(k).size() > columns.digits) return std::nullopt;
+  if (words.size() > columns.Words || std::to_string(k).size() > columns.Digits) return std::nullopt;
   return Line(k, words, &line, 0, columns);
 }
 

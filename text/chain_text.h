@@ -18,7 +18,7 @@ std::vector<std::string> ChainWindowLines(const std::vector<TChainLine>& lines, 
 
 // The columns of those lines: the width of their numbers and of their words.
 struct TChainColumns {
-  std::size_t digits = 0, words = 0;
+  std::size_t Digits = 0, Words = 0;
   bool operator==(const TChainColumns&) const = default;
 };
 TChainColumns ChainWindowColumns(const std::vector<TChainLine>& lines);

@@ -16,29 +16,29 @@
 namespace {
 
 // How a row shows its value.
-enum class Shown { Number, Percent, OneOver, Coating, Place, Attribute };
+enum class TShown { Number, Percent, OneOver, Coating, Place, Attribute };
 
-struct RowSpec {
-  const SjisText* label;
-  TBetter better;
-  Shown shown;
-  int64_t (*value)(const TWeaponRecord& w, int distance);
-  int distance = -1;  // 0..8 for the rows of one distance
+struct TRowSpec {
+  const TSjisText* Label;
+  TBetter Better;
+  TShown Shown;
+  int64_t (*Value)(const TWeaponRecord& w, int distance);
+  int Distance = -1;  // 0..8 for the rows of one distance
 };
 
-const SjisText kPrice("価格"), kWeight("重量"), kPlace("装備個所"), kType("武器タイプ"), kRounds("総弾数"),
+const TSjisText kPrice("価格"), kWeight("重量"), kPlace("装備個所"), kType("武器タイプ"), kRounds("総弾数"),
     kAttacks("通常攻撃可能回数"), kAutoRounds("オート射撃時使用弾数"), kHitRate("命中率"), kPower("威力"),
     kDestruction("破壊力"), kAttackDown("敵攻撃能力低下率"), kEvasionDown("敵回避能力低下率"),
     kMoveDown("敵移動能力低下率"), kComputerDown("敵ｺﾝﾋﾟｭｰﾀｰ能力低下率"), kSensorDown("敵センサー能力低下率"),
     kCoating("対ビームコーティング"), kHitTaken("被弾率"), kDefence("防御率"), kArmour("装甲値"), kInduction("誘爆率"),
     kDamage("ダメージ"), kExpected("期待ダメージ");
 
-const SjisText kHeading("武装比較  ダメージ・期待ダメージ: 距離 %d-%d %s\r\n");
-const SjisText kLegend(
+const TSjisText kHeading("武装比較  ダメージ・期待ダメージ: 距離 %d-%d %s\r\n");
+const TSjisText kLegend(
     "* 最良値（価格・重量・被弾率・誘爆率は低いほど、1/N の率は N が小さいほど良い。1/0 はなし）\r\n"
     "( ) 左端の武装との差。良・悪 は、低いほど良い値と 1/N の率で、左端より良いか悪いか\r\n");
-const SjisText kBetterMark("良"), kWorseMark("悪");
-const SjisText kNothing(
+const TSjisText kBetterMark("良"), kWorseMark("悪");
+const TSjisText kNothing(
     "比較する武装がありません。\r\n一覧で Insert "
     "キーを押すか、右クリックのメニューの「比較に追加」で加えます（4件まで）。\r\n");
 
@@ -60,48 +60,49 @@ constexpr TBetter kHigher = TBetter::Higher, kLower = TBetter::Lower;
 
 // The per-distance rows come between auto rounds and destruction, as the
 // nine distances of the detail text.
-std::vector<RowSpec> RowSpecs() {
-  std::vector<RowSpec> specs = {
-      {&kPrice, kLower, Shown::Number, Plain<&T::Price>},
-      {&kWeight, kLower, Shown::Number, Plain<&T::Weight>},
-      {&kPlace, TBetter::None, Shown::Place, PlaceOf},
-      {&kType, TBetter::None, Shown::Attribute, NoNumber},
-      {&kRounds, kHigher, Shown::Number, Plain<&T::Rounds>},
-      {&kAttacks, kHigher, Shown::Number, Plain<&T::Attacks>},
-      {&kAutoRounds, kHigher, Shown::Number, Plain<&T::AutoRounds>},
+std::vector<TRowSpec> RowSpecs() {
+  std::vector<TRowSpec> specs = {
+      {&kPrice, kLower, TShown::Number, Plain<&T::Price>},
+      {&kWeight, kLower, TShown::Number, Plain<&T::Weight>},
+      {&kPlace, TBetter::None, TShown::Place, PlaceOf},
+      {&kType, TBetter::None, TShown::Attribute, NoNumber},
+      {&kRounds, kHigher, TShown::Number, Plain<&T::Rounds>},
+      {&kAttacks, kHigher, TShown::Number, Plain<&T::Attacks>},
+      {&kAutoRounds, kHigher, TShown::Number, Plain<&T::AutoRounds>},
   };
-  for (int d = 0; d < kDistances; ++d) specs.push_back({&kHitRate, kHigher, Shown::Number, AtDistance<&T::HitRate>, d});
-  for (int d = 0; d < kDistances; ++d) specs.push_back({&kPower, kHigher, Shown::Number, AtDistance<&T::Power>, d});
-  const RowSpec rest[] = {
-      {&kDestruction, kHigher, Shown::Number, Plain<&T::Destruction>},
-      {&kAttackDown, kHigher, Shown::Percent, Plain<&T::AttackDown>},
-      {&kEvasionDown, kHigher, Shown::Percent, Plain<&T::EvasionDown>},
-      {&kMoveDown, kHigher, Shown::Percent, Plain<&T::MoveDown>},
-      {&kComputerDown, TBetter::OneInN, Shown::OneOver, Plain<&T::ComputerDown>},
-      {&kSensorDown, TBetter::OneInN, Shown::OneOver, Plain<&T::SensorDown>},
-      {&kCoating, kHigher, Shown::Coating, Plain<&T::BeamCoating>},
-      {&kHitTaken, kLower, Shown::Percent, HitTakenOf},
-      {&kDefence, kHigher, Shown::Percent, DefenceOf},
-      {&kArmour, kHigher, Shown::Number, Plain<&T::Armour>},
-      {&kInduction, kLower, Shown::Percent, Plain<&T::Induction>},
+  for (int d = 0; d < kDistances; ++d)
+    specs.push_back({&kHitRate, kHigher, TShown::Number, AtDistance<&T::HitRate>, d});
+  for (int d = 0; d < kDistances; ++d) specs.push_back({&kPower, kHigher, TShown::Number, AtDistance<&T::Power>, d});
+  const TRowSpec rest[] = {
+      {&kDestruction, kHigher, TShown::Number, Plain<&T::Destruction>},
+      {&kAttackDown, kHigher, TShown::Percent, Plain<&T::AttackDown>},
+      {&kEvasionDown, kHigher, TShown::Percent, Plain<&T::EvasionDown>},
+      {&kMoveDown, kHigher, TShown::Percent, Plain<&T::MoveDown>},
+      {&kComputerDown, TBetter::OneInN, TShown::OneOver, Plain<&T::ComputerDown>},
+      {&kSensorDown, TBetter::OneInN, TShown::OneOver, Plain<&T::SensorDown>},
+      {&kCoating, kHigher, TShown::Coating, Plain<&T::BeamCoating>},
+      {&kHitTaken, kLower, TShown::Percent, HitTakenOf},
+      {&kDefence, kHigher, TShown::Percent, DefenceOf},
+      {&kArmour, kHigher, TShown::Number, Plain<&T::Armour>},
+      {&kInduction, kLower, TShown::Percent, Plain<&T::Induction>},
   };
   specs.insert(specs.end(), std::begin(rest), std::end(rest));
   return specs;
 }
 
-std::string ValueText(Shown shown, int64_t value, const TWeaponRecord& w) {
+std::string ValueText(TShown shown, int64_t value, const TWeaponRecord& w) {
   switch (shown) {
-    case Shown::Percent:
+    case TShown::Percent:
       return std::to_string(value) + "%";
-    case Shown::OneOver:
+    case TShown::OneOver:
       return "1/" + std::to_string(value);
-    case Shown::Coating:
+    case TShown::Coating:
       return value == 0 || value == 1 ? CoatingLabel[value].str() : std::to_string(value);
-    case Shown::Place:
+    case TShown::Place:
       return value < kPlaceCodes ? PlaceLabel[value].str() : "?";
-    case Shown::Attribute:
+    case TShown::Attribute:
       return std::string(FieldText(w.Attribute));
-    case Shown::Number:
+    case TShown::Number:
       break;
   }
   return std::to_string(value);
@@ -134,18 +135,18 @@ std::string Difference(int64_t value, int64_t first, TBetter better) {
 void Compare(TComparisonRow& row, const std::vector<int64_t>& values, bool differences) {
   if (values.empty()) return;
   std::vector<int64_t> scores;
-  for (int64_t v : values) scores.push_back(Score(row.better, v));
+  for (int64_t v : values) scores.push_back(Score(row.Better, v));
   const auto [low, high] = std::minmax_element(scores.begin(), scores.end());
   for (std::size_t i = 0; i < values.size(); ++i) {
-    TComparisonCell& cell = row.cells[i];
-    if (*low != *high && row.better != TBetter::None) cell.best = scores[i] == *high;
-    if (differences && i > 0) cell.difference = Difference(values[i], values[0], row.better);
+    TComparisonCell& cell = row.Cells[i];
+    if (*low != *high && row.Better != TBetter::None) cell.Best = scores[i] == *high;
+    if (differences && i > 0) cell.Difference = Difference(values[i], values[0], row.Better);
   }
 }
 
-std::string Label(const RowSpec& row) {
-  if (row.distance < 0) return row.label->str();
-  return row.label->str() + " " + std::to_string(row.distance + 1);
+std::string Label(const TRowSpec& row) {
+  if (row.Distance < 0) return row.Label->str();
+  return row.Label->str() + " " + std::to_string(row.Distance + 1);
 }
 
 std::string Padded(const std::string& text, std::size_t width, bool right) {
@@ -159,80 +160,80 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
 TComparisonTable BuildComparison(std::span<const int16_t> records, TDistanceRange range) {
   TComparisonTable table;
   for (int16_t r : records)
-    if (r >= 0 && r < WeaponCount) table.records.push_back(r);
-  table.range = range;
-  const std::size_t n = table.records.size();
+    if (r >= 0 && r < WeaponCount) table.Records.push_back(r);
+  table.Range = range;
+  const std::size_t n = table.Records.size();
 
-  auto addRow = [&](std::string label, TBetter better, auto valueOf, auto textOf, bool differences) {
+  auto add_row = [&](std::string label, TBetter better, auto value_of, auto text_of, bool differences) {
     TComparisonRow row{std::move(label), better, std::vector<TComparisonCell>(n)};
     std::vector<int64_t> values;
     for (std::size_t i = 0; i < n; ++i) {
-      const TWeaponRecord& w = *WeaponTable[table.records[i]];
-      values.push_back(valueOf(w));
-      row.cells[i].text = textOf(values.back(), w);
+      const TWeaponRecord& w = *WeaponTable[table.Records[i]];
+      values.push_back(value_of(w));
+      row.Cells[i].Text = text_of(values.back(), w);
     }
     Compare(row, values, differences);
-    table.rows.push_back(std::move(row));
+    table.Rows.push_back(std::move(row));
   };
 
-  for (const RowSpec& row : RowSpecs()) {
-    const bool textual = row.shown == Shown::Place || row.shown == Shown::Attribute || row.shown == Shown::Coating;
-    addRow(
-        Label(row), row.better, [&](const TWeaponRecord& w) { return row.value(w, row.distance); },
-        [&](int64_t v, const TWeaponRecord& w) { return ValueText(row.shown, v, w); }, !textual);
+  for (const TRowSpec& row : RowSpecs()) {
+    const bool textual = row.Shown == TShown::Place || row.Shown == TShown::Attribute || row.Shown == TShown::Coating;
+    add_row(
+        Label(row), row.Better, [&](const TWeaponRecord& w) { return row.Value(w, row.Distance); },
+        [&](int64_t v, const TWeaponRecord& w) { return ValueText(row.Shown, v, w); }, !textual);
   }
   const auto number = [](int64_t v, const TWeaponRecord&) { return std::to_string(v); };
-  addRow(
+  add_row(
       kDamage.str(), TBetter::Higher,
-      [&](const TWeaponRecord& w) -> int64_t { return DamageOver(w, range.from, range.to); }, number, true);
-  addRow(
+      [&](const TWeaponRecord& w) -> int64_t { return DamageOver(w, range.From, range.To); }, number, true);
+  add_row(
       kExpected.str(), TBetter::Higher,
-      [&](const TWeaponRecord& w) -> int64_t { return ExpectedDamageOver(w, range.from, range.to); }, number, true);
+      [&](const TWeaponRecord& w) -> int64_t { return ExpectedDamageOver(w, range.From, range.To); }, number, true);
   return table;
 }
 
 std::string ComparisonText(const TComparisonTable& table) {
-  if (table.records.empty()) return kNothing.str();
-  const std::size_t n = table.records.size();
+  if (table.Records.empty()) return kNothing.str();
+  const std::size_t n = table.Records.size();
 
-  std::size_t labelWidth = 0;
-  for (const TComparisonRow& row : table.rows) labelWidth = std::max(labelWidth, row.label.size());
-  labelWidth += 2;
+  std::size_t label_width = 0;
+  for (const TComparisonRow& row : table.Rows) label_width = std::max(label_width, row.Label.size());
+  label_width += 2;
 
   std::vector<std::string> numbers, names;
-  std::vector<std::size_t> valueWidth(n, 0), diffWidth(n, 0), columnWidth(n, 0);
+  std::vector<std::size_t> value_width(n, 0), diff_width(n, 0), column_width(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     std::string number;
-    AppendFormatted(number, "No.%03d", table.records[i] + 1);
+    AppendFormatted(number, "No.%03d", table.Records[i] + 1);
     numbers.push_back(number);
-    names.emplace_back(ListName(*WeaponTable[table.records[i]]));
-    for (const TComparisonRow& row : table.rows) {
-      valueWidth[i] = std::max(valueWidth[i], row.cells[i].text.size());
-      diffWidth[i] = std::max(diffWidth[i], row.cells[i].difference.size());
+    names.emplace_back(ListName(*WeaponTable[table.Records[i]]));
+    for (const TComparisonRow& row : table.Rows) {
+      value_width[i] = std::max(value_width[i], row.Cells[i].Text.size());
+      diff_width[i] = std::max(diff_width[i], row.Cells[i].Difference.size());
     }
     // Names and numbers end where the values end, over their column.
-    valueWidth[i] = std::max({valueWidth[i], names[i].size(), numbers[i].size()});
-    columnWidth[i] = valueWidth[i] + 2 + (diffWidth[i] ? diffWidth[i] + 1 : 0);
+    value_width[i] = std::max({value_width[i], names[i].size(), numbers[i].size()});
+    column_width[i] = value_width[i] + 2 + (diff_width[i] ? diff_width[i] + 1 : 0);
   }
 
   std::string text;
-  AppendFormatted(text, kHeading.c_str(), table.range.from + 1, table.range.to + 1, FormulaInForce().c_str());
-  auto line = [&](const std::string& label, auto cellOf) {
-    std::string out = Padded(label, labelWidth, false);
+  AppendFormatted(text, kHeading.c_str(), table.Range.From + 1, table.Range.To + 1, FormulaInForce().c_str());
+  auto line = [&](const std::string& label, auto cell_of) {
+    std::string out = Padded(label, label_width, false);
     for (std::size_t i = 0; i < n; ++i) {
       if (i > 0) out += "  ";
-      out += Padded(cellOf(i), columnWidth[i], false);
+      out += Padded(cell_of(i), column_width[i], false);
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     text += out + "\r\n";
   };
-  line("", [&](std::size_t i) { return Padded(numbers[i], valueWidth[i], true); });
-  line("", [&](std::size_t i) { return Padded(names[i], valueWidth[i], true); });
-  for (const TComparisonRow& row : table.rows)
-    line(row.label, [&](std::size_t i) {
-      const TComparisonCell& cell = row.cells[i];
-      std::string out = Padded(cell.text, valueWidth[i], true) + (cell.best ? " *" : "  ");
-      if (!cell.difference.empty()) out += " " + cell.difference;
+  line("", [&](std::size_t i) { return Padded(numbers[i], value_width[i], true); });
+  line("", [&](std::size_t i) { return Padded(names[i], value_width[i], true); });
+  for (const TComparisonRow& row : table.Rows)
+    line(row.Label, [&](std::size_t i) {
+      const TComparisonCell& cell = row.Cells[i];
+      std::string out = Padded(cell.Text, value_width[i], true) + (cell.Best ? " *" : "  ");
+      if (!cell.Difference.empty()) out += " " + cell.Difference;
       return out;
     });
   text += kLegend.str();

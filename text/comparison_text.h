@@ -15,24 +15,24 @@
 enum class TBetter { Higher, Lower, OneInN, None };
 
 struct TComparisonCell {
-  std::string text;   // Shift-JIS, as the row shows it
-  bool best = false;  // the row's best value (every tied one)
+  std::string Text;   // Shift-JIS, as the row shows it
+  bool Best = false;  // the row's best value (every tied one)
   // From the second column on: "(+300)", "(-5)", "(0)"; where a rise is
   // not plainly better (lower is better, or a 1/N rate), with what it
   // means: "(+300 悪)", "(-5 良)".
-  std::string difference;
+  std::string Difference;
 };
 
 struct TComparisonRow {
-  std::string label;  // Shift-JIS
-  TBetter better = TBetter::None;
-  std::vector<TComparisonCell> cells;  // one per weapon
+  std::string Label;  // Shift-JIS
+  TBetter Better = TBetter::None;
+  std::vector<TComparisonCell> Cells;  // one per weapon
 };
 
 struct TComparisonTable {
-  std::vector<int16_t> records;
-  TDistanceRange range{};
-  std::vector<TComparisonRow> rows;
+  std::vector<int16_t> Records;
+  TDistanceRange Range{};
+  std::vector<TComparisonRow> Rows;
 };
 
 // The rows for these weapons (record indices), with the damage rows over

@@ -12,16 +12,16 @@
 namespace {
 
 // The seven pieces, one wsprintf each.
-const SjisText kPiece[7] = {
-    SjisText("  No. %03d\r\n  武器名:%-36s値段:%5d       重量: %4d\r\n装備個所:%-16s武器タイプ:%-24s破壊力: %4d\r\n"),
-    SjisText("  総弾数:%4d      通常攻撃可能回数:%4d      オート射撃時使用弾数: %4d\r\n  被弾率:%4d%%     "
-             "敵攻撃能力低下率:%4d%%     敵センサー能力低下率: 1/%2d\r\n"),
-    SjisText("  装甲値:%4d      敵移動能力低下率:%4d%%     敵ｺﾝﾋﾟｭｰﾀｰ能力低下率: 1/%2d\r\n  誘爆率:%4d%%     "
-             "敵回避能力低下率:%4d%%     対ビームコーティング: %4s\r\n"),
-    SjisText("  防御率:%4d%%\r\n射程距離:   1   2   3   4   5   6   7   8   9\r\n"),
-    SjisText("  命中率:%4d%4d%4d%4d%4d%4d%4d%4d%4d\r\n"),
-    SjisText("    威力:%4d%4d%4d%4d%4d%4d%4d%4d%4d\r\n"),
-    SjisText("コメント:%-s\r\n"),
+const TSjisText kPiece[7] = {
+    TSjisText("  No. %03d\r\n  武器名:%-36s値段:%5d       重量: %4d\r\n装備個所:%-16s武器タイプ:%-24s破壊力: %4d\r\n"),
+    TSjisText("  総弾数:%4d      通常攻撃可能回数:%4d      オート射撃時使用弾数: %4d\r\n  被弾率:%4d%%     "
+              "敵攻撃能力低下率:%4d%%     敵センサー能力低下率: 1/%2d\r\n"),
+    TSjisText("  装甲値:%4d      敵移動能力低下率:%4d%%     敵ｺﾝﾋﾟｭｰﾀｰ能力低下率: 1/%2d\r\n  誘爆率:%4d%%     "
+              "敵回避能力低下率:%4d%%     対ビームコーティング: %4s\r\n"),
+    TSjisText("  防御率:%4d%%\r\n射程距離:   1   2   3   4   5   6   7   8   9\r\n"),
+    TSjisText("  命中率:%4d%4d%4d%4d%4d%4d%4d%4d%4d\r\n"),
+    TSjisText("    威力:%4d%4d%4d%4d%4d%4d%4d%4d%4d\r\n"),
+    TSjisText("コメント:%-s\r\n"),
 };
 
 std::string Text(std::string_view field) { return std::string(field); }

@@ -2,11 +2,11 @@
 
 #include "data/record.h"
 
-const SjisText PlaceLabel[5] = {
-    SjisText("片手専用"), SjisText("両手／片手兼用"), SjisText("両手専用"), SjisText("腕"), SjisText("肩"),
+const TSjisText PlaceLabel[5] = {
+    TSjisText("片手専用"), TSjisText("両手／片手兼用"), TSjisText("両手専用"), TSjisText("腕"), TSjisText("肩"),
 };
 
-const SjisText CoatingLabel[2] = {SjisText("無"), SjisText("有")};
+const TSjisText CoatingLabel[2] = {TSjisText("無"), TSjisText("有")};
 
 std::string PlaceText(unsigned char code) { return code < kPlaceCodes ? PlaceLabel[code].str() : "?"; }
 

@@ -7,9 +7,9 @@
 #include "base/sjis.h"
 
 // Indexed by the place code 0..4.
-extern const SjisText PlaceLabel[5];
+extern const TSjisText PlaceLabel[5];
 // Indexed by BeamCoating 0..1.
-extern const SjisText CoatingLabel[2];
+extern const TSjisText CoatingLabel[2];
 
 // The label of a place code or a coating as the detail text shows it; codes
 // the tables do not cover show as "?" or the number instead of reading past

@@ -11,7 +11,7 @@
 int16_t LineRecord[kMaxWeapons];
 
 namespace {
-const SjisText kCaptionFormat("武装数： %d  (名前/属性/価格/重量)");
+const TSjisText kCaptionFormat("武装数： %d  (名前/属性/価格/重量)");
 }  // namespace
 
 std::string_view ListName(const TWeaponRecord& w) {

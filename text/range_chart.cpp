@@ -14,15 +14,15 @@
 
 namespace {
 
-const SjisText kTitle("射程グラフ  期待ダメージの計算: %s");
-const SjisText kShortTitle("期待ダメージの計算: %s");
-const SjisText kPanelTitles[kChartPanels] = {SjisText("威力"), SjisText("命中率"), SjisText("期待ダメージ")};
-const SjisText kLogNote("対数"), kClipNote("枠外あり"), kNoteOpen("（"), kNoteJoin("・"), kNoteClose("）");
-const SjisText kDistance("距離");
-const SjisText kChosen("（選択中）");
-const SjisText kNoWeapon("武装が選ばれていません");
-const SjisText kTenThousand("万"), kHundredMillion("億");
-const SjisText kTipLines("距離 %d\n威力 %s\n命中率 %s%%\n期待ダメージ %s");
+const TSjisText kTitle("射程グラフ  期待ダメージの計算: %s");
+const TSjisText kShortTitle("期待ダメージの計算: %s");
+const TSjisText kPanelTitles[kChartPanels] = {TSjisText("威力"), TSjisText("命中率"), TSjisText("期待ダメージ")};
+const TSjisText kLogNote("対数"), kClipNote("枠外あり"), kNoteOpen("（"), kNoteJoin("・"), kNoteClose("）");
+const TSjisText kDistance("距離");
+const TSjisText kChosen("（選択中）");
+const TSjisText kNoWeapon("武装が選ばれていません");
+const TSjisText kTenThousand("万"), kHundredMillion("億");
+const TSjisText kTipLines("距離 %d\n威力 %s\n命中率 %s%%\n期待ダメージ %s");
 
 // Told apart by colour and by marker, for readers who see colours alike;
 // the second four have hollow markers.
@@ -37,8 +37,8 @@ constexpr TColour kPaper{0xFF, 0xFF, 0xFF};
 constexpr TColour kBackground{0xF4, 0xF4, 0xF4};
 constexpr TColour kTabBehind{0xE2, 0xE2, 0xE2};
 
-enum class Marker { Circle, Square, Triangle, Diamond, Up, Down };
-constexpr Marker kMarkers[4] = {Marker::Circle, Marker::Square, Marker::Triangle, Marker::Diamond};
+enum class TMarker { Circle, Square, Triangle, Diamond, Up, Down };
+constexpr TMarker kMarkers[4] = {TMarker::Circle, TMarker::Square, TMarker::Triangle, TMarker::Diamond};
 
 // Lengths of the layout, in pixels of a 12-pixel font.
 constexpr double kMargin = 8;
@@ -47,7 +47,7 @@ constexpr double kHitRadius = 8;
 
 using Values = std::array<int32_t, kDistances>;
 const Values& Quantity(const TChartSeries& s, int panel) {
-  return panel == 0 ? s.power : panel == 1 ? s.hitRate : s.expectedDamage;
+  return panel == 0 ? s.Power : panel == 1 ? s.HitRate : s.ExpectedDamage;
 }
 
 double TextWidth(std::string_view sjis, double font) { return static_cast<double>(sjis.size()) * font / 2; }
@@ -56,21 +56,21 @@ double TextWidth(std::string_view sjis, double font) { return static_cast<double
 
 // Ticks of 1, 2 or 5 times a power of ten, `intervals` at most; 0 always in
 // view (two intervals at least when it lies inside).
-struct LinearScale {
-  int64_t low = 0, high = 1, step = 1;
+struct TLinearScale {
+  int64_t Low = 0, High = 1, Step = 1;
 };
-LinearScale NiceScale(int64_t low, int64_t high, int64_t intervals) {
+TLinearScale NiceScale(int64_t low, int64_t high, int64_t intervals) {
   low = std::min<int64_t>(low, 0);
   high = std::max<int64_t>(high, 0);
   if (low == high) high = low + 1;
   if (low < 0 && high > 0) intervals = std::max<int64_t>(intervals, 2);
-  LinearScale s;
+  TLinearScale s;
   for (int64_t magnitude = 1;; magnitude *= 10) {
     for (int64_t m : {1, 2, 5}) {
-      s.step = m * magnitude;
-      s.low = (low / s.step - (low % s.step < 0 ? 1 : 0)) * s.step;
-      s.high = (high / s.step + (high % s.step > 0 ? 1 : 0)) * s.step;
-      if ((s.high - s.low) / s.step <= intervals) return s;
+      s.Step = m * magnitude;
+      s.Low = (low / s.Step - (low % s.Step < 0 ? 1 : 0)) * s.Step;
+      s.High = (high / s.Step + (high % s.Step > 0 ? 1 : 0)) * s.Step;
+      if ((s.High - s.Low) / s.Step <= intervals) return s;
     }
   }
 }
@@ -102,19 +102,19 @@ int64_t AxisUnit(int64_t largest) { return largest >= 100000000 ? 100000000 : la
 
 int64_t Magnitude(int64_t v) { return v < 0 ? -v : v; }
 
-struct Tick {
-  int64_t value;
-  std::string label;
+struct TTick {
+  int64_t Value;
+  std::string Label;
 };
 
-struct Axis {
-  bool log = false;
-  LinearScale linear;
-  int lowExponent = 0, highExponent = 1;  // log: the decades shown
-  bool floor = false;                     // log: a band at the bottom for 0 and below
-  double floorBand = 0;
-  bool clipped = false;  // some value lies outside the scale
-  std::vector<Tick> ticks;
+struct TAxis {
+  bool Log = false;
+  TLinearScale Linear;
+  int LowExponent = 0, HighExponent = 1;  // log: the decades shown
+  bool Floor = false;                     // log: a band at the bottom for 0 and below
+  double FloorBand = 0;
+  bool Clipped = false;  // some value lies outside the scale
+  std::vector<TTick> Ticks;
 
   // The height of `v` in a plot from `top` to `bottom`; false in `inside`
   // when it had to be held at the edge.
@@ -122,20 +122,20 @@ struct Axis {
     const double span = bottom - top;
     bool in = true;
     double y;
-    if (log) {
+    if (Log) {
       if (v <= 0) {
         y = bottom;
         in = v == 0;
       } else {
-        const double decades = highExponent - lowExponent;
-        const double at = std::clamp((std::log10(static_cast<double>(v)) - lowExponent) / decades, 0.0, 1.0);
-        y = bottom - floorBand - at * (span - floorBand);
-        in = std::log10(static_cast<double>(v)) <= highExponent + 1e-9;
+        const double decades = HighExponent - LowExponent;
+        const double at = std::clamp((std::log10(static_cast<double>(v)) - LowExponent) / decades, 0.0, 1.0);
+        y = bottom - FloorBand - at * (span - FloorBand);
+        in = std::log10(static_cast<double>(v)) <= HighExponent + 1e-9;
       }
     } else {
-      const int64_t held = std::clamp(v, linear.low, linear.high);
+      const int64_t held = std::clamp(v, Linear.Low, Linear.High);
       in = held == v;
-      y = bottom - static_cast<double>(held - linear.low) * span / static_cast<double>(linear.high - linear.low);
+      y = bottom - static_cast<double>(held - Linear.Low) * span / static_cast<double>(Linear.High - Linear.Low);
     }
     if (inside) *inside = in;
     return y;
@@ -151,10 +151,10 @@ std::pair<int64_t, int64_t> KeptRange(std::vector<int64_t> values) {
   const int64_t q1 = values[n / 4], q3 = values[(3 * n) / 4], median = values[n / 2];
   const int64_t spread = std::max({q3 - q1, Magnitude(median) / 2, int64_t{1}});
   const int64_t low = q1 - 3 * spread, high = q3 + 3 * spread;
-  int64_t keptLow = INT64_MAX, keptHigh = INT64_MIN;
+  int64_t kept_low = INT64_MAX, kept_high = INT64_MIN;
   for (int64_t v : values)
-    if (v >= low && v <= high) keptLow = std::min(keptLow, v), keptHigh = std::max(keptHigh, v);
-  return {keptLow, keptHigh};
+    if (v >= low && v <= high) kept_low = std::min(kept_low, v), kept_high = std::max(kept_high, v);
+  return {kept_low, kept_high};
 }
 
 int DecimalDigits(int64_t v) {
@@ -169,34 +169,34 @@ int64_t PowerOfTen(int exponent) {
   return p;
 }
 
-Axis MakeAxis(const std::vector<TChartSeries>& series, int panel, const TChartView& view, double plotHeight,
-              double font) {
+TAxis MakeAxis(const std::vector<TChartSeries>& series, int panel, const TChartView& view, double plot_height,
+               double font) {
   std::vector<int64_t> values;
   for (const TChartSeries& s : series)
     for (int32_t v : Quantity(s, panel)) values.push_back(v);
-  Axis axis;
-  const double labelSpacing = 1.5 * font;
-  if (view.logScale[panel]) {
-    axis.log = true;
+  TAxis axis;
+  const double label_spacing = 1.5 * font;
+  if (view.LogScale[panel]) {
+    axis.Log = true;
     int64_t lowest = INT64_MAX, highest = 0;
     for (int64_t v : values) {
       if (v > 0) lowest = std::min(lowest, v), highest = std::max(highest, v);
-      if (v <= 0) axis.floor = true;
-      if (v < 0) axis.clipped = true;
+      if (v <= 0) axis.Floor = true;
+      if (v < 0) axis.Clipped = true;
     }
     if (highest > 0) {
-      axis.lowExponent = DecimalDigits(lowest) - 1;
-      axis.highExponent = DecimalDigits(highest) - (highest == PowerOfTen(DecimalDigits(highest) - 1) ? 1 : 0);
+      axis.LowExponent = DecimalDigits(lowest) - 1;
+      axis.HighExponent = DecimalDigits(highest) - (highest == PowerOfTen(DecimalDigits(highest) - 1) ? 1 : 0);
     }
-    if (axis.highExponent <= axis.lowExponent) axis.highExponent = axis.lowExponent + 1;
-    axis.floorBand = axis.floor ? std::max(plotHeight * 0.08, labelSpacing) : 0;
-    const int decades = axis.highExponent - axis.lowExponent;
-    const double decadeHeight = (plotHeight - axis.floorBand) / decades;
-    const int every = std::max(1, static_cast<int>(std::ceil(labelSpacing / std::max(decadeHeight, 1.0))));
-    if (axis.floor) axis.ticks.push_back({0, "0"});
-    for (int e = axis.lowExponent; e <= axis.highExponent; ++e) {
+    if (axis.HighExponent <= axis.LowExponent) axis.HighExponent = axis.LowExponent + 1;
+    axis.FloorBand = axis.Floor ? std::max(plot_height * 0.08, label_spacing) : 0;
+    const int decades = axis.HighExponent - axis.LowExponent;
+    const double decade_height = (plot_height - axis.FloorBand) / decades;
+    const int every = std::max(1, static_cast<int>(std::ceil(label_spacing / std::max(decade_height, 1.0))));
+    if (axis.Floor) axis.Ticks.push_back({0, "0"});
+    for (int e = axis.LowExponent; e <= axis.HighExponent; ++e) {
       const int64_t v = PowerOfTen(e);
-      axis.ticks.push_back({v, (e - axis.lowExponent) % every == 0 ? CompactNumber(v) : std::string()});
+      axis.Ticks.push_back({v, (e - axis.LowExponent) % every == 0 ? CompactNumber(v) : std::string()});
     }
     return axis;
   }
@@ -205,24 +205,24 @@ Axis MakeAxis(const std::vector<TChartSeries>& series, int panel, const TChartVi
     low = *std::min_element(values.begin(), values.end());
     high = *std::max_element(values.begin(), values.end());
   }
-  if (view.clipOutliers && values.size() >= 8) {
+  if (view.ClipOutliers && values.size() >= 8) {
     const auto [keptLow, keptHigh] = KeptRange(values);
-    axis.clipped = keptLow > low || keptHigh < high;
+    axis.Clipped = keptLow > low || keptHigh < high;
     low = keptLow, high = keptHigh;
   }
   // As many labelled lines as the plot has room for, five at most.
-  const auto intervals = std::clamp<int64_t>(static_cast<int64_t>(plotHeight / labelSpacing), 1, 5);
-  axis.linear = NiceScale(low, high, intervals);
-  const int64_t unit = AxisUnit(std::max(Magnitude(axis.linear.low), Magnitude(axis.linear.high)));
-  for (int64_t v = axis.linear.low; v <= axis.linear.high; v += axis.linear.step)
-    axis.ticks.push_back({v, InUnits(v, unit)});
+  const auto intervals = std::clamp<int64_t>(static_cast<int64_t>(plot_height / label_spacing), 1, 5);
+  axis.Linear = NiceScale(low, high, intervals);
+  const int64_t unit = AxisUnit(std::max(Magnitude(axis.Linear.Low), Magnitude(axis.Linear.High)));
+  for (int64_t v = axis.Linear.Low; v <= axis.Linear.High; v += axis.Linear.Step)
+    axis.Ticks.push_back({v, InUnits(v, unit)});
   return axis;
 }
 
-std::string PanelCaption(int panel, const Axis& axis) {
+std::string PanelCaption(int panel, const TAxis& axis) {
   std::vector<std::string_view> notes;
-  if (axis.log) notes.push_back(kLogNote);
-  if (axis.clipped) notes.push_back(kClipNote);
+  if (axis.Log) notes.push_back(kLogNote);
+  if (axis.Clipped) notes.push_back(kClipNote);
   std::string caption = kPanelTitles[panel].str();
   for (std::size_t i = 0; i < notes.size(); ++i) {
     caption += (i == 0 ? kNoteOpen : kNoteJoin).str();
@@ -236,32 +236,32 @@ std::string PanelCaption(int panel, const Axis& axis) {
 
 std::string NameLabel(const TChartSeries& s) {
   std::string label;
-  AppendFormatted(label, "No.%03d ", s.record + 1);
-  label += ListName(*WeaponTable[s.record]);
-  if (s.chosen) label += kChosen.str();
+  AppendFormatted(label, "No.%03d ", s.Record + 1);
+  label += ListName(*WeaponTable[s.Record]);
+  if (s.Chosen) label += kChosen.str();
   return label;
 }
 
-TChartShape Shape(TChartShape::Kind kind, TColour colour) {
+TChartShape Shape(TChartShape::TKind kind, TColour colour) {
   TChartShape s;
-  s.kind = kind;
-  s.colour = colour;
+  s.Kind = kind;
+  s.Colour = colour;
   return s;
 }
 
-struct Look {
-  TColour colour;
-  Marker marker;
-  bool hollow;
-  bool dashed;
+struct TLook {
+  TColour Colour;
+  TMarker Marker;
+  bool Hollow;
+  bool Dashed;
 };
 
-std::vector<Look> Looks(const std::vector<TChartSeries>& series) {
-  std::vector<Look> looks;
+std::vector<TLook> Looks(const std::vector<TChartSeries>& series) {
+  std::vector<TLook> looks;
   int compared = 0;
   for (const TChartSeries& s : series) {
-    if (s.chosen) {
-      looks.push_back({kChosenColour, Marker::Circle, false, true});
+    if (s.Chosen) {
+      looks.push_back({kChosenColour, TMarker::Circle, false, true});
     } else {
       const int k = compared++ % kChartLooks;
       looks.push_back({kCompared[k], kMarkers[k % 4], k >= 4, false});
@@ -270,33 +270,33 @@ std::vector<Look> Looks(const std::vector<TChartSeries>& series) {
   return looks;
 }
 
-class Painter {
+class TPainter {
  public:
-  explicit Painter(TChartDrawing& d) : d_(d) {}
+  explicit TPainter(TChartDrawing& d) : d_(d) {}
 
   void Rect(double l, double t, double r, double b, TColour fill, TColour outline = {}, double width = 0) {
-    TChartShape s = Shape(TChartShape::Kind::Rect, fill);
-    s.outline = outline;
-    s.width = width;
-    s.points = {{l, t}, {r, b}};
-    d_.shapes.push_back(std::move(s));
+    TChartShape s = Shape(TChartShape::TKind::Rect, fill);
+    s.Outline = outline;
+    s.Width = width;
+    s.Points = {{l, t}, {r, b}};
+    d_.Shapes.push_back(std::move(s));
   }
   void Line(std::vector<TChartPoint> points, TColour colour, double width, bool dashed = false) {
-    TChartShape s = Shape(TChartShape::Kind::Polyline, colour);
-    s.width = width;
-    s.dashed = dashed;
-    s.points = std::move(points);
-    d_.shapes.push_back(std::move(s));
+    TChartShape s = Shape(TChartShape::TKind::Polyline, colour);
+    s.Width = width;
+    s.Dashed = dashed;
+    s.Points = std::move(points);
+    d_.Shapes.push_back(std::move(s));
   }
-  void Text(double x, double y, std::string text, TChartShape::Align align = TChartShape::Align::Left,
+  void Text(double x, double y, std::string text, TChartShape::TAlign align = TChartShape::TAlign::Left,
             bool bold = false, int panel = -1) {
-    TChartShape s = Shape(TChartShape::Kind::Text, kInk);
-    s.bold = bold;
-    s.align = align;
-    s.panel = panel;
-    s.points = {{x, y}};
-    s.text = std::move(text);
-    d_.shapes.push_back(std::move(s));
+    TChartShape s = Shape(TChartShape::TKind::Text, kInk);
+    s.Bold = bold;
+    s.Align = align;
+    s.Panel = panel;
+    s.Points = {{x, y}};
+    s.Text = std::move(text);
+    d_.Shapes.push_back(std::move(s));
   }
   // Around a marker, leaving it in sight.
   void Ring(double x, double y, double radius, TColour colour, double width) {
@@ -307,34 +307,34 @@ class Painter {
     }
     Line(std::move(points), colour, width);
   }
-  void Mark(Marker marker, double x, double y, TColour colour, bool hollow) {
+  void Mark(TMarker marker, double x, double y, TColour colour, bool hollow) {
     const double r = kMarkRadius;
-    TChartShape s = Shape(TChartShape::Kind::Polygon, colour);
-    s.hollow = hollow;
-    s.width = 1.5;
+    TChartShape s = Shape(TChartShape::TKind::Polygon, colour);
+    s.Hollow = hollow;
+    s.Width = 1.5;
     switch (marker) {
-      case Marker::Circle:
-        s.kind = TChartShape::Kind::Circle;
-        s.radius = r;
-        s.points = {{x, y}};
+      case TMarker::Circle:
+        s.Kind = TChartShape::TKind::Circle;
+        s.Radius = r;
+        s.Points = {{x, y}};
         break;
-      case Marker::Square:
-        s.points = {{x - r, y - r}, {x + r, y - r}, {x + r, y + r}, {x - r, y + r}};
+      case TMarker::Square:
+        s.Points = {{x - r, y - r}, {x + r, y - r}, {x + r, y + r}, {x - r, y + r}};
         break;
-      case Marker::Triangle:
-        s.points = {{x, y - r - 1}, {x + r + 1, y + r}, {x - r - 1, y + r}};
+      case TMarker::Triangle:
+        s.Points = {{x, y - r - 1}, {x + r + 1, y + r}, {x - r - 1, y + r}};
         break;
-      case Marker::Diamond:
-        s.points = {{x, y - r - 1}, {x + r + 1, y}, {x, y + r + 1}, {x - r - 1, y}};
+      case TMarker::Diamond:
+        s.Points = {{x, y - r - 1}, {x + r + 1, y}, {x, y + r + 1}, {x - r - 1, y}};
         break;
-      case Marker::Up:  // a value above the plot, held at its top edge
-        s.points = {{x, y - 1}, {x + r + 2, y + 2 * r + 2}, {x - r - 2, y + 2 * r + 2}};
+      case TMarker::Up:  // a value above the plot, held at its top edge
+        s.Points = {{x, y - 1}, {x + r + 2, y + 2 * r + 2}, {x - r - 2, y + 2 * r + 2}};
         break;
-      case Marker::Down:
-        s.points = {{x, y + 1}, {x + r + 2, y - 2 * r - 2}, {x - r - 2, y - 2 * r - 2}};
+      case TMarker::Down:
+        s.Points = {{x, y + 1}, {x + r + 2, y - 2 * r - 2}, {x - r - 2, y - 2 * r - 2}};
         break;
     }
-    d_.shapes.push_back(std::move(s));
+    d_.Shapes.push_back(std::move(s));
   }
 
  private:
@@ -343,17 +343,17 @@ class Painter {
 
 // Where everything goes for one size; the size grows to what the chart
 // needs to stay readable.
-struct Layout {
-  double font = 12;
-  std::string title;
-  double legendTop = 0, legendLeft = 0, entryWidth = 0, lineStep = 0;
-  int legendColumns = 1;
-  bool legendOnRight = false;
-  bool tabbed = false;
-  double plotLeft = 0, plotRight = 0;
-  double panelsTop = 0;  // the tabs, or the first panel's title
-  double plotHeight = 0;
-  int width = 0, height = 0;
+struct TLayout {
+  double Font = 12;
+  std::string Title;
+  double LegendTop = 0, LegendLeft = 0, EntryWidth = 0, LineStep = 0;
+  int LegendColumns = 1;
+  bool LegendOnRight = false;
+  bool Tabbed = false;
+  double PlotLeft = 0, PlotRight = 0;
+  double PanelsTop = 0;  // the tabs, or the first panel's title
+  double PlotHeight = 0;
+  int Width = 0, Height = 0;
 };
 
 constexpr double kTitleRow = 18;  // a panel's title above its plot
@@ -370,47 +370,48 @@ double LegendEntryWidth(const std::vector<TChartSeries>& series, double font) {
   return series.empty() ? 0 : kMarkerWidth + widest;
 }
 
-Layout LayOut(const std::vector<TChartSeries>& series, int width, int height, double font, double tabRow) {
-  Layout l;
-  l.font = font;
-  l.lineStep = 1.4 * font;
-  l.entryWidth = LegendEntryWidth(series, font);
+TLayout LayOut(const std::vector<TChartSeries>& series, int width, int height, double font, double tab_row) {
+  TLayout l;
+  l.Font = font;
+  l.LineStep = 1.4 * font;
+  l.EntryWidth = LegendEntryWidth(series, font);
   std::string full, shorter;
   AppendFormatted(full, kTitle.c_str(), FormulaInForce().c_str());
   AppendFormatted(shorter, kShortTitle.c_str(), FormulaInForce().c_str());
   // Narrower than the shorter title, the names, or a plot with its
   // labels, the picture is made at least that wide.
-  const double gutterAtMost = 9 * font / 2 + 6;
-  const double leastWidth = std::max({TextWidth(shorter, font), l.entryWidth, gutterAtMost + kMinPlotWidth, tabRow});
-  l.width = std::max(width, static_cast<int>(std::ceil(leastWidth + 2 * kMargin)));
-  const double inner = l.width - 2 * kMargin;
-  l.title = TextWidth(full, font) <= inner ? full : shorter;
+  const double gutter_at_most = 9 * font / 2 + 6;
+  const double least_width =
+      std::max({TextWidth(shorter, font), l.EntryWidth, gutter_at_most + kMinPlotWidth, tab_row});
+  l.Width = std::max(width, static_cast<int>(std::ceil(least_width + 2 * kMargin)));
+  const double inner = l.Width - 2 * kMargin;
+  l.Title = TextWidth(full, font) <= inner ? full : shorter;
 
   const double top = kMargin + font + 6;
   const std::size_t n = series.size();
   // The legend at the right, one weapon a line, when the window is wide
   // enough for it beside the plots; else above them, in as many columns
   // as fit.
-  l.legendOnRight = n > 0 && l.entryWidth + kMargin <= 0.45 * inner && height <= l.width * 0.75 &&
-                    top + n * l.lineStep <= height - kMargin;
-  const double columnGap = 2 * font;
-  l.legendColumns =
-      l.legendOnRight || n == 0 ? 1 : std::max(1, static_cast<int>((inner + columnGap) / (l.entryWidth + columnGap)));
-  const double legendRows = l.legendOnRight ? 0 : std::ceil(static_cast<double>(n) / l.legendColumns);
-  l.legendTop = top;
-  l.legendLeft = l.legendOnRight ? l.width - kMargin - l.entryWidth : kMargin;
-  l.panelsTop = top + legendRows * l.lineStep + (legendRows > 0 ? 4 : 0);
+  l.LegendOnRight = n > 0 && l.EntryWidth + kMargin <= 0.45 * inner && height <= l.Width * 0.75 &&
+                    top + n * l.LineStep <= height - kMargin;
+  const double column_gap = 2 * font;
+  l.LegendColumns =
+      l.LegendOnRight || n == 0 ? 1 : std::max(1, static_cast<int>((inner + column_gap) / (l.EntryWidth + column_gap)));
+  const double legend_rows = l.LegendOnRight ? 0 : std::ceil(static_cast<double>(n) / l.LegendColumns);
+  l.LegendTop = top;
+  l.LegendLeft = l.LegendOnRight ? l.Width - kMargin - l.EntryWidth : kMargin;
+  l.PanelsTop = top + legend_rows * l.LineStep + (legend_rows > 0 ? 4 : 0);
 
-  const double room = height - kMargin - l.panelsTop;
+  const double room = height - kMargin - l.PanelsTop;
   const double three = (room - 3 * kTitleRow - 2 * (kBelowPlot + kPanelGap) - kDistanceRow) / 3;
-  l.tabbed = three < kMinPlotHeight;
-  l.plotHeight = l.tabbed ? room - kTabRow - kBelowTabs - kDistanceRow : three;
-  l.height = height;
-  if (l.plotHeight < kMinPlotHeight) {
-    l.height += static_cast<int>(std::ceil(kMinPlotHeight - l.plotHeight));
-    l.plotHeight = kMinPlotHeight;
+  l.Tabbed = three < kMinPlotHeight;
+  l.PlotHeight = l.Tabbed ? room - kTabRow - kBelowTabs - kDistanceRow : three;
+  l.Height = height;
+  if (l.PlotHeight < kMinPlotHeight) {
+    l.Height += static_cast<int>(std::ceil(kMinPlotHeight - l.PlotHeight));
+    l.PlotHeight = kMinPlotHeight;
   }
-  l.plotRight = l.legendOnRight ? l.legendLeft - 2 * kMargin : l.width - kMargin;
+  l.PlotRight = l.LegendOnRight ? l.LegendLeft - 2 * kMargin : l.Width - kMargin;
   return l;
 }
 
@@ -420,24 +421,24 @@ std::vector<TChartSeries> ChartSeries(std::span<const int16_t> compared, int16_t
   std::vector<int16_t> records;
   for (int16_t r : compared)
     if (r >= 0 && r < WeaponCount) records.push_back(r);
-  const bool chosenApart =
+  const bool chosen_apart =
       chosen >= 0 && chosen < WeaponCount && std::find(records.begin(), records.end(), chosen) == records.end();
-  if (chosenApart) records.push_back(chosen);
+  if (chosen_apart) records.push_back(chosen);
   std::vector<TChartSeries> series;
   for (int16_t r : records) {
     const TWeaponRecord& w = *WeaponTable[r];
     TChartSeries s;
-    s.record = r;
-    s.chosen = chosenApart && r == chosen;
+    s.Record = r;
+    s.Chosen = chosen_apart && r == chosen;
     for (int d = 0; d < kDistances; ++d) {
-      s.power[d] = w.Power[d];
-      s.hitRate[d] = w.HitRate[d];
-      s.expectedDamage[d] = ExpectedDamageOver(w, d, d);
+      s.Power[d] = w.Power[d];
+      s.HitRate[d] = w.HitRate[d];
+      s.ExpectedDamage[d] = ExpectedDamageOver(w, d, d);
     }
     series.push_back(s);
   }
   // The choice first in the legend, the compared ones in their order after it.
-  std::stable_partition(series.begin(), series.end(), [](const TChartSeries& s) { return s.chosen; });
+  std::stable_partition(series.begin(), series.end(), [](const TChartSeries& s) { return s.Chosen; });
   return series;
 }
 
@@ -460,94 +461,94 @@ std::string PanelWords(const std::array<bool, kChartPanels>& panels) {
   return words;
 }
 
-TChartBox TextBox(const TChartShape& text, int fontPixels) {
-  const double f = fontPixels;
-  const double w = TextWidth(text.text, f);
-  const double x = text.points.empty() ? 0 : text.points[0].x, y = text.points.empty() ? 0 : text.points[0].y;
-  const double left = text.align == TChartShape::Align::Left     ? x
-                      : text.align == TChartShape::Align::Centre ? x - w / 2
-                                                                 : x - w;
+TChartBox TextBox(const TChartShape& text, int font_pixels) {
+  const double f = font_pixels;
+  const double w = TextWidth(text.Text, f);
+  const double x = text.Points.empty() ? 0 : text.Points[0].X, y = text.Points.empty() ? 0 : text.Points[0].Y;
+  const double left = text.Align == TChartShape::TAlign::Left     ? x
+                      : text.Align == TChartShape::TAlign::Centre ? x - w / 2
+                                                                  : x - w;
   return {left, y - 0.85 * f, left + w, y + 0.2 * f};
 }
 
 TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width, int height, const TChartView& view) {
-  using Align = TChartShape::Align;
+  using Align = TChartShape::TAlign;
   TChartDrawing d;
-  const double f = d.fontPixels;
+  const double f = d.FontPixels;
   // The tabs name each panel and what is special about the one shown.
-  const int shownTab = std::clamp(view.tab, 0, kChartPanels - 1);
+  const int shown_tab = std::clamp(view.Tab, 0, kChartPanels - 1);
   std::array<std::string, kChartPanels> captions;
-  double tabRow = 0;
+  double tab_row = 0;
   for (int panel = 0; panel < kChartPanels; ++panel) {
     captions[panel] = PanelCaption(panel, MakeAxis(series, panel, view, kMinPlotHeight, f));
-    tabRow += TextWidth(panel == shownTab ? captions[panel] : kPanelTitles[panel].str(), f) + f + 4;
+    tab_row += TextWidth(panel == shown_tab ? captions[panel] : kPanelTitles[panel].str(), f) + f + 4;
   }
-  const Layout l = LayOut(series, std::max(width, 1), std::max(height, 1), f, tabRow);
-  d.width = l.width;
-  d.height = l.height;
-  d.tabbed = l.tabbed;
-  Painter p(d);
-  p.Rect(0, 0, d.width, d.height, kBackground);
-  p.Text(kMargin, kMargin + f, l.title, Align::Left, true);
+  const TLayout l = LayOut(series, std::max(width, 1), std::max(height, 1), f, tab_row);
+  d.Width = l.Width;
+  d.Height = l.Height;
+  d.Tabbed = l.Tabbed;
+  TPainter p(d);
+  p.Rect(0, 0, d.Width, d.Height, kBackground);
+  p.Text(kMargin, kMargin + f, l.Title, Align::Left, true);
 
-  const std::vector<Look> looks = Looks(series);
+  const std::vector<TLook> looks = Looks(series);
   for (std::size_t i = 0; i < series.size(); ++i) {
-    const std::size_t row = l.legendOnRight ? i : i / l.legendColumns;
-    const std::size_t column = l.legendOnRight ? 0 : i % l.legendColumns;
-    const double x = l.legendLeft + column * (l.entryWidth + 2 * f);
-    const double y = l.legendTop + f + row * l.lineStep;
-    p.Line({{x, y - f / 3}, {x + 24, y - f / 3}}, looks[i].colour, 2, looks[i].dashed);
-    p.Mark(looks[i].marker, x + 12, y - f / 3, looks[i].colour, looks[i].hollow);
+    const std::size_t row = l.LegendOnRight ? i : i / l.LegendColumns;
+    const std::size_t column = l.LegendOnRight ? 0 : i % l.LegendColumns;
+    const double x = l.LegendLeft + column * (l.EntryWidth + 2 * f);
+    const double y = l.LegendTop + f + row * l.LineStep;
+    p.Line({{x, y - f / 3}, {x + 24, y - f / 3}}, looks[i].Colour, 2, looks[i].Dashed);
+    p.Mark(looks[i].Marker, x + 12, y - f / 3, looks[i].Colour, looks[i].Hollow);
     p.Text(x + kMarkerWidth, y, NameLabel(series[i]));
   }
 
   // The axes first: the widest tick label sets the room left of the plots.
-  std::array<Axis, kChartPanels> axes;
+  std::array<TAxis, kChartPanels> axes;
   double gutter = TextWidth(kDistance, f);
   for (int panel = 0; panel < kChartPanels; ++panel) {
-    axes[panel] = MakeAxis(series, panel, view, l.plotHeight, f);
-    for (const Tick& t : axes[panel].ticks) gutter = std::max(gutter, TextWidth(t.label, f));
+    axes[panel] = MakeAxis(series, panel, view, l.PlotHeight, f);
+    for (const TTick& t : axes[panel].Ticks) gutter = std::max(gutter, TextWidth(t.Label, f));
   }
   const double left = kMargin + gutter + 6;
-  const double right = std::max(l.plotRight, left + kMinPlotWidth);
+  const double right = std::max(l.PlotRight, left + kMinPlotWidth);
   const double pad = 12;
-  auto xAt = [&](int distance) { return left + pad + distance * (right - left - 2 * pad) / (kDistances - 1); };
+  auto x_at = [&](int distance) { return left + pad + distance * (right - left - 2 * pad) / (kDistances - 1); };
 
-  double blockTop = l.panelsTop;
-  if (l.tabbed) {
+  double block_top = l.PanelsTop;
+  if (l.Tabbed) {
     double x = kMargin;
     for (int panel = 0; panel < kChartPanels; ++panel) {
-      const std::string caption = panel == shownTab ? captions[panel] : kPanelTitles[panel].str();
+      const std::string caption = panel == shown_tab ? captions[panel] : kPanelTitles[panel].str();
       const double w = TextWidth(caption, f) + f;
-      const bool shown = panel == shownTab;
-      p.Rect(x, blockTop + 2, x + w, blockTop + kTabRow, shown ? kPaper : kTabBehind, kFrame, 1);
-      p.Text(x + w / 2, blockTop + kTabRow - 6, caption, Align::Centre, shown);
-      d.tabs[panel] = {x, blockTop + 2, x + w, blockTop + kTabRow};
+      const bool shown = panel == shown_tab;
+      p.Rect(x, block_top + 2, x + w, block_top + kTabRow, shown ? kPaper : kTabBehind, kFrame, 1);
+      p.Text(x + w / 2, block_top + kTabRow - 6, caption, Align::Centre, shown);
+      d.Tabs[panel] = {x, block_top + 2, x + w, block_top + kTabRow};
       x += w + 4;
     }
-    blockTop += kTabRow + kBelowTabs - kTitleRow;  // the tab row stands for the title row
+    block_top += kTabRow + kBelowTabs - kTitleRow;  // the tab row stands for the title row
   }
 
   for (int panel = 0; panel < kChartPanels; ++panel) {
-    if (l.tabbed && panel != shownTab) continue;
-    const Axis& axis = axes[panel];
-    const double pt = blockTop + kTitleRow;
-    const double pb = pt + l.plotHeight;
-    const bool lowest = l.tabbed || panel == kChartPanels - 1;
-    if (!l.tabbed) p.Text(left, pt - 4, captions[panel], Align::Left, true, panel);
+    if (l.Tabbed && panel != shown_tab) continue;
+    const TAxis& axis = axes[panel];
+    const double pt = block_top + kTitleRow;
+    const double pb = pt + l.PlotHeight;
+    const bool lowest = l.Tabbed || panel == kChartPanels - 1;
+    if (!l.Tabbed) p.Text(left, pt - 4, captions[panel], Align::Left, true, panel);
     p.Rect(left, pt, right, pb, kPaper, kFrame, 1);
-    d.plots[panel] = {left, pt, right, pb};
-    d.panels[panel] = {kMargin, l.tabbed ? pt - kBelowTabs : blockTop, right,
+    d.Plots[panel] = {left, pt, right, pb};
+    d.Panels[panel] = {kMargin, l.Tabbed ? pt - kBelowTabs : block_top, right,
                        pb + (lowest ? kDistanceRow : kBelowPlot)};
 
-    for (const Tick& t : axis.ticks) {
-      const double y = axis.Y(t.value, pt, pb);
-      if (y > pt + 0.5 && y < pb - 0.5) p.Line({{left, y}, {right, y}}, t.value == 0 ? kFrame : kGrid, 1);
-      if (!t.label.empty()) p.Text(left - 4, y + f / 3, t.label, Align::Right, false, panel);
+    for (const TTick& t : axis.Ticks) {
+      const double y = axis.Y(t.Value, pt, pb);
+      if (y > pt + 0.5 && y < pb - 0.5) p.Line({{left, y}, {right, y}}, t.Value == 0 ? kFrame : kGrid, 1);
+      if (!t.Label.empty()) p.Text(left - 4, y + f / 3, t.Label, Align::Right, false, panel);
     }
     for (int i = 0; i < kDistances; ++i) {
-      p.Line({{xAt(i), pt}, {xAt(i), pb}}, kGrid, 1);
-      if (lowest) p.Text(xAt(i), pb + f + 6, std::to_string(i + 1), Align::Centre, false, panel);
+      p.Line({{x_at(i), pt}, {x_at(i), pb}}, kGrid, 1);
+      if (lowest) p.Text(x_at(i), pb + f + 6, std::to_string(i + 1), Align::Centre, false, panel);
     }
     if (lowest) p.Text(left - 4, pb + f + 6, kDistance.str(), Align::Right, false, panel);
 
@@ -557,31 +558,31 @@ TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width,
       std::vector<bool> inside;
       for (int i = 0; i < kDistances; ++i) {
         bool in = true;
-        points.push_back({xAt(i), axis.Y(values[i], pt, pb, &in)});
+        points.push_back({x_at(i), axis.Y(values[i], pt, pb, &in)});
         inside.push_back(in);
-        d.marks.push_back({static_cast<int>(k), panel, i, points.back(), !in});
+        d.Marks.push_back({static_cast<int>(k), panel, i, points.back(), !in});
       }
-      p.Line(points, looks[k].colour, 2, looks[k].dashed);
+      p.Line(points, looks[k].Colour, 2, looks[k].Dashed);
       for (int i = 0; i < kDistances; ++i) {
         const TChartPoint& at = points[i];
         if (inside[i])
-          p.Mark(looks[k].marker, at.x, at.y, looks[k].colour, looks[k].hollow);
+          p.Mark(looks[k].Marker, at.X, at.Y, looks[k].Colour, looks[k].Hollow);
         else
-          p.Mark(at.y <= pt + 0.5 ? Marker::Up : Marker::Down, at.x, at.y, looks[k].colour, true);
+          p.Mark(at.Y <= pt + 0.5 ? TMarker::Up : TMarker::Down, at.X, at.Y, looks[k].Colour, true);
       }
     }
-    if (series.empty() && (panel == 0 || l.tabbed))
+    if (series.empty() && (panel == 0 || l.Tabbed))
       p.Text((left + right) / 2, (pt + pb) / 2, kNoWeapon.str(), Align::Centre, false, panel);
 
-    const int cursor = view.cursorSeries;
-    if (cursor >= 0 && cursor < static_cast<int>(series.size()) && view.cursorDistance >= 0 &&
-        view.cursorDistance < kDistances) {
-      const double x = xAt(view.cursorDistance);
+    const int cursor = view.CursorSeries;
+    if (cursor >= 0 && cursor < static_cast<int>(series.size()) && view.CursorDistance >= 0 &&
+        view.CursorDistance < kDistances) {
+      const double x = x_at(view.CursorDistance);
       p.Line({{x, pt}, {x, pb}}, kInk, 1, true);
-      const double y = axis.Y(Quantity(series[cursor], panel)[view.cursorDistance], pt, pb);
-      p.Ring(x, y, kMarkRadius + 4, looks[cursor].colour, 2);
+      const double y = axis.Y(Quantity(series[cursor], panel)[view.CursorDistance], pt, pb);
+      p.Ring(x, y, kMarkRadius + 4, looks[cursor].Colour, 2);
     }
-    blockTop = pb + kBelowPlot + kPanelGap;
+    block_top = pb + kBelowPlot + kPanelGap;
   }
   return d;
 }
@@ -590,16 +591,16 @@ TChartHit HitTestChart(const TChartDrawing& d, double x, double y) {
   TChartHit hit;
   double nearest = kHitRadius * kHitRadius;
   // The last drawn lies on top: on a tie it wins.
-  for (const TChartMark& m : d.marks) {
-    const double dx = m.at.x - x, dy = m.at.y - y, distance = dx * dx + dy * dy;
+  for (const TChartMark& m : d.Marks) {
+    const double dx = m.At.X - x, dy = m.At.Y - y, distance = dx * dx + dy * dy;
     if (distance <= nearest) {
       nearest = distance;
-      hit = {TChartHit::Kind::Point, m.series, m.panel, m.distance};
+      hit = {TChartHit::TKind::Point, m.Series, m.Panel, m.Distance};
     }
   }
-  if (hit.kind != TChartHit::Kind::None || !d.tabbed) return hit;
+  if (hit.Kind != TChartHit::TKind::None || !d.Tabbed) return hit;
   for (int panel = 0; panel < kChartPanels; ++panel)
-    if (!d.tabs[panel].Empty() && d.tabs[panel].Contains(x, y)) return {TChartHit::Kind::Tab, -1, panel, -1};
+    if (!d.Tabs[panel].Empty() && d.Tabs[panel].Contains(x, y)) return {TChartHit::TKind::Tab, -1, panel, -1};
   return hit;
 }
 
@@ -622,8 +623,8 @@ std::string ChartPointText(const TChartSeries& s, int distance) {
     return text;
   };
   std::string text = NameLabel(s) + "\n";
-  AppendFormatted(text, kTipLines.c_str(), distance + 1, both(s.power[distance]).c_str(),
-                  both(s.hitRate[distance]).c_str(), both(s.expectedDamage[distance]).c_str());
+  AppendFormatted(text, kTipLines.c_str(), distance + 1, both(s.Power[distance]).c_str(),
+                  both(s.HitRate[distance]).c_str(), both(s.ExpectedDamage[distance]).c_str());
   return text;
 }
 
@@ -640,7 +641,7 @@ std::string Number(double v) {
 
 std::string Hex(TColour c) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.R, c.G, c.B);
   return text;
 }
 
@@ -674,15 +675,15 @@ std::string XmlText(std::string_view sjis) {
 
 // A marker's fill, or its outline when it is hollow.
 std::string Paint(const TChartShape& s) {
-  if (!s.hollow) return " fill=\"" + Hex(s.colour) + "\"";
-  return " fill=\"#ffffff\" stroke=\"" + Hex(s.colour) + "\" stroke-width=\"" + Number(s.width) + "\"";
+  if (!s.Hollow) return " fill=\"" + Hex(s.Colour) + "\"";
+  return " fill=\"#ffffff\" stroke=\"" + Hex(s.Colour) + "\" stroke-width=\"" + Number(s.Width) + "\"";
 }
 
 std::string PointList(const std::vector<TChartPoint>& points) {
   std::string out;
   for (const TChartPoint& p : points) {
     if (!out.empty()) out += ' ';
-    out += Number(p.x) + "," + Number(p.y);
+    out += Number(p.X) + "," + Number(p.Y);
   }
   return out;
 }
@@ -690,41 +691,41 @@ std::string PointList(const std::vector<TChartPoint>& points) {
 }  // namespace
 
 std::string RangeChartSvg(const TChartDrawing& d) {
-  using Kind = TChartShape::Kind;
+  using Kind = TChartShape::TKind;
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(d.width) + "\" height=\"" +
-         std::to_string(d.height) + "\" viewBox=\"0 0 " + std::to_string(d.width) + " " + std::to_string(d.height) +
-         "\" font-family=\"monospace\" font-size=\"" + std::to_string(d.fontPixels) + "\">\n";
-  for (const TChartShape& s : d.shapes) {
-    switch (s.kind) {
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(d.Width) + "\" height=\"" +
+         std::to_string(d.Height) + "\" viewBox=\"0 0 " + std::to_string(d.Width) + " " + std::to_string(d.Height) +
+         "\" font-family=\"monospace\" font-size=\"" + std::to_string(d.FontPixels) + "\">\n";
+  for (const TChartShape& s : d.Shapes) {
+    switch (s.Kind) {
       case Kind::Rect: {
-        const TChartPoint a = s.points[0], b = s.points[1];
-        svg += "<rect x=\"" + Number(a.x) + "\" y=\"" + Number(a.y) + "\" width=\"" + Number(b.x - a.x) +
-               "\" height=\"" + Number(b.y - a.y) + "\" fill=\"" + Hex(s.colour) + "\"";
-        if (s.width > 0) svg += " stroke=\"" + Hex(s.outline) + "\" stroke-width=\"" + Number(s.width) + "\"";
+        const TChartPoint a = s.Points[0], b = s.Points[1];
+        svg += "<rect x=\"" + Number(a.X) + "\" y=\"" + Number(a.Y) + "\" width=\"" + Number(b.X - a.X) +
+               "\" height=\"" + Number(b.Y - a.Y) + "\" fill=\"" + Hex(s.Colour) + "\"";
+        if (s.Width > 0) svg += " stroke=\"" + Hex(s.Outline) + "\" stroke-width=\"" + Number(s.Width) + "\"";
         svg += "/>\n";
         break;
       }
       case Kind::Polyline:
-        svg += "<polyline points=\"" + PointList(s.points) + "\" fill=\"none\" stroke=\"" + Hex(s.colour) +
-               "\" stroke-width=\"" + Number(s.width) + "\"" + (s.dashed ? " stroke-dasharray=\"6,4\"" : "") + "/>\n";
+        svg += "<polyline points=\"" + PointList(s.Points) + "\" fill=\"none\" stroke=\"" + Hex(s.Colour) +
+               "\" stroke-width=\"" + Number(s.Width) + "\"" + (s.Dashed ? " stroke-dasharray=\"6,4\"" : "") + "/>\n";
         break;
       case Kind::Polygon:
-        svg += "<polygon points=\"" + PointList(s.points) + "\"" + Paint(s) + "/>\n";
+        svg += "<polygon points=\"" + PointList(s.Points) + "\"" + Paint(s) + "/>\n";
         break;
       case Kind::Circle:
-        svg += "<circle cx=\"" + Number(s.points[0].x) + "\" cy=\"" + Number(s.points[0].y) + "\" r=\"" +
-               Number(s.radius) + "\"" + Paint(s) + "/>\n";
+        svg += "<circle cx=\"" + Number(s.Points[0].X) + "\" cy=\"" + Number(s.Points[0].Y) + "\" r=\"" +
+               Number(s.Radius) + "\"" + Paint(s) + "/>\n";
         break;
       case Kind::Text: {
-        const char* anchor = s.align == TChartShape::Align::Left     ? "start"
-                             : s.align == TChartShape::Align::Centre ? "middle"
-                                                                     : "end";
+        const char* anchor = s.Align == TChartShape::TAlign::Left     ? "start"
+                             : s.Align == TChartShape::TAlign::Centre ? "middle"
+                                                                      : "end";
         // Held to the width the layout gave it, whatever font the reader has.
-        const TChartBox box = TextBox(s, d.fontPixels);
-        svg += "<text x=\"" + Number(s.points[0].x) + "\" y=\"" + Number(s.points[0].y) + "\" text-anchor=\"" + anchor +
-               "\" textLength=\"" + Number(box.right - box.left) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" +
-               Hex(s.colour) + "\"" + (s.bold ? " font-weight=\"bold\"" : "") + ">" + XmlText(s.text) + "</text>\n";
+        const TChartBox box = TextBox(s, d.FontPixels);
+        svg += "<text x=\"" + Number(s.Points[0].X) + "\" y=\"" + Number(s.Points[0].Y) + "\" text-anchor=\"" + anchor +
+               "\" textLength=\"" + Number(box.Right - box.Left) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" +
+               Hex(s.Colour) + "\"" + (s.Bold ? " font-weight=\"bold\"" : "") + ">" + XmlText(s.Text) + "</text>\n";
         break;
       }
     }
@@ -737,12 +738,12 @@ std::string ProfileTsv(std::span<const int16_t> records) {
   std::string tsv = "Number\tName\tDistance\tPower\tHitRate\tExpectedDamage\n";
   for (const TChartSeries& s : ChartSeries(records)) {
     // A tab or line break inside a name would shift the columns.
-    std::string name = DecodeSjis(ListName(*WeaponTable[s.record]));
+    std::string name = DecodeSjis(ListName(*WeaponTable[s.Record]));
     for (char& c : name)
       if (static_cast<unsigned char>(c) < 0x20) c = '?';
     for (int d = 0; d < kDistances; ++d) {
-      AppendFormatted(tsv, "%d\t%s\t%d\t%d\t%d\t%d\n", s.record + 1, name.c_str(), d + 1, s.power[d], s.hitRate[d],
-                      s.expectedDamage[d]);
+      AppendFormatted(tsv, "%d\t%s\t%d\t%d\t%d\t%d\n", s.Record + 1, name.c_str(), d + 1, s.Power[d], s.HitRate[d],
+                      s.ExpectedDamage[d]);
     }
   }
   return tsv;

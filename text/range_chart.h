@@ -15,9 +15,9 @@
 #include "data/record.h"
 
 struct TChartSeries {
-  int16_t record = 0;
-  bool chosen = false;  // the list's choice, drawn apart from the compared ones
-  std::array<int32_t, kDistances> power{}, hitRate{}, expectedDamage{};
+  int16_t Record = 0;
+  bool Chosen = false;  // the list's choice, drawn apart from the compared ones
+  std::array<int32_t, kDistances> Power{}, HitRate{}, ExpectedDamage{};
 };
 
 // The compared weapons in order, then the list's choice (-1: none) unless it
@@ -46,86 +46,86 @@ std::string PanelWords(const std::array<bool, kChartPanels>& panels);
 
 // How the reader asked to see the chart.
 struct TChartView {
-  std::array<bool, kChartPanels> logScale{};
-  bool clipOutliers = false;  // far-out values drawn at the edge, not in the scale
-  int tab = 0;                // the panel shown when the panels are tabbed
+  std::array<bool, kChartPanels> LogScale{};
+  bool ClipOutliers = false;  // far-out values drawn at the edge, not in the scale
+  int Tab = 0;                // the panel shown when the panels are tabbed
   // The keyboard cursor: a series (index into the series drawn) at a
   // distance (0..8); -1 for none.
-  int cursorSeries = -1, cursorDistance = -1;
+  int CursorSeries = -1, CursorDistance = -1;
 };
 
 struct TColour {
-  uint8_t r = 0, g = 0, b = 0;
+  uint8_t R = 0, G = 0, B = 0;
   bool operator==(const TColour&) const = default;
 };
 
 struct TChartPoint {
-  double x = 0, y = 0;
+  double X = 0, Y = 0;
 };
 
 struct TChartBox {
-  double left = 0, top = 0, right = 0, bottom = 0;
-  bool Empty() const { return right <= left || bottom <= top; }
-  bool Contains(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  bool Contains(double x, double y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
   bool Holds(const TChartBox& b) const {
-    return b.left >= left - 0.01 && b.right <= right + 0.01 && b.top >= top - 0.01 && b.bottom <= bottom + 0.01;
+    return b.Left >= Left - 0.01 && b.Right <= Right + 0.01 && b.Top >= Top - 0.01 && b.Bottom <= Bottom + 0.01;
   }
 };
 
 struct TChartShape {
-  enum class Kind {
+  enum class TKind {
     Rect,      // points[0] top left, points[1] bottom right; filled, outlined when width > 0
     Polyline,  // stroked through the points
     Polygon,   // filled; when hollow, white inside its outline
     Circle,    // points[0] the centre; filled, or hollow as a polygon
     Text,      // points[0] on the baseline
   };
-  enum class Align { Left, Centre, Right };
+  enum class TAlign { Left, Centre, Right };
 
-  Kind kind = Kind::Polyline;
-  TColour colour;       // fill, stroke or text colour
-  TColour outline;      // Rect only
-  double width = 1;     // stroke width; Rect: outline width
-  double radius = 0;    // Circle
-  bool dashed = false;  // Polyline
-  bool hollow = false;  // Polygon, Circle
-  bool bold = false;    // Text
-  Align align = Align::Left;
-  int panel = -1;  // Text: the panel it labels, -1 for the chart's own
-  std::vector<TChartPoint> points;
-  std::string text;  // Shift-JIS
+  TKind Kind = TKind::Polyline;
+  TColour Colour;       // fill, stroke or text colour
+  TColour Outline;      // Rect only
+  double Width = 1;     // stroke width; Rect: outline width
+  double Radius = 0;    // Circle
+  bool Dashed = false;  // Polyline
+  bool Hollow = false;  // Polygon, Circle
+  bool Bold = false;    // Text
+  TAlign Align = TAlign::Left;
+  int Panel = -1;  // Text: the panel it labels, -1 for the chart's own
+  std::vector<TChartPoint> Points;
+  std::string Text;  // Shift-JIS
 };
 
 // Where a value was drawn, for pointing at it.
 struct TChartMark {
-  int series = 0, panel = 0, distance = 0;
-  TChartPoint at;
-  bool clipped = false;  // outside the scale, drawn at the plot's edge
+  int Series = 0, Panel = 0, Distance = 0;
+  TChartPoint At;
+  bool Clipped = false;  // outside the scale, drawn at the plot's edge
 };
 
 struct TChartDrawing {
-  int width = 0, height = 0;        // at least the size asked for
-  int fontPixels = 12;              // the fixed-pitch font: a half-width character is half as wide
-  bool tabbed = false;              // one panel at a time, chosen by its tab
-  std::vector<TChartShape> shapes;  // in painting order
+  int Width = 0, Height = 0;        // at least the size asked for
+  int FontPixels = 12;              // the fixed-pitch font: a half-width character is half as wide
+  bool Tabbed = false;              // one panel at a time, chosen by its tab
+  std::vector<TChartShape> Shapes;  // in painting order
   // Each panel whole (title, tick labels, plot) and its plotting area;
   // empty for a panel tabbed away. The tabs, when tabbed.
-  std::array<TChartBox, kChartPanels> panels{}, plots{}, tabs{};
-  std::vector<TChartMark> marks;
+  std::array<TChartBox, kChartPanels> Panels{}, Plots{}, Tabs{};
+  std::vector<TChartMark> Marks;
 };
 
 TChartDrawing DrawRangeChart(const std::vector<TChartSeries>& series, int width = kChartWidth,
                              int height = kChartHeight, const TChartView& view = {});
 
 // Where a text shape's letters lie, in the fixed-pitch font of `fontPixels`.
-TChartBox TextBox(const TChartShape& text, int fontPixels);
+TChartBox TextBox(const TChartShape& text, int font_pixels);
 
 // What lies under a point of the drawing: a value's mark (within a few
 // pixels, the nearest), a tab, or nothing.
 struct TChartHit {
-  enum class Kind { None, Point, Tab };
-  Kind kind = Kind::None;
-  int series = -1, panel = -1, distance = -1;
+  enum class TKind { None, Point, Tab };
+  TKind Kind = TKind::None;
+  int Series = -1, Panel = -1, Distance = -1;
 };
 TChartHit HitTestChart(const TChartDrawing& drawing, double x, double y);
 

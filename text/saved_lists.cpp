@@ -35,10 +35,10 @@ std::string DetailListBytes(int count) {
   return out;
 }
 
-WriteResult SaveNameList(const std::string& path, const std::vector<std::string>& lines) {
+TWriteResult SaveNameList(const std::string& path, const std::vector<std::string>& lines) {
   return WriteFileAtomically(path, NameListBytes(lines));
 }
 
-WriteResult SaveDetailList(const std::string& path, int count) {
+TWriteResult SaveDetailList(const std::string& path, int count) {
   return WriteFileAtomically(path, DetailListBytes(count));
 }

@@ -15,5 +15,5 @@ std::string DetailListBytes(int count);
 
 // Replace `path` with the list; on failure the old file stays whole and the
 // caller tells the user.
-WriteResult SaveNameList(const std::string& path, const std::vector<std::string>& lines);
-WriteResult SaveDetailList(const std::string& path, int count);
+TWriteResult SaveNameList(const std::string& path, const std::vector<std::string>& lines);
+TWriteResult SaveDetailList(const std::string& path, int count);

@@ -12,8 +12,8 @@
 namespace {
 
 void AddColumn(TSelectionTable& table, std::string name, bool numeric) {
-  table.header.push_back(std::move(name));
-  table.numeric.push_back(numeric);
+  table.Header.push_back(std::move(name));
+  table.Numeric.push_back(numeric);
 }
 
 // Cells never hold a tab or a line end: the file's texts show control
@@ -27,8 +27,8 @@ std::string Tsv(const TSelectionTable& table) {
     }
     out += '\n';
   };
-  line(table.header);
-  for (const auto& row : table.rows) line(row);
+  line(table.Header);
+  for (const auto& row : table.Rows) line(row);
   return out;
 }
 
@@ -65,22 +65,22 @@ std::string Csv(const TSelectionTable& table) {
     }
     out += "\r\n";
   };
-  line(table.header);
-  for (const auto& row : table.rows) line(row);
+  line(table.Header);
+  for (const auto& row : table.Rows) line(row);
   return out;
 }
 
 std::string Json(const TSelectionTable& table) {
-  if (table.rows.empty()) return "[]\n";
+  if (table.Rows.empty()) return "[]\n";
   std::string out = "[\n";
-  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+  for (std::size_t r = 0; r < table.Rows.size(); ++r) {
     out += "  {";
-    for (std::size_t i = 0; i < table.header.size(); ++i) {
+    for (std::size_t i = 0; i < table.Header.size(); ++i) {
       if (i > 0) out += ", ";
-      out += JsonString(table.header[i]) + ": ";
-      out += table.numeric[i] ? table.rows[r][i] : JsonString(table.rows[r][i]);
+      out += JsonString(table.Header[i]) + ": ";
+      out += table.Numeric[i] ? table.Rows[r][i] : JsonString(table.Rows[r][i]);
     }
-    out += r + 1 < table.rows.size() ? "},\n" : "}\n";
+    out += r + 1 < table.Rows.size() ? "},\n" : "}\n";
   }
   return out + "]\n";
 }
@@ -90,12 +90,12 @@ std::string Json(const TSelectionTable& table) {
 TSelectionTable SelectionTableOf(const std::vector<TTableColumn>& columns, std::span<const int16_t> records) {
   TSelectionTable table;
   for (const TTableColumn& c : columns) AddColumn(table, ColumnName(c), IsNumericColumn(c));
-  table.rows.reserve(records.size());
+  table.Rows.reserve(records.size());
   for (const int16_t r : records) {
     std::vector<std::string> row;
     row.reserve(columns.size());
     for (const TTableColumn& c : columns) row.push_back(ColumnCell(c, r));
-    table.rows.push_back(std::move(row));
+    table.Rows.push_back(std::move(row));
   }
   return table;
 }
@@ -109,36 +109,36 @@ TSelectionTable CurrentSelectionTable() {
   const std::span<const int16_t> records = CurrentRecords();
   TSelectionTable table = SelectionTableOf(ExportTableColumns(), records);
   if (const TListKey* key = CurrentListKey()) {
-    AddColumn(table, DecodeSjis(key->header), true);
-    for (std::size_t k = 0; k < records.size(); ++k) table.rows[k].push_back(std::to_string(key->values[records[k]]));
+    AddColumn(table, DecodeSjis(key->Header), true);
+    for (std::size_t k = 0; k < records.size(); ++k) table.Rows[k].push_back(std::to_string(key->Values[records[k]]));
   }
   return table;
 }
 
-std::optional<TableFormat> TableFormatNamed(std::string_view name) {
-  for (const TTableFormat& f : kTableFormats) {
-    if (f.name == name) return f.format;
+std::optional<TTableFormat> TableFormatNamed(std::string_view name) {
+  for (const TTableFileType& f : kTableFormats) {
+    if (f.Name == name) return f.Format;
   }
   return std::nullopt;
 }
 
-std::string TableText(const TSelectionTable& table, TableFormat format) {
+std::string TableText(const TSelectionTable& table, TTableFormat format) {
   switch (format) {
-    case TableFormat::Tsv:
+    case TTableFormat::Tsv:
       return Tsv(table);
-    case TableFormat::Csv:
+    case TTableFormat::Csv:
       return Csv(table);
-    case TableFormat::CsvExcel:
+    case TTableFormat::CsvExcel:
       // Excel takes a CSV without the mark for the system's code page.
       return "\xEF\xBB\xBF" + Csv(table);
-    case TableFormat::Json:
+    case TTableFormat::Json:
       return Json(table);
-    case TableFormat::Xlsx:
+    case TTableFormat::Xlsx:
       break;
   }
   return {};
 }
 
-std::string SelectionTable(TableFormat format) {
-  return format == TableFormat::Xlsx ? std::string() : TableText(CurrentSelectionTable(), format);
+std::string SelectionTable(TTableFormat format) {
+  return format == TTableFormat::Xlsx ? std::string() : TableText(CurrentSelectionTable(), format);
 }

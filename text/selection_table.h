@@ -15,28 +15,28 @@
 
 #include "text/table_columns.h"
 
-enum class TableFormat { Tsv, Csv, CsvExcel, Json, Xlsx };
+enum class TTableFormat { Tsv, Csv, CsvExcel, Json, Xlsx };
 
-struct TTableFormat {
-  std::string_view name;       // as vkcat's --format spells it
-  std::string_view extension;  // of a file in this format
-  TableFormat format;
+struct TTableFileType {
+  std::string_view Name;       // as vkcat's --format spells it
+  std::string_view Extension;  // of a file in this format
+  TTableFormat Format;
 };
 // In the order of the export dialog's file types.
-inline constexpr TTableFormat kTableFormats[] = {
-    {"tsv", "tsv", TableFormat::Tsv},
-    {"csv", "csv", TableFormat::Csv},
-    {"csv-excel", "csv", TableFormat::CsvExcel},
-    {"json", "json", TableFormat::Json},
-    {"xlsx", "xlsx", TableFormat::Xlsx},
+inline constexpr TTableFileType kTableFormats[] = {
+    {"tsv", "tsv", TTableFormat::Tsv},
+    {"csv", "csv", TTableFormat::Csv},
+    {"csv-excel", "csv", TTableFormat::CsvExcel},
+    {"json", "json", TTableFormat::Json},
+    {"xlsx", "xlsx", TTableFormat::Xlsx},
 };
 
-std::optional<TableFormat> TableFormatNamed(std::string_view name);
+std::optional<TTableFormat> TableFormatNamed(std::string_view name);
 
 struct TSelectionTable {
-  std::vector<std::string> header;
-  std::vector<bool> numeric;  // by column: its cells are whole numbers
-  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> Header;
+  std::vector<bool> Numeric;  // by column: its cells are whole numbers
+  std::vector<std::vector<std::string>> Rows;
 };
 
 // The current selection of the loaded catalog, in the export's columns.
@@ -47,6 +47,6 @@ TSelectionTable SelectionTableOf(const std::vector<TTableColumn>& columns, std::
 std::span<const int16_t> CurrentRecords();
 
 // A table as text; empty for Xlsx, which is no text.
-std::string TableText(const TSelectionTable& table, TableFormat format);
+std::string TableText(const TSelectionTable& table, TTableFormat format);
 // The current selection as text.
-std::string SelectionTable(TableFormat format);
+std::string SelectionTable(TTableFormat format);

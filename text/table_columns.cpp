@@ -16,97 +16,97 @@
 
 namespace {
 
-using Kind = TTableColumn::Kind;
+using Kind = TTableColumn::TKind;
 
 // How a column is named, shown and sorted; `sort` is the engine's sort key
 // for its values, empty for none.
 struct TColumnText {
-  std::string_view name;
-  SjisText label, description;
-  std::string_view sort;
+  std::string_view Name;
+  TSjisText Label, Description;
+  std::string_view Sort;
 };
 
 // The weapon TSV's columns, by their names there. The nine of each series
 // share one row, with the distance after the label.
 const TColumnText kFileTexts[] = {
-    {"Number", SjisText("番号（ファイル）"), SjisText("ファイルに書かれた番号"), ""},
-    {"Name", SjisText("武器名（ファイル）"), SjisText("ファイルのままの武器名（空白の後も）"), ""},
-    {"Place", SjisText("装備（ファイル）"), SjisText("装備個所の文字（手・腕・肩）"), ""},
-    {"HandKind", SjisText("持ち方"), SjisText("手持ち武器の持ち方（0 片手専用、1 両手／片手兼用、2 両手専用）"), ""},
-    {"Attribute", SjisText("属性（ファイル）"), SjisText("ファイルのままの属性（空白の後も）"), ""},
-    {"Price", SjisText("価格"), SjisText("値段"), "price"},
-    {"Weight", SjisText("重量"), SjisText("重量"), "weight"},
-    {"Rounds", SjisText("総弾数"), SjisText("総弾数"), "rounds"},
-    {"Attacks", SjisText("攻撃回数"), SjisText("通常攻撃可能回数"), "attacks"},
-    {"AutoRounds", SjisText("オート弾数"), SjisText("オート射撃時使用弾数"), ""},
-    {"HitRate", SjisText("命中率"), SjisText("命中率"), ""},
-    {"Power", SjisText("威力"), SjisText("威力"), ""},
-    {"Destruction", SjisText("破壊力"), SjisText("破壊力"), "destruction"},
-    {"AttackDown", SjisText("攻撃低下率"), SjisText("敵攻撃能力低下率"), "attack-down"},
-    {"EvasionDown", SjisText("回避低下率"), SjisText("敵回避能力低下率"), "evasion-down"},
-    {"MoveDown", SjisText("移動低下率"), SjisText("敵移動能力低下率"), "move-down"},
-    {"ComputerDown", SjisText("ｺﾝﾋﾟｭｰﾀ低下率"), SjisText("敵ｺﾝﾋﾟｭｰﾀｰ能力低下率（1/N の N）"), "computer-down"},
-    {"SensorDown", SjisText("ｾﾝｻｰ低下率"), SjisText("敵センサー能力低下率（1/N の N）"), "sensor-down"},
-    {"BeamCoating", SjisText("対ビーム（数）"), SjisText("対ビームコーティング（ファイルの数、1 が有）"), ""},
-    {"HitTaken", SjisText("被弾率（ファイル）"), SjisText("ファイルのままの被弾率（盾では防御率）"), ""},
-    {"Armour", SjisText("装甲値"), SjisText("装甲値"), "armour"},
-    {"Induction", SjisText("誘爆率（ファイル）"), SjisText("読み込みで総弾数を掛ける前の誘爆率"), ""},
-    {"Comment", SjisText("コメント（ファイル）"), SjisText("ファイルのままのコメント（空白の後も）"), ""},
+    {"Number", TSjisText("番号（ファイル）"), TSjisText("ファイルに書かれた番号"), ""},
+    {"Name", TSjisText("武器名（ファイル）"), TSjisText("ファイルのままの武器名（空白の後も）"), ""},
+    {"Place", TSjisText("装備（ファイル）"), TSjisText("装備個所の文字（手・腕・肩）"), ""},
+    {"HandKind", TSjisText("持ち方"), TSjisText("手持ち武器の持ち方（0 片手専用、1 両手／片手兼用、2 両手専用）"), ""},
+    {"Attribute", TSjisText("属性（ファイル）"), TSjisText("ファイルのままの属性（空白の後も）"), ""},
+    {"Price", TSjisText("価格"), TSjisText("値段"), "price"},
+    {"Weight", TSjisText("重量"), TSjisText("重量"), "weight"},
+    {"Rounds", TSjisText("総弾数"), TSjisText("総弾数"), "rounds"},
+    {"Attacks", TSjisText("攻撃回数"), TSjisText("通常攻撃可能回数"), "attacks"},
+    {"AutoRounds", TSjisText("オート弾数"), TSjisText("オート射撃時使用弾数"), ""},
+    {"HitRate", TSjisText("命中率"), TSjisText("命中率"), ""},
+    {"Power", TSjisText("威力"), TSjisText("威力"), ""},
+    {"Destruction", TSjisText("破壊力"), TSjisText("破壊力"), "destruction"},
+    {"AttackDown", TSjisText("攻撃低下率"), TSjisText("敵攻撃能力低下率"), "attack-down"},
+    {"EvasionDown", TSjisText("回避低下率"), TSjisText("敵回避能力低下率"), "evasion-down"},
+    {"MoveDown", TSjisText("移動低下率"), TSjisText("敵移動能力低下率"), "move-down"},
+    {"ComputerDown", TSjisText("ｺﾝﾋﾟｭｰﾀ低下率"), TSjisText("敵ｺﾝﾋﾟｭｰﾀｰ能力低下率（1/N の N）"), "computer-down"},
+    {"SensorDown", TSjisText("ｾﾝｻｰ低下率"), TSjisText("敵センサー能力低下率（1/N の N）"), "sensor-down"},
+    {"BeamCoating", TSjisText("対ビーム（数）"), TSjisText("対ビームコーティング（ファイルの数、1 が有）"), ""},
+    {"HitTaken", TSjisText("被弾率（ファイル）"), TSjisText("ファイルのままの被弾率（盾では防御率）"), ""},
+    {"Armour", TSjisText("装甲値"), TSjisText("装甲値"), "armour"},
+    {"Induction", TSjisText("誘爆率（ファイル）"), TSjisText("読み込みで総弾数を掛ける前の誘爆率"), ""},
+    {"Comment", TSjisText("コメント（ファイル）"), TSjisText("ファイルのままのコメント（空白の後も）"), ""},
 };
 
 // The kinds other than File, in the order of Kind.
 const TColumnText kDerivedTexts[] = {
-    {"Record", SjisText("番号"), SjisText("No.（ファイルの中の位置）"), ""},
-    {"DefenceRate", SjisText("防御率"), SjisText("防御率（盾だけ）"), "defence"},
-    {"HitTakenRate", SjisText("被弾率"), SjisText("被弾率（盾は半分）"), "hit-taken"},
-    {"InductionAsLoaded", SjisText("誘爆率"), SjisText("誘爆率"), "induction"},
-    {"ShownName", SjisText("武器名"), SjisText("武器名"), "name"},
-    {"ShownAttribute", SjisText("属性"), SjisText("武器タイプ（属性）"), ""},
-    {"ShownComment", SjisText("コメント"), SjisText("コメント"), ""},
-    {"PlaceLabel", SjisText("装備個所"), SjisText("装備個所"), ""},
-    {"CoatingLabel", SjisText("対ビーム"), SjisText("対ビームコーティング"), ""},
-    {"Damage", SjisText("ダメージ"), SjisText("ダメージ"), "damage"},
-    {"HitRateSum", SjisText("命中率"), SjisText("命中率の合計"), "hit-rate"},
-    {"ExpectedDamage", SjisText("期待ダメージ"), SjisText("期待ダメージ"), "expected"},
+    {"Record", TSjisText("番号"), TSjisText("No.（ファイルの中の位置）"), ""},
+    {"DefenceRate", TSjisText("防御率"), TSjisText("防御率（盾だけ）"), "defence"},
+    {"HitTakenRate", TSjisText("被弾率"), TSjisText("被弾率（盾は半分）"), "hit-taken"},
+    {"InductionAsLoaded", TSjisText("誘爆率"), TSjisText("誘爆率"), "induction"},
+    {"ShownName", TSjisText("武器名"), TSjisText("武器名"), "name"},
+    {"ShownAttribute", TSjisText("属性"), TSjisText("武器タイプ（属性）"), ""},
+    {"ShownComment", TSjisText("コメント"), TSjisText("コメント"), ""},
+    {"PlaceLabel", TSjisText("装備個所"), TSjisText("装備個所"), ""},
+    {"CoatingLabel", TSjisText("対ビーム"), TSjisText("対ビームコーティング"), ""},
+    {"Damage", TSjisText("ダメージ"), TSjisText("ダメージ"), "damage"},
+    {"HitRateSum", TSjisText("命中率"), TSjisText("命中率の合計"), "hit-rate"},
+    {"ExpectedDamage", TSjisText("期待ダメージ"), TSjisText("期待ダメージ"), "expected"},
 };
 
-const SjisText kDistanceWord("距離");
-const SjisText kDistanceDash("～");
-const SjisText kOf("の");
-const SjisText kOpenParen("（");
-const SjisText kCloseParen("）");
+const TSjisText kDistanceWord("距離");
+const TSjisText kDistanceDash("～");
+const TSjisText kOf("の");
+const TSjisText kOpenParen("（");
+const TSjisText kCloseParen("）");
 
 // A series column's name without its distance ("HitRate3": "HitRate").
-std::string_view SeriesName(const WeaponColumn& c) {
-  std::string_view name = c.name;
-  if (c.series != nullptr) name.remove_suffix(1);
+std::string_view SeriesName(const TWeaponColumn& c) {
+  std::string_view name = c.Name;
+  if (c.Series != nullptr) name.remove_suffix(1);
   return name;
 }
 
 const TColumnText& TextOf(const TTableColumn& column) {
-  if (column.kind != Kind::File) return kDerivedTexts[static_cast<int>(column.kind) - 1];
-  const std::vector<WeaponColumn>& columns = WeaponColumns();
-  const std::string_view name = column.file < columns.size() ? SeriesName(columns[column.file]) : "";
+  if (column.Kind != Kind::File) return kDerivedTexts[static_cast<int>(column.Kind) - 1];
+  const std::vector<TWeaponColumn>& columns = WeaponColumns();
+  const std::string_view name = column.File < columns.size() ? SeriesName(columns[column.File]) : "";
   for (const TColumnText& t : kFileTexts)
-    if (t.name == name) return t;
+    if (t.Name == name) return t;
   return kFileTexts[0];
 }
 
-const WeaponColumn* FileColumnOf(const TTableColumn& column) {
-  const std::vector<WeaponColumn>& columns = WeaponColumns();
-  return column.kind == Kind::File && column.file < columns.size() ? &columns[column.file] : nullptr;
+const TWeaponColumn* FileColumnOf(const TTableColumn& column) {
+  const std::vector<TWeaponColumn>& columns = WeaponColumns();
+  return column.Kind == Kind::File && column.File < columns.size() ? &columns[column.File] : nullptr;
 }
 
 std::string Distances(const TTableColumn& c) {
-  return c.from == c.to ? std::to_string(c.from) : std::to_string(c.from) + "-" + std::to_string(c.to);
+  return c.From == c.To ? std::to_string(c.From) : std::to_string(c.From) + "-" + std::to_string(c.To);
 }
 
-TTableColumn Derived(Kind kind) { return {.kind = kind}; }
+TTableColumn Derived(Kind kind) { return {.Kind = kind}; }
 
 TTableColumn FileNamed(std::string_view name) {
-  const std::vector<WeaponColumn>& columns = WeaponColumns();
+  const std::vector<TWeaponColumn>& columns = WeaponColumns();
   for (std::size_t i = 0; i < columns.size(); ++i)
-    if (columns[i].name == name) return {.kind = Kind::File, .file = i};
+    if (columns[i].Name == name) return {.Kind = Kind::File, .File = i};
   return {};
 }
 
@@ -120,15 +120,15 @@ std::optional<int64_t> NumberIn(const std::string& cell) {
 }  // namespace
 
 bool HasDistances(const TTableColumn& column) {
-  return column.kind == Kind::Damage || column.kind == Kind::HitRateSum || column.kind == Kind::ExpectedDamage;
+  return column.Kind == Kind::Damage || column.Kind == Kind::HitRateSum || column.Kind == Kind::ExpectedDamage;
 }
 
-TTableColumn OverDistances(Kind kind, int16_t from, int16_t to) { return {.kind = kind, .from = from, .to = to}; }
+TTableColumn OverDistances(Kind kind, int16_t from, int16_t to) { return {.Kind = kind, .From = from, .To = to}; }
 
 std::string ColumnName(const TTableColumn& column) {
-  if (const WeaponColumn* c = FileColumnOf(column)) return c->name;
-  std::string name(TextOf(column).name);
-  if (HasDistances(column)) name += "@" + std::to_string(column.from) + ".." + std::to_string(column.to);
+  if (const TWeaponColumn* c = FileColumnOf(column)) return c->Name;
+  std::string name(TextOf(column).Name);
+  if (HasDistances(column)) name += "@" + std::to_string(column.From) + ".." + std::to_string(column.To);
   return name;
 }
 
@@ -137,7 +137,7 @@ std::optional<TTableColumn> ColumnNamed(std::string_view name) {
   const std::string_view base = name.substr(0, at);
   for (int k = static_cast<int>(Kind::Record); k <= static_cast<int>(Kind::ExpectedDamage); ++k) {
     TTableColumn column = Derived(static_cast<Kind>(k));
-    if (TextOf(column).name != base) continue;
+    if (TextOf(column).Name != base) continue;
     if (HasDistances(column) != (at != std::string_view::npos)) return std::nullopt;
     if (!HasDistances(column)) return column;
     const std::string_view range = name.substr(at + 1);
@@ -146,10 +146,10 @@ std::optional<TTableColumn> ColumnNamed(std::string_view name) {
     const auto from = ReadWholeNumber(range.substr(0, dots), 1, kDistances);
     const auto to = ReadWholeNumber(range.substr(dots + 2), 1, kDistances);
     if (!from || !to || *from > *to) return std::nullopt;
-    return OverDistances(column.kind, static_cast<int16_t>(*from), static_cast<int16_t>(*to));
+    return OverDistances(column.Kind, static_cast<int16_t>(*from), static_cast<int16_t>(*to));
   }
   const TTableColumn file = FileNamed(name);
-  if (file.kind == Kind::File) return file;
+  if (file.Kind == Kind::File) return file;
   return std::nullopt;
 }
 
@@ -159,10 +159,10 @@ TColumnList ColumnsNamed(std::string_view list, bool skip_unknown) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
     if (const std::optional<TTableColumn> column = ColumnNamed(name)) {
-      result.columns.push_back(*column);
+      result.Columns.push_back(*column);
     } else if (!skip_unknown) {
-      result.columns.clear();
-      result.unknown = std::string(name);
+      result.Columns.clear();
+      result.Unknown = std::string(name);
       return result;
     }
     if (comma == std::string_view::npos) return result;
@@ -171,29 +171,29 @@ TColumnList ColumnsNamed(std::string_view list, bool skip_unknown) {
 }
 
 std::string ColumnLabel(const TTableColumn& column) {
-  std::string label = TextOf(column).label.str();
-  if (const WeaponColumn* c = FileColumnOf(column); c && c->series) label += std::to_string(c->index + 1);
+  std::string label = TextOf(column).Label.str();
+  if (const TWeaponColumn* c = FileColumnOf(column); c && c->Series) label += std::to_string(c->Index + 1);
   if (HasDistances(column)) label += " " + Distances(column);
   return label;
 }
 
 std::string ColumnDescription(const TTableColumn& column) {
-  std::string text = TextOf(column).description.str();
-  if (const WeaponColumn* c = FileColumnOf(column); c && c->series)
-    text = kDistanceWord.str() + std::to_string(c->index + 1) + kOf.str() + text;
+  std::string text = TextOf(column).Description.str();
+  if (const TWeaponColumn* c = FileColumnOf(column); c && c->Series)
+    text = kDistanceWord.str() + std::to_string(c->Index + 1) + kOf.str() + text;
   if (HasDistances(column)) {
-    text = kDistanceWord.str() + std::to_string(column.from) + kDistanceDash.str() + std::to_string(column.to) +
+    text = kDistanceWord.str() + std::to_string(column.From) + kDistanceDash.str() + std::to_string(column.To) +
            kOf.str() + text;
-    if (column.kind != Kind::HitRateSum) text += kOpenParen.str() + FormulaInForce().str() + kCloseParen.str();
+    if (column.Kind != Kind::HitRateSum) text += kOpenParen.str() + FormulaInForce().str() + kCloseParen.str();
   }
   return text;
 }
 
 bool IsNumericColumn(const TTableColumn& column) {
-  switch (column.kind) {
+  switch (column.Kind) {
     case Kind::File: {
-      const WeaponColumn* c = FileColumnOf(column);
-      return c && (c->kind == WeaponColumnKind::Number || c->kind == WeaponColumnKind::HandKind);
+      const TWeaponColumn* c = FileColumnOf(column);
+      return c && (c->Kind == TWeaponColumnKind::Number || c->Kind == TWeaponColumnKind::HandKind);
     }
     case Kind::ShownName:
     case Kind::ShownAttribute:
@@ -208,9 +208,9 @@ bool IsNumericColumn(const TTableColumn& column) {
 
 int ColumnCharacters(const TTableColumn& column) {
   if (IsNumericColumn(column)) return HasDistances(column) ? 11 : 6;
-  switch (column.kind) {
+  switch (column.Kind) {
     case Kind::File:
-      return static_cast<int>(std::max<std::size_t>(FileColumnOf(column)->width, 2));
+      return static_cast<int>(std::max<std::size_t>(FileColumnOf(column)->Width, 2));
     case Kind::ShownName:
       return static_cast<int>(kNameWidth);
     case Kind::ShownAttribute:
@@ -227,11 +227,11 @@ int ColumnCharacters(const TTableColumn& column) {
 std::string ColumnCell(const TTableColumn& column, int16_t record) {
   if (record < 0 || record >= WeaponCount || record >= kMaxWeapons) return {};
   const TWeaponRecord& w = *WeaponTable[record];
-  const int from = column.from - 1, to = column.to - 1;
-  switch (column.kind) {
+  const int from = column.From - 1, to = column.To - 1;
+  switch (column.Kind) {
     case Kind::File: {
-      const WeaponColumn* c = FileColumnOf(column);
-      return c && FileRecords ? FileCellOf(*c, std::string_view(FileRecords[record], kRecordSize)).text : "";
+      const TWeaponColumn* c = FileColumnOf(column);
+      return c && FileRecords ? FileCellOf(*c, std::string_view(FileRecords[record], kRecordSize)).Text : "";
     }
     case Kind::Record:
       return std::to_string(record + 1);
@@ -261,19 +261,19 @@ std::string ColumnCell(const TTableColumn& column, int16_t record) {
   return {};
 }
 
-std::optional<CatalogStep> ColumnSortStep(const TTableColumn& column) {
-  const TSortKey* sort = SortKeyNamed(TextOf(column).sort);
+std::optional<TCatalogStep> ColumnSortStep(const TTableColumn& column) {
+  const TSortKey* sort = SortKeyNamed(TextOf(column).Sort);
   if (!sort) return std::nullopt;
-  CatalogStep step{.kind = CatalogStep::Kind::Sort, .sort = sort};
-  if (HasDistances(column)) step.from = column.from, step.to = column.to;
+  TCatalogStep step{.Kind = TCatalogStep::TKind::Sort, .Sort = sort};
+  if (HasDistances(column)) step.From = column.From, step.To = column.To;
   return step;
 }
 
 void SortRecordsByColumn(std::vector<int16_t>& records, const TTableColumn& column, bool ascending) {
   struct TKeyed {
-    std::string cell;
-    std::optional<int64_t> number;
-    int16_t record;
+    std::string Cell;
+    std::optional<int64_t> Number;
+    int16_t Record;
   };
   std::vector<TKeyed> keyed;
   keyed.reserve(records.size());
@@ -287,10 +287,10 @@ void SortRecordsByColumn(std::vector<int16_t>& records, const TTableColumn& colu
   std::stable_sort(keyed.begin(), keyed.end(), [ascending](const TKeyed& a, const TKeyed& b) {
     const TKeyed& x = ascending ? a : b;
     const TKeyed& y = ascending ? b : a;
-    if (x.number || y.number) return x.number < y.number;
-    return x.cell < y.cell;
+    if (x.Number || y.Number) return x.Number < y.Number;
+    return x.Cell < y.Cell;
   });
-  for (std::size_t i = 0; i < keyed.size(); ++i) records[i] = keyed[i].record;
+  for (std::size_t i = 0; i < keyed.size(); ++i) records[i] = keyed[i].Record;
 }
 
 std::vector<TTableColumn> DefaultTableColumns() {
@@ -330,7 +330,7 @@ std::vector<TTableColumn> OfferedTableColumns() {
 
 std::vector<TTableColumn> ExportTableColumns() {
   std::vector<TTableColumn> columns;
-  for (std::size_t i = 0; i < WeaponColumns().size(); ++i) columns.push_back({.kind = Kind::File, .file = i});
+  for (std::size_t i = 0; i < WeaponColumns().size(); ++i) columns.push_back({.Kind = Kind::File, .File = i});
   for (const Kind kind : {Kind::Record, Kind::DefenceRate, Kind::HitTakenRate, Kind::InductionAsLoaded})
     columns.push_back(Derived(kind));
   return columns;

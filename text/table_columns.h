@@ -20,7 +20,7 @@
 #include "selection/catalog_step.h"
 
 struct TTableColumn {
-  enum class Kind {
+  enum class TKind {
     File,  // a column of the weapon TSV
     Record,
     DefenceRate,
@@ -35,16 +35,16 @@ struct TTableColumn {
     HitRateSum,
     ExpectedDamage,
   };
-  Kind kind = Kind::Record;
-  std::size_t file = 0;      // File: its place in WeaponColumns()
-  int16_t from = 0, to = 0;  // the keys over distances: 1-based, inclusive
+  TKind Kind = TKind::Record;
+  std::size_t File = 0;      // File: its place in WeaponColumns()
+  int16_t From = 0, To = 0;  // the keys over distances: 1-based, inclusive
 
   bool operator==(const TTableColumn&) const = default;
 };
 
 bool HasDistances(const TTableColumn& column);
 // A key over distances at these distances.
-TTableColumn OverDistances(TTableColumn::Kind kind, int16_t from, int16_t to);
+TTableColumn OverDistances(TTableColumn::TKind kind, int16_t from, int16_t to);
 
 std::string ColumnName(const TTableColumn& column);
 // The column a name names, or none: every name ColumnName gives.
@@ -52,8 +52,8 @@ std::optional<TTableColumn> ColumnNamed(std::string_view name);
 // "A,B,C" as columns in that order, or the first name that names none (and
 // no columns); with `skip_unknown` the columns named, the others passed over.
 struct TColumnList {
-  std::vector<TTableColumn> columns;
-  std::optional<std::string> unknown;
+  std::vector<TTableColumn> Columns;
+  std::optional<std::string> Unknown;
 };
 TColumnList ColumnsNamed(std::string_view list, bool skip_unknown = false);
 
@@ -71,7 +71,7 @@ std::string ColumnCell(const TTableColumn& column, int16_t record);
 // The sort the menus run for the column's values, in the direction then in
 // force; none where the engine has no key for them (a single distance's
 // power, the file's own induction).
-std::optional<CatalogStep> ColumnSortStep(const TTableColumn& column);
+std::optional<TCatalogStep> ColumnSortStep(const TTableColumn& column);
 // Orders the records by the column's cells, numbers by value and texts in
 // their characters' code order, keeping the order of equal ones.
 void SortRecordsByColumn(std::vector<int16_t>& records, const TTableColumn& column, bool ascending);

@@ -70,9 +70,9 @@ TEST_F(SharedFolder, AnotherUsersLinkIsRefusedWhateverTheKernelSays) {
   for (bool on : {true, false}) {
     const ProtectedSymlinks setting(on);
     if (!setting.Set() && on) continue;  // the value the machine has is tried below
-    const WriteResult result = WriteFileAtomically(link, "planted");
-    EXPECT_FALSE(result.ok) << "protected_symlinks " << on;
-    EXPECT_NE(result.error.find("link"), std::string::npos) << result.error;
+    const TWriteResult result = WriteFileAtomically(link, "planted");
+    EXPECT_FALSE(result.Ok) << "protected_symlinks " << on;
+    EXPECT_NE(result.Error.find("link"), std::string::npos) << result.Error;
     EXPECT_EQ(ReadBytes(victim_), "victim's own");
     EXPECT_TRUE(S_ISLNK(Lstat(link).st_mode));
     EXPECT_EQ(Names(shared_), std::set<std::string>{"list.txt"});
@@ -97,9 +97,9 @@ TEST_F(SharedFolder, AnotherUsersLinkToAFolderIsRefusedAnywhereOnThePath) {
     if (!setting.Set() && on) continue;
     for (const std::string& path :
          {link + "/victim.txt", link + "/new.txt", link + "/deeper/new.txt", work_.File("via/d/victim.txt")}) {
-      const WriteResult result = WriteFileAtomically(path, "planted");
-      EXPECT_FALSE(result.ok) << path << " protected_symlinks " << on;
-      EXPECT_NE(result.error.find("link"), std::string::npos) << result.error;
+      const TWriteResult result = WriteFileAtomically(path, "planted");
+      EXPECT_FALSE(result.Ok) << path << " protected_symlinks " << on;
+      EXPECT_NE(result.Error.find("link"), std::string::npos) << result.Error;
     }
     EXPECT_EQ(ReadBytes(victim_folder + "/victim.txt"), "victim's own");
     EXPECT_EQ(Names(victim_folder), (std::set<std::string>{"victim.txt", "deeper"}));
@@ -110,15 +110,15 @@ TEST_F(SharedFolder, AnotherUsersLinkToAFolderIsRefusedAnywhereOnThePath) {
 TEST_F(SharedFolder, OurOwnLinkWritesThroughToItsTarget) {
   const std::string link = PlantLink(geteuid());
   const ProtectedSymlinks setting(true);
-  ASSERT_TRUE(WriteFileAtomically(link, "new list").ok);
+  ASSERT_TRUE(WriteFileAtomically(link, "new list").Ok);
   EXPECT_EQ(ReadBytes(victim_), "new list");
   EXPECT_TRUE(S_ISLNK(Lstat(link).st_mode));
   // So does one to a folder, with absolute and relative targets.
-  ASSERT_EQ(symlink(work_.path().c_str(), (shared_ + "/ours").c_str()), 0);
+  ASSERT_EQ(symlink(work_.Path().c_str(), (shared_ + "/ours").c_str()), 0);
   ASSERT_EQ(symlink("shared/../shared/ours", work_.File("back").c_str()), 0);
-  ASSERT_TRUE(WriteFileAtomically(shared_ + "/ours/victim", "through a folder").ok);
+  ASSERT_TRUE(WriteFileAtomically(shared_ + "/ours/victim", "through a folder").Ok);
   EXPECT_EQ(ReadBytes(victim_), "through a folder");
-  ASSERT_TRUE(WriteFileAtomically(work_.File("back/victim"), "and back").ok);
+  ASSERT_TRUE(WriteFileAtomically(work_.File("back/victim"), "and back").Ok);
   EXPECT_EQ(ReadBytes(victim_), "and back");
 }
 
@@ -133,7 +133,7 @@ TEST_F(AtomicWrite, LinksAreFollowedToTheFileTheKernelFinds) {
   const std::string real = WriteBytes(dir_.File("sub/real"), "old");
   ASSERT_EQ(symlink("sub/real", dir_.File("one").c_str()), 0);
   ASSERT_EQ(symlink("one", dir_.File("two").c_str()), 0);
-  ASSERT_TRUE(WriteFileAtomically(dir_.File("two"), "through two links").ok);
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("two"), "through two links").Ok);
   EXPECT_EQ(ReadBytes(real), "through two links");
   EXPECT_TRUE(S_ISLNK(Lstat(dir_.File("one")).st_mode));
   EXPECT_TRUE(S_ISLNK(Lstat(dir_.File("two")).st_mode));
@@ -141,7 +141,7 @@ TEST_F(AtomicWrite, LinksAreFollowedToTheFileTheKernelFinds) {
 
   // A dangling link creates its target, relative to the link's own folder.
   ASSERT_EQ(symlink("created", dir_.File("sub/dangling").c_str()), 0);
-  ASSERT_TRUE(WriteFileAtomically(dir_.File("sub/dangling"), "made").ok);
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("sub/dangling"), "made").Ok);
   EXPECT_EQ(ReadBytes(dir_.File("sub/created")), "made");
   EXPECT_TRUE(S_ISLNK(Lstat(dir_.File("sub/dangling")).st_mode));
 }
@@ -150,16 +150,16 @@ TEST_F(AtomicWrite, LoopsFoldersAndDevicesAreRefusedAndLeftAlone) {
   ASSERT_EQ(symlink("b", dir_.File("a").c_str()), 0);
   ASSERT_EQ(symlink("a", dir_.File("b").c_str()), 0);
   ASSERT_EQ(symlink("/dev/null", dir_.File("device").c_str()), 0);
-  ASSERT_EQ(symlink(dir_.path().c_str(), dir_.File("folder").c_str()), 0);
+  ASSERT_EQ(symlink(dir_.Path().c_str(), dir_.File("folder").c_str()), 0);
   ASSERT_EQ(mkfifo(dir_.File("fifo").c_str(), 0600), 0);
-  const std::set<std::string> before = Names(dir_.path());
+  const std::set<std::string> before = Names(dir_.Path());
   for (const char* name : {"a", "device", "folder", "folder/", "fifo"}) {
-    const WriteResult result = WriteFileAtomically(dir_.File(name), "x");
-    EXPECT_FALSE(result.ok) << name;
-    EXPECT_FALSE(result.error.empty()) << name;
+    const TWriteResult result = WriteFileAtomically(dir_.File(name), "x");
+    EXPECT_FALSE(result.Ok) << name;
+    EXPECT_FALSE(result.Error.empty()) << name;
   }
-  EXPECT_EQ(WriteFileAtomically(dir_.File("a"), "x").error, std::strerror(ELOOP));
-  EXPECT_EQ(Names(dir_.path()), before);
+  EXPECT_EQ(WriteFileAtomically(dir_.File("a"), "x").Error, std::strerror(ELOOP));
+  EXPECT_EQ(Names(dir_.Path()), before);
   EXPECT_TRUE(S_ISLNK(Lstat(dir_.File("a")).st_mode));
 }
 
@@ -170,7 +170,7 @@ TEST_F(AtomicWrite, TheNewFileKeepsModeWithoutSetIdBitsAndItsOwners) {
     ASSERT_EQ(chown(path.c_str(), kNobody, kNogroup), 0);
     ASSERT_EQ(chmod(path.c_str(), 06754), 0);  // chown dropped the set-id bits
   }
-  ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
+  ASSERT_TRUE(WriteFileAtomically(path, "new").Ok);
   const struct stat st = Lstat(path);
   EXPECT_EQ(st.st_mode & 07777, 0754u);
   if (geteuid() == 0) {
@@ -179,8 +179,8 @@ TEST_F(AtomicWrite, TheNewFileKeepsModeWithoutSetIdBitsAndItsOwners) {
   }
 
   const mode_t mask = umask(022);
-  ASSERT_TRUE(WriteFileAtomically(dir_.File("private"), "p", 0600).ok);
-  ASSERT_TRUE(WriteFileAtomically(dir_.File("public"), "p").ok);
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("private"), "p", 0600).Ok);
+  ASSERT_TRUE(WriteFileAtomically(dir_.File("public"), "p").Ok);
   umask(mask);
   EXPECT_EQ(Lstat(dir_.File("private")).st_mode & 07777, 0600u);
   EXPECT_EQ(Lstat(dir_.File("public")).st_mode & 07777, 0644u);
@@ -189,7 +189,7 @@ TEST_F(AtomicWrite, TheNewFileKeepsModeWithoutSetIdBitsAndItsOwners) {
 TEST_F(AtomicWrite, OwnersThatCannotBeKeptFailTheSave) {
   if (geteuid() != 0) GTEST_SKIP() << "needs a file of another group";
   const std::string path = WriteBytes(dir_.File("theirs"), "old");
-  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir_.Path().c_str(), 0777), 0);
   ASSERT_EQ(chmod(path.c_str(), 0666), 0);
   ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
   const pid_t child = fork();
@@ -197,24 +197,24 @@ TEST_F(AtomicWrite, OwnersThatCannotBeKeptFailTheSave) {
   if (child == 0) {
     // As nobody, who may write the file but not give a file to root.
     if (setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(3);
-    const WriteResult result = WriteFileAtomically(path, "new");
-    _exit(!result.ok && result.error.find("owner") != std::string::npos ? 0 : 1);
+    const TWriteResult result = WriteFileAtomically(path, "new");
+    _exit(!result.Ok && result.Error.find("owner") != std::string::npos ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadBytes(path), "old");
-  EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"theirs"});
+  EXPECT_EQ(Names(dir_.Path()), std::set<std::string>{"theirs"});
 }
 
 TEST_F(AtomicWrite, NamesUpToTheSystemLimitSave) {
   for (std::size_t length : {249u, 255u}) {
     const std::string path = dir_.File(std::string(length, 'n'));
     WriteBytes(path, "old");
-    ASSERT_TRUE(WriteFileAtomically(path, "new").ok) << length;
+    ASSERT_TRUE(WriteFileAtomically(path, "new").Ok) << length;
     EXPECT_EQ(ReadBytes(path), "new");
   }
-  EXPECT_EQ(Names(dir_.path()).size(), 2u);
+  EXPECT_EQ(Names(dir_.Path()).size(), 2u);
 }
 
 // A save killed while its new file had a name leaves that file; the next
@@ -229,8 +229,8 @@ TEST_F(AtomicWrite, StaleTemporariesOfTheTargetAreRemovedByTheNextSave) {
   const std::string running = ".list.txt.~vk" + std::to_string(getppid()) + "~abc123";
   const std::string other = ".other.txt.~vk" + std::to_string(gone) + "~abc123";
   for (const std::string& name : {stale, running, other}) WriteBytes(dir_.File(name), "partial");
-  ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
-  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"list.txt", running, other}));
+  ASSERT_TRUE(WriteFileAtomically(path, "new").Ok);
+  EXPECT_EQ(Names(dir_.Path()), (std::set<std::string>{"list.txt", running, other}));
 }
 
 // Makes every open with O_TMPFILE fail as on a file system without it, for
@@ -258,8 +258,8 @@ TEST_F(AtomicWrite, WithoutUnnamedFilesTheNamedFallbackLeavesNothing) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (!RefuseUnnamedFiles()) _exit(2);
-    if (openat(AT_FDCWD, dir_.path().c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != EOPNOTSUPP) _exit(3);
-    const bool ok = WriteFileAtomically(old, "replaced").ok && WriteFileAtomically(dir_.File("new.txt"), "made").ok;
+    if (openat(AT_FDCWD, dir_.Path().c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != EOPNOTSUPP) _exit(3);
+    const bool ok = WriteFileAtomically(old, "replaced").Ok && WriteFileAtomically(dir_.File("new.txt"), "made").Ok;
     _exit(ok ? 0 : 1);
   }
   int status = 0;
@@ -268,7 +268,7 @@ TEST_F(AtomicWrite, WithoutUnnamedFilesTheNamedFallbackLeavesNothing) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadBytes(old), "replaced");
   EXPECT_EQ(ReadBytes(dir_.File("new.txt")), "made");
-  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"new.txt", "old.txt"}));
+  EXPECT_EQ(Names(dir_.Path()), (std::set<std::string>{"new.txt", "old.txt"}));
 }
 
 class AtomicFileTest : public ::testing::Test {
@@ -281,7 +281,7 @@ class AtomicFileTest : public ::testing::Test {
   }
   // Nothing but the named files: no temporary left behind.
   std::size_t Entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_.path()), {}));
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_.Path()), {}));
   }
 
   TempDir dir_;
@@ -292,8 +292,8 @@ TEST_F(AtomicFileTest, ReplacesTheBytesAndKeepsTheModeOfAnExistingFile) {
   Put(path, "old contents, longer than the new ones");
   chmod(path.c_str(), 0640);
   const std::string bytes("new\0\x82\xA0\r\n", 8);
-  const WriteResult result = WriteFileAtomically(path, bytes);
-  ASSERT_TRUE(result.ok) << result.error;
+  const TWriteResult result = WriteFileAtomically(path, bytes);
+  ASSERT_TRUE(result.Ok) << result.Error;
   EXPECT_EQ(Contents(path), bytes);
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -303,9 +303,9 @@ TEST_F(AtomicFileTest, ReplacesTheBytesAndKeepsTheModeOfAnExistingFile) {
 
 TEST_F(AtomicFileTest, ANewFileGetsTheUsualModeAndAnEmptyWriteMakesAnEmptyFile) {
   const mode_t old_mask = umask(022);
-  const WriteResult result = WriteFileAtomically(File("new.txt"), "");
+  const TWriteResult result = WriteFileAtomically(File("new.txt"), "");
   umask(old_mask);
-  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.Ok) << result.Error;
   EXPECT_EQ(fs::file_size(File("new.txt")), 0u);
   EXPECT_EQ(fs::status(File("new.txt")).permissions(), fs::perms(0644));
 }
@@ -313,7 +313,7 @@ TEST_F(AtomicFileTest, ANewFileGetsTheUsualModeAndAnEmptyWriteMakesAnEmptyFile) 
 TEST_F(AtomicFileTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
   Put(File("target"), "old");
   fs::create_symlink(File("target"), File("link"));
-  ASSERT_TRUE(WriteFileAtomically(File("link"), "new").ok);
+  ASSERT_TRUE(WriteFileAtomically(File("link"), "new").Ok);
   EXPECT_TRUE(fs::is_symlink(File("link")));
   EXPECT_EQ(Contents(File("target")), "new");
 }
@@ -321,25 +321,25 @@ TEST_F(AtomicFileTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
 TEST_F(AtomicFileTest, FailuresSayWhyAndLeaveEverythingAsItWas) {
   fs::create_directory(File("folder"));
   Put(File("folder/inside"), "kept");
-  const WriteResult folder = WriteFileAtomically(File("folder"), "x");
-  EXPECT_FALSE(folder.ok);
-  EXPECT_EQ(folder.error, "not a regular file");
+  const TWriteResult folder = WriteFileAtomically(File("folder"), "x");
+  EXPECT_FALSE(folder.Ok);
+  EXPECT_EQ(folder.Error, "not a regular file");
   EXPECT_EQ(Contents(File("folder/inside")), "kept");
 
-  const WriteResult missing = WriteFileAtomically(File("no/such/folder.txt"), "x");
-  EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.error, std::strerror(ENOENT));
+  const TWriteResult missing = WriteFileAtomically(File("no/such/folder.txt"), "x");
+  EXPECT_FALSE(missing.Ok);
+  EXPECT_EQ(missing.Error, std::strerror(ENOENT));
 }
 
 TEST_F(AtomicFileTest, AFolderThatCannotBeWrittenKeepsTheOldFileAndNoTemporary) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   Put(File("saved.txt"), "old");
-  chmod(dir_.path().c_str(), 0500);
-  const WriteResult locked = WriteFileAtomically(File("saved.txt"), "new");
-  chmod(dir_.path().c_str(), 0700);
-  EXPECT_FALSE(locked.ok);
-  EXPECT_NE(locked.error.find("folder cannot be written"), std::string::npos) << locked.error;
-  EXPECT_NE(locked.error.find(std::strerror(EACCES)), std::string::npos) << locked.error;
+  chmod(dir_.Path().c_str(), 0500);
+  const TWriteResult locked = WriteFileAtomically(File("saved.txt"), "new");
+  chmod(dir_.Path().c_str(), 0700);
+  EXPECT_FALSE(locked.Ok);
+  EXPECT_NE(locked.Error.find("folder cannot be written"), std::string::npos) << locked.Error;
+  EXPECT_NE(locked.Error.find(std::strerror(EACCES)), std::string::npos) << locked.Error;
   EXPECT_EQ(Contents(File("saved.txt")), "old");
   EXPECT_EQ(Entries(), 1u);
 }

@@ -42,9 +42,9 @@ TEST(AppendFormatted, AnEmptyResultLeavesTheTextAndALongOneComesWhole) {
 // it gives; formats with other directives still go to it.
 TEST(AppendFormatted, WritesAsSnprintfDoes) {
   struct Case {
-    const char* format;
-    int number;
-    const char* text;
+    const char* Format;
+    int Number;
+    const char* Text;
   };
   const Case cases[] = {
       {"No. %03d|%s", 7, "a"},
@@ -61,10 +61,10 @@ TEST(AppendFormatted, WritesAsSnprintfDoes) {
   };
   for (const Case& c : cases) {
     char want[256];
-    std::snprintf(want, sizeof want, c.format, c.number, c.text);
+    std::snprintf(want, sizeof want, c.Format, c.Number, c.Text);
     std::string got = "<";
-    AppendFormatted(got, c.format, c.number, c.text);
-    EXPECT_EQ(got, std::string("<") + want) << c.format;
+    AppendFormatted(got, c.Format, c.Number, c.Text);
+    EXPECT_EQ(got, std::string("<") + want) << c.Format;
   }
 }
 

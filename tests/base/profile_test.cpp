@@ -48,10 +48,10 @@ class ProfileTest : public ::testing::Test {
 };
 
 struct ReadCase {
-  const char* file;
-  const char* section;
-  const char* key;
-  const char* expected;
+  const char* File;
+  const char* Section;
+  const char* Key;
+  const char* Expected;
 };
 
 const ReadCase kReadCases[] = {
@@ -95,8 +95,8 @@ const ReadCase kReadCases[] = {
 
 TEST_F(ProfileTest, ReadsValuesFromTable) {
   for (const ReadCase& c : kReadCases) {
-    Put(c.file);
-    EXPECT_EQ(Get(c.section, c.key), c.expected) << "file: " << c.file << " key " << c.key;
+    Put(c.File);
+    EXPECT_EQ(Get(c.Section, c.Key), c.Expected) << "file: " << c.File << " key " << c.Key;
   }
 }
 
@@ -150,11 +150,11 @@ TEST_F(ProfileTest, SurvivesGarbageAndHugeLines) {
 }
 
 struct WriteCase {
-  const char* before;
-  const char* section;
-  const char* key;
-  const char* value;
-  const char* after;
+  const char* Before;
+  const char* Section;
+  const char* Key;
+  const char* Value;
+  const char* After;
 };
 
 const WriteCase kWriteCases[] = {
@@ -179,9 +179,9 @@ const WriteCase kWriteCases[] = {
 
 TEST_F(ProfileTest, WritesChangeOneLineAndKeepTheRest) {
   for (const WriteCase& c : kWriteCases) {
-    Put(c.before);
-    EXPECT_TRUE(Put(c.section, c.key, c.value)) << c.before;
-    EXPECT_EQ(Contents(), c.after) << "before: " << c.before;
+    Put(c.Before);
+    EXPECT_TRUE(Put(c.Section, c.Key, c.Value)) << c.Before;
+    EXPECT_EQ(Contents(), c.After) << "before: " << c.Before;
   }
 }
 
@@ -254,26 +254,26 @@ TEST_F(ProfileTest, KilledWriterLeavesAWholeFile) {
 // A batch makes its writes in order, as that many single writes would, and
 // a refused write anywhere in it leaves the file as it was.
 TEST_F(ProfileTest, ABatchIsItsWritesInOrderOrNothing) {
-  const std::vector<ProfileWrite> batch = {
+  const std::vector<TProfileWrite> batch = {
       {"Window", "Rect", "1 2 3 4"}, {"Window", "flags", "0"},
       {"Option", "Select", "0 3"},   {"Window", "Rect", "5 6 7 8"},
       {"Font", "Size", "9"},         {"Font", std::nullopt, std::nullopt},
       {"Extras", "Key", "v"},        {"Option", "Gone", std::nullopt},
   };
   for (const WriteCase& c : kWriteCases) {
-    Put(c.before);
-    for (const ProfileWrite& w : batch)
-      ASSERT_TRUE(Put(w.section.c_str(), w.key ? w.key->c_str() : nullptr, w.value ? w.value->c_str() : nullptr));
+    Put(c.Before);
+    for (const TProfileWrite& w : batch)
+      ASSERT_TRUE(Put(w.Section.c_str(), w.Key ? w.Key->c_str() : nullptr, w.Value ? w.Value->c_str() : nullptr));
     const std::string one_at_a_time = Contents();
-    Put(c.before);
+    Put(c.Before);
     EXPECT_TRUE(WritePrivateProfileStrings(batch, path_.c_str()));
-    EXPECT_EQ(Contents(), one_at_a_time) << "before: " << c.before;
+    EXPECT_EQ(Contents(), one_at_a_time) << "before: " << c.Before;
 
-    Put(c.before);
-    std::vector<ProfileWrite> refused = batch;
+    Put(c.Before);
+    std::vector<TProfileWrite> refused = batch;
     refused.push_back({"Window", "Rect", "1\n[Evil]"});
     EXPECT_FALSE(WritePrivateProfileStrings(refused, path_.c_str()));
-    EXPECT_EQ(Contents(), c.before);
+    EXPECT_EQ(Contents(), c.Before);
   }
 }
 
@@ -307,7 +307,7 @@ struct stat StatOf(const std::string& path) {
 // byte replaces the file once.
 TEST_F(ProfileTest, WritesThatChangeNothingWriteNothing) {
   Put("[Window]\nRect=1 2 3 4\nflags=0\n[Option]\nSelect=1 0\n");
-  const std::vector<ProfileWrite> same = {
+  const std::vector<TProfileWrite> same = {
       {"Window", "Rect", "1 2 3 4"}, {"Window", "flags", "0"}, {"option", "SELECT", "1 0"}};
   const struct stat before = StatOf(path_);
   usleep(20000);
@@ -372,8 +372,8 @@ TEST_F(ProfileTest, FilesOfManyLikeLinesReadAndWriteAsSmallOnesDo) {
     apart_keys += "k" + std::to_string(i) + "=1\n";
   }
   struct Shape {
-    std::string before;  // then [Window] with Rect=1 2 3 4, flags=1 after
-    std::string inside;  // lines inside [Window] before its keys
+    std::string Before;  // then [Window] with Rect=1 2 3 4, flags=1 after
+    std::string Inside;  // lines inside [Window] before its keys
   };
   const Shape shapes[] = {
       {repeated("\n", 200000), ""},
@@ -385,15 +385,15 @@ TEST_F(ProfileTest, FilesOfManyLikeLinesReadAndWriteAsSmallOnesDo) {
   };
   for (const Shape& shape : shapes) {
     const std::string tail = "Rect=1 2 3 4\nflags=1\n";
-    Put(shape.before + "[Window]\n" + shape.inside + tail + "[Option]\nSelect=0 3\n");
+    Put(shape.Before + "[Window]\n" + shape.Inside + tail + "[Option]\nSelect=0 3\n");
     EXPECT_EQ(Get("Window", "Rect"), "1 2 3 4");
     EXPECT_EQ(Get("Window", "flags"), "1");
     EXPECT_EQ(Get("Option", "Select"), "0 3");
-    EXPECT_EQ(Get("s49999", "Rect"), shape.before == apart_sections ? "49999" : "dflt");
-    const std::vector<ProfileWrite> batch = {
+    EXPECT_EQ(Get("s49999", "Rect"), shape.Before == apart_sections ? "49999" : "dflt");
+    const std::vector<TProfileWrite> batch = {
         {"Window", "Rect", "5 6 7 8"}, {"Window", "EdRect", "0 0 9 9"}, {"Extras", "KeyColumn", "0"}};
     ASSERT_TRUE(WritePrivateProfileStrings(batch, path_.c_str()));
-    EXPECT_EQ(Contents(), shape.before + "[Window]\n" + shape.inside +
+    EXPECT_EQ(Contents(), shape.Before + "[Window]\n" + shape.Inside +
                               "Rect=5 6 7 8\nflags=1\nEdRect=0 0 9 9\n[Option]\nSelect=0 3\n\n[Extras]\nKeyColumn=0\n");
   }
 }
@@ -417,9 +417,9 @@ TEST_F(ProfileTest, ASnapshotAnswersAsTheFileWasWhenRead) {
 // Two programs closing at the same moment, each with its own keys: each
 // round starts from an empty file and must end with all of them.
 TEST_F(ProfileTest, TwoClosesAtOnceLoseNoKey) {
-  const std::vector<ProfileWrite> first = {
+  const std::vector<TProfileWrite> first = {
       {"Window", "Rect", "1 1 1 1"}, {"Window", "flags", "0"}, {"Option", "Select", "1 0"}};
-  const std::vector<ProfileWrite> second = {
+  const std::vector<TProfileWrite> second = {
       {"Window", "LsRect", "2 2 2 2"}, {"Font", "Size", "0 0 1"}, {"Extras", "Second", "yes"}};
   int lost = 0;
   for (int round = 0; round < 1000; ++round) {
@@ -445,16 +445,16 @@ TEST_F(ProfileTest, TwoClosesAtOnceLoseNoKey) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     for (const auto* batch : {&first, &second})
-      for (const ProfileWrite& w : *batch)
-        if (Get(w.section.c_str(), w.key->c_str()) != *w.value) ++lost;
+      for (const TProfileWrite& w : *batch)
+        if (Get(w.Section.c_str(), w.Key->c_str()) != *w.Value) ++lost;
   }
   EXPECT_EQ(lost, 0);
 }
 
 struct ScanCase {
-  const char* text;
-  int expected_count;
-  int16_t expected[4];
+  const char* Text;
+  int ExpectedCount;
+  int16_t Expected[4];
 };
 
 const ScanCase kScanCases[] = {
@@ -478,8 +478,8 @@ TEST(ScanNumbersTest, ReadsLikeScanfWithSixteenBitItems) {
   for (const ScanCase& c : kScanCases) {
     int16_t v[4] = {99, 99, 99, 99};
     int16_t* targets[4] = {&v[0], &v[1], &v[2], &v[3]};
-    EXPECT_EQ(ScanNumbers(c.text, targets, 4), c.expected_count) << c.text;
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i], c.expected[i]) << c.text << " item " << i;
+    EXPECT_EQ(ScanNumbers(c.Text, targets, 4), c.ExpectedCount) << c.Text;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i], c.Expected[i]) << c.Text << " item " << i;
   }
 }
 

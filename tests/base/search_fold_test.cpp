@@ -11,18 +11,18 @@
 namespace {
 
 struct FoldPair {
-  const char* a;
-  const char* b;
-  bool same;
+  const char* A;
+  const char* B;
+  bool Same;
 };
 
-void PrintTo(const FoldPair& p, std::ostream* os) { *os << p.a << " / " << p.b; }
+void PrintTo(const FoldPair& p, std::ostream* os) { *os << p.A << " / " << p.B; }
 
 class FoldPairTest : public testing::TestWithParam<FoldPair> {};
 
 TEST_P(FoldPairTest, FoldsAlikeExactlyWhenAReaderWouldCallThemTheSame) {
   const FoldPair& p = GetParam();
-  EXPECT_EQ(FoldForSearch(p.a) == FoldForSearch(p.b), p.same) << FoldForSearch(p.a) << " / " << FoldForSearch(p.b);
+  EXPECT_EQ(FoldForSearch(p.A) == FoldForSearch(p.B), p.Same) << FoldForSearch(p.A) << " / " << FoldForSearch(p.B);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         FoldPair{"ﾏﾟ", "ま", false}));
 
 TEST(FoldForSearch, FindsTheMenusSpellingInsideLongerTexts) {
-  const std::string menu = FoldSjisForSearch(EncodeSjis("ｿｰﾄ(&S)").bytes);
+  const std::string menu = FoldSjisForSearch(EncodeSjis("ｿｰﾄ(&S)").Bytes);
   for (const char* typed : {"ｿｰﾄ", "ソート", "そーと", "(&s)"})
     EXPECT_NE(menu.find(FoldForSearch(typed)), std::string::npos) << typed;
   EXPECT_EQ(FoldForSearch("Ｘ ｶﾞｰﾄﾞ盾"), "x がーど盾");
@@ -57,7 +57,7 @@ TEST(FoldForSearch, FindsTheMenusSpellingInsideLongerTexts) {
 TEST(FoldForSearch, TurnsBytesThatAreNotUtf8IntoOneReplacementEach) {
   const std::string bad = "\xEF\xBF\xBD";
   struct Case {
-    std::string in, out;
+    std::string In, Out;
   };
   const Case cases[] = {
       {"\xFF", bad},                                                            // never a lead byte
@@ -67,7 +67,7 @@ TEST(FoldForSearch, TurnsBytesThatAreNotUtf8IntoOneReplacementEach) {
       {"\xE3\x82\xAB\xFF\xEF\xBE\x9E", "\xE3\x81\x8B" + bad + "\xE3\x82\x9B"},  // カ, junk, ﾞ: nothing joins across it
       {std::string("a\0B", 3), std::string("a\0b", 3)},
   };
-  for (const Case& c : cases) EXPECT_EQ(FoldForSearch(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(FoldForSearch(c.In), c.Out) << c.In;
 }
 
 }  // namespace

@@ -14,19 +14,19 @@ namespace {
 using namespace std::string_literals;
 
 struct FindCase {
-  const char* what;
-  std::string text;
-  std::string pattern;
-  bool found;
+  const char* What;
+  std::string Text;
+  std::string Pattern;
+  bool Found;
 };
 
-void PrintTo(const FindCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.What; }
 
 class SjisFindTest : public testing::TestWithParam<FindCase> {};
 
 TEST_P(SjisFindTest, FollowsTheShiftJisRules) {
   const FindCase& c = GetParam();
-  EXPECT_EQ(SjisFind(c.text, c.pattern), c.found) << c.what;
+  EXPECT_EQ(SjisFind(c.Text, c.Pattern), c.Found) << c.What;
 }
 
 // 盾 = 8F 82; 撃 = 8C 82; "8C 8F 82 ..." hides 8F 82 on a trailing byte.
@@ -60,18 +60,18 @@ TEST(SjisPrefix, NeverEndsInsideACharacter) {
 }
 
 struct DecodeCase {
-  const char* what;
-  std::string sjis;
-  std::string utf8;
+  const char* What;
+  std::string Sjis;
+  std::string Utf8;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.What; }
 
 class DecodeTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, DecodesAndNeverFails) {
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(DecodeSjis(c.sjis), c.utf8) << c.what;
+  EXPECT_EQ(DecodeSjis(c.Sjis), c.Utf8) << c.What;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,30 +136,30 @@ TEST(DecodeSjis, DecodesAsOnePassWouldOnRandomTexts) {
 }
 
 // Encoding in one converter pass: its bytes, or where it stopped.
-SjisEncoding EncodedInOnePass(std::string_view utf8) {
+TSjisEncoding EncodedInOnePass(std::string_view utf8) {
   iconv_t cd = iconv_open("CP932", "UTF-8");
-  SjisEncoding e;
+  TSjisEncoding e;
   char* in = const_cast<char*>(utf8.data());
   std::size_t left = utf8.size();
   std::string out(utf8.size() * 2 + 8, '\0');
   char* to = out.data();
   std::size_t room = out.size();
-  e.ok = iconv(cd, &in, &left, &to, &room) != static_cast<std::size_t>(-1);
+  e.Ok = iconv(cd, &in, &left, &to, &room) != static_cast<std::size_t>(-1);
   iconv_close(cd);
-  if (e.ok)
-    e.bytes.assign(out.data(), static_cast<std::size_t>(to - out.data()));
+  if (e.Ok)
+    e.Bytes.assign(out.data(), static_cast<std::size_t>(to - out.data()));
   else
-    e.bad_offset = static_cast<std::size_t>(in - utf8.data());
+    e.BadOffset = static_cast<std::size_t>(in - utf8.data());
   return e;
 }
 
 void ExpectAsOnePass(const std::string& utf8) {
-  const SjisEncoding mine = EncodeSjis(utf8), theirs = EncodedInOnePass(utf8);
-  ASSERT_EQ(mine.ok, theirs.ok) << testing::PrintToString(utf8);
-  if (mine.ok)
-    ASSERT_EQ(mine.bytes, theirs.bytes) << testing::PrintToString(utf8);
+  const TSjisEncoding mine = EncodeSjis(utf8), theirs = EncodedInOnePass(utf8);
+  ASSERT_EQ(mine.Ok, theirs.Ok) << testing::PrintToString(utf8);
+  if (mine.Ok)
+    ASSERT_EQ(mine.Bytes, theirs.Bytes) << testing::PrintToString(utf8);
   else
-    ASSERT_EQ(mine.bad_offset, theirs.bad_offset) << testing::PrintToString(utf8);
+    ASSERT_EQ(mine.BadOffset, theirs.BadOffset) << testing::PrintToString(utf8);
 }
 
 TEST(EncodeSjis, EveryCharacterAsOnePassEncodesIt) {
@@ -199,25 +199,25 @@ TEST(EncodeSjis, EncodesAsOnePassWouldOnRandomTexts) {
 
 TEST(EncodeSjis, RoundTripsEveryDecodableCharacter) {
   for (const char* utf8 : {"盾", "黑", "①", "ｼﾞｬﾝｸ", "ＫＲ武装カタログ", "～", "－"}) {
-    const SjisEncoding e = EncodeSjis(utf8);
-    ASSERT_TRUE(e.ok) << utf8;
-    EXPECT_EQ(DecodeSjis(e.bytes), utf8);
+    const TSjisEncoding e = EncodeSjis(utf8);
+    ASSERT_TRUE(e.Ok) << utf8;
+    EXPECT_EQ(DecodeSjis(e.Bytes), utf8);
   }
 }
 
 TEST(EncodeSjis, ReportsACharacterCp932CannotHold) {
-  const SjisEncoding e = EncodeSjis("ab\xF0\x9F\x98\x80z");  // an emoji
-  EXPECT_FALSE(e.ok);
-  EXPECT_EQ(e.bad_offset, 2u);
-  EXPECT_TRUE(e.bytes.empty());
-  EXPECT_FALSE(EncodeSjis("\xC3\x28").ok);  // invalid UTF-8
+  const TSjisEncoding e = EncodeSjis("ab\xF0\x9F\x98\x80z");  // an emoji
+  EXPECT_FALSE(e.Ok);
+  EXPECT_EQ(e.BadOffset, 2u);
+  EXPECT_TRUE(e.Bytes.empty());
+  EXPECT_FALSE(EncodeSjis("\xC3\x28").Ok);  // invalid UTF-8
 }
 
 TEST(EncodeSjisReplacing, OneQuestionMarkForEachCharacterThatDoesNotFit) {
   const struct {
-    const char* what;
-    std::string utf8;
-    std::string sjis;
+    const char* What;
+    std::string Utf8;
+    std::string Sjis;
   } cases[] = {
       {"all fits", "盾ｱa",
        "\x8F\x82\xB1"
@@ -233,16 +233,16 @@ TEST(EncodeSjisReplacing, OneQuestionMarkForEachCharacterThatDoesNotFit) {
        "b",
        "?b"},
   };
-  for (const auto& c : cases) EXPECT_EQ(EncodeSjisReplacing(c.utf8), c.sjis) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(EncodeSjisReplacing(c.Utf8), c.Sjis) << c.What;
 }
 
 TEST(SjisText, ConvertsOnceAndStopsTheProgramOnAConstantThatDoesNotFit) {
-  const SjisText label("盾ｱ");
+  const TSjisText label("盾ｱ");
   EXPECT_EQ(label.str(), "\x8F\x82\xB1");
   EXPECT_EQ(std::string_view(label), "\x8F\x82\xB1");
   // é is not in CP932; the wave dash 〜 encodes, but comes back as ～.
-  EXPECT_DEATH(SjisText("a\xC3\xA9"), "without loss: a\xC3\xA9");
-  EXPECT_DEATH(SjisText("\xE3\x80\x9C"), "without loss");
+  EXPECT_DEATH(TSjisText("a\xC3\xA9"), "without loss: a\xC3\xA9");
+  EXPECT_DEATH(TSjisText("\xE3\x80\x9C"), "without loss");
 }
 
 }  // namespace

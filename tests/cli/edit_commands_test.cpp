@@ -42,13 +42,13 @@ std::vector<std::string> Cells(const std::string& line) {
 
 std::vector<std::string> Dump(const std::string& path) {
   const Outcome dump = Vkcat({"dump", path});
-  EXPECT_EQ(dump.status, 0) << dump.err;
-  return Lines(dump.out);
+  EXPECT_EQ(dump.Status, 0) << dump.Err;
+  return Lines(dump.Out);
 }
 
 std::size_t ColumnOf(const std::string& name) {
   for (std::size_t i = 0; i < EditFields().size(); ++i)
-    if (EditFields()[i].name == name) return i;
+    if (EditFields()[i].Name == name) return i;
   ADD_FAILURE() << name;
   return 0;
 }
@@ -72,21 +72,21 @@ TEST_F(EditCommands, SetChangesOnlyTheBytesOfTheFieldNamed) {
     const std::vector<std::string> dump_before = Dump(path);
     const std::size_t weapon = rng() % static_cast<std::size_t>(count);
     const TEditField& field = EditFields()[rng() % EditFields().size()];
-    const bool number = field.kind != TFieldKind::Text && field.kind != TFieldKind::Attribute;
-    const std::string value = field.kind == TFieldKind::Place ? std::vector<std::string>{"手", "腕", "肩"}[rng() % 3]
-                              : number ? std::to_string(field.lo + static_cast<long>(rng() % (field.hi - field.lo + 1)))
-                              : field.kind == TFieldKind::Attribute ? "盾Ｒ"
+    const bool number = field.Kind != TFieldKind::Text && field.Kind != TFieldKind::Attribute;
+    const std::string value = field.Kind == TFieldKind::Place ? std::vector<std::string>{"手", "腕", "肩"}[rng() % 3]
+                              : number ? std::to_string(field.Lo + static_cast<long>(rng() % (field.Hi - field.Lo + 1)))
+                              : field.Kind == TFieldKind::Attribute ? "盾Ｒ"
                                                                     : "改";
-    const std::string word = std::string(field.name) + "=" + value;
+    const std::string word = std::string(field.Name) + "=" + value;
     const Outcome set = Vkcat({"set", path, "#" + std::to_string(weapon + 1), word});
-    ASSERT_EQ(set.status, 0) << word << ": " << set.err;
-    EXPECT_EQ(set.out, "");
+    ASSERT_EQ(set.Status, 0) << word << ": " << set.Err;
+    EXPECT_EQ(set.Out, "");
     const std::string after = ReadBytes(path);
     ASSERT_EQ(after.size(), before.size());
-    const std::size_t first = weapon * kRecordSize + field.offset;
+    const std::size_t first = weapon * kRecordSize + field.Offset;
     for (std::size_t at = 0; at < before.size(); ++at) {
       if (before[at] != after[at]) {
-        EXPECT_TRUE(at >= first && at < first + field.width) << "byte " << at + 1 << " changed by " << word;
+        EXPECT_TRUE(at >= first && at < first + field.Width) << "byte " << at + 1 << " changed by " << word;
       }
     }
     EXPECT_EQ(ReadBytes(Backup()), before);
@@ -96,13 +96,13 @@ TEST_F(EditCommands, SetChangesOnlyTheBytesOfTheFieldNamed) {
     for (std::size_t line = 0; line < dump_after.size(); ++line) {
       const std::vector<std::string> was = Cells(dump_before[line]), now = Cells(dump_after[line]);
       for (std::size_t c = 0; c < now.size(); ++c) {
-        if (line != weapon + 1 || c != ColumnOf(std::string(field.name))) {
+        if (line != weapon + 1 || c != ColumnOf(std::string(field.Name))) {
           EXPECT_EQ(was[c], now[c]) << word;
         }
       }
     }
-    const std::string cell = Cells(dump_after[weapon + 1])[ColumnOf(std::string(field.name))];
-    if (number || field.kind == TFieldKind::Place) {
+    const std::string cell = Cells(dump_after[weapon + 1])[ColumnOf(std::string(field.Name))];
+    if (number || field.Kind == TFieldKind::Place) {
       EXPECT_EQ(cell, value) << word;
     } else {
       EXPECT_TRUE(cell.starts_with(value)) << word << " shows " << cell;
@@ -112,23 +112,23 @@ TEST_F(EditCommands, SetChangesOnlyTheBytesOfTheFieldNamed) {
 
 TEST_F(EditCommands, SetByNameWithTheValuesAlreadyThereWritesTheSameBytes) {
   std::mt19937 rng(3);
-  const std::vector<WeaponFields> named = PlausibleWeapons(1);
+  const std::vector<TWeaponFields> named = PlausibleWeapons(1);
   const std::string before = DataFileBytes(named) + HiddenBytesDataFile(rng, 5, 7);
   const std::string path = Data(before);
   const Outcome set = Vkcat({"set", path, "ライフル0", "Price=" + std::to_string(named[0].Price), "Name=ライフル0",
                              "Place=手", "HandKind=0"});
-  ASSERT_EQ(set.status, 0) << set.err;
+  ASSERT_EQ(set.Status, 0) << set.Err;
   EXPECT_EQ(ReadBytes(path), before);
 }
 
 // What vkcat diff tells of the old file against the new: each command's
 // change and nothing else.
 TEST_F(EditCommands, DiffShowsExactlyTheChangeOfEachCommand) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(3);
   const std::string path = Data(DataFileBytes(weapons));
   struct Case {
-    std::vector<std::string> words;  // after the command and the file
-    std::string diff;
+    std::vector<std::string> Words;  // after the command and the file
+    std::string Diff;
   };
   const std::string name1 = DecodeSjis(weapons[1].Name);
   const std::vector<std::pair<std::string, Case>> cases = {
@@ -141,11 +141,11 @@ TEST_F(EditCommands, DiffShowsExactlyTheChangeOfEachCommand) {
   };
   for (const auto& [command, c] : cases) {
     std::vector<std::string> args = {command, path};
-    args.insert(args.end(), c.words.begin(), c.words.end());
-    ASSERT_EQ(Vkcat(args).status, 0) << command;
+    args.insert(args.end(), c.Words.begin(), c.Words.end());
+    ASSERT_EQ(Vkcat(args).Status, 0) << command;
     const Outcome diff = Vkcat({"diff", Backup(), path});
-    EXPECT_EQ(diff.status, 1) << command << diff.err;
-    EXPECT_EQ(diff.out, c.diff) << command;
+    EXPECT_EQ(diff.Status, 1) << command << diff.Err;
+    EXPECT_EQ(diff.Out, c.Diff) << command;
   }
 }
 
@@ -153,14 +153,14 @@ TEST_F(EditCommands, OutputWritesElsewhereAndLeavesTheFileAlone) {
   const std::string before = DataFileBytes(PlausibleWeapons(3));
   const std::string path = Data(before);
   const std::string out = dir_.File("out.dat");
-  ASSERT_EQ(Vkcat({"set", path, "#2", "Price=77", "--output", out}).status, 0);
+  ASSERT_EQ(Vkcat({"set", path, "#2", "Price=77", "--output", out}).Status, 0);
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_FALSE(fs::exists(Backup()));
   EXPECT_FALSE(fs::exists(out + "~"));
   TWeaponFile written(ReadBytes(out));
   ASSERT_EQ(written.Count(), 3u);
   EXPECT_EQ(FieldValue(written.Record(1), *EditFieldNamed("Price")), "77");
-  ASSERT_EQ(Vkcat({"remove", path, "#1", "--output", out}).status, 0);
+  ASSERT_EQ(Vkcat({"remove", path, "#1", "--output", out}).Status, 0);
   EXPECT_EQ(ReadBytes(out), before.substr(kRecordSize));
 }
 
@@ -168,8 +168,8 @@ TEST_F(EditCommands, AddAppendsANewWeaponBeforeATrailingPiece) {
   const std::string records = DataFileBytes(PlausibleWeapons(2));
   const std::string path = Data(records + "tail");
   const Outcome add = Vkcat({"add", path, "Name=新型", "Price=500"});
-  ASSERT_EQ(add.status, 0) << add.err;
-  EXPECT_EQ(add.out, "#3\n");
+  ASSERT_EQ(add.Status, 0) << add.Err;
+  EXPECT_EQ(add.Out, "#3\n");
   RecordBytes expected = NewWeaponRecord();
   ASSERT_EQ(ApplyAssignments(expected, {"Name=新型", "Price=500"}), std::nullopt);
   EXPECT_EQ(ReadBytes(path),
@@ -177,7 +177,7 @@ TEST_F(EditCommands, AddAppendsANewWeaponBeforeATrailingPiece) {
   EXPECT_EQ(ReadBytes(Backup()), records + "tail");
 
   // Nothing given: a new weapon as it is.
-  ASSERT_EQ(Vkcat({"add", path}).status, 0);
+  ASSERT_EQ(Vkcat({"add", path}).Status, 0);
   EXPECT_EQ(TWeaponFile(ReadBytes(path)).Record(3), NewWeaponRecord());
 }
 
@@ -186,44 +186,44 @@ TEST_F(EditCommands, RemoveTakesOneRecordOutAndKeepsEveryOther) {
   const std::string before = HiddenBytesDataFile(rng, 4, 11);
   const std::string path = Data(before);
   const std::vector<std::string> dump_before = Dump(path);
-  ASSERT_EQ(Vkcat({"remove", path, "#2"}).status, 0);
+  ASSERT_EQ(Vkcat({"remove", path, "#2"}).Status, 0);
   EXPECT_EQ(ReadBytes(path), before.substr(0, kRecordSize) + before.substr(2 * kRecordSize));
   std::vector<std::string> expected = dump_before;
   expected.erase(expected.begin() + 2);
   EXPECT_EQ(Dump(path), expected);
-  ASSERT_EQ(Vkcat({"remove", path, "#3"}).status, 0);
-  ASSERT_EQ(Vkcat({"remove", path, "#2"}).status, 0);
-  ASSERT_EQ(Vkcat({"remove", path, "#1"}).status, 0);
+  ASSERT_EQ(Vkcat({"remove", path, "#3"}).Status, 0);
+  ASSERT_EQ(Vkcat({"remove", path, "#2"}).Status, 0);
+  ASSERT_EQ(Vkcat({"remove", path, "#1"}).Status, 0);
   EXPECT_EQ(ReadBytes(path), before.substr(4 * kRecordSize));
 }
 
 struct Refusal {
-  const char* name;
-  std::vector<std::string> words;  // after the file
-  std::string message;             // the whole of standard error
+  const char* Name;
+  std::vector<std::string> Words;  // after the file
+  std::string Message;             // the whole of standard error
 };
 
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.Name; }
 
 class Refused : public EditCommands, public testing::WithParamInterface<Refusal> {};
 
 // Each refusal exits 1 with its message, and the file keeps its bytes and
 // its time, with no backup made.
 TEST_P(Refused, TellsWhyAndWritesNothing) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(3);
   weapons[2].Name = weapons[1].Name;
-  weapons[0].Place = EquipPlace::Arm;
+  weapons[0].Place = TEquipPlace::Arm;
   weapons[0].HandKind = 7;
   const std::string before = DataFileBytes(weapons);
   const std::string path = Data(before);
   struct stat st_before {};
   stat(path.c_str(), &st_before);
-  std::vector<std::string> args = {GetParam().words[0], path};
-  args.insert(args.end(), GetParam().words.begin() + 1, GetParam().words.end());
+  std::vector<std::string> args = {GetParam().Words[0], path};
+  args.insert(args.end(), GetParam().Words.begin() + 1, GetParam().Words.end());
   const Outcome outcome = Vkcat(args);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, GetParam().message);
-  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.Status, 1);
+  EXPECT_EQ(outcome.Err, GetParam().Message);
+  EXPECT_EQ(outcome.Out, "");
   EXPECT_EQ(ReadBytes(path), before);
   struct stat st_after {};
   stat(path.c_str(), &st_after);
@@ -268,20 +268,20 @@ const Refusal kRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refused, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(EditCommands, FilesTheViewerDoesNotLoadAreNotChanged) {
   std::string malformed = DataFileBytes(PlausibleWeapons(2));
   malformed[kRecordSize + 32] = ' ';
   const std::string path = Data(malformed);
   const Outcome set = Vkcat({"set", path, "#1", "Price=1"});
-  EXPECT_EQ(set.status, 1);
-  EXPECT_EQ(set.err, "vkcat set: 武装データファイルの形式が不正です\n");
+  EXPECT_EQ(set.Status, 1);
+  EXPECT_EQ(set.Err, "vkcat set: 武装データファイルの形式が不正です\n");
   EXPECT_EQ(ReadBytes(path), malformed);
 
   const Outcome missing = Vkcat({"remove", dir_.File("none.dat"), "#1"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "vkcat remove: cannot read " + dir_.File("none.dat") + ": No such file or directory\n");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Err, "vkcat remove: cannot read " + dir_.File("none.dat") + ": No such file or directory\n");
   EXPECT_FALSE(fs::exists(dir_.File("none.dat")));
 }
 
@@ -289,11 +289,11 @@ TEST_F(EditCommands, AddStopsAt400Weapons) {
   const std::string full = DataFileBytes(PlausibleWeapons(400));
   const std::string path = Data(full);
   const Outcome add = Vkcat({"add", path, "Name=401"});
-  EXPECT_EQ(add.status, 1);
-  EXPECT_EQ(add.err, "vkcat add: the file already holds 400 weapons, as many as the catalog holds; nothing written\n");
+  EXPECT_EQ(add.Status, 1);
+  EXPECT_EQ(add.Err, "vkcat add: the file already holds 400 weapons, as many as the catalog holds; nothing written\n");
   EXPECT_EQ(ReadBytes(path), full);
-  ASSERT_EQ(Vkcat({"remove", path, "#400"}).status, 0);
-  EXPECT_EQ(Vkcat({"add", path}).status, 0);
+  ASSERT_EQ(Vkcat({"remove", path, "#400"}).Status, 0);
+  EXPECT_EQ(Vkcat({"add", path}).Status, 0);
 }
 
 TEST_F(EditCommands, WrongCallsShowTheUsage) {
@@ -305,8 +305,8 @@ TEST_F(EditCommands, WrongCallsShowTheUsage) {
   };
   for (const auto& call : calls) {
     const Outcome outcome = Vkcat(call);
-    EXPECT_EQ(outcome.status, 2) << call.size();
-    EXPECT_NE(outcome.err.find("usage: vkcat"), std::string::npos);
+    EXPECT_EQ(outcome.Status, 2) << call.size();
+    EXPECT_NE(outcome.Err.find("usage: vkcat"), std::string::npos);
   }
   EXPECT_EQ(ReadBytes(path), DataFileBytes(PlausibleWeapons(1)));
 }

@@ -22,9 +22,9 @@ namespace {
 class SampleCatalog : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir_.File("wepon.dat")}).status, 0);
+    ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir_.File("wepon.dat")}).Status, 0);
     ResetProgramState();
-    ASSERT_TRUE(ReadWeaponFile(dir_.File("wepon.dat")).ok());
+    ASSERT_TRUE(ReadWeaponFile(dir_.File("wepon.dat")).Ok());
   }
   void TearDown() override {
     SetDamageMode(0);
@@ -45,17 +45,17 @@ int64_t ExactDamage(const TWeaponRecord& w, int mode, int from, int to) {
 
 TEST_F(SampleCatalog, DamageSortIsMonotoneInTheExactDamageOverAllPairs) {
   struct Range {
-    const char* from;
-    const char* to;
+    const char* From;
+    const char* To;
   };
-  int pastSixteenBits = 0;
+  int past_sixteen_bits = 0;
   for (const Range range : {Range{"1", "9"}, Range{"3", "5"}}) {
     for (int16_t mode = 0; mode < kDamageModes; ++mode) {
       for (int16_t ascending : {int16_t{1}, int16_t{0}}) {
         SelectionRing.ResetToAll();
         SetDamageMode(mode);
         RangeTransfer.SortAscending = ascending;
-        ASSERT_TRUE(ConvertDistanceTexts(range.from, range.to));
+        ASSERT_TRUE(ConvertDistanceTexts(range.From, range.To));
         SortBy(*SortKeyNamed("damage"));
         const int16_t* list = SelectionRing.Slot[SelectionRing.Current];
         const int count = SelectionRing.SlotCount[SelectionRing.Current];
@@ -63,18 +63,18 @@ TEST_F(SampleCatalog, DamageSortIsMonotoneInTheExactDamageOverAllPairs) {
         const int from = RangeTransfer.FromDistance, to = RangeTransfer.ToDistance;
         for (int i = 0; i < count; ++i) {
           const int64_t a = ExactDamage(*WeaponTable[list[i]], mode, from, to);
-          if (a > INT16_MAX) ++pastSixteenBits;
+          if (a > INT16_MAX) ++past_sixteen_bits;
           for (int j = i + 1; j < count; ++j) {
             const int64_t b = ExactDamage(*WeaponTable[list[j]], mode, from, to);
             ASSERT_TRUE(ascending ? a <= b : a >= b)
-                << "mode " << mode << " distances " << range.from << ".." << range.to << ": line " << i << " holds "
+                << "mode " << mode << " distances " << range.From << ".." << range.To << ": line " << i << " holds "
                 << a << ", line " << j << " holds " << b;
           }
         }
       }
     }
   }
-  EXPECT_GT(pastSixteenBits, 0) << "the sample must exercise damages past 16 bits";
+  EXPECT_GT(past_sixteen_bits, 0) << "the sample must exercise damages past 16 bits";
 }
 
 // Written apart from the engine: Σ Power × HitRate, the factors, / 100
@@ -100,11 +100,11 @@ std::vector<std::string> Lines(const std::string& text) {
 // damage. vkcat runs in-process, so the engine still holds its last list.
 TEST_F(SampleCatalog, ShowKeyPrintsTheExactValueAfterEachLine) {
   struct Case {
-    std::vector<std::string> steps;
-    int mode, from, to;  // 0-based distances
-    bool expected;       // expected damage, not damage
-    bool descending;
-    bool sorted = true;  // else filtered
+    std::vector<std::string> Steps;
+    int Mode, From, To;  // 0-based distances
+    bool Expected;       // expected damage, not damage
+    bool Descending;
+    bool Sorted = true;  // else filtered
   };
   const Case cases[] = {
       {{"--damage-mode", "1", "--descending", "--sort", "damage@1..1"}, 1, 0, 0, false, true},
@@ -114,17 +114,17 @@ TEST_F(SampleCatalog, ShowKeyPrintsTheExactValueAfterEachLine) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"list", dir_.File("wepon.dat")};
-    args.insert(args.end(), c.steps.begin(), c.steps.end());
+    args.insert(args.end(), c.Steps.begin(), c.Steps.end());
     const Outcome plain = Vkcat(args);
     args.insert(args.begin() + 1, "--show-key");
     const Outcome shown = Vkcat(args);
-    ASSERT_EQ(shown.status, 0) << shown.err;
-    const std::vector<std::string> keyed = Lines(shown.out), lines = Lines(plain.out);
+    ASSERT_EQ(shown.Status, 0) << shown.Err;
+    const std::vector<std::string> keyed = Lines(shown.Out), lines = Lines(plain.Out);
     ASSERT_EQ(keyed.size(), lines.size());
     ASSERT_EQ(keyed.size(), static_cast<std::size_t>(SelectionRing.SlotCount[SelectionRing.Current]));
     int kept = 0;
-    for (int r = 0; r < WeaponCount; ++r) kept += ExactDamage(*WeaponTable[r], c.mode, c.from, c.to) >= 20000;
-    if (!c.sorted) {
+    for (int r = 0; r < WeaponCount; ++r) kept += ExactDamage(*WeaponTable[r], c.Mode, c.From, c.To) >= 20000;
+    if (!c.Sorted) {
       EXPECT_EQ(static_cast<int>(keyed.size()), kept) << "exact damages from 20000 up";
     }
     int64_t previous = 0;
@@ -133,11 +133,11 @@ TEST_F(SampleCatalog, ShowKeyPrintsTheExactValueAfterEachLine) {
       ASSERT_NE(tab, std::string::npos) << keyed[k];
       EXPECT_EQ(keyed[k].substr(0, tab), lines[k]);
       const TWeaponRecord& w = *WeaponTable[SelectionRing.Slot[SelectionRing.Current][k]];
-      const int64_t exact = c.expected ? ExactExpected(w, c.mode, c.from, c.to) : ExactDamage(w, c.mode, c.from, c.to);
+      const int64_t exact = c.Expected ? ExactExpected(w, c.Mode, c.From, c.To) : ExactDamage(w, c.Mode, c.From, c.To);
       const int64_t value = std::stoll(keyed[k].substr(tab + 1));
       EXPECT_EQ(value, exact) << keyed[k];
-      if (c.sorted && k > 0) {
-        EXPECT_TRUE(c.descending ? value <= previous : value >= previous) << keyed[k];
+      if (c.Sorted && k > 0) {
+        EXPECT_TRUE(c.Descending ? value <= previous : value >= previous) << keyed[k];
       }
       previous = value;
     }
@@ -151,15 +151,15 @@ TEST_F(SampleCatalog, ShowKeyWithoutAKeyAndItsWrongCalls) {
     std::vector<std::string> args = {"list", "--show-key", file};
     args.insert(args.end(), steps.begin(), steps.end());
     const Outcome shown = Vkcat(args);
-    ASSERT_EQ(shown.status, 0) << shown.err;
+    ASSERT_EQ(shown.Status, 0) << shown.Err;
     args.erase(args.begin() + 1);
-    EXPECT_EQ(shown.out, Vkcat(args).out) << "no key, so no column";
+    EXPECT_EQ(shown.Out, Vkcat(args).Out) << "no key, so no column";
   }
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"list", "--sjis", "--show-key", file}, {"details", "--show-key", file}}) {
     const Outcome wrong = Vkcat(args);
-    EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.Status, 2);
+    EXPECT_EQ(wrong.Out, "");
   }
 }
 

@@ -21,9 +21,10 @@
 
 namespace {
 
-WeaponFields Weapon(const char* name, EquipPlace place, unsigned char hand_kind, const char* attribute, int16_t price) {
+TWeaponFields Weapon(const char* name, TEquipPlace place, unsigned char hand_kind, const char* attribute,
+                     int16_t price) {
   static int n = 0;
-  WeaponFields w = PlausibleWeapon(++n);
+  TWeaponFields w = PlausibleWeapon(++n);
   w.Name = Sjis(name);
   w.Place = place;
   w.HandKind = hand_kind;
@@ -33,16 +34,16 @@ WeaponFields Weapon(const char* name, EquipPlace place, unsigned char hand_kind,
 }
 
 // Eight weapons; the numbers that the cases below rely on are set here.
-std::vector<WeaponFields> Catalog() {
-  std::vector<WeaponFields> c;
-  c.push_back(Weapon("アサルトライフル", EquipPlace::Hand, 0, "実", 1200));
-  c.push_back(Weapon("ビームライフル", EquipPlace::Hand, 1, "光", 8000));
-  c.push_back(Weapon("バズーカ", EquipPlace::Hand, 2, "実Ｒ爆", 4000));
-  c.push_back(Weapon("アームシールド", EquipPlace::Arm, 0, "盾", 2500));
-  c.push_back(Weapon("ミサイルポッド", EquipPlace::Shoulder, 0, "実Ｍ爆", 6000));
-  c.push_back(Weapon("Blade X", EquipPlace::Hand, 0, "剣", -5));
-  c.push_back(Weapon("ﾋﾞｰﾑｻｰﾍﾞﾙ", EquipPlace::Hand, 0, "光剣", 32767));
-  c.push_back(Weapon("タワーシールド", EquipPlace::Hand, 1, "盾実", 3000));
+std::vector<TWeaponFields> Catalog() {
+  std::vector<TWeaponFields> c;
+  c.push_back(Weapon("アサルトライフル", TEquipPlace::Hand, 0, "実", 1200));
+  c.push_back(Weapon("ビームライフル", TEquipPlace::Hand, 1, "光", 8000));
+  c.push_back(Weapon("バズーカ", TEquipPlace::Hand, 2, "実Ｒ爆", 4000));
+  c.push_back(Weapon("アームシールド", TEquipPlace::Arm, 0, "盾", 2500));
+  c.push_back(Weapon("ミサイルポッド", TEquipPlace::Shoulder, 0, "実Ｍ爆", 6000));
+  c.push_back(Weapon("Blade X", TEquipPlace::Hand, 0, "剣", -5));
+  c.push_back(Weapon("ﾋﾞｰﾑｻｰﾍﾞﾙ", TEquipPlace::Hand, 0, "光剣", 32767));
+  c.push_back(Weapon("タワーシールド", TEquipPlace::Hand, 1, "盾実", 3000));
   c[3].HitTaken = 7;   // defence 7, hit-taken 3
   c[7].HitTaken = -7;  // defence -7, hit-taken -3
   c[4].Rounds = 10;
@@ -89,33 +90,33 @@ class CatalogFile : public testing::Test {
 };
 
 struct StepCase {
-  const char* what;
-  std::vector<std::string> steps;
-  std::vector<std::string> names;  // in the order listed
+  const char* What;
+  std::vector<std::string> Steps;
+  std::vector<std::string> Names;  // in the order listed
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.What; }
 
 class VkcatSteps : public CatalogFile, public testing::WithParamInterface<StepCase> {};
 
 TEST_P(VkcatSteps, ListTheSelectionTheMenuCommandsWouldLeave) {
-  const Outcome run = List(GetParam().steps);
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ListedNames(run.out), GetParam().names);
+  const Outcome run = List(GetParam().Steps);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(ListedNames(run.Out), GetParam().Names);
 }
 
 // The same words as a chain file run the same steps: from every weapon, with
 // undo and back-to-all reaching back over the file's own steps only.
 TEST_P(VkcatSteps, AChainFileOfTheSameWordsListsTheSame) {
   std::string lines;
-  for (const std::string& word : GetParam().steps)
+  for (const std::string& word : GetParam().Steps)
     lines += (word.starts_with("--") ? (lines.empty() ? "" : "\n") : " ") + word;
   WriteBytes(dir_.File("chain.txt"), lines + "\n");
   const Outcome run = List({"--steps", dir_.File("chain.txt")});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ListedNames(run.out), GetParam().names) << lines;
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(ListedNames(run.Out), GetParam().Names) << lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,53 +181,53 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"reset_is_grayed_without_history", {"--sort", "price", "--reset"}, Pick({5, 0, 3, 7, 2, 4, 1, 6})},
         StepCase{"reset_brings_all_back_in_file_order", {"--filter", "place=arm", "--sort", "price", "--reset"}, kAll},
         StepCase{"undo_after_reset_returns_to_the_filter", {"--filter", "place=arm", "--reset", "--undo"}, Pick({3})}),
-    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.What); });
 
 TEST_F(CatalogFile, SjisOutputIsTheSavedFileAndTheDefaultItsUtf8) {
   const Outcome sjis = List({"--sjis", "--filter", "place=arm,shoulder"});
-  ASSERT_EQ(sjis.status, 0);
+  ASSERT_EQ(sjis.Status, 0);
   // Two lines of 66 bytes, each with CR LF.
-  ASSERT_EQ(sjis.out.size(), 136u);
-  EXPECT_EQ(sjis.out.substr(66, 2), "\r\n");
-  EXPECT_EQ(sjis.out.substr(0, 14), Sjis("アームシールド"));
+  ASSERT_EQ(sjis.Out.size(), 136u);
+  EXPECT_EQ(sjis.Out.substr(66, 2), "\r\n");
+  EXPECT_EQ(sjis.Out.substr(0, 14), Sjis("アームシールド"));
   const Outcome utf8 = List({"--filter", "place=arm,shoulder"});
-  std::string expected = DecodeSjis(sjis.out);
+  std::string expected = DecodeSjis(sjis.Out);
   for (std::size_t cr; (cr = expected.find('\r')) != std::string::npos;) expected.erase(cr, 1);
-  EXPECT_EQ(utf8.out, expected);
+  EXPECT_EQ(utf8.Out, expected);
 }
 
 TEST_F(CatalogFile, DetailsPrintTheDetailListOfTheSelection) {
   const Outcome run = Vkcat({"details", path_, "--filter", "attr=盾", "--descending", "--sort", "defence"});
-  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string rule(80, '-');
-  EXPECT_EQ(run.out.find(rule + "\n  No. 004\n  武器名:アームシールド"), 0u) << run.out;
-  EXPECT_NE(run.out.find("  被弾率:   3%"), std::string::npos);
-  EXPECT_NE(run.out.find(rule + "\n\n" + rule + "\n  No. 008\n"), std::string::npos);
-  EXPECT_NE(run.out.find("  防御率:  -7%"), std::string::npos);
-  EXPECT_EQ(run.out.find('\r'), std::string::npos);
-  EXPECT_EQ(run.out.substr(run.out.size() - 82), rule + "\n\n");
+  EXPECT_EQ(run.Out.find(rule + "\n  No. 004\n  武器名:アームシールド"), 0u) << run.Out;
+  EXPECT_NE(run.Out.find("  被弾率:   3%"), std::string::npos);
+  EXPECT_NE(run.Out.find(rule + "\n\n" + rule + "\n  No. 008\n"), std::string::npos);
+  EXPECT_NE(run.Out.find("  防御率:  -7%"), std::string::npos);
+  EXPECT_EQ(run.Out.find('\r'), std::string::npos);
+  EXPECT_EQ(run.Out.substr(run.Out.size() - 82), rule + "\n\n");
 
   const Outcome sjis = Vkcat({"details", "--sjis", path_, "--filter", "place=arm"});
-  ASSERT_EQ(sjis.status, 0);
-  EXPECT_EQ(sjis.out.substr(0, 82), rule + "\r\n");
-  EXPECT_NE(sjis.out.find(Sjis("武器名:アームシールド")), std::string::npos);
+  ASSERT_EQ(sjis.Status, 0);
+  EXPECT_EQ(sjis.Out.substr(0, 82), rule + "\r\n");
+  EXPECT_NE(sjis.Out.find(Sjis("武器名:アームシールド")), std::string::npos);
 }
 
 TEST_F(CatalogFile, AnEmptySelectionPrintsNothing) {
   for (const char* command : {"list", "details"}) {
     const Outcome run = Vkcat({command, path_, "--filter", "place="});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "");
   }
 }
 
 struct BadStep {
-  const char* what;
-  std::vector<std::string> steps;
-  const char* says;
+  const char* What;
+  std::vector<std::string> Steps;
+  const char* Says;
 };
 
-void PrintTo(const BadStep& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadStep& c, std::ostream* os) { *os << c.What; }
 
 class VkcatRefuses : public CatalogFile, public testing::WithParamInterface<BadStep> {};
 
@@ -234,17 +235,17 @@ TEST_P(VkcatRefuses, NamingTheStepWithStatus2AndNothingOnStdout) {
   const BadStep& bad = GetParam();
   // A good step first, so the bad one is step 2.
   std::vector<std::string> steps = {"--filter", "price=.."};
-  steps.insert(steps.end(), bad.steps.begin(), bad.steps.end());
+  steps.insert(steps.end(), bad.Steps.begin(), bad.Steps.end());
   for (const char* command : {"list", "details"}) {
     std::vector<std::string> args = {command, path_};
     args.insert(args.end(), steps.begin(), steps.end());
     const Outcome run = Vkcat(args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    std::string typed = bad.steps[0];
-    if (bad.steps.size() > 1) typed += " " + bad.steps[1];
-    EXPECT_NE(run.err.find("step 2 (" + typed + ")"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    std::string typed = bad.Steps[0];
+    if (bad.Steps.size() > 1) typed += " " + bad.Steps[1];
+    EXPECT_NE(run.Err.find("step 2 (" + typed + ")"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(bad.Says), std::string::npos) << run.Err;
   }
 }
 
@@ -286,33 +287,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadStep{"place_list_ends_in_comma", {"--filter", "place=arm,"}, "missing"},
         BadStep{"damage_mode_6", {"--damage-mode", "6"}, "not one of 0..5"},
         BadStep{"damage_mode_word", {"--damage-mode", "two"}, "not one of 0..5"}),
-    [](const testing::TestParamInfo<BadStep>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<BadStep>& info) { return std::string(info.param.What); });
 
 TEST_F(CatalogFile, ALoadThatFailsIsReportedWithStatus1) {
   const Outcome missing = Vkcat({"list", dir_.File("none.dat")});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "");
-  EXPECT_NE(missing.err.find("ファイル " + dir_.File("none.dat") + " を読むことができません。"), std::string::npos)
-      << missing.err;
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_NE(missing.Err.find("ファイル " + dir_.File("none.dat") + " を読むことができません。"), std::string::npos)
+      << missing.Err;
 
-  std::vector<WeaponFields> weapons = Catalog();
+  std::vector<TWeaponFields> weapons = Catalog();
   std::string bytes = DataFileBytes(weapons);
   bytes[2 * kRecordSize + 32] = ' ';
   bytes[2 * kRecordSize + 33] = ' ';
   WriteBytes(dir_.File("bad.dat"), bytes);
   const Outcome malformed = Vkcat({"details", dir_.File("bad.dat")});
-  EXPECT_EQ(malformed.status, 1);
-  EXPECT_EQ(malformed.out, "");
-  EXPECT_NE(malformed.err.find("武装データファイルの形式が不正です"), std::string::npos) << malformed.err;
+  EXPECT_EQ(malformed.Status, 1);
+  EXPECT_EQ(malformed.Out, "");
+  EXPECT_NE(malformed.Err.find("武装データファイルの形式が不正です"), std::string::npos) << malformed.Err;
 }
 
 TEST_F(CatalogFile, AWrongCallPrintsUsage) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"list"}, {"details", "--sjis"}, {"list", "--filter", "price=..", path_}}) {
     const Outcome run = Vkcat(args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("usage: vkcat"), std::string::npos);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("usage: vkcat"), std::string::npos);
   }
 }
 
@@ -322,8 +323,8 @@ TEST_F(CatalogFile, AChainFileRunsWhereItStandsBetweenOtherSteps) {
   const std::string chain = dir_.File("chain.txt");
   WriteBytes(chain, "# saved\n--filter price=1000..8000\r\n\n--descending\n--sort price\n");
   struct Case {
-    std::vector<std::string> steps;
-    std::vector<std::string> names;
+    std::vector<std::string> Steps;
+    std::vector<std::string> Names;
   };
   const Case cases[] = {
       {{"--steps", chain}, Pick({1, 4, 2, 7, 3, 0})},
@@ -333,9 +334,9 @@ TEST_F(CatalogFile, AChainFileRunsWhereItStandsBetweenOtherSteps) {
       {{"--filter", "place=arm", "--steps", chain, "--undo", "--undo"}, Pick({3})},
   };
   for (const Case& c : cases) {
-    const Outcome run = List(c.steps);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ListedNames(run.out), c.names) << testing::PrintToString(c.steps);
+    const Outcome run = List(c.Steps);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ListedNames(run.Out), c.Names) << testing::PrintToString(c.Steps);
   }
 }
 
@@ -351,14 +352,14 @@ TEST_F(CatalogFile, AChainFileMayBeAStream) {
   });
   const Outcome run = List({"--steps", fifo});
   writer.join();
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ListedNames(run.out), Pick({1, 4, 2, 7, 3, 0}));
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ListedNames(run.Out), Pick({1, 4, 2, 7, 3, 0}));
 }
 
 TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
   struct Case {
-    std::string text;
-    std::string says;
+    std::string Text;
+    std::string Says;
   };
   // The viewer tells the same files in Japanese; the English here stays as it was.
   const Case cases[] = {
@@ -383,25 +384,25 @@ TEST_F(CatalogFile, ABadChainFileIsNamedWithItsLineAndStatus1) {
        "line 1 (--sort " + std::string(190, 'a') + "…): unknown sort key \"" + std::string(195, 'a') + "…\""},
   };
   for (const Case& c : cases) {
-    WriteBytes(dir_.File("chain.txt"), c.text);
+    WriteBytes(dir_.File("chain.txt"), c.Text);
     const Outcome run = Vkcat({"details", path_, "--steps", dir_.File("chain.txt")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "vkcat details: " + dir_.File("chain.txt") + ": " + c.says + "\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "vkcat details: " + dir_.File("chain.txt") + ": " + c.Says + "\n");
   }
   const Outcome missing = Vkcat({"list", path_, "--steps", dir_.File("none.txt")});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("none.txt"), std::string::npos) << missing.Err;
   // Bounded as the viewer bounds it, whatever kind of file it is.
   WriteBytes(dir_.File("big.txt"), std::string((1 << 20) + 1, '\n'));
   for (const std::string& big : {dir_.File("big.txt"), std::string("/dev/zero")}) {
     const Outcome run = Vkcat({"list", path_, "--steps", big});
-    EXPECT_EQ(run.status, 1) << big;
-    EXPECT_EQ(run.err, "vkcat: cannot read " + big + ": larger than 1048576 bytes\n");
+    EXPECT_EQ(run.Status, 1) << big;
+    EXPECT_EQ(run.Err, "vkcat: cannot read " + big + ": larger than 1048576 bytes\n");
   }
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"list", path_, "--steps"}, {"table", path_, "--format", "xml"}, {"table", path_, "--format"}}) {
-    EXPECT_EQ(Vkcat(args).status, 2) << testing::PrintToString(args);
+    EXPECT_EQ(Vkcat(args).Status, 2) << testing::PrintToString(args);
   }
 }
 
@@ -422,9 +423,9 @@ TEST_F(CatalogFile, ChainsLongerThanAChainHoldsAreToldBeforeAnyStepRuns) {
   std::vector<std::string> words;
   for (std::size_t i = 0; i <= kMaxSteps; ++i) words.insert(words.end(), {"--descending", "--undo"});
   struct Case {
-    std::vector<std::string> steps;
-    int status;
-    std::string says;
+    std::vector<std::string> Steps;
+    int Status;
+    std::string Says;
   };
   const Case cases[] = {
       {{"--steps", full}, 0, ""},
@@ -437,14 +438,14 @@ TEST_F(CatalogFile, ChainsLongerThanAChainHoldsAreToldBeforeAnyStepRuns) {
        disabled + ": line 2002 (#disabled: --sort name): a chain holds at most 2000 steps that change the list"},
   };
   for (const Case& c : cases) {
-    const Outcome run = List(c.steps);
-    EXPECT_EQ(run.status, c.status) << c.says;
-    EXPECT_EQ(run.err, c.says.empty() ? "" : "vkcat list: " + c.says + "\n");
-    if (c.status != 0) {
-      EXPECT_EQ(run.out, "");
+    const Outcome run = List(c.Steps);
+    EXPECT_EQ(run.Status, c.Status) << c.Says;
+    EXPECT_EQ(run.Err, c.Says.empty() ? "" : "vkcat list: " + c.Says + "\n");
+    if (c.Status != 0) {
+      EXPECT_EQ(run.Out, "");
     }
   }
-  EXPECT_EQ(List({"--steps", full}).out, List({"--sort", "price"}).out) << "the last sort decides";
+  EXPECT_EQ(List({"--steps", full}).Out, List({"--sort", "price"}).Out) << "the last sort decides";
 }
 
 // The chosen columns only, in their order, in every format; an unknown
@@ -452,39 +453,39 @@ TEST_F(CatalogFile, ChainsLongerThanAChainHoldsAreToldBeforeAnyStepRuns) {
 TEST_F(CatalogFile, TableColumnsAreTheNamedOnesInTheirOrder) {
   const Outcome tsv = Vkcat({"table", path_, "--filter", "place=arm,shoulder", "--columns",
                              "Record,ShownName,Induction,InductionAsLoaded,ExpectedDamage@1..1"});
-  ASSERT_EQ(tsv.status, 0) << tsv.err;
-  EXPECT_EQ(tsv.out,
+  ASSERT_EQ(tsv.Status, 0) << tsv.Err;
+  EXPECT_EQ(tsv.Out,
             "Record\tShownName\tInduction\tInductionAsLoaded\tExpectedDamage@1..1\n"
             "4\tアームシールド\t2\t2\t270\n5\tミサイルポッド\t5\t50\t270\n");
   const Outcome csv = Vkcat({"table", path_, "--columns", "Name,Price", "--filter", "price=-10..0", "--format", "csv"});
-  ASSERT_EQ(csv.status, 0) << csv.err;
-  EXPECT_EQ(csv.out, "Name,Price\r\nBlade X,-5\r\n");
+  ASSERT_EQ(csv.Status, 0) << csv.Err;
+  EXPECT_EQ(csv.Out, "Name,Price\r\nBlade X,-5\r\n");
   // Without --columns, the export's columns as before.
-  EXPECT_TRUE(Vkcat({"table", path_}).out.starts_with("Number\tName\tPlace\t"));
+  EXPECT_TRUE(Vkcat({"table", path_}).Out.starts_with("Number\tName\tPlace\t"));
 
   for (const std::vector<std::string>& args : {std::vector<std::string>{"table", path_, "--columns", "Record,Colour"},
                                                std::vector<std::string>{"table", path_, "--columns", "Record,"},
                                                std::vector<std::string>{"table", path_, "--columns"}}) {
     const Outcome run = Vkcat(args);
-    EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.Status, 2) << testing::PrintToString(args);
+    EXPECT_EQ(run.Out, "");
   }
-  EXPECT_EQ(Vkcat({"table", path_, "--columns", "Record,Colour"}).err,
+  EXPECT_EQ(Vkcat({"table", path_, "--columns", "Record,Colour"}).Err,
             "vkcat table: --columns: unknown column \"Colour\"\n");
 }
 
 TEST(VkcatSample, ListsEveryWeaponOfTheBundledCatalog) {
   TempDir dir;
-  ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir.File("wepon.dat")}).status, 0);
+  ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir.File("wepon.dat")}).Status, 0);
   const Outcome list = Vkcat({"list", dir.File("wepon.dat")});
-  ASSERT_EQ(list.status, 0) << list.err;
-  const auto names = ListedNames(list.out);
+  ASSERT_EQ(list.Status, 0) << list.Err;
+  const auto names = ListedNames(list.Out);
   EXPECT_GE(names.size(), 150u);
   // The 30-byte name fills its column; names with a blank keep their first word.
   EXPECT_NE(std::find(names.begin(), names.end(), "超長距離用狙撃ビームライフル改"), names.end());
-  EXPECT_NE(list.out.find("超長距離用狙撃ビームライフル改 "), std::string::npos);
+  EXPECT_NE(list.Out.find("超長距離用狙撃ビームライフル改 "), std::string::npos);
   EXPECT_NE(std::find(names.begin(), names.end(), "XM-7"), names.end());
-  EXPECT_EQ(list.out.find("Rifle"), std::string::npos);
+  EXPECT_EQ(list.Out.find("Rifle"), std::string::npos);
 
   // Shields, filtered by defence rate and sorted, through the built program.
   const std::string command = std::string(VKCAT_PATH) + " details " + dir.File("wepon.dat") +

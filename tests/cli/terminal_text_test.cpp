@@ -21,8 +21,8 @@
 namespace {
 
 struct VisibleCase {
-  std::string in;
-  std::string out;
+  std::string In;
+  std::string Out;
 };
 
 TEST(VisibleText, ShowsControlsAndBrokenBytesAsEscapes) {
@@ -40,7 +40,7 @@ TEST(VisibleText, ShowsControlsAndBrokenBytesAsEscapes) {
       {"cut\xe3\x83", "cut\\xe3\\x83"},
       {"overlong\xc0\xaf", "overlong\\xc0\\xaf"},
   };
-  for (const VisibleCase& c : cases) EXPECT_EQ(VisibleText(c.in), c.out) << c.in;
+  for (const VisibleCase& c : cases) EXPECT_EQ(VisibleText(c.In), c.Out) << c.In;
 }
 
 TEST(VisibleText, TheStreamHoldsACharacterCutBetweenWrites) {
@@ -57,7 +57,7 @@ TEST(VisibleText, TheStreamHoldsACharacterCutBetweenWrites) {
 
 // A weapon named with an ESC and a CSI, as a hostile data file may hold.
 std::string HostileFile(const TempDir& dir) {
-  WeaponFields w = PlausibleWeapon(1);
+  TWeaponFields w = PlausibleWeapon(1);
   w.Name = "\x1b[2J\x83\x89";
   return WriteBytes(dir.File("hostile.dat"), DataFileBytes({w}));
 }
@@ -66,29 +66,29 @@ TEST(VkcatTerminal, ListsAndMessagesShowEscapesAndSjisStaysExact) {
   TempDir dir;
   const std::string file = HostileFile(dir);
   const Outcome list = Vkcat({"list", file});
-  ASSERT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
-  EXPECT_NE(list.out.find("\\x1b[2Jラ"), std::string::npos) << list.out;
+  ASSERT_EQ(list.Status, 0) << list.Err;
+  EXPECT_EQ(list.Out.find('\x1b'), std::string::npos);
+  EXPECT_NE(list.Out.find("\\x1b[2Jラ"), std::string::npos) << list.Out;
   const Outcome details = Vkcat({"details", file});
-  EXPECT_NE(details.out.find("\\x1b[2Jラ"), std::string::npos);
+  EXPECT_NE(details.Out.find("\\x1b[2Jラ"), std::string::npos);
   const Outcome sjis = Vkcat({"list", "--sjis", file});
-  EXPECT_NE(sjis.out.find("\x1b[2J\x83\x89"), std::string::npos);
+  EXPECT_NE(sjis.Out.find("\x1b[2J\x83\x89"), std::string::npos);
   // The key column's line goes the same way as every other text.
   const Outcome keyed = Vkcat({"list", "--show-key", file, "--sort", "price"});
-  ASSERT_EQ(keyed.status, 0) << keyed.err;
-  EXPECT_EQ(keyed.out.find('\x1b'), std::string::npos) << keyed.out;
-  EXPECT_NE(keyed.out.find("\\x1b[2Jラ"), std::string::npos) << keyed.out;
-  EXPECT_NE(keyed.out.find('\t'), std::string::npos) << keyed.out;
+  ASSERT_EQ(keyed.Status, 0) << keyed.Err;
+  EXPECT_EQ(keyed.Out.find('\x1b'), std::string::npos) << keyed.Out;
+  EXPECT_NE(keyed.Out.find("\\x1b[2Jラ"), std::string::npos) << keyed.Out;
+  EXPECT_NE(keyed.Out.find('\t'), std::string::npos) << keyed.Out;
 
   // Messages quote file names and TSV cells.
   const std::string tsv = WriteBytes(dir.File("bad\x1b]0;t\a.tsv"), "Number\x1b[5m\n");
   const Outcome build = Vkcat({"build", tsv, dir.File("out.dat")});
-  EXPECT_EQ(build.status, 1);
-  EXPECT_EQ(build.err.find('\x1b'), std::string::npos) << build.err;
-  EXPECT_EQ(build.err.find('\a'), std::string::npos) << build.err;
-  EXPECT_NE(build.err.find("bad\\x1b]0;t\\x07.tsv"), std::string::npos) << build.err;
+  EXPECT_EQ(build.Status, 1);
+  EXPECT_EQ(build.Err.find('\x1b'), std::string::npos) << build.Err;
+  EXPECT_EQ(build.Err.find('\a'), std::string::npos) << build.Err;
+  EXPECT_NE(build.Err.find("bad\\x1b]0;t\\x07.tsv"), std::string::npos) << build.Err;
   const Outcome missing = Vkcat({"list", dir.File("no\x1bsuch")});
-  EXPECT_NE(missing.err.find("no\\x1bsuch"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.Err.find("no\\x1bsuch"), std::string::npos) << missing.Err;
 }
 
 // Runs the built vkcat through the shell; its status and standard error.
@@ -108,14 +108,14 @@ TEST(VkcatOutput, AWriteErrorIsToldAndEndsWithStatusOne) {
        std::vector<std::string>{"table " + file + " --format csv", "list " + file + " --sort price",
                                 "details --sjis " + file, "--help", "dump /dev/zero"}) {
     const Outcome full = VkcatShell(command + " >/dev/full");
-    EXPECT_EQ(full.status, 1) << command;
-    EXPECT_NE(full.err.find("vkcat: write error: No space left on device\n"), std::string::npos)
-        << command << ": " << full.err.substr(0, 300);
+    EXPECT_EQ(full.Status, 1) << command;
+    EXPECT_NE(full.Err.find("vkcat: write error: No space left on device\n"), std::string::npos)
+        << command << ": " << full.Err.substr(0, 300);
   }
   const Outcome closed = VkcatShell("list " + file + " >&-");
-  EXPECT_EQ(closed.status, 1);
-  EXPECT_NE(closed.err.find("vkcat: write error: "), std::string::npos) << closed.err;
-  EXPECT_EQ(VkcatShell("list " + file + " >/dev/null").status, 0);
+  EXPECT_EQ(closed.Status, 1);
+  EXPECT_NE(closed.Err.find("vkcat: write error: "), std::string::npos) << closed.Err;
+  EXPECT_EQ(VkcatShell("list " + file + " >/dev/null").Status, 0);
 }
 
 // A FIFO is read as it comes, records cut anywhere between writes.
@@ -135,14 +135,14 @@ TEST(VkcatDumpStream, AFifoDumpsAsTheSameFileWould) {
   });
   const Outcome streamed = Vkcat({"dump", fifo});
   writer.join();
-  const DumpResult whole = DumpWeaponFile(bytes);
-  EXPECT_EQ(streamed.status, 0);
-  EXPECT_EQ(streamed.out, whole.tsv);
-  EXPECT_NE(streamed.err.find("the last 4 bytes after record 3"), std::string::npos) << streamed.err;
+  const TDumpResult whole = DumpWeaponFile(bytes);
+  EXPECT_EQ(streamed.Status, 0);
+  EXPECT_EQ(streamed.Out, whole.Tsv);
+  EXPECT_NE(streamed.Err.find("the last 4 bytes after record 3"), std::string::npos) << streamed.Err;
 
-  const Outcome folder = Vkcat({"dump", dir.path()});
-  EXPECT_EQ(folder.status, 1);
-  EXPECT_NE(folder.err.find("cannot read"), std::string::npos);
+  const Outcome folder = Vkcat({"dump", dir.Path()});
+  EXPECT_EQ(folder.Status, 1);
+  EXPECT_NE(folder.Err.find("cannot read"), std::string::npos);
 }
 
 }  // namespace

@@ -66,11 +66,11 @@ std::size_t ColumnOf(const std::string& name) {
   return 0;
 }
 
-WeaponFields GoodFields() {
-  WeaponFields f;
+TWeaponFields GoodFields() {
+  TWeaponFields f;
   f.Number = 1;
   f.Name = Sjis("ビームライフル");
-  f.Place = EquipPlace::Hand;
+  f.Place = TEquipPlace::Hand;
   f.HandKind = 1;
   f.Attribute = Sjis("光Ｍ");
   f.Price = 4500;
@@ -95,10 +95,10 @@ WeaponFields GoodFields() {
 }
 
 TEST(WeaponTsv, ReadsEveryColumnIntoItsField) {
-  const TsvParseResult parsed = ParseWeaponTsv(Header() + Line(GoodCells()));
-  ASSERT_FALSE(parsed.error) << DescribeTsvError(*parsed.error);
-  ASSERT_EQ(parsed.weapons.size(), 1u);
-  EXPECT_EQ(WeaponFileBytes(parsed.weapons), DataFileBytes({GoodFields()}));
+  const TTsvParseResult parsed = ParseWeaponTsv(Header() + Line(GoodCells()));
+  ASSERT_FALSE(parsed.Error) << DescribeTsvError(*parsed.Error);
+  ASSERT_EQ(parsed.Weapons.size(), 1u);
+  EXPECT_EQ(WeaponFileBytes(parsed.Weapons), DataFileBytes({GoodFields()}));
 }
 
 TEST(WeaponTsv, AcceptsCrLfABomEmptyLinesAndTheInt16Limits) {
@@ -111,10 +111,10 @@ TEST(WeaponTsv, AcceptsCrLfABomEmptyLinesAndTheInt16Limits) {
   cells[ColumnOf("Comment") - 1] = "";
   std::string line = Line(cells);
   line.insert(line.size() - 1, "\r");
-  const TsvParseResult parsed = ParseWeaponTsv("\xEF\xBB\xBF" + Header() + "\n" + line + "\r\n" + line);
-  ASSERT_FALSE(parsed.error) << DescribeTsvError(*parsed.error);
-  ASSERT_EQ(parsed.weapons.size(), 2u);
-  const WeaponFields& w = parsed.weapons[1];
+  const TTsvParseResult parsed = ParseWeaponTsv("\xEF\xBB\xBF" + Header() + "\n" + line + "\r\n" + line);
+  ASSERT_FALSE(parsed.Error) << DescribeTsvError(*parsed.Error);
+  ASSERT_EQ(parsed.Weapons.size(), 2u);
+  const TWeaponFields& w = parsed.Weapons[1];
   EXPECT_EQ(w.Price, -32768);
   EXPECT_EQ(w.Weight, 32767);
   EXPECT_EQ(w.Rounds, 7);
@@ -124,23 +124,23 @@ TEST(WeaponTsv, AcceptsCrLfABomEmptyLinesAndTheInt16Limits) {
 }
 
 TEST(WeaponTsv, HeaderOnlyIsAnEmptyCatalogAndNoHeaderIsRefused) {
-  const TsvParseResult header_only = ParseWeaponTsv(Header());
-  EXPECT_FALSE(header_only.error);
-  EXPECT_TRUE(header_only.weapons.empty());
-  EXPECT_TRUE(ParseWeaponTsv("").error);
-  EXPECT_TRUE(ParseWeaponTsv("\n\r\n").error);
+  const TTsvParseResult header_only = ParseWeaponTsv(Header());
+  EXPECT_FALSE(header_only.Error);
+  EXPECT_TRUE(header_only.Weapons.empty());
+  EXPECT_TRUE(ParseWeaponTsv("").Error);
+  EXPECT_TRUE(ParseWeaponTsv("\n\r\n").Error);
 }
 
 struct BadValue {
-  const char* what;
-  const char* column;  // "" for the whole line
-  const char* value;   // replaces the cell; for the whole line, appended
+  const char* What;
+  const char* Column;  // "" for the whole line
+  const char* Value;   // replaces the cell; for the whole line, appended
                        // to a good line when it begins with a tab, else
                        // the line itself
-  const char* says;    // part of the message
+  const char* Says;    // part of the message
 };
 
-void PrintTo(const BadValue& v, std::ostream* os) { *os << v.what; }
+void PrintTo(const BadValue& v, std::ostream* os) { *os << v.What; }
 
 const std::string kLongComment(61, 'x');
 
@@ -150,38 +150,38 @@ TEST_P(BuildRefuses, NamingLineAndColumnAndLeavingOutAlone) {
   const BadValue& bad = GetParam();
   auto cells = GoodCells();
   std::string bad_line;
-  if (*bad.column) {
-    cells[ColumnOf(bad.column) - 1] = bad.value;
+  if (*bad.Column) {
+    cells[ColumnOf(bad.Column) - 1] = bad.Value;
     bad_line = Line(cells);
   } else {
     bad_line = Line(cells);
-    if (bad.value[0] == '\t') {
-      bad_line.insert(bad_line.size() - 1, bad.value);
+    if (bad.Value[0] == '\t') {
+      bad_line.insert(bad_line.size() - 1, bad.Value);
     } else {
-      bad_line = std::string(bad.value) + "\n";
+      bad_line = std::string(bad.Value) + "\n";
     }
   }
   // The bad line is line 4: header, one good line, an empty line.
   const std::string tsv = Header() + Line(GoodCells()) + "\n" + bad_line;
 
-  const TsvParseResult parsed = ParseWeaponTsv(tsv);
-  ASSERT_TRUE(parsed.error);
-  EXPECT_EQ(parsed.error->line, 4u);
-  EXPECT_EQ(parsed.error->column, *bad.column ? ColumnOf(bad.column) : 0u);
-  EXPECT_TRUE(parsed.weapons.empty());
+  const TTsvParseResult parsed = ParseWeaponTsv(tsv);
+  ASSERT_TRUE(parsed.Error);
+  EXPECT_EQ(parsed.Error->Line, 4u);
+  EXPECT_EQ(parsed.Error->Column, *bad.Column ? ColumnOf(bad.Column) : 0u);
+  EXPECT_TRUE(parsed.Weapons.empty());
 
   TempDir dir;
   WriteBytes(dir.File("in.tsv"), tsv);
   WriteBytes(dir.File("out.dat"), "old contents");
   const Outcome run = Vkcat({"build", dir.File("in.tsv"), dir.File("out.dat")});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
   const std::string where =
-      *bad.column ? "line 4, column " + std::to_string(ColumnOf(bad.column)) + " (" + bad.column + ")" : "line 4:";
-  EXPECT_NE(run.err.find(where), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(bad.says), std::string::npos) << run.err;
+      *bad.Column ? "line 4, column " + std::to_string(ColumnOf(bad.Column)) + " (" + bad.Column + ")" : "line 4:";
+  EXPECT_NE(run.Err.find(where), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find(bad.Says), std::string::npos) << run.Err;
   EXPECT_EQ(ReadBytes(dir.File("out.dat")), "old contents");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2)
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2)
       << "a temporary file was left";
 }
 
@@ -208,57 +208,57 @@ INSTANTIATE_TEST_SUITE_P(
                     BadValue{"columns missing", "", "1\tA\t手", "3 columns, expected 39"}),
     [](const testing::TestParamInfo<BadValue>& info) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      for (const char* p = info.param.What; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
 
 TEST(WeaponTsv, RefusesAWrongHeader) {
   std::string header = Header();
   header.replace(header.find("Price"), 5, "Cost");
-  const TsvParseResult parsed = ParseWeaponTsv(header + Line(GoodCells()));
-  ASSERT_TRUE(parsed.error);
-  EXPECT_EQ(parsed.error->line, 1u);
-  EXPECT_EQ(parsed.error->column, ColumnOf("Price"));
+  const TTsvParseResult parsed = ParseWeaponTsv(header + Line(GoodCells()));
+  ASSERT_TRUE(parsed.Error);
+  EXPECT_EQ(parsed.Error->Line, 1u);
+  EXPECT_EQ(parsed.Error->Column, ColumnOf("Price"));
 }
 
 TEST(VkcatBuild, ReplacesAnExistingFileAndReportsWhatItCannotReadOrWrite) {
   TempDir dir;
   WriteBytes(dir.File("in.tsv"), Header() + Line(GoodCells()));
   WriteBytes(dir.File("out.dat"), "old contents");
-  EXPECT_EQ(Vkcat({"build", dir.File("in.tsv"), dir.File("out.dat")}).status, 0);
+  EXPECT_EQ(Vkcat({"build", dir.File("in.tsv"), dir.File("out.dat")}).Status, 0);
   EXPECT_EQ(ReadBytes(dir.File("out.dat")), DataFileBytes({GoodFields()}));
 
   const Outcome missing = Vkcat({"build", dir.File("in.tsv"), dir.File("no/such/out.dat")});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("cannot write"), std::string::npos);
-  EXPECT_EQ(Vkcat({"build", dir.File("none.tsv"), dir.File("out.dat")}).status, 1);
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("cannot write"), std::string::npos);
+  EXPECT_EQ(Vkcat({"build", dir.File("none.tsv"), dir.File("out.dat")}).Status, 1);
   // A folder is no file to read, and no crash either.
-  const Outcome folder = Vkcat({"dump", dir.path()});
-  EXPECT_EQ(folder.status, 1);
-  EXPECT_NE(folder.err.find("cannot read"), std::string::npos);
-  EXPECT_EQ(Vkcat({"build", dir.path(), dir.File("out.dat")}).status, 1);
+  const Outcome folder = Vkcat({"dump", dir.Path()});
+  EXPECT_EQ(folder.Status, 1);
+  EXPECT_NE(folder.Err.find("cannot read"), std::string::npos);
+  EXPECT_EQ(Vkcat({"build", dir.Path(), dir.File("out.dat")}).Status, 1);
   // An endless input is refused at its limit, not read until memory runs out.
   const Outcome endless = Vkcat({"build", "/dev/zero", dir.File("out.dat")});
-  EXPECT_EQ(endless.status, 1);
-  EXPECT_EQ(endless.err, "vkcat: cannot read /dev/zero: larger than 67108864 bytes\n");
+  EXPECT_EQ(endless.Status, 1);
+  EXPECT_EQ(endless.Err, "vkcat: cannot read /dev/zero: larger than 67108864 bytes\n");
   EXPECT_EQ(ReadBytes(dir.File("out.dat")), DataFileBytes({GoodFields()}));
 }
 
 // Records whose texts are blank-padded CP932 and whose byte 57 is 0.
-std::vector<WeaponFields> RoundTripFixtures() {
-  WeaponFields full = GoodFields();
+std::vector<TWeaponFields> RoundTripFixtures() {
+  TWeaponFields full = GoodFields();
   full.Name = Sjis("超長距離用狙撃ビームライフル改");  // whole width, no padding
   full.Attribute = Sjis("実弾光ＭＧＲ盾剣格");         // 18 bytes
   full.Comment = std::string(60, 'c');
-  WeaponFields words = GoodFields();
+  TWeaponFields words = GoodFields();
   words.Name = Sjis("試作 ﾋﾞｰﾑﾗｲﾌﾙ");
   words.Comment = Sjis("全距離対応　万能型 おすすめ　 ");  // ends in a full-width blank
-  words.Place = EquipPlace::Shoulder;
+  words.Place = TEquipPlace::Shoulder;
   words.HandKind = 2;
-  WeaponFields empty;
-  empty.Place = EquipPlace::Arm;
+  TWeaponFields empty;
+  empty.Place = TEquipPlace::Arm;
   empty.Number = -7;
-  WeaponFields extremes = GoodFields();
+  TWeaponFields extremes = GoodFields();
   extremes.Price = -32768;
   extremes.Weight = 32767;
   extremes.HitRate = {-1, 0, 99, 32767, -32768, 1, 2, 3, 4};
@@ -269,36 +269,36 @@ std::vector<WeaponFields> RoundTripFixtures() {
 
 TEST(VkcatRoundTrip, BuildOfDumpGivesTheSameBytes) {
   const std::string file = DataFileBytes(RoundTripFixtures());
-  const DumpResult dump = DumpWeaponFile(file);
-  EXPECT_TRUE(dump.notes.empty()) << dump.notes.front();
-  const TsvParseResult parsed = ParseWeaponTsv(dump.tsv);
-  ASSERT_FALSE(parsed.error) << DescribeTsvError(*parsed.error);
-  EXPECT_EQ(WeaponFileBytes(parsed.weapons), file);
+  const TDumpResult dump = DumpWeaponFile(file);
+  EXPECT_TRUE(dump.Notes.empty()) << dump.Notes.front();
+  const TTsvParseResult parsed = ParseWeaponTsv(dump.Tsv);
+  ASSERT_FALSE(parsed.Error) << DescribeTsvError(*parsed.Error);
+  EXPECT_EQ(WeaponFileBytes(parsed.Weapons), file);
 }
 
 TEST(VkcatRoundTrip, TheSampleCatalogThroughTheProgram) {
   TempDir dir;
-  ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir.File("wepon.dat")}).status, 0);
+  ASSERT_EQ(Vkcat({"build", SAMPLE_TSV, dir.File("wepon.dat")}).Status, 0);
   const std::string file = ReadBytes(dir.File("wepon.dat"));
   EXPECT_GE(file.size(), 150 * kRecordSize);
   EXPECT_EQ(file.size() % kRecordSize, 0u);
 
   const Outcome dump = Vkcat({"dump", dir.File("wepon.dat")});
-  EXPECT_EQ(dump.status, 0);
-  EXPECT_EQ(dump.err, "");
-  EXPECT_EQ(dump.out, ReadBytes(SAMPLE_TSV)) << "the sample is kept in the form dump writes";
-  WriteBytes(dir.File("again.tsv"), dump.out);
-  ASSERT_EQ(Vkcat({"build", dir.File("again.tsv"), dir.File("again.dat")}).status, 0);
+  EXPECT_EQ(dump.Status, 0);
+  EXPECT_EQ(dump.Err, "");
+  EXPECT_EQ(dump.Out, ReadBytes(SAMPLE_TSV)) << "the sample is kept in the form dump writes";
+  WriteBytes(dir.File("again.tsv"), dump.Out);
+  ASSERT_EQ(Vkcat({"build", dir.File("again.tsv"), dir.File("again.dat")}).Status, 0);
   EXPECT_EQ(ReadBytes(dir.File("again.dat")), file);
 }
 
 TEST(VkcatDump, PrintsRawValuesWithoutLoadFixUps) {
-  WeaponFields w = GoodFields();
+  TWeaponFields w = GoodFields();
   w.Number = 7;
   w.Name = Sjis("ツイン ミサイル");
   w.Induction = 5;  // with Ｍ the program multiplies it; the file does not
-  const DumpResult dump = DumpWeaponFile(DataFileBytes({w}));
-  const std::string line = dump.tsv.substr(dump.tsv.find('\n') + 1);
+  const TDumpResult dump = DumpWeaponFile(DataFileBytes({w}));
+  const std::string line = dump.Tsv.substr(dump.Tsv.find('\n') + 1);
   EXPECT_EQ(line.substr(0, line.find("\t手")), "7\tツイン ミサイル");
   auto cells = GoodCells();
   cells[0] = "7";
@@ -318,56 +318,56 @@ TEST(VkcatDump, ReportsWhatBuildWouldNotGiveBack) {
   file[540 + 120] = '\x85';
   file[540 + 121] = '\x20';
   file += "tail";
-  const DumpResult dump = DumpWeaponFile(file);
-  ASSERT_EQ(dump.notes.size(), 5u);
-  EXPECT_NE(dump.notes[0].find("record 1: place \"  \""), std::string::npos) << dump.notes[0];
-  EXPECT_NE(dump.notes[1].find("record 2, Name"), std::string::npos) << dump.notes[1];
-  EXPECT_NE(dump.notes[2].find("record 3: byte 57 is 1"), std::string::npos) << dump.notes[2];
-  EXPECT_NE(dump.notes[3].find("record 4, Comment"), std::string::npos) << dump.notes[3];
-  EXPECT_NE(dump.notes[4].find("last 4 bytes"), std::string::npos) << dump.notes[4];
+  const TDumpResult dump = DumpWeaponFile(file);
+  ASSERT_EQ(dump.Notes.size(), 5u);
+  EXPECT_NE(dump.Notes[0].find("record 1: place \"  \""), std::string::npos) << dump.Notes[0];
+  EXPECT_NE(dump.Notes[1].find("record 2, Name"), std::string::npos) << dump.Notes[1];
+  EXPECT_NE(dump.Notes[2].find("record 3: byte 57 is 1"), std::string::npos) << dump.Notes[2];
+  EXPECT_NE(dump.Notes[3].find("record 4, Comment"), std::string::npos) << dump.Notes[3];
+  EXPECT_NE(dump.Notes[4].find("last 4 bytes"), std::string::npos) << dump.Notes[4];
 
   std::vector<std::string> lines;
-  std::istringstream in(dump.tsv);
+  std::istringstream in(dump.Tsv);
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 5u) << "header and four records; the tail is not printed";
   EXPECT_NE(lines[1].find("\t  \t"), std::string::npos);
   EXPECT_NE(lines[2].find("1\tビーム\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << lines[2];
   EXPECT_EQ(lines[2].find('\0'), std::string::npos);
   // Build refuses the unknown place by line and column.
-  const TsvParseResult parsed = ParseWeaponTsv(dump.tsv);
-  ASSERT_TRUE(parsed.error);
-  EXPECT_EQ(parsed.error->line, 2u);
-  EXPECT_EQ(parsed.error->column, ColumnOf("Place"));
+  const TTsvParseResult parsed = ParseWeaponTsv(dump.Tsv);
+  ASSERT_TRUE(parsed.Error);
+  EXPECT_EQ(parsed.Error->Line, 2u);
+  EXPECT_EQ(parsed.Error->Column, ColumnOf("Place"));
 }
 
 TEST(VkcatDump, ACharacterWithTwoCodesIsReportedBecauseBuildWritesTheOther) {
-  WeaponFields w = GoodFields();
+  TWeaponFields w = GoodFields();
   w.Name = "\xED\x40";  // 纊, NEC-selected; CP932 writes it as 0xFA5C
-  const DumpResult dump = DumpWeaponFile(DataFileBytes({w}));
-  ASSERT_EQ(dump.notes.size(), 1u);
-  EXPECT_NE(dump.notes[0].find("record 1, Name"), std::string::npos);
-  EXPECT_NE(dump.tsv.find("\t纊\t"), std::string::npos);
+  const TDumpResult dump = DumpWeaponFile(DataFileBytes({w}));
+  ASSERT_EQ(dump.Notes.size(), 1u);
+  EXPECT_NE(dump.Notes[0].find("record 1, Name"), std::string::npos);
+  EXPECT_NE(dump.Tsv.find("\t纊\t"), std::string::npos);
 }
 
 TEST(VkcatDump, AnEmptyFileIsTheHeaderAlone) {
-  const DumpResult dump = DumpWeaponFile("");
-  EXPECT_EQ(dump.tsv, Header());
-  EXPECT_TRUE(dump.notes.empty());
-  const DumpResult short_piece = DumpWeaponFile(std::string(179, 'x'));
-  EXPECT_EQ(short_piece.tsv, Header());
-  EXPECT_EQ(short_piece.notes.size(), 1u);
+  const TDumpResult dump = DumpWeaponFile("");
+  EXPECT_EQ(dump.Tsv, Header());
+  EXPECT_TRUE(dump.Notes.empty());
+  const TDumpResult short_piece = DumpWeaponFile(std::string(179, 'x'));
+  EXPECT_EQ(short_piece.Tsv, Header());
+  EXPECT_EQ(short_piece.Notes.size(), 1u);
 }
 
 struct Call {
-  std::vector<std::string> args;
-  int status;
+  std::vector<std::string> Args;
+  int Status;
 };
 
 TEST(VkcatCall, HelpGoesToStdoutAndAWrongCallToStderrWithStatus2) {
   const Outcome help = Vkcat({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("usage: vkcat"), std::string::npos);
-  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_NE(help.Out.find("usage: vkcat"), std::string::npos);
+  EXPECT_EQ(help.Err, "");
   for (const auto& args : std::vector<std::vector<std::string>>{{},
                                                                 {"frobnicate"},
                                                                 {"dump"},
@@ -376,9 +376,9 @@ TEST(VkcatCall, HelpGoesToStdoutAndAWrongCallToStderrWithStatus2) {
                                                                 {"build", "a", "b", "c"},
                                                                 {"--help", "x"}}) {
     const Outcome wrong = Vkcat(args);
-    EXPECT_EQ(wrong.status, 2) << testing::PrintToString(args);
-    EXPECT_EQ(wrong.out, "");
-    EXPECT_NE(wrong.err.find("usage: vkcat"), std::string::npos);
+    EXPECT_EQ(wrong.Status, 2) << testing::PrintToString(args);
+    EXPECT_EQ(wrong.Out, "");
+    EXPECT_NE(wrong.Err.find("usage: vkcat"), std::string::npos);
   }
 }
 

@@ -8,9 +8,9 @@
 #include "cli/vkcat.h"
 
 struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
+  int Status;
+  std::string Out;
+  std::string Err;
 };
 
 inline Outcome Vkcat(const std::vector<std::string>& args) {

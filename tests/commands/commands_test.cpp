@@ -49,10 +49,10 @@ namespace {
 
 // Weapons whose keys differ from one to the next, so that each filter keeps
 // a set of its own.
-std::vector<WeaponFields> VariedWeapons() {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(8);
+std::vector<TWeaponFields> VariedWeapons() {
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(8);
   for (int n = 0; n < 8; ++n) {
-    WeaponFields& w = weapons[static_cast<std::size_t>(n)];
+    TWeaponFields& w = weapons[static_cast<std::size_t>(n)];
     w.Price = static_cast<int16_t>(1000 + 100 * ((n * 5) % 8));  // not in file order
     w.Weight = static_cast<int16_t>(20 + n % 3);
     w.Armour = static_cast<int16_t>(n % 4);
@@ -70,15 +70,15 @@ std::vector<WeaponFields> VariedWeapons() {
     w.HitRate[0] = static_cast<int16_t>(50 + n % 4);
     if (n % 3 == 0) w.Attribute = Sjis("盾");
     if (n == 5) w.Name = "Alpha";  // begins with an ASCII letter
-    if (n == 6) w.Place = EquipPlace::Shoulder;
+    if (n == 6) w.Place = TEquipPlace::Shoulder;
   }
   return weapons;
 }
 
 class CommandsTest : public ShellTest {
  protected:
-  void Load(const std::vector<WeaponFields>& weapons) {
-    WriteDataFile(Work.File("wepon.dat"), weapons);
+  void Load(const std::vector<TWeaponFields>& weapons) {
+    WriteDataFile(work_.File("wepon.dat"), weapons);
     Start();
     ASSERT_EQ(Client().Loaded, 1);
   }
@@ -105,23 +105,23 @@ std::vector<std::string> Names(std::initializer_list<int> numbers) {
 
 TEST_F(CommandsTest, EveryNumericFilterAsksWithItsCaptionsAndKeepsTheExactKey) {
   Load(VariedWeapons());
-  for (const TNumericKey& key : NumericKeys) {
+  for (const TNumericKey& key : kNumericKeys) {
     if (Action(CM_BACK_TO_ALL)->isEnabled()) Choose(CM_BACK_TO_ALL);  // back to all weapons
     std::vector<std::string> captions;
     std::vector<Answer> answers;
-    if (key.needsDistance) answers.push_back(RangeAnswer("1", "1"));
+    if (key.NeedsDistance) answers.push_back(RangeAnswer("1", "1"));
     // Bounds equal to the key of the weapon in file position 1.
     RangeTransfer.FromDistance = RangeTransfer.ToDistance = 0;
-    const int16_t value = key.value(*WeaponTable[1]);
+    const int16_t value = key.Value(*WeaponTable[1]);
     answers.push_back(RangeAnswer(QString::number(value), QString::number(value), &captions));
     Choose(FilterCommandOf(key), answers);
 
-    const std::string label = DecodeSjis(RangeLabels[key.labelIndex].str());
-    EXPECT_EQ(captions, (std::vector<std::string>{"下限の" + label, "上限の" + label})) << key.name;
+    const std::string label = DecodeSjis(RangeLabels[key.LabelIndex].str());
+    EXPECT_EQ(captions, (std::vector<std::string>{"下限の" + label, "上限の" + label})) << key.Name;
     std::vector<std::string> expected;
     for (int r = 0; r < WeaponCount; ++r)
-      if (key.value(*WeaponTable[r]) == value) expected.push_back(r == 5 ? "Alpha" : "ライフル" + std::to_string(r));
-    EXPECT_EQ(Listed(), expected) << key.name;
+      if (key.Value(*WeaponTable[r]) == value) expected.push_back(r == 5 ? "Alpha" : "ライフル" + std::to_string(r));
+    EXPECT_EQ(Listed(), expected) << key.Name;
   }
 }
 
@@ -132,9 +132,9 @@ TEST_F(CommandsTest, EveryNumericFilterAsksWithItsCaptionsAndKeepsTheExactKey) {
 TEST_F(CommandsTest, TheRangeDialogIsMadeOnceAndOpensAfreshEachTime) {
   Load(VariedWeapons());
   struct Opening {
-    QWidget* dialog;
-    std::string top, bottom, topCaption, bottomCaption;
-    bool keyboardInTop, centred;
+    QWidget* Dialog;
+    std::string Top, Bottom, TopCaption, BottomCaption;
+    bool KeyboardInTop, Centred;
   };
   std::vector<Opening> seen;
   auto look = [&](QWidget* dialog) {
@@ -170,13 +170,13 @@ TEST_F(CommandsTest, TheRangeDialogIsMadeOnceAndOpensAfreshEachTime) {
   const char* const captions[][2] = {
       {"下限の価格", "上限の価格"}, {"下限の重量", "上限の重量"}, {"下限の価格", "上限の価格"}};
   for (std::size_t i = 0; i < seen.size(); ++i) {
-    EXPECT_EQ(seen[i].dialog, seen[0].dialog) << "opening " << i << ": the same dialog";
-    EXPECT_EQ((std::vector<std::string>{seen[i].top, seen[i].bottom}), (std::vector<std::string>{"", ""})) << i;
-    EXPECT_EQ((std::vector<std::string>{seen[i].topCaption, seen[i].bottomCaption}),
+    EXPECT_EQ(seen[i].Dialog, seen[0].Dialog) << "opening " << i << ": the same dialog";
+    EXPECT_EQ((std::vector<std::string>{seen[i].Top, seen[i].Bottom}), (std::vector<std::string>{"", ""})) << i;
+    EXPECT_EQ((std::vector<std::string>{seen[i].TopCaption, seen[i].BottomCaption}),
               (std::vector<std::string>{captions[i][0], captions[i][1]}))
         << i;
-    EXPECT_TRUE(seen[i].keyboardInTop) << i;
-    EXPECT_TRUE(seen[i].centred) << i;
+    EXPECT_TRUE(seen[i].KeyboardInTop) << i;
+    EXPECT_TRUE(seen[i].Centred) << i;
   }
   // The texts of the last OK stay until the next OK.
   EXPECT_STREQ(RangeTransfer.LowerText, "10");
@@ -184,7 +184,7 @@ TEST_F(CommandsTest, TheRangeDialogIsMadeOnceAndOpensAfreshEachTime) {
 }
 
 TEST_F(CommandsTest, RangeBoundsFollowTheConversionsAndEndSilentlyWhenReversed) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(4);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(4);
   weapons[0].Price = -5;
   weapons[1].Price = 100;
   weapons[2].Price = 200;
@@ -305,8 +305,8 @@ TEST_F(CommandsTest, TheTwoSavesWriteWhatTheEngineWritesForTheListedWeapons) {
   Load(VariedWeapons());
   Choose(CM_FILTER_WEIGHT, {RangeAnswer("20", "21")});
   Choose(CM_SORT_WEIGHT);
-  const std::string names = Work.File("names.txt");
-  const std::string details = Work.File("details.txt");
+  const std::string names = work_.File("names.txt");
+  const std::string details = work_.File("details.txt");
   Choose(CM_SAVE_NAME_LIST, {SaveAs(names, "武装名リストの保存", "vk_name.txt")});
   Choose(CM_SAVE_DETAIL_LIST, {SaveAs(details, "武装データ詳細リストの保存", "vk_data.txt")});
   const int count = Client().ListWnd->GetCount();
@@ -329,7 +329,7 @@ TEST_F(CommandsTest, TheTwoSavesWriteWhatTheEngineWritesForTheListedWeapons) {
 // is not a file does, and it must survive the attempt.
 TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
   Load(VariedWeapons());
-  const std::string taken = Work.File("vk_name.txt");
+  const std::string taken = work_.File("vk_name.txt");
   ASSERT_EQ(mkfifo(taken.c_str(), 0644), 0);
   std::string told, caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -346,7 +346,7 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
                 message->accept();
               }});
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(caption, DecodeSjis(App->GetName()));
+  EXPECT_EQ(caption, DecodeSjis(app_->GetName()));
   EXPECT_EQ(icon, QMessageBox::Warning);
   EXPECT_NE(told.find("保存できませんでした"), std::string::npos) << told;
   EXPECT_NE(told.find(taken), std::string::npos) << told;
@@ -357,17 +357,17 @@ TEST_F(CommandsTest, ASaveThatCannotBeWrittenIsToldAndHarmsNothing) {
 
   // A cancelled dialog writes nothing and tells nothing.
   EXPECT_EQ(Choose(CM_SAVE_DETAIL_LIST, {CancelAnswer()}).size(), 1u);
-  EXPECT_NE(stat(Work.File("vk_data.txt").c_str(), &st), 0);
+  EXPECT_NE(stat(work_.File("vk_data.txt").c_str(), &st), 0);
 }
 
 // ---- the key column and the list window's context menu
 
 // Damages past 16 bits in 威力×破壊力 over distances 3..5, prices apart.
-std::vector<WeaponFields> HeavyWeapons() {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(4);
+std::vector<TWeaponFields> HeavyWeapons() {
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(4);
   const int16_t power[] = {300, 90, 200, 120};  // at each of distances 3, 4, 5
   for (int n = 0; n < 4; ++n) {
-    WeaponFields& w = weapons[static_cast<std::size_t>(n)];
+    TWeaponFields& w = weapons[static_cast<std::size_t>(n)];
     w.Power = {1, 1, power[n], power[n], power[n], 1, 1, 1, 1};
     w.Destruction = 100;
     w.Price = static_cast<int16_t>(4000 - 1000 * n);
@@ -441,8 +441,8 @@ TEST_F(KeyColumnTest, FollowsTheSortTheFilterUndoAndBackToAll) {
 TEST_F(KeyColumnTest, ContextMenuItemsHintsAndRules) {
   Load(HeavyWeapons());
   struct Item {
-    unsigned id;  // 0: a separator
-    std::string text, hint;
+    unsigned Id;  // 0: a separator
+    std::string Text, Hint;
   };
   std::vector<Item> items;
   std::string group;
@@ -461,15 +461,15 @@ TEST_F(KeyColumnTest, ContextMenuItemsHintsAndRules) {
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size()));
     for (std::size_t i = 0; i < items.size(); ++i) {
       QAction* a = actions[static_cast<qsizetype>(i)];
-      EXPECT_EQ(a->isSeparator(), items[i].id == 0) << i;
-      if (items[i].id == 0) continue;
-      EXPECT_EQ(a->data().toUInt(), items[i].id);
-      EXPECT_EQ(a->text().toStdString(), items[i].text);
-      if (items[i].id < CM_COMPARE_ADD || items[i].id >= CM_SAVE_STEPS) {
-        EXPECT_TRUE(a->isEnabled()) << items[i].id;
+      EXPECT_EQ(a->isSeparator(), items[i].Id == 0) << i;
+      if (items[i].Id == 0) continue;
+      EXPECT_EQ(a->data().toUInt(), items[i].Id);
+      EXPECT_EQ(a->text().toStdString(), items[i].Text);
+      if (items[i].Id < CM_COMPARE_ADD || items[i].Id >= CM_SAVE_STEPS) {
+        EXPECT_TRUE(a->isEnabled()) << items[i].Id;
       }
       menu->setActiveAction(a);
-      EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), items[i].hint);
+      EXPECT_EQ(DecodeSjis(Frame().GetStatusBar()->GetText()), items[i].Hint);
     }
     EXPECT_TRUE(actions[0]->isChecked());
     menu->close();
@@ -481,14 +481,14 @@ TEST_F(KeyColumnTest, ContextMenuItemsHintsAndRules) {
   QApplication::activePopupWidget()->close();
 
   // Without a catalog the filter and the sort are grayed, the display choice is not.
-  App.reset();
-  std::remove(Work.File("wepon.dat").c_str());
+  app_.reset();
+  std::remove(work_.File("wepon.dat").c_str());
   Start();
   ASSERT_EQ(Client().Loaded, 0);
   for (const auto& [id, enabled] : {std::pair{CM_SHOW_KEY_COLUMN, true}, std::pair{CM_FILTER_EXPECTED_DAMAGE, false},
                                     std::pair{CM_SORT_EXPECTED_DAMAGE, false}}) {
     TCommandEnabler ce(id);
-    App->RouteCommandEnable(ce);
+    app_->RouteCommandEnable(ce);
     EXPECT_EQ(ce.IsEnabled(), enabled) << id;
   }
 }
@@ -502,9 +502,9 @@ TEST_F(KeyColumnTest, HiddenAndShownFromTheMenuAndKeptAcrossARestart) {
   EXPECT_EQ(Setting("Extras", "KeyColumn"), "0");
   ExpectPlainLines();
 
-  ASSERT_TRUE(App->CanClose());
+  ASSERT_TRUE(app_->CanClose());
   const std::string option = Setting("Option", "Select");
-  App.reset();
+  app_.reset();
   Start();
   EXPECT_FALSE(TListExtras::Of(Client()).KeyColumnShown());
   Choose(CM_SORT_PRICE);
@@ -521,7 +521,7 @@ TEST_F(KeyColumnTest, SavedNameListIsTheSameWithTheColumnShown) {
   Choose(CM_DAMAGE_POWER_DESTRUCTION);
   Choose(CM_SORT_DAMAGE, {RangeAnswer("3", "5")});
   ASSERT_TRUE(Client().ListWnd->HasColumn());
-  const std::string shown = Work.File("shown.txt"), hidden = Work.File("hidden.txt");
+  const std::string shown = work_.File("shown.txt"), hidden = work_.File("hidden.txt");
   Choose(CM_SAVE_NAME_LIST, {SaveAs(shown, "武装名リストの保存", "vk_name.txt")});
   Choose(CM_SHOW_KEY_COLUMN);
   ASSERT_FALSE(Client().ListWnd->HasColumn());
@@ -531,7 +531,7 @@ TEST_F(KeyColumnTest, SavedNameListIsTheSameWithTheColumnShown) {
 }
 
 TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
-  std::vector<WeaponFields> weapons = HeavyWeapons();
+  std::vector<TWeaponFields> weapons = HeavyWeapons();
   const int16_t rates[] = {10, 100, 33, 0};
   for (int n = 0; n < 4; ++n)
     weapons[static_cast<std::size_t>(n)].HitRate = {0, 0, rates[n], rates[n], rates[n], 0, 0, 0, 0};
@@ -546,9 +546,9 @@ TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
   EXPECT_EQ(captions, (std::vector<std::string>{"下限の期待ダメージ", "上限の期待ダメージ"}));
   EXPECT_EQ(Column(), (std::vector<std::string>{"期待ダメージ 3-5 威力×破壊力", "19800", "9000"}));
   // Shift+F1, then the menu item: its topic instead of the command.
-  App->HelpMode = 1;
+  app_->HelpMode = 1;
   Trigger(Action(CM_SHOW_KEY_COLUMN));
-  EXPECT_EQ(HelpCalls, (std::vector<HelpCall>{{HELP_CONTEXT, CM_SHOW_KEY_COLUMN}}));
+  EXPECT_EQ(help_calls_, (std::vector<HelpCall>{{HELP_CONTEXT, CM_SHOW_KEY_COLUMN}}));
   EXPECT_TRUE(TListExtras::Of(Client()).KeyColumnShown());
   // F1 on a highlighted item of the open menu explains it; no dialog opens.
   QMenu* menu = OpenListMenu();
@@ -563,7 +563,7 @@ TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
       },
       [](QWidget* w) { w->close(); });
   EXPECT_EQ(opened, "");
-  EXPECT_EQ(HelpCalls.back(), (HelpCall{HELP_CONTEXT, CM_SORT_EXPECTED_DAMAGE}));
+  EXPECT_EQ(help_calls_.back(), (HelpCall{HELP_CONTEXT, CM_SORT_EXPECTED_DAMAGE}));
 }
 
 // The column is painted beside the lines, right of the widest line: ink there
@@ -571,13 +571,13 @@ TEST_F(KeyColumnTest, ExpectedDamageFromTheContextMenu) {
 TEST_F(KeyColumnTest, IsDrawnRightOfTheLines) {
   QListWidget* view = SortedByPriceIn(1200, 400);
   ASSERT_NE(view, nullptr);
-  int textRight = 0;
+  int text_right = 0;
   for (int i = 0; i < view->count(); ++i)
-    textRight = std::max(textRight, view->fontMetrics().horizontalAdvance(view->item(i)->text()));
-  ASSERT_LT(textRight + 200, view->viewport()->width()) << "the list is wide enough for the column";
-  EXPECT_GT(InkOf(view, textRight + 10, -30), 50);
+    text_right = std::max(text_right, view->fontMetrics().horizontalAdvance(view->item(i)->text()));
+  ASSERT_LT(text_right + 200, view->viewport()->width()) << "the list is wide enough for the column";
+  EXPECT_GT(InkOf(view, text_right + 10, -30), 50);
   Choose(CM_SHOW_KEY_COLUMN);
-  EXPECT_EQ(InkOf(view, textRight + 10, -30), 0);
+  EXPECT_EQ(InkOf(view, text_right + 10, -30), 0);
 }
 
 // In a list too narrow for the column, the strip above the lines points to
@@ -595,7 +595,7 @@ TEST_F(KeyColumnTest, HeaderPointsToTheValuesWhileTheyAreScrolledAway) {
   QApplication::processEvents();
   ASSERT_TRUE(strip->isVisible());
   // The dark columns of the strip, left and right.
-  const auto inkSpan = [&] {
+  const auto ink_span = [&] {
     QApplication::processEvents();
     const QImage image = strip->grab().toImage();
     int left = image.width(), right = -1;
@@ -608,15 +608,15 @@ TEST_F(KeyColumnTest, HeaderPointsToTheValuesWhileTheyAreScrolledAway) {
   const int pointer = metrics.horizontalAdvance(QStringLiteral("(… →)"));
   const int name = metrics.horizontalAdvance(QStringLiteral("(ダメージ 3-5 威力×破壊力)"));
   ASSERT_EQ(view->horizontalScrollBar()->value(), 0);
-  auto [left, right] = inkSpan();
+  auto [left, right] = ink_span();
   EXPECT_GT(right, strip->width() - 8) << "at the right edge";
   EXPECT_LE(right - left, pointer) << "the pointer, not the key's name";
 
   view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
-  std::tie(left, right) = inkSpan();
+  std::tie(left, right) = ink_span();
   EXPECT_GT(right - left, name * 3 / 4) << "the key's name";
-  const int columnRight = view->visualItemRect(view->item(0)).left() + view->sizeHintForColumn(0);
-  EXPECT_NEAR(right, columnRight, 12) << "over the values' right edge";
+  const int column_right = view->visualItemRect(view->item(0)).left() + view->sizeHintForColumn(0);
+  EXPECT_NEAR(right, column_right, 12) << "over the values' right edge";
 }
 
 // ---- the chain of steps and the export (the list's context menu)
@@ -661,12 +661,12 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
       {too_long, "2002行目: 一覧を変える手順は 2000 個までです"},
   };
   for (const auto& [file, says] : cases) {
-    WriteBytes(Work.File("bad.txt"), file);
-    const std::vector<Shown> shown = Choose(CM_RUN_STEPS, {RunSteps(Work.File("bad.txt"))});
+    WriteBytes(work_.File("bad.txt"), file);
+    const std::vector<Shown> shown = Choose(CM_RUN_STEPS, {RunSteps(work_.File("bad.txt"))});
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].Icon, QMessageBox::Warning);
     EXPECT_EQ(shown[1].Text,
-              "手順を実行できませんでした。\n" + Work.File("bad.txt") + "\n" + says + "\n一覧はそのままです。");
+              "手順を実行できませんでした。\n" + work_.File("bad.txt") + "\n" + says + "\n一覧はそのままです。");
     EXPECT_EQ(Listed(), before);
     EXPECT_EQ(Client().ListChild->GetCaptionTip(), caption);
     EXPECT_EQ(RangeTransfer.SortAscending, 0);
@@ -677,8 +677,8 @@ TEST_F(CommandsTest, AChainFileWithABadLineIsToldByLineAndChangesNothing) {
 // what the request proposes, not what the last opening was left with.
 TEST_F(CommandsTest, TheFileDialogShowsOnlyTheNameTheRequestProposes) {
   Load(VariedWeapons());
-  WriteBytes(Work.File("bad.txt"), "--foo\n");
-  ASSERT_EQ(Choose(CM_RUN_STEPS, {RunSteps(Work.File("bad.txt"))}).size(), 2u);
+  WriteBytes(work_.File("bad.txt"), "--foo\n");
+  ASSERT_EQ(Choose(CM_RUN_STEPS, {RunSteps(work_.File("bad.txt"))}).size(), 2u);
   std::vector<std::pair<std::string, qsizetype>> seen;  // the name box, and how many lines the view selects
   const Answer look = [&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -719,25 +719,25 @@ TEST_F(CommandsTest, TheExportWritesTheChosenFormatAndTellsAFailure) {
   Choose(CM_FILTER_PRICE, {RangeAnswer("1000", "1500")});
   // A workbook holds the time it was made; a fixed one makes two comparable.
   ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798761600", 1), 0);
-  const std::tuple<const char*, TableFormat, const char*, const char*> types[] = {
-      {"TSV", TableFormat::Tsv, "list", "list.tsv"},
-      {"CSV ﾌｧｲﾙ", TableFormat::Csv, "list", "list.csv"},
-      {"CSV (Excel)", TableFormat::CsvExcel, "excel", "excel.csv"},
-      {"JSON", TableFormat::Json, "list", "list.json"},
-      {"Excel", TableFormat::Xlsx, "book", "book.xlsx"}};
+  const std::tuple<const char*, TTableFormat, const char*, const char*> types[] = {
+      {"TSV", TTableFormat::Tsv, "list", "list.tsv"},
+      {"CSV ﾌｧｲﾙ", TTableFormat::Csv, "list", "list.csv"},
+      {"CSV (Excel)", TTableFormat::CsvExcel, "excel", "excel.csv"},
+      {"JSON", TTableFormat::Json, "list", "list.json"},
+      {"Excel", TTableFormat::Xlsx, "book", "book.xlsx"}};
   for (const auto& [type, format, typed, written] : types) {
-    Choose(CM_EXPORT_LIST, {PickFile(Work.File(typed), QFileDialog::AcceptSave, "一覧の書き出し", type)});
+    Choose(CM_EXPORT_LIST, {PickFile(work_.File(typed), QFileDialog::AcceptSave, "一覧の書き出し", type)});
     const TTableFile expected = SelectionTableFile(format);
-    ASSERT_TRUE(expected.ok) << expected.error;
-    EXPECT_EQ(ReadBytes(Work.File(written)), expected.bytes) << type;
+    ASSERT_TRUE(expected.Ok) << expected.Error;
+    EXPECT_EQ(ReadBytes(work_.File(written)), expected.Bytes) << type;
   }
   unsetenv("SOURCE_DATE_EPOCH");
   // A name with an extension keeps it, whatever the type.
-  Choose(CM_EXPORT_LIST, {PickFile(Work.File("mine.txt"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV ﾌｧｲﾙ")});
-  EXPECT_EQ(ReadBytes(Work.File("mine.txt")), SelectionTable(TableFormat::Csv));
+  Choose(CM_EXPORT_LIST, {PickFile(work_.File("mine.txt"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV ﾌｧｲﾙ")});
+  EXPECT_EQ(ReadBytes(work_.File("mine.txt")), SelectionTable(TTableFormat::Csv));
 
   const std::vector<Shown> shown = Choose(
-      CM_EXPORT_LIST, {PickFile(Work.File("none/list.csv"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV ﾌｧｲﾙ")});
+      CM_EXPORT_LIST, {PickFile(work_.File("none/list.csv"), QFileDialog::AcceptSave, "一覧の書き出し", "CSV ﾌｧｲﾙ")});
   ASSERT_EQ(shown.size(), 2u);
   const std::string& told = shown[1].Text;
   EXPECT_NE(told.find("ファイルに保存できませんでした。"), std::string::npos) << told;
@@ -750,23 +750,23 @@ TEST_F(CommandsTest, TheExportWritesTheChosenFormatAndTellsAFailure) {
 TEST_F(CommandsTest, ATypedExtensionNamingAFormatWinsOverTheChosenType) {
   Load(VariedWeapons());
   ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798761600", 1), 0);
-  const std::pair<const char*, TableFormat> types[] = {{"TSV", TableFormat::Tsv},
-                                                       {"CSV ﾌｧｲﾙ", TableFormat::Csv},
-                                                       {"CSV (Excel)", TableFormat::CsvExcel},
-                                                       {"JSON", TableFormat::Json},
-                                                       {"Excel", TableFormat::Xlsx}};
-  const std::pair<const char*, std::optional<TableFormat>> typed[] = {
-      {"tsv", TableFormat::Tsv},   {"csv", TableFormat::Csv}, {"json", TableFormat::Json},
-      {"xlsx", TableFormat::Xlsx}, {"TSV", TableFormat::Tsv}, {"foo", std::nullopt}};
+  const std::pair<const char*, TTableFormat> types[] = {{"TSV", TTableFormat::Tsv},
+                                                        {"CSV ﾌｧｲﾙ", TTableFormat::Csv},
+                                                        {"CSV (Excel)", TTableFormat::CsvExcel},
+                                                        {"JSON", TTableFormat::Json},
+                                                        {"Excel", TTableFormat::Xlsx}};
+  const std::pair<const char*, std::optional<TTableFormat>> typed[] = {
+      {"tsv", TTableFormat::Tsv},   {"csv", TTableFormat::Csv}, {"json", TTableFormat::Json},
+      {"xlsx", TTableFormat::Xlsx}, {"TSV", TTableFormat::Tsv}, {"foo", std::nullopt}};
   int n = 0;
   for (const auto& [type, chosen] : types)
     for (const auto& [extension, named] : typed) {
       const std::string name = "t" + std::to_string(++n) + "." + extension;
       SCOPED_TRACE(name + " as " + type);
-      Choose(CM_EXPORT_LIST, {PickFile(Work.File(name), QFileDialog::AcceptSave, "一覧の書き出し", type)});
-      TableFormat expected = named.value_or(chosen);
-      if (chosen == TableFormat::CsvExcel && named == TableFormat::Csv) expected = TableFormat::CsvExcel;
-      EXPECT_EQ(ReadBytes(Work.File(name)), SelectionTableFile(expected).bytes);
+      Choose(CM_EXPORT_LIST, {PickFile(work_.File(name), QFileDialog::AcceptSave, "一覧の書き出し", type)});
+      TTableFormat expected = named.value_or(chosen);
+      if (chosen == TTableFormat::CsvExcel && named == TTableFormat::Csv) expected = TTableFormat::CsvExcel;
+      EXPECT_EQ(ReadBytes(work_.File(name)), SelectionTableFile(expected).Bytes);
       const std::string status = DecodeSjis(Frame().GetStatusBar()->GetText());
       EXPECT_EQ(status.find("拡張子がどの種類にも当たらない") != std::string::npos, !named) << status;
       Frame().GetStatusBar()->SetText("");
@@ -782,10 +782,10 @@ TEST_F(CommandsTest, EverySaveAsksAboutTheNameItWrites) {
   Client().ListWnd->SetSelIndex(0);
   Choose(CM_RANGE_CHART);
   struct Case {
-    unsigned command;
-    const char* title;
-    const char* typed;
-    const char* written;  // the name asked about
+    unsigned Command;
+    const char* Title;
+    const char* Typed;
+    const char* Written;  // the name asked about
   };
   const Case cases[] = {
       {CM_EXPORT_LIST, "一覧の書き出し", "exp2", "exp2.tsv"},
@@ -796,9 +796,9 @@ TEST_F(CommandsTest, EverySaveAsksAboutTheNameItWrites) {
   };
   const std::string work = "9 bytes!\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    const std::string written = WriteBytes(Work.File(c.written), work);
-    const std::string other = WriteBytes(Work.File(std::string(c.written) + ".txt"), work);
+    SCOPED_TRACE(c.Title);
+    const std::string written = WriteBytes(work_.File(c.Written), work);
+    const std::string other = WriteBytes(work_.File(std::string(c.Written) + ".txt"), work);
     // No: the dialog stays for another name, and is cancelled; nothing written.
     const Answer no_then_cancel = [](QWidget* question) {
       NoAnswer()(question);
@@ -807,24 +807,24 @@ TEST_F(CommandsTest, EverySaveAsksAboutTheNameItWrites) {
       });
     };
     std::vector<Shown> shown =
-        Choose(c.command, {PickFile(Work.File(c.typed), QFileDialog::AcceptSave, c.title), no_then_cancel});
+        Choose(c.Command, {PickFile(work_.File(c.Typed), QFileDialog::AcceptSave, c.Title), no_then_cancel});
     ASSERT_GE(shown.size(), 2u);
-    EXPECT_NE(shown[1].Text.find(c.written), std::string::npos) << shown[1].Text;
+    EXPECT_NE(shown[1].Text.find(c.Written), std::string::npos) << shown[1].Text;
     EXPECT_EQ(ReadBytes(written), work);
     // Yes: the name asked about is the one replaced, and only it.
-    shown = Choose(c.command, {PickFile(Work.File(c.typed), QFileDialog::AcceptSave, c.title), YesAnswer()});
+    shown = Choose(c.Command, {PickFile(work_.File(c.Typed), QFileDialog::AcceptSave, c.Title), YesAnswer()});
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(ReadBytes(written), work);
     EXPECT_EQ(ReadBytes(other), work);
   }
   // The saved lists never complete a name: a bare one is written as it is,
   // beside a file of that name and .txt, which is not asked about.
-  std::remove(Work.File("names").c_str());
+  std::remove(work_.File("names").c_str());
   const std::vector<Shown> shown =
-      Choose(CM_SAVE_NAME_LIST, {PickFile(Work.File("names"), QFileDialog::AcceptSave, "武装名リストの保存")});
+      Choose(CM_SAVE_NAME_LIST, {PickFile(work_.File("names"), QFileDialog::AcceptSave, "武装名リストの保存")});
   EXPECT_EQ(shown.size(), 1u);
-  EXPECT_EQ(ReadBytes(Work.File("names.txt")), work);
-  EXPECT_FALSE(ReadBytes(Work.File("names")).empty());
+  EXPECT_EQ(ReadBytes(work_.File("names.txt")), work);
+  EXPECT_FALSE(ReadBytes(work_.File("names")).empty());
 }
 
 // Each addition's file dialog opens in the folder last used for its kind,
@@ -833,9 +833,9 @@ TEST_F(CommandsTest, EverySaveAsksAboutTheNameItWrites) {
 TEST_F(CommandsTest, EachKindOfFileOpensInTheFolderLastUsedForIt) {
   Load(VariedWeapons());
   Choose(CM_RANGE_CHART);
-  for (const char* folder : {"exports", "chains"}) ASSERT_EQ(mkdir(Work.File(folder).c_str(), 0700), 0);
-  Choose(CM_EXPORT_LIST, {PickFile(Work.File("exports/a.tsv"), QFileDialog::AcceptSave, "一覧の書き出し")});
-  Choose(CM_SAVE_STEPS, {PickFile(Work.File("chains/c.txt"), QFileDialog::AcceptSave, "手順の保存")});
+  for (const char* folder : {"exports", "chains"}) ASSERT_EQ(mkdir(work_.File(folder).c_str(), 0700), 0);
+  Choose(CM_EXPORT_LIST, {PickFile(work_.File("exports/a.tsv"), QFileDialog::AcceptSave, "一覧の書き出し")});
+  Choose(CM_SAVE_STEPS, {PickFile(work_.File("chains/c.txt"), QFileDialog::AcceptSave, "手順の保存")});
   auto folder_of = [&](unsigned command) {
     std::string seen;
     Choose(command, {[&](QWidget* modal) {
@@ -846,23 +846,23 @@ TEST_F(CommandsTest, EachKindOfFileOpensInTheFolderLastUsedForIt) {
            }});
     return seen;
   };
-  EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.File("exports"));
-  EXPECT_EQ(folder_of(CM_RUN_STEPS), Work.File("chains"));
-  EXPECT_EQ(folder_of(CM_SAVE_STEPS), Work.File("chains"));
-  EXPECT_EQ(folder_of(CM_SAVE_RANGE_CHART), Work.path());
-  EXPECT_EQ(folder_of(CM_SAVE_NAME_LIST), Work.path());  // as it always was
-  EXPECT_EQ(folder_of(CM_COMPARE_OTHER_DATA), Work.path());
-  WriteDataFile(Work.File("chains/other.dat"), VariedWeapons());
+  EXPECT_EQ(folder_of(CM_EXPORT_LIST), work_.File("exports"));
+  EXPECT_EQ(folder_of(CM_RUN_STEPS), work_.File("chains"));
+  EXPECT_EQ(folder_of(CM_SAVE_STEPS), work_.File("chains"));
+  EXPECT_EQ(folder_of(CM_SAVE_RANGE_CHART), work_.Path());
+  EXPECT_EQ(folder_of(CM_SAVE_NAME_LIST), work_.Path());  // as it always was
+  EXPECT_EQ(folder_of(CM_COMPARE_OTHER_DATA), work_.Path());
+  WriteDataFile(work_.File("chains/other.dat"), VariedWeapons());
   Choose(CM_COMPARE_OTHER_DATA,
-         {PickFile(Work.File("chains/other.dat"), QFileDialog::AcceptOpen, "比べるデータを開く")});
-  EXPECT_EQ(folder_of(CM_OPEN_OTHER_DATA), Work.File("chains"));  // the two share their kind
-  EXPECT_TRUE(App->CanClose());
-  EXPECT_EQ(Setting("Extras", "ExportFolder"), Work.File("exports"));
-  Drive->Stop();
+         {PickFile(work_.File("chains/other.dat"), QFileDialog::AcceptOpen, "比べるデータを開く")});
+  EXPECT_EQ(folder_of(CM_OPEN_OTHER_DATA), work_.File("chains"));  // the two share their kind
+  EXPECT_TRUE(app_->CanClose());
+  EXPECT_EQ(Setting("Extras", "ExportFolder"), work_.File("exports"));
+  drive_->Stop();
   Start();
-  EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.File("exports"));
-  std::filesystem::remove_all(Work.File("exports"));
-  EXPECT_EQ(folder_of(CM_EXPORT_LIST), Work.path());
+  EXPECT_EQ(folder_of(CM_EXPORT_LIST), work_.File("exports"));
+  std::filesystem::remove_all(work_.File("exports"));
+  EXPECT_EQ(folder_of(CM_EXPORT_LIST), work_.Path());
 }
 
 // A folder the next start would read as another name (velko.ini trims the
@@ -872,15 +872,15 @@ TEST_F(CommandsTest, AFolderTheNextStartWouldReadOtherwiseIsNotKept) {
   using namespace std::string_literals;
   WriteIni("[Extras]\nChainFolder=/tmp\f\0x\n"s);
   Load(VariedWeapons());
-  ASSERT_EQ(mkdir(Work.File("blank ").c_str(), 0700), 0);
-  Choose(CM_EXPORT_LIST, {PickFile(Work.File("blank /a.tsv"), QFileDialog::AcceptSave, "一覧の書き出し")});
-  ASSERT_TRUE(App->CanClose());
+  ASSERT_EQ(mkdir(work_.File("blank ").c_str(), 0700), 0);
+  Choose(CM_EXPORT_LIST, {PickFile(work_.File("blank /a.tsv"), QFileDialog::AcceptSave, "一覧の書き出し")});
+  ASSERT_TRUE(app_->CanClose());
   EXPECT_EQ(Setting("Extras", "ExportFolder"), "<none>");
   const std::string closed = ReadIni();
   EXPECT_NE(closed.find("ChainFolder=/tmp\f\0x\n"s), std::string::npos);
-  Drive->Stop();
+  drive_->Stop();
   Start();
-  ASSERT_TRUE(App->CanClose());
+  ASSERT_TRUE(app_->CanClose());
   EXPECT_EQ(ReadIni(), closed);
 }
 

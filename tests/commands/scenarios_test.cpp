@@ -36,10 +36,10 @@ void PrintTo(const Scenario& s, std::ostream* os) { *os << s.Name; }
 
 // Eight weapons, "ライフル0".."ライフル7", whose keys differ from one to
 // the next.
-std::vector<WeaponFields> Catalog() {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(8);
+std::vector<TWeaponFields> Catalog() {
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(8);
   for (int n = 0; n < 8; ++n) {
-    WeaponFields& w = weapons[static_cast<std::size_t>(n)];
+    TWeaponFields& w = weapons[static_cast<std::size_t>(n)];
     w.Price = static_cast<int16_t>(1000 + 100 * ((n * 5) % 8));
     w.Weight = static_cast<int16_t>(20 + n % 3);
     w.Armour = static_cast<int16_t>(n % 4);
@@ -48,7 +48,7 @@ std::vector<WeaponFields> Catalog() {
     w.Power[0] = static_cast<int16_t>(100 + 10 * (n % 3));
     w.Power[1] = static_cast<int16_t>(7 * n);
     if (n % 3 == 0) w.Attribute = Sjis("盾");
-    if (n == 6) w.Place = EquipPlace::Shoulder;
+    if (n == 6) w.Place = TEquipPlace::Shoulder;
     if (n % 3 == 0) w.Comment = Sjis("旧式 プロトタイプ");
   }
   return weapons;
@@ -91,36 +91,36 @@ class Scenarios : public ShellTest, public testing::WithParamInterface<Scenario>
 
 TEST_P(Scenarios, TheMenusAndVkcatEndOnTheSameList) {
   const Scenario& s = GetParam();
-  const std::string data = WriteDataFile(Work.File("wepon.dat"), Catalog());
+  const std::string data = WriteDataFile(work_.File("wepon.dat"), Catalog());
   Start();
   ASSERT_EQ(Client().Loaded, 1);
   for (const MenuCommand& command : s.Menu) Take(command);
-  const std::string shown = NameListBytes(Drive->ListLines());
-  const std::string details = DetailListBytes(static_cast<int>(Drive->ListLines().size()));
+  const std::string shown = NameListBytes(drive_->ListLines());
+  const std::string details = DetailListBytes(static_cast<int>(drive_->ListLines().size()));
   EXPECT_EQ(Action(CM_UNDO_FILTER)->isEnabled(), s.Undoable);
 
   // The chain saved, then run from elsewhere, under the other direction and
   // another formula.
-  const std::string chain = Work.File("chain.txt");
+  const std::string chain = work_.File("chain.txt");
   Choose(CM_SAVE_STEPS, {FileAnswer(QString::fromStdString(chain))});
   EXPECT_TRUE(ReadBytes(chain).starts_with("# ＫＲ武装カタログ: steps on wepon.dat\n")) << ReadBytes(chain);
   Choose(CM_SORT_DESCENDING);
   Choose(CM_DAMAGE_POWER + 5);
   Choose(CM_FILTER_PRICE, {RangeAnswer("1500", "")});
   Choose(CM_RUN_STEPS, {FileAnswer(QString::fromStdString(chain))});
-  EXPECT_EQ(NameListBytes(Drive->ListLines()), shown) << ReadBytes(chain);
-  EXPECT_EQ(DetailListBytes(static_cast<int>(Drive->ListLines().size())), details);
-  Drive->Stop();  // vkcat loads the catalog afresh
+  EXPECT_EQ(NameListBytes(drive_->ListLines()), shown) << ReadBytes(chain);
+  EXPECT_EQ(DetailListBytes(static_cast<int>(drive_->ListLines().size())), details);
+  drive_->Stop();  // vkcat loads the catalog afresh
 
   const Outcome replayed = Vkcat({"list", "--sjis", data, "--steps", chain});
-  ASSERT_EQ(replayed.status, 0) << replayed.err;
-  EXPECT_EQ(replayed.out, shown);
+  ASSERT_EQ(replayed.Status, 0) << replayed.Err;
+  EXPECT_EQ(replayed.Out, shown);
 
   std::vector<std::string> args = {"list", "--sjis", data};
   args.insert(args.end(), s.Steps.begin(), s.Steps.end());
   const Outcome printed = Vkcat(args);
-  ASSERT_EQ(printed.status, 0) << printed.err;
-  EXPECT_EQ(printed.out, shown);
+  ASSERT_EQ(printed.Status, 0) << printed.Err;
+  EXPECT_EQ(printed.Out, shown);
   EXPECT_EQ(shown.empty() ? std::vector<std::string>{} : ListedNames(shown), Names(s.Listed));
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 using Kind = TChangeKind;
 
-TCatalog Read(const std::vector<WeaponFields>& weapons) {
+TCatalog Read(const std::vector<TWeaponFields>& weapons) {
   TCatalog catalog = ReadCatalogBytes(DataFileBytes(weapons), "test.dat");
-  if (!catalog.Outcome.ok()) ADD_FAILURE() << DecodeSjis(catalog.Outcome.message);
+  if (!catalog.Outcome.Ok()) ADD_FAILURE() << DecodeSjis(catalog.Outcome.Message);
   return catalog;
 }
 
@@ -26,21 +26,22 @@ std::vector<std::string> Told(const TCatalogDiff& diff) {
   for (const TWeaponChange& c : diff.Changes) {
     const char mark = c.Kind == TChangeKind::Added ? '+' : c.Kind == TChangeKind::Removed ? '-' : '~';
     std::string line = mark + std::to_string((c.Kind == TChangeKind::Removed ? c.Before : c.After) + 1);
-    for (const TFieldChange& f : c.Fields) line += " " + f.Column->name;
+    for (const TFieldChange& f : c.Fields) line += " " + f.Column->Name;
     told.push_back(line);
   }
   return told;
 }
 
-std::vector<std::string> ToldBetween(const std::vector<WeaponFields>& before, const std::vector<WeaponFields>& after) {
+std::vector<std::string> ToldBetween(const std::vector<TWeaponFields>& before,
+                                     const std::vector<TWeaponFields>& after) {
   return Told(DiffCatalogs(Read(before), Read(after)));
 }
 
 using Lines = std::vector<std::string>;
 
 TEST(DiffCatalogs, FilesWithTheSameWeaponsInAnyOrderHoldNoChange) {
-  std::vector<WeaponFields> before = PlausibleWeapons(5);
-  std::vector<WeaponFields> after = {before[4], before[2], before[0], before[3], before[1]};
+  std::vector<TWeaponFields> before = PlausibleWeapons(5);
+  std::vector<TWeaponFields> after = {before[4], before[2], before[0], before[3], before[1]};
   // The number a record stores is ignored by the reader, so it is no value.
   after[0].Number = 99;
   const TCatalogDiff diff = DiffCatalogs(Read(before), Read(after));
@@ -49,8 +50,8 @@ TEST(DiffCatalogs, FilesWithTheSameWeaponsInAnyOrderHoldNoChange) {
 }
 
 TEST(DiffCatalogs, ChangedValuesOldAndNewWithTheDifference) {
-  std::vector<WeaponFields> before = PlausibleWeapons(3);
-  std::vector<WeaponFields> after = before;
+  std::vector<TWeaponFields> before = PlausibleWeapons(3);
+  std::vector<TWeaponFields> after = before;
   after[1].Price = 900;     // from 1010
   after[1].Power[8] = 145;  // from 140
   after[1].Attribute = Sjis("ＭＲ");
@@ -73,36 +74,36 @@ TEST(DiffCatalogs, ChangedValuesOldAndNewWithTheDifference) {
 }
 
 TEST(DiffCatalogs, ARenamedWeaponIsMatchedByItsNumberOnlyWhenAllElseIsEqual) {
-  const std::vector<WeaponFields> before = PlausibleWeapons(3);
-  std::vector<WeaponFields> renamed = before;
+  const std::vector<TWeaponFields> before = PlausibleWeapons(3);
+  std::vector<TWeaponFields> renamed = before;
   renamed[1].Name = Sjis("ビームライフル");
   const TCatalogDiff diff = DiffCatalogs(Read(before), Read(renamed));
   EXPECT_EQ(Told(diff), (Lines{"~2 Name"}));
   EXPECT_EQ(diff.Changes[0].Fields[0].After, "ビームライフル");
   EXPECT_EQ(diff.Matched, (std::vector<int16_t>{0, 1, 2}));
 
-  std::vector<WeaponFields> renamed_and_repriced = renamed;
+  std::vector<TWeaponFields> renamed_and_repriced = renamed;
   renamed_and_repriced[1].Price = 1;
   EXPECT_EQ(ToldBetween(before, renamed_and_repriced), (Lines{"-2", "+2"}));
   // A renamed weapon that also moved is not the same number any more.
-  const std::vector<WeaponFields> moved = {renamed[1], renamed[0], renamed[2]};
+  const std::vector<TWeaponFields> moved = {renamed[1], renamed[0], renamed[2]};
   EXPECT_EQ(ToldBetween(before, moved), (Lines{"+1", "-2"}));
 }
 
 TEST(DiffCatalogs, WeaponsSharingANameMatchTheEqualOneFirstThenInFileOrder) {
-  std::vector<WeaponFields> before = PlausibleWeapons(4);
+  std::vector<TWeaponFields> before = PlausibleWeapons(4);
   before[1].Name = before[2].Name = Sjis("ガトリング");
   before[2].Price = 5000;
 
   struct Case {
-    const char* what;
-    std::vector<WeaponFields> after;
-    Lines told;
+    const char* What;
+    std::vector<TWeaponFields> After;
+    Lines Told;
   };
-  std::vector<WeaponFields> both_repriced = before;
+  std::vector<TWeaponFields> both_repriced = before;
   both_repriced[1].Price = 1;
   both_repriced[2].Price = 2;
-  std::vector<WeaponFields> third_repriced = before;
+  std::vector<TWeaponFields> third_repriced = before;
   third_repriced[2].Price = 6000;
   const Case cases[] = {
       {"the first one removed: the second is still itself", {before[0], before[2], before[3]}, {"-2"}},
@@ -112,7 +113,7 @@ TEST(DiffCatalogs, WeaponsSharingANameMatchTheEqualOneFirstThenInFileOrder) {
       {"one repriced", third_repriced, {"~3 Price"}},
       {"a third one added", {before[0], before[1], before[2], third_repriced[2], before[3]}, {"+4"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ToldBetween(before, c.after), c.told) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ToldBetween(before, c.After), c.Told) << c.What;
 
   const TCatalogDiff repriced = DiffCatalogs(Read(before), Read(both_repriced));
   EXPECT_EQ(repriced.Changes[0].Fields[0].Before, "1010");
@@ -120,11 +121,11 @@ TEST(DiffCatalogs, WeaponsSharingANameMatchTheEqualOneFirstThenInFileOrder) {
 }
 
 TEST(DiffCatalogs, RemovedWeaponsStandAfterTheWeaponBeforeThemInTheOlderFile) {
-  const std::vector<WeaponFields> w = PlausibleWeapons(6);
+  const std::vector<TWeaponFields> w = PlausibleWeapons(6);
   struct Case {
-    const char* what;
-    std::vector<WeaponFields> before, after;
-    Lines told;
+    const char* What;
+    std::vector<TWeaponFields> Before, After;
+    Lines Told;
   };
   const Case cases[] = {
       {"first removed, one added at the start", {w[0], w[1], w[2]}, {w[5], w[1], w[2]}, {"-1", "+1"}},
@@ -135,12 +136,12 @@ TEST(DiffCatalogs, RemovedWeaponsStandAfterTheWeaponBeforeThemInTheOlderFile) {
       {"from nothing", {}, {w[0], w[1]}, {"+1", "+2"}},
       {"to nothing", {w[0], w[1]}, {}, {"-1", "-2"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ToldBetween(c.before, c.after), c.told) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ToldBetween(c.Before, c.After), c.Told) << c.What;
 }
 
 TEST(DiffCatalogs, AFullFileAgainstOneWithASingleWeapon) {
-  const std::vector<WeaponFields> full = PlausibleWeapons(400);
-  const std::vector<WeaponFields> one = {full[199]};
+  const std::vector<TWeaponFields> full = PlausibleWeapons(400);
+  const std::vector<TWeaponFields> one = {full[199]};
   const TCatalogDiff shrunk = DiffCatalogs(Read(full), Read(one));
   ASSERT_EQ(shrunk.Changes.size(), 399u);
   EXPECT_EQ(shrunk.Matched[199], 0);
@@ -161,10 +162,10 @@ TEST(DiffCatalogs, AFullFileAgainstOneWithASingleWeapon) {
 }
 
 TEST(DiffCatalogs, NamesAreTheWholeFieldAndTextsTheirBytes) {
-  std::vector<WeaponFields> before = PlausibleWeapons(2);
+  std::vector<TWeaponFields> before = PlausibleWeapons(2);
   before[0].Name = Sjis("ビーム ライフル");
   before[1].Name = Sjis("ビーム キャノン");  // the list shows both as ビーム
-  const std::vector<WeaponFields> after = {before[1], before[0]};
+  const std::vector<TWeaponFields> after = {before[1], before[0]};
   EXPECT_TRUE(DiffCatalogs(Read(before), Read(after)).Same());
 
   // Bytes that are not Shift-JIS text still count, though both show as U+FFFD.

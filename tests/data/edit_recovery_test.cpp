@@ -24,12 +24,12 @@ const TRecovery kRecoveries[] = {
 TEST(RecoveryText, ReadsBackExactlyAndACutOrPaddedFileNever) {
   for (const TRecovery& r : kRecoveries) {
     const std::string text = RecoveryText(r);
-    EXPECT_EQ(ReadRecoveryText(text), r) << r.path;
+    EXPECT_EQ(ReadRecoveryText(text), r) << r.Path;
     // A kill can only leave the old file or the new one, but a copy cut short
     // or grown must not pass for either.
     for (std::size_t cut = 0; cut < text.size(); ++cut)
-      EXPECT_FALSE(ReadRecoveryText(text.substr(0, cut))) << r.path << " cut at " << cut;
-    EXPECT_FALSE(ReadRecoveryText(text + "x")) << r.path;
+      EXPECT_FALSE(ReadRecoveryText(text.substr(0, cut))) << r.Path << " cut at " << cut;
+    EXPECT_FALSE(ReadRecoveryText(text + "x")) << r.Path;
   }
 }
 
@@ -55,9 +55,9 @@ TEST(RecoveryFile, IsTheOwnersOnlyAndAMissingOrForeignFileIsNone) {
   EXPECT_FALSE(ReadRecovery(file));
 
   const mode_t old_mask = umask(0);
-  const WriteResult written = WriteRecovery(file, kRecoveries[1]);
+  const TWriteResult written = WriteRecovery(file, kRecoveries[1]);
   umask(old_mask);
-  ASSERT_TRUE(written.ok) << written.error;
+  ASSERT_TRUE(written.Ok) << written.Error;
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

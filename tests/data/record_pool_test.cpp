@@ -44,11 +44,11 @@ void ExpectChainCoversBlock(const TRecordPool& pool) {
 
 TEST(RecordPool, SizeIsRoundedDownTo32Plus64) {
   const struct {
-    uint32_t request, size;
+    uint32_t Request, Size;
   } cases[] = {{106384, 106432}, {106368, 106432}, {106399, 106432}, {0, 64}, {31, 64}, {32, 96}};
   for (const auto& c : cases) {
-    Pool pool(c.request);
-    EXPECT_EQ(pool.PoolSize, c.size) << c.request;
+    Pool pool(c.Request);
+    EXPECT_EQ(pool.PoolSize, c.Size) << c.Request;
     EXPECT_EQ(pool.State, PoolFresh);
   }
 }
@@ -75,20 +75,20 @@ TEST(RecordPool, FirstLockLaysOutOneFreePiece) {
 
 TEST(RecordPool, RequestsGrowByOneToFourBytesAndAHeader) {
   const struct {
-    uint32_t bytes;
-    int32_t data, piece;
+    uint32_t Bytes;
+    int32_t Data, Piece;
   } cases[] = {{180, 184, 206}, {183, 184, 206}, {184, 188, 210}, {181, 184, 206}, {12800, 12804, 12826}, {0, 4, 26}};
   for (const auto& c : cases) {
     Pool pool;
     pool.Lock();
-    const int32_t data = pool.Alloc(c.bytes);
+    const int32_t data = pool.Alloc(c.Bytes);
     ASSERT_NE(data, -1);
     const TPoolBlock piece = PieceOf(pool, data);
-    EXPECT_EQ(piece.DataSize, c.data) << c.bytes;
-    EXPECT_EQ(PieceBytes(piece), c.piece) << c.bytes;
+    EXPECT_EQ(piece.DataSize, c.Data) << c.Bytes;
+    EXPECT_EQ(PieceBytes(piece), c.Piece) << c.Bytes;
     EXPECT_EQ(piece.InUse, 1);
     EXPECT_EQ(piece.BlockEnd, 106431) << "carved from the top";
-    EXPECT_EQ(pool.Block(0).DataSize, 106410 - c.piece);
+    EXPECT_EQ(pool.Block(0).DataSize, 106410 - c.Piece);
     ExpectChainCoversBlock(pool);
   }
 }
@@ -189,21 +189,21 @@ TEST(RecordPool, RequestsTooLargeFail) {
 // the free piece it is cut from.
 TEST(RecordPool, MovingBelowTheLineNeverCarvesIntoTheFreePieceHeader) {
   const struct {
-    const char* what;
-    uint32_t request;  // the block ends `above` bytes past 65536
-    uint32_t too_big, fits;
+    const char* What;
+    uint32_t Request;  // the block ends `above` bytes past 65536
+    uint32_t TooBig, Fits;
   } cases[] = {{"128 bytes above: split", 65600, 65500, 65400}, {"32 bytes above: grow", 65504, 65500, 65400}};
   for (const auto& c : cases) {
-    Pool pool(c.request);
+    Pool pool(c.Request);
     pool.Lock();
     const TPoolBlock first = pool.Block(0);
-    EXPECT_EQ(pool.Alloc(c.too_big), -1) << c.what;
-    EXPECT_EQ(pool.Block(0).DataSize, first.DataSize) << c.what;
-    EXPECT_EQ(pool.Block(0).NextBlock, -1) << c.what;
-    const int32_t data = pool.Alloc(c.fits);
-    ASSERT_NE(data, -1) << c.what;
-    EXPECT_GE(data - kHeader, kHeader) << c.what;
-    EXPECT_LE(data + 65404 - 1, 65535) << c.what;
+    EXPECT_EQ(pool.Alloc(c.TooBig), -1) << c.What;
+    EXPECT_EQ(pool.Block(0).DataSize, first.DataSize) << c.What;
+    EXPECT_EQ(pool.Block(0).NextBlock, -1) << c.What;
+    const int32_t data = pool.Alloc(c.Fits);
+    ASSERT_NE(data, -1) << c.What;
+    EXPECT_GE(data - kHeader, kHeader) << c.What;
+    EXPECT_LE(data + 65404 - 1, 65535) << c.What;
     ExpectChainCoversBlock(pool);
   }
 }
@@ -242,20 +242,20 @@ TEST(RecordPool, LifeStatesAllowOnlyTheirCalls) {
 }
 
 // Platform hooks that refuse on request.
-bool refuse_obtain = false;
-bool refuse_lock = false;
-int frees = 0;
-void* ObtainUnlessRefused(std::size_t bytes) { return refuse_obtain ? nullptr : std::calloc(1, bytes); }
-void* LockUnlessRefused(void* memory) { return refuse_lock ? nullptr : memory; }
+bool RefuseObtain = false;
+bool RefuseLock = false;
+int Frees = 0;
+void* ObtainUnlessRefused(std::size_t bytes) { return RefuseObtain ? nullptr : std::calloc(1, bytes); }
+void* LockUnlessRefused(void* memory) { return RefuseLock ? nullptr : memory; }
 void NoUnlock(void*) {}
 void CountedFree(void* memory) {
-  ++frees;
+  ++Frees;
   std::free(memory);
 }
 constexpr TPoolPlatform kRefusing{ObtainUnlessRefused, LockUnlessRefused, NoUnlock, CountedFree};
 
 TEST(RecordPool, PlatformRefusals) {
-  refuse_obtain = true;
+  RefuseObtain = true;
   {
     Pool pool(kRequest, kRefusing);
     EXPECT_EQ(pool.State, PoolNoMemory);
@@ -263,31 +263,31 @@ TEST(RecordPool, PlatformRefusals) {
     EXPECT_EQ(pool.Lock(), 0);
     EXPECT_EQ(pool.Alloc(180), -1);
   }
-  refuse_obtain = false;
-  refuse_lock = true;
-  frees = 0;
+  RefuseObtain = false;
+  RefuseLock = true;
+  Frees = 0;
   {
     Pool pool(kRequest, kRefusing);
     EXPECT_EQ(pool.Lock(), 0);
     EXPECT_EQ(pool.State, PoolFresh) << "a failed lock changes no state";
     EXPECT_EQ(pool.Base, nullptr);
-    refuse_lock = false;
+    RefuseLock = false;
     ASSERT_EQ(pool.Lock(), 1);
     EXPECT_EQ(pool.Block(0).DataSize, 106410);
     pool.Release();
-    EXPECT_EQ(frees, 1);
+    EXPECT_EQ(Frees, 1);
   }
-  EXPECT_EQ(frees, 1) << "Release gives the block back once";
+  EXPECT_EQ(Frees, 1) << "Release gives the block back once";
 }
 
 TEST(RecordPool, CreatingAgainGivesTheOldBlockBack) {
-  frees = 0;
+  Frees = 0;
   TRecordPool pool;
   pool.Create(kRequest, kRefusing);
   pool.Lock();
   pool.Alloc(180);
   pool.Create(1000, kRefusing);
-  EXPECT_EQ(frees, 1);
+  EXPECT_EQ(Frees, 1);
   EXPECT_EQ(pool.State, PoolFresh);
   EXPECT_EQ(pool.PoolSize, 1056u);
   EXPECT_EQ(pool.Rover, -1);

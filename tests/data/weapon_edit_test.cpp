@@ -23,7 +23,7 @@ const TEditField& Field(std::string_view name) {
   return field ? *field : EditFields().front();
 }
 
-RecordBytes RecordOf(const WeaponFields& fields) {
+RecordBytes RecordOf(const TWeaponFields& fields) {
   const auto record = WriteRecord(fields);
   if (!record) ADD_FAILURE() << "a text does not fit";
   return record.value_or(RecordBytes{});
@@ -35,20 +35,20 @@ std::string Pick(std::mt19937& rng, const std::vector<std::string>& choices) {
 
 // A value the field takes, in UTF-8.
 std::string AnyValue(std::mt19937& rng, const TEditField& field) {
-  switch (field.kind) {
+  switch (field.Kind) {
     case TFieldKind::Integer:
     case TFieldKind::Coating:
     case TFieldKind::HandKind:
-      return std::to_string(std::uniform_int_distribution<long>(field.lo, field.hi)(rng));
+      return std::to_string(std::uniform_int_distribution<long>(field.Lo, field.Hi)(rng));
     case TFieldKind::Place:
       return Pick(rng, {"手", "腕", "肩"});
     case TFieldKind::Text:
     case TFieldKind::Attribute: {
       const std::vector<std::string> characters =
-          field.kind == TFieldKind::Attribute ? std::vector<std::string>{"盾", "Ｍ", "光", "実", "　"}
+          field.Kind == TFieldKind::Attribute ? std::vector<std::string>{"盾", "Ｍ", "光", "実", "　"}
                                               : std::vector<std::string>{"A", "z", "7", "ｶ", "銃", "Ｒ", "　", "改"};
       std::string text;
-      const std::size_t bytes = rng() % (field.width + 1);
+      const std::size_t bytes = rng() % (field.Width + 1);
       while (true) {
         const std::string next = Pick(rng, characters);
         if (Sjis(text + next).size() > bytes) break;
@@ -81,25 +81,25 @@ TEST(WeaponEdit, AnEditChangesOnlyItsFieldsBytes) {
       const TEditField& field = EditFields()[rng() % EditFields().size()];
       const std::string value = AnyValue(rng, field);
       RecordBytes record = file.Record(weapon);
-      ASSERT_EQ(SetField(record, field, value), std::nullopt) << field.name << "=" << value;
+      ASSERT_EQ(SetField(record, field, value), std::nullopt) << field.Name << "=" << value;
       const std::string before = file.Bytes();
       file.Replace(weapon, record);
       const std::string after = file.Bytes();
-      const std::size_t first = weapon * kRecordSize + field.offset;
+      const std::size_t first = weapon * kRecordSize + field.Offset;
       for (std::size_t at = 0; at < before.size(); ++at) {
-        if (at < first || at >= first + field.width) {
-          ASSERT_EQ(before[at], after[at]) << "byte " << at << " of " << field.name << "=" << value;
+        if (at < first || at >= first + field.Width) {
+          ASSERT_EQ(before[at], after[at]) << "byte " << at << " of " << field.Name << "=" << value;
         }
       }
-      EXPECT_EQ(FieldValue(record, field), value) << field.name;
+      EXPECT_EQ(FieldValue(record, field), value) << field.Name;
       const TWeaponRecord loaded = Loaded(record);
-      if (field.name == "Name") {
+      if (field.Name == "Name") {
         EXPECT_EQ(FieldText(loaded.Name), Sjis(value));
       }
-      if (field.name == "Attribute") {
+      if (field.Name == "Attribute") {
         EXPECT_EQ(FieldText(loaded.Attribute), Sjis(value));
       }
-      if (field.name == "Comment") {
+      if (field.Name == "Comment") {
         EXPECT_EQ(FieldText(loaded.Comment), Sjis(value));
       }
     }
@@ -114,20 +114,20 @@ TEST(WeaponEdit, TheValueAFieldShowsWritesTheSameBytes) {
     const RecordBytes original = HiddenBytesWeapon(rng);
     for (const TEditField& field : EditFields()) {
       RecordBytes record = original;
-      ASSERT_EQ(SetField(record, field, FieldValue(record, field)), std::nullopt) << field.name;
-      EXPECT_EQ(record, original) << field.name;
+      ASSERT_EQ(SetField(record, field, FieldValue(record, field)), std::nullopt) << field.Name;
+      EXPECT_EQ(record, original) << field.Name;
     }
   }
 }
 
 struct TextCase {
-  const char* name;
-  std::string field;  // the 30 bytes of Name as the file holds them, before padding
-  const char* typed;
-  std::string written;  // the 30 bytes after, before padding
+  const char* Name;
+  std::string Field;  // the 30 bytes of Name as the file holds them, before padding
+  const char* Typed;
+  std::string Written;  // the 30 bytes after, before padding
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.Name; }
 
 std::string Padded(std::string bytes) {
   bytes.resize(kNameWidth, ' ');
@@ -139,12 +139,12 @@ class TextEdit : public testing::TestWithParam<TextCase> {};
 TEST_P(TextEdit, KeepsTheHiddenTextWhereTheNewTextLeavesRoom) {
   const TextCase& c = GetParam();
   RecordBytes record = NewWeaponRecord();
-  const std::string field = Padded(c.field);
-  std::memcpy(record.data() + Field("Name").offset, field.data(), kNameWidth);
-  ASSERT_EQ(SetField(record, Field("Name"), c.typed), std::nullopt);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data()) + Field("Name").offset, kNameWidth),
-            Padded(c.written));
-  EXPECT_EQ(FieldValue(record, Field("Name")), c.typed);
+  const std::string field = Padded(c.Field);
+  std::memcpy(record.data() + Field("Name").Offset, field.data(), kNameWidth);
+  ASSERT_EQ(SetField(record, Field("Name"), c.Typed), std::nullopt);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data()) + Field("Name").Offset, kNameWidth),
+            Padded(c.Written));
+  EXPECT_EQ(FieldValue(record, Field("Name")), c.Typed);
 }
 
 const TextCase kTextCases[] = {
@@ -160,42 +160,42 @@ const TextCase kTextCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextEdit, testing::ValuesIn(kTextCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct ValueCase {
-  const char* name;
-  const char* field;
-  std::string typed;
-  std::optional<TEditError::Kind> refused;
+  const char* Name;
+  const char* Field;
+  std::string Typed;
+  std::optional<TEditError::TKind> Refused;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.Name; }
 
 class FieldValues : public testing::TestWithParam<ValueCase> {};
 
 // A refused value leaves the record as it was; a taken one reads back.
 TEST_P(FieldValues, TakeWhatTheFieldHoldsAndRefuseTheRest) {
   const ValueCase& c = GetParam();
-  const TEditField& field = Field(c.field);
+  const TEditField& field = Field(c.Field);
   const RecordBytes original = RecordOf(PlausibleWeapon(3));
   RecordBytes record = original;
-  const std::optional<TEditError> error = SetField(record, field, c.typed);
-  EXPECT_EQ(CheckFieldValue(field, c.typed), error);
-  if (c.refused) {
+  const std::optional<TEditError> error = SetField(record, field, c.Typed);
+  EXPECT_EQ(CheckFieldValue(field, c.Typed), error);
+  if (c.Refused) {
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind, *c.refused) << EnglishText(*error);
-    EXPECT_EQ(error->field, c.field);
+    EXPECT_EQ(error->Kind, *c.Refused) << EnglishText(*error);
+    EXPECT_EQ(error->Field, c.Field);
     EXPECT_EQ(record, original);
     EXPECT_FALSE(EnglishText(*error).empty());
     EXPECT_FALSE(JapaneseText(*error).empty());
   } else {
     ASSERT_FALSE(error) << EnglishText(*error);
-    const std::string shown = c.typed.starts_with('+') ? c.typed.substr(1) : c.typed;
+    const std::string shown = c.Typed.starts_with('+') ? c.Typed.substr(1) : c.Typed;
     EXPECT_EQ(FieldValue(record, field), shown);
   }
 }
 
-using K = TEditError::Kind;
+using K = TEditError::TKind;
 const std::string k15Kanji = "超長距離用狙撃ビームライフル改";
 
 const ValueCase kValueCases[] = {
@@ -235,31 +235,31 @@ const ValueCase kValueCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FieldValues, testing::ValuesIn(kValueCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WeaponEdit, FieldsAreTheColumnsOfDumpWithTheirWidths) {
   std::vector<std::string> names;
-  for (const TEditField& field : EditFields()) names.push_back(std::string(field.name));
+  for (const TEditField& field : EditFields()) names.push_back(std::string(field.Name));
   ASSERT_EQ(names.size(), 39u);
   EXPECT_EQ(names.front(), "Number");
   EXPECT_EQ(names.back(), "Comment");
-  EXPECT_EQ(Field("Name").width, kNameWidth);
-  EXPECT_EQ(Field("Attribute").width, kAttributeWidth);
-  EXPECT_EQ(Field("HandKind").width, 1u);
-  EXPECT_EQ(Field("Power5").offset, offsetof(TWeaponRecord, Power) + 8);
-  EXPECT_EQ(Field("Power5").label, "威力5");
+  EXPECT_EQ(Field("Name").Width, kNameWidth);
+  EXPECT_EQ(Field("Attribute").Width, kAttributeWidth);
+  EXPECT_EQ(Field("HandKind").Width, 1u);
+  EXPECT_EQ(Field("Power5").Offset, offsetof(TWeaponRecord, Power) + 8);
+  EXPECT_EQ(Field("Power5").Label, "威力5");
   // Each byte of the record belongs to at most one field; only byte 57 to none.
   std::vector<int> owners(kRecordSize, 0);
   for (const TEditField& field : EditFields())
-    for (std::size_t at = field.offset; at < field.offset + field.width; ++at) ++owners[at];
+    for (std::size_t at = field.Offset; at < field.Offset + field.Width; ++at) ++owners[at];
   for (std::size_t at = 0; at < kRecordSize; ++at) EXPECT_EQ(owners[at], at == 57 ? 0 : 1) << at;
 }
 
 TEST(WeaponEdit, AssignmentsAreAllOrNothing) {
   const RecordBytes original = RecordOf(PlausibleWeapon(1));
   struct Case {
-    std::vector<std::string> words;
-    std::optional<TEditError> refused;
+    std::vector<std::string> Words;
+    std::optional<TEditError> Refused;
   };
   const Case cases[] = {
       {{"Price=5", "Weight=x"}, TEditError{K::NotANumber, "Weight", "x", "-32768..32767"}},
@@ -271,9 +271,9 @@ TEST(WeaponEdit, AssignmentsAreAllOrNothing) {
   };
   for (const Case& c : cases) {
     RecordBytes record = original;
-    EXPECT_EQ(ApplyAssignments(record, c.words), c.refused) << c.words.front();
-    if (c.refused) {
-      EXPECT_EQ(record, original) << c.words.front();
+    EXPECT_EQ(ApplyAssignments(record, c.Words), c.Refused) << c.Words.front();
+    if (c.Refused) {
+      EXPECT_EQ(record, original) << c.Words.front();
     }
   }
   RecordBytes record = original;
@@ -285,15 +285,15 @@ TEST(WeaponEdit, AssignmentsAreAllOrNothing) {
 // A hand-held weapon needs a hand kind the reader takes, whichever field
 // was set last; an arm keeps whatever byte 56 holds.
 TEST(WeaponEdit, ARecordIsCheckedAsAWholeAfterItsFieldsAreSet) {
-  WeaponFields arm = PlausibleWeapon(1);
-  arm.Place = EquipPlace::Arm;
+  TWeaponFields arm = PlausibleWeapon(1);
+  arm.Place = TEquipPlace::Arm;
   arm.HandKind = 7;
   const RecordBytes original = RecordOf(arm);
   RecordBytes record = original;
   const std::optional<TEditError> refused = ApplyAssignments(record, {"Place=手"});
   ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->kind, K::HandKindNeeded);
-  EXPECT_EQ(refused->value, "7");
+  EXPECT_EQ(refused->Kind, K::HandKindNeeded);
+  EXPECT_EQ(refused->Value, "7");
   EXPECT_EQ(record, original);
   ASSERT_EQ(ApplyAssignments(record, {"Place=手", "HandKind=1"}), std::nullopt);
   EXPECT_EQ(PlaceCodeOf(Loaded(record)), kPlaceOneOrBoth);
@@ -303,19 +303,19 @@ TEST(WeaponEdit, ARecordIsCheckedAsAWholeAfterItsFieldsAreSet) {
   RecordBytes malformed = original;
   malformed[32] = ' ';
   ASSERT_TRUE(CheckRecord(malformed));
-  EXPECT_EQ(CheckRecord(malformed)->kind, K::PlaceMalformed);
+  EXPECT_EQ(CheckRecord(malformed)->Kind, K::PlaceMalformed);
 }
 
 TEST(WeaponEdit, ANewWeaponIsAOneHandedWeaponOfZerosThatLoads) {
   const RecordBytes record = NewWeaponRecord();
   for (const TEditField& field : EditFields()) {
     const std::string value = FieldValue(record, field);
-    if (field.name == "Place")
+    if (field.Name == "Place")
       EXPECT_EQ(value, "手");
-    else if (field.kind == TFieldKind::Text || field.kind == TFieldKind::Attribute)
-      EXPECT_EQ(value, "") << field.name;
+    else if (field.Kind == TFieldKind::Text || field.Kind == TFieldKind::Attribute)
+      EXPECT_EQ(value, "") << field.Name;
     else
-      EXPECT_EQ(value, "0") << field.name;
+      EXPECT_EQ(value, "0") << field.Name;
   }
   EXPECT_EQ(CheckRecord(record), std::nullopt);
   EXPECT_EQ(PlaceCodeOf(Loaded(record)), kPlaceOneHand);
@@ -327,21 +327,21 @@ TEST(WeaponEdit, TheFileHoldsAtMost400WeaponsAnd64AttributeCharacters) {
   TWeaponFile more = full;
   more.Insert(more.Count(), NewWeaponRecord());
   ASSERT_TRUE(CheckFile(full, more));
-  EXPECT_EQ(CheckFile(full, more)->kind, K::CatalogFull);
+  EXPECT_EQ(CheckFile(full, more)->Kind, K::CatalogFull);
   TWeaponFile fewer = full;
   fewer.Remove(0);
   EXPECT_EQ(CheckFile(full, fewer), std::nullopt);
 
   // 64 characters, one weapon each; 楽 in place of the first is still 64.
-  std::vector<WeaponFields> weapons = PlausibleWeapons(kMaxAttrChars);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(kMaxAttrChars);
   for (int i = 0; i < kMaxAttrChars; ++i) {
     const char character[] = {static_cast<char>(0x88), static_cast<char>(0x9F + i), 0};  // 亜 and on
     weapons[i].Attribute = character;
   }
   const TWeaponFile at_limit(DataFileBytes(weapons));
   struct Case {
-    const char* attribute;
-    bool refused;
+    const char* Attribute;
+    bool Refused;
   };
   const std::string first = DecodeSjis(std::string("\x88\x9F", 2));
   const std::string known = first + DecodeSjis(std::string("\x88\xA0", 2));
@@ -349,15 +349,15 @@ TEST(WeaponEdit, TheFileHoldsAtMost400WeaponsAnd64AttributeCharacters) {
   for (const Case& c : {Case{one_more.c_str(), true}, Case{known.c_str(), false}, Case{"楽", false}}) {
     TWeaponFile edited = at_limit;
     RecordBytes record = edited.Record(0);
-    ASSERT_EQ(SetField(record, Field("Attribute"), c.attribute), std::nullopt);
+    ASSERT_EQ(SetField(record, Field("Attribute"), c.Attribute), std::nullopt);
     edited.Replace(0, record);
     const auto error = CheckFile(at_limit, edited);
-    EXPECT_EQ(error.has_value(), c.refused) << c.attribute;
+    EXPECT_EQ(error.has_value(), c.Refused) << c.Attribute;
     if (error) {
-      EXPECT_EQ(error->kind, K::AlphabetFull);
+      EXPECT_EQ(error->Kind, K::AlphabetFull);
     }
     // A file that already had more is not held to it.
-    if (c.refused) {
+    if (c.Refused) {
       EXPECT_EQ(CheckFile(edited, edited), std::nullopt);
     }
   }
@@ -384,7 +384,7 @@ TEST(EditHistory, UndoesAndRedoesEveryEditAndKnowsTheSavedState) {
   for (int i = 2; i >= 0; --i) {
     const TFileEdit* undone = history.Undo(file);
     ASSERT_NE(undone, nullptr);
-    EXPECT_EQ(undone->kind, edits[i].kind);
+    EXPECT_EQ(undone->Kind, edits[i].Kind);
     EXPECT_EQ(file.Bytes(), states[i]);
     EXPECT_TRUE(history.Unsaved());
   }

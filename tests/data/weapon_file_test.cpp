@@ -32,8 +32,8 @@ mode_t ModeOf(const std::string& path) {
 
 TDiskCopy Read(const std::string& path) {
   const TFileRead read = ReadDiskCopy(path);
-  EXPECT_TRUE(read.ok) << read.error;
-  return read.copy;
+  EXPECT_TRUE(read.Ok) << read.Error;
+  return read.Copy;
 }
 
 class SaveTest : public testing::Test {
@@ -65,21 +65,21 @@ TEST_F(SaveTest, TheFirstSaveKeepsTheOldFileAndLaterOnesDoNot) {
   chmod(path_.c_str(), 0640);
   const TDiskCopy read = Read(path_);
   const TSaveOutcome first = SaveWeaponFile({path_, edited_, &read, false, true});
-  ASSERT_TRUE(first.ok()) << first.error;
-  EXPECT_TRUE(first.backup);
+  ASSERT_TRUE(first.Ok()) << first.Error;
+  EXPECT_TRUE(first.Backup);
   EXPECT_EQ(ReadBytes(path_), edited_);
   EXPECT_EQ(ReadBytes(BackupPath(path_)), old_);
   EXPECT_EQ(ModeOf(BackupPath(path_)), 0640u);
   EXPECT_EQ(ModeOf(path_), 0640u);
-  EXPECT_EQ(first.now.stamp, Read(path_).stamp);
+  EXPECT_EQ(first.Now.Stamp, Read(path_).Stamp);
 
   const std::string again = edited_ + edited_.substr(0, kRecordSize);
-  const TSaveOutcome second = SaveWeaponFile({path_, again, &first.now, false, false});
-  ASSERT_TRUE(second.ok()) << second.error;
-  EXPECT_FALSE(second.backup);
+  const TSaveOutcome second = SaveWeaponFile({path_, again, &first.Now, false, false});
+  ASSERT_TRUE(second.Ok()) << second.Error;
+  EXPECT_FALSE(second.Backup);
   EXPECT_EQ(ReadBytes(path_), again);
   EXPECT_EQ(ReadBytes(BackupPath(path_)), old_);
-  EXPECT_EQ(Names(dir_.path()), (std::set<std::string>{"wepon.dat", "wepon.dat~"}));
+  EXPECT_EQ(Names(dir_.Path()), (std::set<std::string>{"wepon.dat", "wepon.dat~"}));
 }
 
 TEST_F(SaveTest, ThroughALinkTheTargetIsWrittenAndTheBackupLiesBesideTheLink) {
@@ -88,7 +88,7 @@ TEST_F(SaveTest, ThroughALinkTheTargetIsWrittenAndTheBackupLiesBesideTheLink) {
   const std::string link = dir_.File("link.dat");
   fs::create_symlink(target, link);
   const TDiskCopy read = Read(link);
-  ASSERT_TRUE(SaveWeaponFile({link, edited_, &read, false, true}).ok());
+  ASSERT_TRUE(SaveWeaponFile({link, edited_, &read, false, true}).Ok());
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadBytes(target), edited_);
   EXPECT_EQ(ReadBytes(dir_.File("link.dat~")), old_);
@@ -113,9 +113,9 @@ TEST_F(SaveTest, AnotherUsersLinkInASharedFolderIsNeverWrittenThrough) {
     ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
     ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
     const TFileRead read = ReadDiskCopy(data);
-    const TSaveOutcome saved = SaveWeaponFile({data, edited_, read.ok ? &read.copy : nullptr, false, true});
-    EXPECT_FALSE(saved.ok()) << planted;
-    EXPECT_NE(saved.error.find("link"), std::string::npos) << planted << ": " << saved.error;
+    const TSaveOutcome saved = SaveWeaponFile({data, edited_, read.Ok ? &read.Copy : nullptr, false, true});
+    EXPECT_FALSE(saved.Ok()) << planted;
+    EXPECT_NE(saved.Error.find("link"), std::string::npos) << planted << ": " << saved.Error;
     EXPECT_EQ(ReadBytes(victim), "victim's own") << planted;
     if (data_ours) {
       EXPECT_EQ(ReadBytes(data), old_);
@@ -124,12 +124,12 @@ TEST_F(SaveTest, AnotherUsersLinkInASharedFolderIsNeverWrittenThrough) {
 }
 
 struct ChangeCase {
-  const char* name;
-  std::function<void(const std::string& path)> change;
-  std::string after;  // what the other writer left; empty when the file is gone
+  const char* Name;
+  std::function<void(const std::string& path)> Change;
+  std::string After;  // what the other writer left; empty when the file is gone
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.Name; }
 
 // The same bytes under the old time: only the bytes tell.
 void KeepTime(const std::string& path, const std::function<void()>& write) {
@@ -171,24 +171,24 @@ class ChangedOnDisk : public SaveTest, public testing::WithParamInterface<Change
 
 TEST_P(ChangedOnDisk, IsToldAndNotReplacedUnlessTheUserSaysSo) {
   const TDiskCopy read = Read(path_);
-  GetParam().change(path_);
+  GetParam().Change(path_);
   const TSaveOutcome refused = SaveWeaponFile({path_, edited_, &read, false, true});
-  EXPECT_EQ(refused.status, TSaveOutcome::Status::ChangedOnDisk);
-  EXPECT_EQ(ReadBytes(path_), GetParam().after);
+  EXPECT_EQ(refused.Status, TSaveOutcome::TStatus::ChangedOnDisk);
+  EXPECT_EQ(ReadBytes(path_), GetParam().After);
   EXPECT_FALSE(fs::exists(BackupPath(path_)));
 
   const TSaveOutcome forced = SaveWeaponFile({path_, edited_, &read, true, true});
-  ASSERT_TRUE(forced.ok()) << forced.error;
+  ASSERT_TRUE(forced.Ok()) << forced.Error;
   EXPECT_EQ(ReadBytes(path_), edited_);
   // What the other writer left is what the backup keeps.
-  EXPECT_EQ(fs::exists(BackupPath(path_)), !GetParam().after.empty());
-  if (!GetParam().after.empty()) {
-    EXPECT_EQ(ReadBytes(BackupPath(path_)), GetParam().after);
+  EXPECT_EQ(fs::exists(BackupPath(path_)), !GetParam().After.empty());
+  if (!GetParam().After.empty()) {
+    EXPECT_EQ(ReadBytes(BackupPath(path_)), GetParam().After);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangedOnDisk, testing::ValuesIn(kChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SaveTest, AReadOnlyFileSystemLeavesTheOldFileWhole) {
   const std::string where = dir_.File("ro");
@@ -199,8 +199,8 @@ TEST_F(SaveTest, AReadOnlyFileSystemLeavesTheOldFileWhole) {
   const TDiskCopy read = Read(path);
   for (bool backup : {true, false}) {
     const TSaveOutcome saved = SaveWeaponFile({path, edited_, &read, false, backup});
-    EXPECT_EQ(saved.status, TSaveOutcome::Status::Failed);
-    EXPECT_NE(saved.error.find("folder cannot be written"), std::string::npos) << saved.error;
+    EXPECT_EQ(saved.Status, TSaveOutcome::TStatus::Failed);
+    EXPECT_NE(saved.Error.find("folder cannot be written"), std::string::npos) << saved.Error;
     EXPECT_EQ(ReadBytes(path), old_);
     EXPECT_EQ(Names(where), std::set<std::string>{"wepon.dat"});
   }
@@ -217,15 +217,15 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFileWhole) {
   const TDiskCopy read = Read(path);
   for (bool backup : {true, false}) {
     const TSaveOutcome saved = SaveWeaponFile({path, edited_, &read, false, backup});
-    EXPECT_EQ(saved.status, TSaveOutcome::Status::Failed);
-    EXPECT_FALSE(saved.error.empty());
+    EXPECT_EQ(saved.Status, TSaveOutcome::TStatus::Failed);
+    EXPECT_FALSE(saved.Error.empty());
     EXPECT_EQ(ReadBytes(path), old_);
     EXPECT_EQ(Names(where), (std::set<std::string>{"wepon.dat", "fill"}));
   }
   // Room for the backup but not for the new file as well.
   fs::resize_file(where + "/fill", fs::file_size(where + "/fill") - 4096);
   const TSaveOutcome saved = SaveWeaponFile({path, edited_, &read, false, true});
-  EXPECT_EQ(saved.status, TSaveOutcome::Status::Failed);
+  EXPECT_EQ(saved.Status, TSaveOutcome::TStatus::Failed);
   EXPECT_EQ(ReadBytes(path), old_);
   if (fs::exists(BackupPath(path))) {
     EXPECT_EQ(ReadBytes(BackupPath(path)), old_);
@@ -237,23 +237,23 @@ TEST_F(SaveTest, AFullDiskLeavesTheOldFileWhole) {
 TEST(ReadDiskCopy, ReadsRegularFilesAndTellsWhatItCannot) {
   TempDir dir;
   const TFileRead missing = ReadDiskCopy(dir.File("none.dat"));
-  EXPECT_TRUE(missing.ok);
-  EXPECT_FALSE(missing.copy.stamp.exists);
+  EXPECT_TRUE(missing.Ok);
+  EXPECT_FALSE(missing.Copy.Stamp.Exists);
   fs::create_directory(dir.File("folder"));
   const TFileRead folder = ReadDiskCopy(dir.File("folder"));
-  EXPECT_FALSE(folder.ok);
-  EXPECT_EQ(folder.error, "not a regular file");
+  EXPECT_FALSE(folder.Ok);
+  EXPECT_EQ(folder.Error, "not a regular file");
   ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
-  EXPECT_FALSE(ReadDiskCopy(dir.File("fifo")).ok);
+  EXPECT_FALSE(ReadDiskCopy(dir.File("fifo")).Ok);
   const std::string big = dir.File("big.dat");
   WriteBytes(big, "x");
   fs::resize_file(big, kMaxEditedFileBytes + 1);
-  EXPECT_FALSE(ReadDiskCopy(big).ok);
+  EXPECT_FALSE(ReadDiskCopy(big).Ok);
   fs::resize_file(big, 360);
   const TFileRead read = ReadDiskCopy(big);
-  ASSERT_TRUE(read.ok);
-  EXPECT_EQ(read.copy.bytes.size(), 360u);
-  EXPECT_EQ(read.copy.stamp.size, 360);
+  ASSERT_TRUE(read.Ok);
+  EXPECT_EQ(read.Copy.Bytes.size(), 360u);
+  EXPECT_EQ(read.Copy.Stamp.Size, 360);
 }
 
 }  // namespace

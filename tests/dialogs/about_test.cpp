@@ -25,10 +25,10 @@ std::string FileWith(const TempDir& dir, const TVersionResource* resource) {
 
 class AboutTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetModuleFileName(&program.Module, nullptr); }
+  void TearDown() override { SetModuleFileName(&program_.Module, nullptr); }
 
   struct Shown {
-    std::string title, version, copyright, special;
+    std::string Title, Version, Copyright, Special;
   };
   Shown Run() {
     Shown shown;
@@ -36,43 +36,43 @@ class AboutTest : public ::testing::Test {
     RunDialog(about, [&](QWidget* open) {
       EXPECT_EQ(open->windowTitle().toStdString(), "このプログラムについて");
       for (QLabel* label : open->findChildren<QLabel*>())
-        if (TWindow::GetControlId(label) == -1 && !label->text().isEmpty()) shown.title = label->text().toStdString();
-      shown.version = LabelUtf8(open, IDC_ABOUT_VERSION);
-      shown.copyright = LabelUtf8(open, IDC_ABOUT_COPYRIGHT);
-      shown.special = LabelUtf8(open, IDC_ABOUT_SPECIAL_BUILD);
+        if (TWindow::GetControlId(label) == -1 && !label->text().isEmpty()) shown.Title = label->text().toStdString();
+      shown.Version = LabelUtf8(open, IDC_ABOUT_VERSION);
+      shown.Copyright = LabelUtf8(open, IDC_ABOUT_COPYRIGHT);
+      shown.Special = LabelUtf8(open, IDC_ABOUT_SPECIAL_BUILD);
       Click(open, IDOK);
     });
     return shown;
   }
 
-  ProgramModule program;
-  TempDir dir;
+  ProgramModule program_;
+  TempDir dir_;
 };
 
 // Which program file the box reads, and the four texts it then shows.
 struct ShownCase {
-  const char* what;
-  enum class File { Own, WithoutBlock, WithStrings } file;
-  std::vector<TVersionString> strings;  // for WithStrings, in a Japanese table
-  const char* version;
-  const char* copyright;
-  const char* special;
+  const char* What;
+  enum class File { Own, WithoutBlock, WithStrings } File;
+  std::vector<TVersionString> Strings;  // for WithStrings, in a Japanese table
+  const char* Version;
+  const char* Copyright;
+  const char* Special;
 };
 
-void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.What; }
 
 class AboutShows : public AboutTest, public testing::WithParamInterface<ShownCase> {};
 
 TEST_P(AboutShows, TheTitleAndWhatTheVersionResourceSays) {
   const ShownCase& c = GetParam();
-  const TVersionResource resource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, c.strings};
-  if (c.file == ShownCase::File::WithoutBlock) SetModuleFileName(&program.Module, FileWith(dir, nullptr).c_str());
-  if (c.file == ShownCase::File::WithStrings) SetModuleFileName(&program.Module, FileWith(dir, &resource).c_str());
+  const TVersionResource resource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0411, 0x03A4, c.Strings};
+  if (c.File == ShownCase::File::WithoutBlock) SetModuleFileName(&program_.Module, FileWith(dir_, nullptr).c_str());
+  if (c.File == ShownCase::File::WithStrings) SetModuleFileName(&program_.Module, FileWith(dir_, &resource).c_str());
   const Shown shown = Run();
-  EXPECT_EQ(shown.title, "ＫＲ武装カタログ");
-  EXPECT_EQ(shown.version, c.version);
-  EXPECT_EQ(shown.copyright, c.copyright);
-  EXPECT_EQ(shown.special, c.special);
+  EXPECT_EQ(shown.Title, "ＫＲ武装カタログ");
+  EXPECT_EQ(shown.Version, c.Version);
+  EXPECT_EQ(shown.Copyright, c.Copyright);
+  EXPECT_EQ(shown.Special, c.Special);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "(C) someone",
                   "for testers"}),
     [](const testing::TestParamInfo<ShownCase>& info) {
-      switch (info.param.file) {
+      switch (info.param.File) {
         case ShownCase::File::Own:
           return std::string("OwnResource");
         case ShownCase::File::WithoutBlock:
@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AboutTest, TheTranslationEntrySelectsItsStringTable) {
   const TVersionString strings[] = {{"ProductName", "other"}, {"ProductVersion", "2.5"}};
   const TVersionResource resource{{2, 5, 0, 0}, {2, 5, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0409, 0x04E4, strings};
-  SetModuleFileName(&program.Module, FileWith(dir, &resource).c_str());
-  ProjectRCVersion version(&program.Module);
+  SetModuleFileName(&program_.Module, FileWith(dir_, &resource).c_str());
+  ProjectRCVersion version(&program_.Module);
   ASSERT_NE(version.VersionData, nullptr);
   EXPECT_EQ(*version.TranslationValue, 0x040904E4u);
   const char* text = nullptr;
@@ -126,8 +126,8 @@ TEST_F(AboutTest, ATextWithoutItsEndIsNotRead) {
   const std::size_t at = bytes.find(std::string("cut\0", 4));
   ASSERT_NE(at, std::string::npos);
   bytes[at + 3] = 'X';
-  SetModuleFileName(&program.Module, WriteBytes(dir.File("program"), bytes).c_str());
-  ProjectRCVersion version(&program.Module);
+  SetModuleFileName(&program_.Module, WriteBytes(dir_.File("program"), bytes).c_str());
+  ProjectRCVersion version(&program_.Module);
   const char* text = nullptr;
   EXPECT_FALSE(version.QuerySpecialBuild(text));
   ASSERT_TRUE(version.QueryProductVersion(text));

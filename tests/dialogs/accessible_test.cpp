@@ -35,7 +35,7 @@ void SetLabel(char* field, const char* utf8) {
 class AccessibleDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetProgramState(); }
-  ProgramModule program;
+  ProgramModule program_;
 };
 
 // The captions are set after the controls exist, as the filter commands set

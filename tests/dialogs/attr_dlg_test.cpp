@@ -36,36 +36,36 @@ class AttrDlgTest : public ::testing::Test {
     std::memset(AttrAlphabet, 0, sizeof AttrAlphabet);
     std::memcpy(AttrAlphabet, bytes.data(), bytes.size());
   }
-  ProgramModule program;
+  ProgramModule program_;
 };
 
 struct AlphabetCase {
-  std::string bytes;
-  int captioned;  // boxes that carry a character
+  std::string Bytes;
+  int Captioned;  // boxes that carry a character
 };
 
 TEST_F(AttrDlgTest, OneEnabledBoxPerCharacterAndOkWritesAll64Flags) {
   const AlphabetCase cases[] = {{"", 0}, {Alphabet(3), 3}, {Alphabet(64), 64}, {Alphabet(3) + "\x8F", 3}};
   for (const AlphabetCase& c : cases) {
-    SetAlphabet(c.bytes);
+    SetAlphabet(c.Bytes);
     TAttrDlg dialog(nullptr);
     const int result = RunDialog(dialog, [&](QWidget* open) {
       for (int i = 0; i < 64; ++i) {
         auto* box = Control<QCheckBox>(open, IDC_ATTR_FIRST + i);
         ASSERT_NE(box, nullptr);
         EXPECT_FALSE(box->isChecked());
-        EXPECT_EQ(box->isEnabled(), i < c.captioned) << i;
-        const std::string expected = i < c.captioned ? DecodeSjis(c.bytes.substr(2 * i, 2)) : "";
+        EXPECT_EQ(box->isEnabled(), i < c.Captioned) << i;
+        const std::string expected = i < c.Captioned ? DecodeSjis(c.Bytes.substr(2 * i, 2)) : "";
         EXPECT_EQ(box->text().toStdString(), expected) << i;
       }
       // Grayed boxes cannot be ticked; the first one can.
-      for (int i : std::set<int>{0, std::min(c.captioned, 63), 63}) Click(open, IDC_ATTR_FIRST + i);
+      for (int i : std::set<int>{0, std::min(c.Captioned, 63), 63}) Click(open, IDC_ATTR_FIRST + i);
       Click(open, IDOK);
     });
     EXPECT_EQ(result, IDOK);
     for (int i = 0; i < 64; ++i) {
-      const int expected = (i == 0 || i == 63) && i < c.captioned ? 1 : 0;
-      EXPECT_EQ(RangeTransfer.AttrFlags[i], expected) << c.captioned << " characters, flag " << i;
+      const int expected = (i == 0 || i == 63) && i < c.Captioned ? 1 : 0;
+      EXPECT_EQ(RangeTransfer.AttrFlags[i], expected) << c.Captioned << " characters, flag " << i;
     }
   }
 }

@@ -17,9 +17,9 @@ namespace {
 
 // A dialog far larger than any screen, centred as the program's are.
 constexpr TControlTemplate kHugeControls[] = {
-    {1, TControlKind::Button, dlgstyle::DefPushButton | dlgstyle::TabStop, "OK", 10, 10, 50, 14},
+    {1, TControlKind::Button, dlgstyle::kDefPushButton | dlgstyle::kTabStop, "OK", 10, 10, 50, 14},
 };
-constexpr TDialogTemplate kHuge{9000, dlgstyle::Popup | dlgstyle::Caption, "huge", 0, 0, 3000, 2000, kHugeControls};
+constexpr TDialogTemplate kHuge{9000, dlgstyle::kPopup | dlgstyle::kCaption, "huge", 0, 0, 3000, 2000, kHugeControls};
 
 class CentredDialog : public TDialog {
  public:
@@ -34,7 +34,7 @@ class CentredDialog : public TDialog {
 
 class DialogTest : public ::testing::Test {
  protected:
-  ProgramModule program;
+  ProgramModule program_;
 };
 
 TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
@@ -52,7 +52,7 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnitsAndTemplateOrder) {
     for (const QChar ch : QString::fromUtf8("範囲入力ダイアログ片手／両手兼用ｷｬﾝｾﾙ"))
       EXPECT_TRUE(QFontMetrics(open->font()).inFont(ch)) << QString(ch).toStdString();
     EXPECT_EQ(open->size(), QSize(DialogXToPixels(155, base), DialogYToPixels(63, base)));
-    const TDialogTemplate* t = program.Module.FindDialog(IDD_RANGE);
+    const TDialogTemplate* t = program_.Module.FindDialog(IDD_RANGE);
     for (const TControlTemplate& c : t->Controls) {
       QWidget* w = Control(open, c.Id);
       ASSERT_NE(w, nullptr) << c.Id;
@@ -135,11 +135,11 @@ TEST_F(DialogTest, ACaptionReadsOnTheLineOfTheBoxBesideIt) {
       auto* edit = Control<QLineEdit>(open, box);
       edit->setText(QStringLiteral("8"));
       edit->setFrame(false);  // leave only the text to find
-      const int captionTop = FirstInkRow(Control(open, caption));
-      const int boxTop = FirstInkRow(edit);
-      ASSERT_GE(captionTop, 0);
-      ASSERT_GE(boxTop, 0);
-      EXPECT_NEAR(captionTop, boxTop, 1) << caption;
+      const int caption_top = FirstInkRow(Control(open, caption));
+      const int box_top = FirstInkRow(edit);
+      ASSERT_GE(caption_top, 0);
+      ASSERT_GE(box_top, 0);
+      EXPECT_NEAR(caption_top, box_top, 1) << caption;
     }
     Click(open, 2);
   });
@@ -183,18 +183,18 @@ TEST_F(DialogTest, AMissingTemplateRunsNothing) {
 class ButtonFaceTest : public DialogTest {
  protected:
   void SetUp() override {
-    saved = QApplication::palette();
-    QPalette palette = saved;
+    saved_ = QApplication::palette();
+    QPalette palette = saved_;
     palette.setColor(QPalette::Button, QColor(10, 200, 30));
     QApplication::setPalette(palette);
   }
-  void TearDown() override { QApplication::setPalette(saved); }
+  void TearDown() override { QApplication::setPalette(saved_); }
 
   static bool PaintedInFace(QWidget* w) {
     return w->autoFillBackground() && w->palette().color(QPalette::Window) == QColor(10, 200, 30);
   }
 
-  QPalette saved;
+  QPalette saved_;
 };
 
 TEST_F(ButtonFaceTest, RangeDialogPaintsItselfAndItsCaptionsButNotItsBoxes) {

@@ -44,12 +44,12 @@ std::string Value(const std::vector<uint8_t>& block, const char* path) {
 
 class VersionFileTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempDir dir_;
 };
 
 TEST_F(VersionFileTest, FindsTheProgramsBlockAmidOtherBytes) {
   const std::string path =
-      WriteBytes(dir.File("program"), Junk(5000) + AsText(Framed(ProgramVersionResource())) + Junk(300));
+      WriteBytes(dir_.File("program"), Junk(5000) + AsText(Framed(ProgramVersionResource())) + Junk(300));
   const std::vector<uint8_t> block = ReadBlock(path);
   ASSERT_FALSE(block.empty());
   EXPECT_EQ(Value(block, "\\StringFileInfo\\041103A4\\ProductName"), "velko");
@@ -83,8 +83,8 @@ TEST_F(VersionFileTest, FilesWithoutAWholeBlockHaveNoVersionData) {
   const std::vector<uint8_t> framed = Framed(ProgramVersionResource());
   const std::string begin = AsText(framed).substr(0, 16);
   const struct {
-    const char* name;
-    std::string bytes;
+    const char* Name;
+    std::string Bytes;
   } cases[] = {
       {"plain", Junk(4096)},
       {"empty", ""},
@@ -93,25 +93,25 @@ TEST_F(VersionFileTest, FilesWithoutAWholeBlockHaveNoVersionData) {
       {"no end marker", AsText(framed).substr(0, framed.size() - 16) + Junk(16)},
   };
   for (const auto& c : cases) {
-    const std::string path = WriteBytes(dir.File("f"), c.bytes);
+    const std::string path = WriteBytes(dir_.File("f"), c.Bytes);
     uint32_t handle = 99;
-    EXPECT_EQ(GetFileVersionInfoSize(path.c_str(), &handle), 0u) << c.name;
-    EXPECT_EQ(handle, 0u) << c.name;
+    EXPECT_EQ(GetFileVersionInfoSize(path.c_str(), &handle), 0u) << c.Name;
+    EXPECT_EQ(handle, 0u) << c.Name;
   }
-  EXPECT_EQ(GetFileVersionInfoSize(dir.File("missing").c_str(), nullptr), 0u);
-  EXPECT_EQ(GetFileVersionInfoSize(dir.path().c_str(), nullptr), 0u);
+  EXPECT_EQ(GetFileVersionInfoSize(dir_.File("missing").c_str(), nullptr), 0u);
+  EXPECT_EQ(GetFileVersionInfoSize(dir_.Path().c_str(), nullptr), 0u);
 }
 
 TEST_F(VersionFileTest, ALoneMarkerBeforeTheBlockIsPassedOver) {
   const std::string framed = AsText(Framed(ProgramVersionResource()));
-  const std::string path = WriteBytes(dir.File("decoy"), framed.substr(0, 16) + Junk(64) + framed);
+  const std::string path = WriteBytes(dir_.File("decoy"), framed.substr(0, 16) + Junk(64) + framed);
   EXPECT_EQ(Value(ReadBlock(path), "\\StringFileInfo\\041103a4\\InternalName"), "VELKO");
 }
 
 TEST_F(VersionFileTest, AMissingKeyIsNotFoundWhileTheOthersAre) {
   const TVersionString strings[] = {{"ProductName", "velko"}, {"LegalCopyright", "(C) us"}};
   const TVersionResource resource{{1, 0, 0, 0}, {1, 0, 0, 0}, VOS__WINDOWS16, VFT_APP, 0x0409, 0x04E4, strings};
-  const std::vector<uint8_t> block = ReadBlock(WriteBytes(dir.File("partial"), AsText(Framed(resource))));
+  const std::vector<uint8_t> block = ReadBlock(WriteBytes(dir_.File("partial"), AsText(Framed(resource))));
   EXPECT_EQ(Value(block, "\\StringFileInfo\\040904E4\\ProductName"), "velko");
   EXPECT_EQ(Value(block, "\\StringFileInfo\\040904E4\\LegalCopyright"), "(C) us");
   EXPECT_EQ(Value(block, "\\StringFileInfo\\040904E4\\ProductVersion"), "<none>");
@@ -119,7 +119,7 @@ TEST_F(VersionFileTest, AMissingKeyIsNotFoundWhileTheOthersAre) {
 }
 
 TEST_F(VersionFileTest, ABufferTooSmallFailsWithoutWritingPastIt) {
-  const std::string path = WriteBytes(dir.File("program"), AsText(Framed(ProgramVersionResource())));
+  const std::string path = WriteBytes(dir_.File("program"), AsText(Framed(ProgramVersionResource())));
   uint32_t handle = 0;
   const uint32_t size = GetFileVersionInfoSize(path.c_str(), &handle);
   ASSERT_GT(size, 16u);

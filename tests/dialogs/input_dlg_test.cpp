@@ -20,59 +20,59 @@ class InputDlgTest : public ::testing::Test {
   int Run(const QString& typed, int button) {
     const std::string title = Sjis("武装名の選択");
     const std::string prompt = Sjis("選択する文字を指定して下さい");
-    TInputDlg dialog(nullptr, title.c_str(), prompt.c_str(), buffer, sizeof buffer);
+    TInputDlg dialog(nullptr, title.c_str(), prompt.c_str(), buffer_, sizeof buffer_);
     return RunDialog(dialog, [&](QWidget* open) {
-      caption = open->windowTitle().toStdString();
-      shown_prompt = LabelUtf8(open, IDC_INPUT_PROMPT);
-      cancel_text = Control<QPushButton>(open, IDCANCEL)->text().toStdString();
-      focus_in_box = open->focusWidget() == Control(open, IDC_INPUT_EDIT);
+      caption_ = open->windowTitle().toStdString();
+      shown_prompt_ = LabelUtf8(open, IDC_INPUT_PROMPT);
+      cancel_text_ = Control<QPushButton>(open, IDCANCEL)->text().toStdString();
+      focus_in_box_ = open->focusWidget() == Control(open, IDC_INPUT_EDIT);
       Type(Control(open, IDC_INPUT_EDIT), typed);
       Click(open, button);
     });
   }
 
-  ProgramModule program;
-  char buffer[60] = "";
-  std::string caption, shown_prompt, cancel_text;
-  bool focus_in_box = false;
+  ProgramModule program_;
+  char buffer_[60] = "";
+  std::string caption_, shown_prompt_, cancel_text_;
+  bool focus_in_box_ = false;
 };
 
 TEST_F(InputDlgTest, ShowsTitlePromptAndTakesTheText) {
   EXPECT_EQ(Run(QString::fromUtf8("ライフル"), IDOK), IDOK);
-  EXPECT_EQ(std::string(buffer), Sjis("ライフル"));
-  EXPECT_EQ(caption, "武装名の選択");
-  EXPECT_EQ(shown_prompt, "選択する文字を指定して下さい");
-  EXPECT_EQ(cancel_text, "ｷｬﾝｾﾙ");
-  EXPECT_TRUE(focus_in_box);
+  EXPECT_EQ(std::string(buffer_), Sjis("ライフル"));
+  EXPECT_EQ(caption_, "武装名の選択");
+  EXPECT_EQ(shown_prompt_, "選択する文字を指定して下さい");
+  EXPECT_EQ(cancel_text_, "ｷｬﾝｾﾙ");
+  EXPECT_TRUE(focus_in_box_);
 }
 
 TEST_F(InputDlgTest, OkWithTheBoxEmptyGivesTheEmptyText) {
   EXPECT_EQ(Run("", IDOK), IDOK);
-  EXPECT_STREQ(buffer, "");
+  EXPECT_STREQ(buffer_, "");
 }
 
 TEST_F(InputDlgTest, CancelLeavesTheBufferAsItWas) {
   EXPECT_EQ(Run("abc", IDCANCEL), IDCANCEL);
-  EXPECT_STREQ(buffer, "");
+  EXPECT_STREQ(buffer_, "");
 }
 
 TEST_F(InputDlgTest, AtMost59BytesAreTakenAndNoCharacterIsSplit) {
   // The box scrolls, so only the byte count limits it.
   Run(QString(70, 'x'), IDOK);
-  EXPECT_EQ(std::string(buffer), std::string(59, 'x'));
+  EXPECT_EQ(std::string(buffer_), std::string(59, 'x'));
   Run("x" + QString(40, QChar(0x3042)), IDOK);
   std::string expected = "x";
   for (int i = 0; i < 29; ++i) expected += Sjis("あ");
-  EXPECT_EQ(std::string(buffer), expected);  // 59 bytes: x and 29 characters
+  EXPECT_EQ(std::string(buffer_), expected);  // 59 bytes: x and 29 characters
 }
 
 struct PasteCase {
-  const char* what;
-  QString start;
-  int caret;
-  QString pasted;
-  QString kept;  // the box's text afterwards
-  int caretAfter;
+  const char* What;
+  QString Start;
+  int Caret;
+  QString Pasted;
+  QString Kept;  // the box's text afterwards
+  int CaretAfter;
 };
 
 class InputDlgPasteTest : public InputDlgTest, public ::testing::WithParamInterface<PasteCase> {};
@@ -82,18 +82,18 @@ class InputDlgPasteTest : public InputDlgTest, public ::testing::WithParamInterf
 TEST_P(InputDlgPasteTest, TakesWhatFitsOfAPaste) {
   const PasteCase& c = GetParam();
   const std::string title = Sjis("武装名の選択");
-  TInputDlg dialog(nullptr, title.c_str(), "", buffer, sizeof buffer);
+  TInputDlg dialog(nullptr, title.c_str(), "", buffer_, sizeof buffer_);
   RunDialog(dialog, [&](QWidget* open) {
     auto* box = Control<QLineEdit>(open, 4090);
-    Type(box, c.start);
-    box->setCursorPosition(c.caret);
-    QApplication::clipboard()->setText(c.pasted);
+    Type(box, c.Start);
+    box->setCursorPosition(c.Caret);
+    QApplication::clipboard()->setText(c.Pasted);
     QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(box->text().toStdString(), c.kept.toStdString()) << c.what;
-    EXPECT_EQ(box->cursorPosition(), c.caretAfter) << c.what;
+    EXPECT_EQ(box->text().toStdString(), c.Kept.toStdString()) << c.What;
+    EXPECT_EQ(box->cursorPosition(), c.CaretAfter) << c.What;
     Click(open, IDOK);
   });
-  EXPECT_EQ(std::string(buffer), Sjis(c.kept.toStdString())) << c.what;
+  EXPECT_EQ(std::string(buffer_), Sjis(c.Kept.toStdString())) << c.What;
 }
 
 const QString kA(QChar(0x3042));  // あ, two bytes

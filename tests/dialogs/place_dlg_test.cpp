@@ -12,11 +12,11 @@
 namespace {
 
 struct PlaceCase {
-  const char* name;
-  std::vector<int> clicks;       // boxes clicked in order, then OK
-  std::array<int16_t, 5> flags;  // PlaceFlags after OK
-  bool kindsEnabled;             // the hand-kind boxes when OK is pressed
-  std::array<bool, 3> kindsTicked;
+  const char* Name;
+  std::vector<int> Clicks;       // boxes clicked in order, then OK
+  std::array<int16_t, 5> Flags;  // PlaceFlags after OK
+  bool KindsEnabled;             // the hand-kind boxes when OK is pressed
+  std::array<bool, 3> KindsTicked;
 };
 
 class PlaceDlgTest : public ::testing::TestWithParam<PlaceCase> {
@@ -26,23 +26,23 @@ class PlaceDlgTest : public ::testing::TestWithParam<PlaceCase> {
     // Something a previous run left, which every case overwrites.
     for (int16_t& f : RangeTransfer.PlaceFlags) f = 7;
   }
-  ProgramModule program;
+  ProgramModule program_;
 };
 
 TEST_P(PlaceDlgTest, OkWritesTheFlagsOfTheTickedPlaces) {
   const PlaceCase& c = GetParam();
   TPlaceDlg dialog(nullptr);
   const int result = RunDialog(dialog, [&](QWidget* open) {
-    for (int id : c.clicks) Click(open, id);
+    for (int id : c.Clicks) Click(open, id);
     for (int i = 0; i < 3; ++i) {
       auto* kind = Control<QCheckBox>(open, IDC_PLACE_ONE_HAND + i);
-      EXPECT_EQ(kind->isEnabled(), c.kindsEnabled) << IDC_PLACE_ONE_HAND + i;
-      EXPECT_EQ(kind->isChecked(), c.kindsTicked[i]) << IDC_PLACE_ONE_HAND + i;
+      EXPECT_EQ(kind->isEnabled(), c.KindsEnabled) << IDC_PLACE_ONE_HAND + i;
+      EXPECT_EQ(kind->isChecked(), c.KindsTicked[i]) << IDC_PLACE_ONE_HAND + i;
     }
     Click(open, IDOK);
   });
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(std::to_array(RangeTransfer.PlaceFlags), c.flags);
+  EXPECT_EQ(std::to_array(RangeTransfer.PlaceFlags), c.Flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {true, true, false}},
         PlaceCase{"ArmAndShoulder", {IDC_PLACE_ARM, IDC_PLACE_SHOULDER}, {0, 0, 0, 1, 1}, false, {true, true, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PlaceDlgTest, CancelKeepsTheFlagsAndTheNextRunOpensAsTheFirst) {
   TPlaceDlg first(nullptr);

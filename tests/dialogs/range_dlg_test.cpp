@@ -24,16 +24,16 @@ class RangeDlgTest : public ::testing::Test {
   int Run(const QString& top, const QString& bottom, int button) {
     TRangeDlg dialog(nullptr);
     return RunDialog(dialog, [&](QWidget* open) {
-      opened_top = Control<QLineEdit>(open, IDC_RANGE_LOWER)->text();
-      opened_bottom = Control<QLineEdit>(open, IDC_RANGE_UPPER)->text();
+      opened_top_ = Control<QLineEdit>(open, IDC_RANGE_LOWER)->text();
+      opened_bottom_ = Control<QLineEdit>(open, IDC_RANGE_UPPER)->text();
       Type(Control(open, IDC_RANGE_LOWER), top);
       Type(Control(open, IDC_RANGE_UPPER), bottom);
       Click(open, button);
     });
   }
 
-  ProgramModule program;
-  QString opened_top, opened_bottom;
+  ProgramModule program_;
+  QString opened_top_, opened_bottom_;
 };
 
 TEST_F(RangeDlgTest, OkTakesTheBoxesAndTheNextOpeningIsEmpty) {
@@ -42,8 +42,8 @@ TEST_F(RangeDlgTest, OkTakesTheBoxesAndTheNextOpeningIsEmpty) {
   EXPECT_STREQ(RangeTransfer.UpperText, "20");
 
   EXPECT_EQ(Run("7", "8", IDCANCEL), IDCANCEL);
-  EXPECT_TRUE(opened_top.isEmpty());
-  EXPECT_TRUE(opened_bottom.isEmpty());
+  EXPECT_TRUE(opened_top_.isEmpty());
+  EXPECT_TRUE(opened_bottom_.isEmpty());
   EXPECT_STREQ(RangeTransfer.LowerText, "10");
   EXPECT_STREQ(RangeTransfer.UpperText, "20");
 

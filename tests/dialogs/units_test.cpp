@@ -5,13 +5,13 @@
 namespace {
 
 struct CentreCase {
-  int screen, size, origin;
+  int Screen, Size, Origin;
 };
 
 class CentredOriginTest : public ::testing::TestWithParam<CentreCase> {};
 
 TEST_P(CentredOriginTest, HalvesTheSpareRoomInSigned16Bits) {
-  EXPECT_EQ(CentredOrigin(GetParam().screen, GetParam().size), GetParam().origin);
+  EXPECT_EQ(CentredOrigin(GetParam().Screen, GetParam().Size), GetParam().Origin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CentredOriginTest,
@@ -24,11 +24,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CentredOriginTest,
                                            CentreCase{40000, 0, (40000 - 65536) / 2}, CentreCase{-32768, 1, 16383}));
 
 struct UnitsCase {
-  const char* what;
-  int units;
-  bool horizontal;
-  TDialogBaseUnits base;
-  int pixels;
+  const char* What;
+  int Units;
+  bool Horizontal;
+  TDialogBaseUnits Base;
+  int Pixels;
 };
 
 class DialogUnitsTest : public ::testing::TestWithParam<UnitsCase> {};
@@ -37,7 +37,7 @@ class DialogUnitsTest : public ::testing::TestWithParam<UnitsCase> {};
 // zero), where truncation would lose a pixel.
 TEST_P(DialogUnitsTest, RoundToTheNearestPixel) {
   const UnitsCase& c = GetParam();
-  EXPECT_EQ(c.horizontal ? DialogXToPixels(c.units, c.base) : DialogYToPixels(c.units, c.base), c.pixels) << c.what;
+  EXPECT_EQ(c.Horizontal ? DialogXToPixels(c.Units, c.Base) : DialogYToPixels(c.Units, c.Base), c.Pixels) << c.What;
 }
 
 INSTANTIATE_TEST_SUITE_P(

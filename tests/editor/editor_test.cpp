@@ -49,8 +49,8 @@ std::string FileValue(const std::string& path, int weapon, const char* field) {
 
 class EditorTest : public ShellTest {
  protected:
-  std::string StartWith(std::vector<WeaponFields> weapons) {
-    const std::string path = WriteDataFile(Work.File("wepon.dat"), weapons);
+  std::string StartWith(std::vector<TWeaponFields> weapons) {
+    const std::string path = WriteDataFile(work_.File("wepon.dat"), weapons);
     original_ = ReadBytes(path);
     Start();
     return path;
@@ -92,7 +92,7 @@ class EditorTest : public ShellTest {
     QTest::keyClick(Field("Name"), static_cast<Qt::Key>(key), Qt::ControlModifier);
     QApplication::processEvents();
   }
-  std::string ListCaption() const { return DecodeSjis(Drive->Caption()); }
+  std::string ListCaption() const { return DecodeSjis(drive_->Caption()); }
   std::string FrameCaption() const { return Frame().GetWindowTextString(); }
 
   std::string original_;
@@ -113,8 +113,8 @@ TEST_F(EditorTest, AnEditedPriceShowsInTheListAndDetailAndIsSaved) {
   TypeInto("Price", "4321");
   EXPECT_TRUE(Press(kApply).empty());
   EXPECT_EQ(WeaponTable[2]->Price, 4321);
-  EXPECT_NE(Drive->ListLines()[2].find("4321"), std::string::npos) << Drive->ListLines()[2];
-  EXPECT_NE(Drive->DetailText().find("値段: 4321"), std::string::npos) << Drive->DetailText();
+  EXPECT_NE(drive_->ListLines()[2].find("4321"), std::string::npos) << drive_->ListLines()[2];
+  EXPECT_NE(drive_->DetailText().find("値段: 4321"), std::string::npos) << drive_->DetailText();
   EXPECT_TRUE(ListCaption().ends_with(" *")) << ListCaption();
   EXPECT_EQ(FrameCaption(), frame_caption);
   EXPECT_EQ(ReadBytes(path), original_) << "nothing is written before a save";
@@ -134,7 +134,7 @@ TEST_F(EditorTest, AnEditedPriceShowsInTheListAndDetailAndIsSaved) {
       ASSERT_EQ(saved[at], original_[at]) << at;
     }
 
-  Drive->Stop();
+  drive_->Stop();
   Start();
   EXPECT_EQ(WeaponTable[2]->Price, 4321);
 }
@@ -145,8 +145,8 @@ TEST_F(EditorTest, AnEditedPriceShowsInTheListAndDetailAndIsSaved) {
 // edit writes the same bytes, and one field typed changes its bytes only.
 TEST_F(EditorTest, TheFormKeepsEveryByteItWasNotAskedToChange) {
   struct Edit {
-    const char* field;
-    const char* typed;
+    const char* Field;
+    const char* Typed;
   };
   const Edit edits[] = {{"Weight", "77"}, {"Name", "改"},      {"Comment", "新しい説明"},
                         {"Power9", "-5"}, {"Attribute", "光"}, {"Induction", "9"}};
@@ -154,42 +154,42 @@ TEST_F(EditorTest, TheFormKeepsEveryByteItWasNotAskedToChange) {
   for (const Edit& e : edits) {
     const int count = 5;
     const std::string path =
-        WriteBytes(Work.File("wepon.dat"), HiddenBytesDataFile(rng, count, rng() % 2 ? 0 : 1 + rng() % 179));
+        WriteBytes(work_.File("wepon.dat"), HiddenBytesDataFile(rng, count, rng() % 2 ? 0 : 1 + rng() % 179));
     original_ = ReadBytes(path);
     Start();
     for (int line = 0; line < count; ++line) {
       OpenOn(line);
-      EXPECT_TRUE(Press(kApply).empty()) << e.field << ", line " << line;
+      EXPECT_TRUE(Press(kApply).empty()) << e.Field << ", line " << line;
     }
-    EXPECT_FALSE(Editor().Unsaved()) << e.field;
-    EXPECT_TRUE(Press(kSave).empty()) << e.field;
-    ASSERT_EQ(ReadBytes(path), original_) << e.field;
+    EXPECT_FALSE(Editor().Unsaved()) << e.Field;
+    EXPECT_TRUE(Press(kSave).empty()) << e.Field;
+    ASSERT_EQ(ReadBytes(path), original_) << e.Field;
 
     OpenOn(static_cast<int>(rng() % count));
     const auto weapon = static_cast<std::size_t>(Editor().Weapon());
-    TypeInto(e.field, QString::fromUtf8(e.typed));
-    EXPECT_TRUE(Press(kApply).empty()) << e.field;
-    EXPECT_TRUE(Press(kSave).empty()) << e.field;
+    TypeInto(e.Field, QString::fromUtf8(e.Typed));
+    EXPECT_TRUE(Press(kApply).empty()) << e.Field;
+    EXPECT_TRUE(Press(kSave).empty()) << e.Field;
     // The field as the engine sets it (hidden text after the blank kept
     // where there is room), and not one byte more.
     TWeaponFile expected(original_);
     RecordBytes record = expected.Record(weapon);
-    ASSERT_EQ(SetField(record, *EditFieldNamed(e.field), e.typed), std::nullopt) << e.field;
+    ASSERT_EQ(SetField(record, *EditFieldNamed(e.Field), e.Typed), std::nullopt) << e.Field;
     expected.Replace(weapon, record);
     const std::string saved = ReadBytes(path), wanted = expected.Bytes();
-    ASSERT_EQ(saved.size(), wanted.size()) << e.field;
+    ASSERT_EQ(saved.size(), wanted.size()) << e.Field;
     for (std::size_t at = 0; at < saved.size(); ++at)
-      ASSERT_EQ(saved[at], wanted[at]) << "byte " << at << " after " << e.field << "=" << e.typed;
-    EXPECT_EQ(FileValue(path, static_cast<int>(weapon), e.field), e.typed);
-    Drive->Stop();
+      ASSERT_EQ(saved[at], wanted[at]) << "byte " << at << " after " << e.Field << "=" << e.Typed;
+    EXPECT_EQ(FileValue(path, static_cast<int>(weapon), e.Field), e.Typed);
+    drive_->Stop();
   }
 }
 
 TEST_F(EditorTest, TheCloseQuerySavesDiscardsOrStays) {
   struct Case {
-    const char* button;
-    bool closes;
-    bool saved;
+    const char* Button;
+    bool Closes;
+    bool Saved;
   };
   for (const Case& c : {Case{"保存", true, true}, Case{"保存しない", true, false}, Case{"キャンセル", false, false}}) {
     const std::string path = StartWith(PlausibleWeapons(3));
@@ -199,13 +199,13 @@ TEST_F(EditorTest, TheCloseQuerySavesDiscardsOrStays) {
     ASSERT_TRUE(Editor().Unsaved());
     bool closes = false;
     const std::vector<Shown> shown =
-        Answering([&] { closes = App->CanClose(); }, {ButtonAnswer(QString::fromUtf8(c.button))});
-    ASSERT_EQ(shown.size(), 1u) << c.button;
+        Answering([&] { closes = app_->CanClose(); }, {ButtonAnswer(QString::fromUtf8(c.Button))});
+    ASSERT_EQ(shown.size(), 1u) << c.Button;
     EXPECT_NE(shown[0].Text.find("保存されていません"), std::string::npos) << shown[0].Text;
-    EXPECT_EQ(closes, c.closes) << c.button;
-    EXPECT_EQ(FileValue(path, 0, "Weight"), c.saved ? "99" : std::to_string(PlausibleWeapons(3)[0].Weight)) << c.button;
-    EXPECT_EQ(Editor().Unsaved(), !c.saved) << c.button;
-    Drive->Stop();
+    EXPECT_EQ(closes, c.Closes) << c.Button;
+    EXPECT_EQ(FileValue(path, 0, "Weight"), c.Saved ? "99" : std::to_string(PlausibleWeapons(3)[0].Weight)) << c.Button;
+    EXPECT_EQ(Editor().Unsaved(), !c.Saved) << c.Button;
+    drive_->Stop();
   }
 }
 
@@ -216,7 +216,7 @@ TEST_F(EditorTest, ValuesTypedAndNotAppliedAreAskedAboutAndSavedWithTheRest) {
   TypeInto("Name", "未適用");
   ASSERT_TRUE(Editor().Pending());
   bool closes = false;
-  Answering([&] { closes = App->CanClose(); }, {ButtonAnswer("保存")});
+  Answering([&] { closes = app_->CanClose(); }, {ButtonAnswer("保存")});
   EXPECT_TRUE(closes);
   EXPECT_EQ(FileValue(path, 1, "Name"), "未適用");
 }
@@ -301,7 +301,7 @@ TEST_F(EditorTest, RefusedInputKeepsTheField) {
 }
 
 TEST_F(EditorTest, TheLoadedInductionStandsBesideTheFilesOwn) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(1);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(1);
   weapons[0].Attribute = Sjis("実");
   weapons[0].Rounds = 12;
   weapons[0].Induction = 3;
@@ -326,11 +326,11 @@ class EditorSaveFaults : public EditorTest {
  protected:
   // Starts on a data file in a tmpfs of its own, one weapon edited.
   bool StartInTmpfs(const char* options) {
-    mount_ = std::make_unique<TmpfsMount>(Work.File("fs"), options);
+    mount_ = std::make_unique<TmpfsMount>(work_.File("fs"), options);
     if (!mount_->Mounted()) return false;
-    path_ = WriteDataFile(Work.File("fs/wepon.dat"), PlausibleWeapons(4));
+    path_ = WriteDataFile(work_.File("fs/wepon.dat"), PlausibleWeapons(4));
     original_ = ReadBytes(path_);
-    fs::current_path(Work.File("fs"));
+    fs::current_path(work_.File("fs"));
     Start();
     OpenOn(1);
     TypeInto("Price", "7");
@@ -357,9 +357,9 @@ TEST_F(EditorSaveFaults, AReadOnlyFolder) {
 
 TEST_F(EditorSaveFaults, AFullDisk) {
   if (!StartInTmpfs("size=64k")) GTEST_SKIP() << "this process cannot mount a file system";
-  mount_->Fill(Work.File("fs/fill"));
+  mount_->Fill(work_.File("fs/fill"));
   ExpectToldAndKept(Press(kSave));
-  for (const auto& entry : fs::directory_iterator(Work.File("fs"))) {
+  for (const auto& entry : fs::directory_iterator(work_.File("fs"))) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "wepon.dat" || name == "fill") << name << " was left behind";
   }
@@ -390,7 +390,7 @@ TEST_F(EditorTest, SaveAsWritesAnotherNameWhichIsThenTheFileEdited) {
   OpenOn(1);
   TypeInto("Comment", "別名で保存");
   Press(kApply);
-  const std::string other = Work.File("other.dat");
+  const std::string other = work_.File("other.dat");
   EXPECT_EQ(Press(kSaveAs, {FileAnswer(QString::fromStdString(other))}).size(), 1u);
   EXPECT_EQ(FileValue(other, 1, "Comment"), "別名で保存");
   EXPECT_EQ(ReadBytes(path), original_);
@@ -418,7 +418,7 @@ TEST_F(EditorTest, WithEditBackupOffNoOldFileIsKept) {
 // the editor goes on with the new file.
 TEST_F(EditorTest, AnotherFileLoadedInPlaceAsksAboutUnsavedEdits) {
   StartWith(PlausibleWeapons(3));
-  const std::string other = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(6));
+  const std::string other = WriteDataFile(work_.File("other.dat"), PlausibleWeapons(6));
   OpenOn(0);
   TypeInto("Price", "5");
   Press(kApply);
@@ -439,7 +439,7 @@ TEST_F(EditorTest, AnotherFileLoadedInPlaceAsksAboutUnsavedEdits) {
   Press(kApply);
   Press(kSave);
   EXPECT_EQ(FileValue(other, Editor().Weapon(), "Name"), "新しいファイルで");
-  EXPECT_EQ(ReadBytes(Work.File("wepon.dat")), original_);
+  EXPECT_EQ(ReadBytes(work_.File("wepon.dat")), original_);
 }
 
 // Ended by a signal or the session, the program must end: no question
@@ -450,7 +450,7 @@ TEST_F(EditorTest, AnEndBySignalAsksNothingAndLeavesTheFileAsSaved) {
   TypeInto("Price", "3");
   Press(kApply);
   ASSERT_TRUE(Editor().Unsaved());
-  EXPECT_TRUE(Answering([&] { App->EndRequested(); }).empty());
+  EXPECT_TRUE(Answering([&] { app_->EndRequested(); }).empty());
   EXPECT_EQ(ReadBytes(path), original_);
 }
 
@@ -460,12 +460,12 @@ TEST_F(EditorTest, AnEndBySignalAsksNothingAndLeavesTheFileAsSaved) {
 // it up; the data file changes only at the user's save.
 TEST_F(EditorTest, AnEndBySignalKeepsTheEditsForTheNextStartToOffer) {
   const std::string path = StartWith(PlausibleWeapons(3));
-  const std::string kept = Config.File(kRecoveryFile);
+  const std::string kept = config_.File(kRecoveryFile);
   OpenOn(1);
   TypeInto("Price", "3");
   Press(kApply);
   TypeInto("Weight", "7");  // typed, not applied
-  EXPECT_TRUE(Answering([&] { App->EndRequested(); }).empty());
+  EXPECT_TRUE(Answering([&] { app_->EndRequested(); }).empty());
   EXPECT_EQ(ReadBytes(path), original_);
   struct stat st {};
   ASSERT_EQ(stat(kept.c_str(), &st), 0);
@@ -473,7 +473,7 @@ TEST_F(EditorTest, AnEndBySignalKeepsTheEditsForTheNextStartToOffer) {
 
   for (const bool take : {false, true}) {
     const std::string recovery = ReadBytes(kept);
-    Drive->Stop();
+    drive_->Stop();
     const std::vector<Shown> asked = StartAnswering({take ? YesAnswer() : NoAnswer()});
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].Text.find("保存されなかった"), std::string::npos) << asked[0].Text;
@@ -498,9 +498,9 @@ TEST_F(EditorTest, AnEndBySignalKeepsTheEditsForTheNextStartToOffer) {
 // Kept edits of another file wait for a start on that file.
 TEST_F(EditorTest, KeptEditsOfAnotherFileAreNotOfferedAndStay) {
   StartWith(PlausibleWeapons(2));
-  const std::string other = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(2));
-  ASSERT_TRUE(WriteRecovery(Config.File(kRecoveryFile), {other, ReadBytes(other)}).ok);
-  Drive->Stop();
+  const std::string other = WriteDataFile(work_.File("other.dat"), PlausibleWeapons(2));
+  ASSERT_TRUE(WriteRecovery(config_.File(kRecoveryFile), {other, ReadBytes(other)}).Ok);
+  drive_->Stop();
   EXPECT_TRUE(StartAnswering().empty());
-  EXPECT_TRUE(fs::exists(Config.File(kRecoveryFile)));
+  EXPECT_TRUE(fs::exists(config_.File(kRecoveryFile)));
 }

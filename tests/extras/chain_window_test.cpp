@@ -27,13 +27,13 @@ namespace {
 using Words = std::vector<std::string>;
 
 // Twelve weapons whose prices, weights and places differ.
-std::vector<WeaponFields> Catalog() {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(12);
+std::vector<TWeaponFields> Catalog() {
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(12);
   for (int i = 0; i < 12; ++i) {
-    WeaponFields& w = weapons[static_cast<std::size_t>(i)];
+    TWeaponFields& w = weapons[static_cast<std::size_t>(i)];
     w.Price = static_cast<int16_t>(500 * ((i * 7) % 12));
     w.Weight = static_cast<int16_t>(10 + i % 4);
-    w.Place = i % 3 == 0 ? EquipPlace::Shoulder : i % 3 == 1 ? EquipPlace::Arm : EquipPlace::Hand;
+    w.Place = i % 3 == 0 ? TEquipPlace::Shoulder : i % 3 == 1 ? TEquipPlace::Arm : TEquipPlace::Hand;
   }
   return weapons;
 }
@@ -62,7 +62,7 @@ class ChainWindowTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    data_ = WriteDataFile(Work.File("wepon.dat"), Catalog());
+    data_ = WriteDataFile(work_.File("wepon.dat"), Catalog());
     Start();
   }
   TChainWindow& Chain() { return TChainWindow::Of(Client()); }
@@ -82,7 +82,7 @@ class ChainWindowTest : public ShellTest {
   }
   std::vector<std::string> WordsShown() {
     std::vector<std::string> words;
-    for (const TChainLine& line : Chain().Editor().Lines()) words.push_back(line.words);
+    for (const TChainLine& line : Chain().Editor().Lines()) words.push_back(line.Words);
     return words;
   }
   void Open() {
@@ -104,15 +104,15 @@ class ChainWindowTest : public ShellTest {
     QApplication::processEvents();
   }
   std::string ListCaption() { return DecodeSjis(Client().ListChild->GetWindowTextString()); }
-  std::string PlainCaption() { return DecodeSjis(::ListCaption(static_cast<int>(Drive->ListLines().size()))); }
+  std::string PlainCaption() { return DecodeSjis(::ListCaption(static_cast<int>(drive_->ListLines().size()))); }
   // What vkcat lists for the words, the program stopped (the catalog is program-wide).
   std::string Vkcat(Words args) {
     args.insert(args.begin(), {"list", "--sjis", data_});
     const Outcome listed = ::Vkcat(args);
-    EXPECT_EQ(listed.status, 0) << listed.err;
-    return listed.out;
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    return listed.Out;
   }
-  std::string Listed() { return NameListBytes(Drive->ListLines()); }
+  std::string Listed() { return NameListBytes(drive_->ListLines()); }
 
   std::string data_;
 };
@@ -149,7 +149,7 @@ TEST_F(ChainWindowTest, ListsAMenuSessionAndShowsTheListAfterEachStepAsVkcatDoes
   for (int k : {2, 0, 1, 3}) {
     ChooseLine(k);
     after[static_cast<std::size_t>(k)] = Listed();
-    EXPECT_TRUE(lines[static_cast<std::size_t>(k)].ends_with("→ " + std::to_string(Drive->ListLines().size())))
+    EXPECT_TRUE(lines[static_cast<std::size_t>(k)].ends_with("→ " + std::to_string(drive_->ListLines().size())))
         << lines[static_cast<std::size_t>(k)];
     if (k < 3) {
       EXPECT_EQ(ListCaption(), "［手順 " + std::to_string(k) + "/3 まで］ " + PlainCaption());
@@ -164,12 +164,12 @@ TEST_F(ChainWindowTest, ListsAMenuSessionAndShowsTheListAfterEachStepAsVkcatDoes
   EXPECT_EQ(ListCaption(), PlainCaption());
   EXPECT_EQ(Listed(), end);
 
-  Drive->Stop();
+  drive_->Stop();
   std::string chain = "# steps\n";
   for (std::size_t k = 0; k < 4; ++k) {
     if (k > 0) chain += ChainFileLines(words[k]);
-    WriteBytes(Work.File("prefix.txt"), chain);
-    EXPECT_EQ(Vkcat({"--steps", Work.File("prefix.txt")}), after[k]) << chain;
+    WriteBytes(work_.File("prefix.txt"), chain);
+    EXPECT_EQ(Vkcat({"--steps", work_.File("prefix.txt")}), after[k]) << chain;
   }
 }
 
@@ -184,26 +184,26 @@ TEST_F(ChainWindowTest, AnEditOfStepTwoIsTheSameChainRunAnew) {
   ChooseLine(2);
   std::vector<std::string> opened;
   const std::vector<Shown> shown =
-      Drive->Answering([&] { Key(Qt::Key_Return); }, {OpenedRangeAnswer(opened, "11", "13")});
+      drive_->Answering([&] { Key(Qt::Key_Return); }, {OpenedRangeAnswer(opened, "11", "13")});
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(opened, (Words{"10", "12"}));
   EXPECT_EQ(WordsShown(), (Words{"--filter price=1000..5000", "--filter weight=11..13", "--sort price"}));
   EXPECT_EQ(Lines()->currentRow(), 3);
   EXPECT_EQ(ListCaption(), PlainCaption());
   const std::string listed = Listed();
-  Choose(CM_SAVE_NAME_LIST, {FileAnswer(QString::fromStdString(Work.File("vk_name.txt")))});
-  Choose(CM_SAVE_STEPS, {FileAnswer(QString::fromStdString(Work.File("chain.txt")))});
+  Choose(CM_SAVE_NAME_LIST, {FileAnswer(QString::fromStdString(work_.File("vk_name.txt")))});
+  Choose(CM_SAVE_STEPS, {FileAnswer(QString::fromStdString(work_.File("chain.txt")))});
   // Cancelled, or given the same values, it changes nothing.
   ChooseLine(1);
-  Drive->Answering([&] { Key(Qt::Key_Return); }, {CancelAnswer()});
+  drive_->Answering([&] { Key(Qt::Key_Return); }, {CancelAnswer()});
   EXPECT_EQ(Listed(), listed);
   EXPECT_TRUE(Chain().Editor().CanUndo());
-  Drive->Stop();
+  drive_->Stop();
 
   const std::string anew = Vkcat({"--filter", "price=1000..5000", "--filter", "weight=11..13", "--sort", "price"});
   EXPECT_EQ(listed, anew);
-  EXPECT_EQ(ReadBytes(Work.File("vk_name.txt")), anew);
-  EXPECT_EQ(Vkcat({"--steps", Work.File("chain.txt")}), anew);
+  EXPECT_EQ(ReadBytes(work_.File("vk_name.txt")), anew);
+  EXPECT_EQ(Vkcat({"--steps", work_.File("chain.txt")}), anew);
 }
 
 // Delete, Space, Alt+↑ and Ctrl+Z / Ctrl+Y in the window: each edit and
@@ -230,7 +230,7 @@ TEST_F(ChainWindowTest, CtrlZAndCtrlYUndoAndRedoEditsAndSteps) {
   note();
   ChooseLine(1);
   Key(Qt::Key_Space);
-  EXPECT_TRUE(Chain().Editor().Steps()[0].disabled);
+  EXPECT_TRUE(Chain().Editor().Steps()[0].Disabled);
   EXPECT_NE(LinesShown()[1].find("[--sort price]"), std::string::npos);
   note();
   Choose(CM_FILTER_PLACE, {TickAnswer({IDC_PLACE_ARM})});
@@ -288,10 +288,10 @@ TEST_F(ChainWindowTest, TheMenusUndoIsAsItAlwaysWas) {
   EXPECT_EQ(WordsShown(), Words{"--filter weight=11.."});
   const std::string weight = Listed();
   Choose(CM_UNDO_FILTER);
-  EXPECT_EQ(Drive->ListLines().size(), 12u);
+  EXPECT_EQ(drive_->ListLines().size(), 12u);
   EXPECT_FALSE(Action(CM_UNDO_FILTER)->isEnabled());
   EXPECT_EQ(WordsShown(), Words{});
-  Drive->Stop();
+  drive_->Stop();
   EXPECT_EQ(edited, Vkcat({"--filter", "weight=11..", "--filter", "place=arm,shoulder"}));
   EXPECT_EQ(weight, Vkcat({"--filter", "weight=11.."}));
 }
@@ -305,8 +305,8 @@ TEST_F(ChainWindowTest, CommandsWhileAnEarlierListIsShown) {
   Open();
   ChooseLine(1);
   const std::string after_one = Listed();
-  Choose(CM_SAVE_NAME_LIST, {FileAnswer(QString::fromStdString(Work.File("shown.txt")))});
-  EXPECT_EQ(ReadBytes(Work.File("shown.txt")), after_one);
+  Choose(CM_SAVE_NAME_LIST, {FileAnswer(QString::fromStdString(work_.File("shown.txt")))});
+  EXPECT_EQ(ReadBytes(work_.File("shown.txt")), after_one);
   Choose(CM_SORT_NAME);
   EXPECT_EQ(WordsShown(), (Words{"--filter price=1000..5000", "--filter weight=10..12", "--sort name"}));
   EXPECT_EQ(Lines()->currentRow(), 3);
@@ -319,7 +319,7 @@ TEST_F(ChainWindowTest, CommandsWhileAnEarlierListIsShown) {
   EXPECT_FALSE(Chain().Shown());
   EXPECT_EQ(Listed(), listed);
   EXPECT_EQ(ListCaption(), PlainCaption());
-  Drive->Stop();
+  drive_->Stop();
   EXPECT_EQ(listed, Vkcat({"--filter", "price=1000..5000", "--filter", "weight=10..12", "--sort", "name"}));
   EXPECT_EQ(after_one, Vkcat({"--filter", "price=1000..5000"}));
 }
@@ -328,13 +328,13 @@ TEST_F(ChainWindowTest, CommandsWhileAnEarlierListIsShown) {
 // run; one enabled that the file refuses is shown with the reason and
 // passed over; the window's 保存 writes them back as they stand.
 TEST_F(ChainWindowTest, AChainFileRunShowsItsDisabledStepsAndARefusal) {
-  WriteBytes(Work.File("in.txt"),
+  WriteBytes(work_.File("in.txt"),
              "# ＫＲ武装カタログ: steps on wepon.dat\n"
              "--filter price=1000..5000\n"
              "#disabled: --descending --sort price\n"
              "#disabled: --filter attr=Ｘ\n"
              "--filter weight=10..12\n");
-  Choose(CM_RUN_STEPS, {FileAnswer(QString::fromStdString(Work.File("in.txt")))});
+  Choose(CM_RUN_STEPS, {FileAnswer(QString::fromStdString(work_.File("in.txt")))});
   ASSERT_TRUE(Chain().Shown()) << "the run shows its chain";
   EXPECT_EQ(Client().GetActiveMDIChild(), Client().ListChild) << "the list keeps the keyboard";
   std::vector<std::string> lines = LinesShown();
@@ -349,14 +349,14 @@ TEST_F(ChainWindowTest, AChainFileRunShowsItsDisabledStepsAndARefusal) {
   EXPECT_TRUE(lines[3].ends_with("（実行できません：属性「Ｘ」はこのファイルにありません）")) << lines[3];
   Key(Qt::Key_Escape);
   EXPECT_EQ(Listed(), listed) << "passed over";
-  Drive->Route(CM_CHAIN_SAVE, {FileAnswer(QString::fromStdString(Work.File("out.txt")))});
-  EXPECT_EQ(ReadBytes(Work.File("out.txt")),
+  drive_->Route(CM_CHAIN_SAVE, {FileAnswer(QString::fromStdString(work_.File("out.txt")))});
+  EXPECT_EQ(ReadBytes(work_.File("out.txt")),
             "# ＫＲ武装カタログ: steps on wepon.dat\n"
             "--filter price=1000..5000\n"
             "#disabled: --descending --sort price\n"
             "--filter attr=Ｘ\n"
             "--filter weight=10..12\n");
-  Drive->Stop();
+  drive_->Stop();
   EXPECT_EQ(listed, Vkcat({"--filter", "price=1000..5000", "--filter", "weight=10..12"}));
 }
 
@@ -365,15 +365,15 @@ TEST_F(ChainWindowTest, AChainFileRunShowsItsDisabledStepsAndARefusal) {
 // starts from every weapon, and the chain before it, refusal and all, is a
 // Ctrl+Z away.
 TEST_F(ChainWindowTest, AnotherFileCountsTheChainAnewAndKeepsWhatItCannotRun) {
-  const std::string steps = Work.File("in.txt");
+  const std::string steps = work_.File("in.txt");
   WriteBytes(steps, "--filter price=1000..5000\n--filter attr=Ｂ\n--descending\n--sort price\n");
   Choose(CM_RUN_STEPS, {FileAnswer(QString::fromStdString(steps))});
   ASSERT_TRUE(Chain().Shown());
   const auto explained = [&] {
     std::string out;
     for (const TChainLine& line : Chain().Editor().Lines()) {
-      out += std::to_string(line.count) + "\t" + line.words;
-      if (line.refusal) out += "\trefused: " + EnglishReason(*line.refusal);
+      out += std::to_string(line.Count) + "\t" + line.Words;
+      if (line.Refusal) out += "\trefused: " + EnglishReason(*line.Refusal);
       out += "\n";
     }
     return out;
@@ -385,30 +385,30 @@ TEST_F(ChainWindowTest, AnotherFileCountsTheChainAnewAndKeepsWhatItCannotRun) {
     return told;
   };
 
-  std::vector<WeaponFields> fewer = Catalog();
+  std::vector<TWeaponFields> fewer = Catalog();
   fewer.resize(8);
-  const std::string fewer_file = WriteDataFile(Work.File("fewer.dat"), fewer);
+  const std::string fewer_file = WriteDataFile(work_.File("fewer.dat"), fewer);
   EXPECT_TRUE(message_boxes(Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(fewer_file))})).empty());
   const std::string on_fewer = explained(), listed_on_fewer = Listed();
 
-  std::vector<WeaponFields> other = Catalog();
-  for (WeaponFields& w : other) w.Attribute = Sjis("Ｃ");
-  const std::string other_file = WriteDataFile(Work.File("other.dat"), other);
+  std::vector<TWeaponFields> other = Catalog();
+  for (TWeaponFields& w : other) w.Attribute = Sjis("Ｃ");
+  const std::string other_file = WriteDataFile(work_.File("other.dat"), other);
   const std::vector<std::string> told =
       message_boxes(Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(other_file))}));
   ASSERT_EQ(told.size(), 1u);
   EXPECT_TRUE(told[0].starts_with("新しいデータでは手順をたどれない")) << told[0];
   EXPECT_EQ(WordsShown(), Words{}) << "every weapon, as the list";
-  EXPECT_EQ(Drive->ListLines().size(), 12u);
+  EXPECT_EQ(drive_->ListLines().size(), 12u);
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(WordsShown(), (Words{"--filter price=1000..5000", "--filter attr=Ｂ", "--descending --sort price"}));
   const std::string on_other = explained(), listed_on_other = Listed();
-  Drive->Stop();
+  drive_->Stop();
 
   const auto vkcat = [](Words args) {
     const Outcome run = ::Vkcat(args);
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.out;
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return run.Out;
   };
   EXPECT_EQ(on_fewer, vkcat({"explain", fewer_file, "--steps", steps}));
   EXPECT_EQ(listed_on_fewer, vkcat({"list", "--sjis", fewer_file, "--steps", steps}));
@@ -456,15 +456,15 @@ TEST_F(ChainWindowTest, ItsContextMenuOffersItsCommandsForTheChosenLine) {
   // On the line of every weapon there is no step to act on.
   ChooseLine(0);
   TCommandEnabler ce(CM_CHAIN_DELETE);
-  App->RouteCommandEnable(ce);
+  app_->RouteCommandEnable(ce);
   EXPECT_FALSE(ce.IsEnabled());
 }
 
 TEST_F(ChainWindowTest, ItsPlaceAndWhetherItWasOpenComeBackAfterARestart) {
   Open();
   Chain().Frame()->MoveWindow(15, 25, 420, 260);
-  ASSERT_TRUE(App->CanClose());
-  App.reset();
+  ASSERT_TRUE(app_->CanClose());
+  app_.reset();
   EXPECT_EQ(Setting("Extras", "Chain"), "1");
   EXPECT_EQ(Setting("Extras", "ChainRect"), "15 25 420 260");
   Start();
@@ -476,7 +476,7 @@ TEST_F(ChainWindowTest, ItsPlaceAndWhetherItWasOpenComeBackAfterARestart) {
   Trigger(Action(CM_CHAIN_WINDOW));
   QApplication::processEvents();
   EXPECT_FALSE(Chain().Shown());
-  ASSERT_TRUE(App->CanClose());
-  App.reset();
+  ASSERT_TRUE(app_->CanClose());
+  app_.reset();
   EXPECT_EQ(Setting("Extras", "Chain"), "0");
 }

@@ -31,7 +31,7 @@ namespace {
 
 std::vector<std::string> Chain() {
   std::vector<std::string> lines;
-  for (const TChainStep& s : CurrentChain().Steps()) lines.push_back(StepLine(s.step));
+  for (const TChainStep& s : CurrentChain().Steps()) lines.push_back(StepLine(s.Step));
   return lines;
 }
 
@@ -62,15 +62,15 @@ std::vector<std::string> Told(const std::vector<Shown>& shown) {
 
 class DataFileTest : public ShellTest {
  protected:
-  TVkClient& StartWith(const std::vector<WeaponFields>& weapons) {
-    WriteDataFile(Work.File("wepon.dat"), weapons);
+  TVkClient& StartWith(const std::vector<TWeaponFields>& weapons) {
+    WriteDataFile(work_.File("wepon.dat"), weapons);
     Start();
     return Client();
   }
   void Take(const std::vector<std::string>& words) {
-    const StepParse parsed = ParseStepWords(words);
-    ASSERT_FALSE(parsed.error);
-    for (const CatalogStep& step : parsed.steps) ASSERT_EQ(Client().RunStep(step), StepRefusal::None);
+    const TStepParse parsed = ParseStepWords(words);
+    ASSERT_FALSE(parsed.Error);
+    for (const TCatalogStep& step : parsed.Steps) ASSERT_EQ(Client().RunStep(step), TStepRefusal::None);
   }
   void ChooseRecord(int16_t record) {
     ASSERT_TRUE(Client().ChooseWeapon(record));
@@ -91,7 +91,7 @@ class DataFileTest : public ShellTest {
     return text;
   }
   std::string LoadedFile() const {
-    const char* name = App->OpenFileData.FileName;
+    const char* name = app_->OpenFileData.FileName;
     return name ? name : "";
   }
   TVersionDiffWindow& Diff() { return TVersionDiffWindow::Of(Client()); }
@@ -109,7 +109,7 @@ class DataFileTest : public ShellTest {
 };
 
 TEST_F(DataFileTest, AnotherFileTakesThePlaceOfTheLoadedOneWithTheChainAndTheWeaponsFoundAgain) {
-  const std::vector<WeaponFields> a = PlausibleWeapons(6);  // ライフル0..5 at 1000, 1010, ... 1050
+  const std::vector<TWeaponFields> a = PlausibleWeapons(6);  // ライフル0..5 at 1000, 1010, ... 1050
   StartWith(a);
   Compare(2);
   Compare(4);
@@ -119,12 +119,12 @@ TEST_F(DataFileTest, AnotherFileTakesThePlaceOfTheLoadedOneWithTheChainAndTheWea
 
   // A weapon before all the others moves every number; ライフル2 dearer,
   // ライフル4 gone.
-  WeaponFields cannon = PlausibleWeapon(9);
+  TWeaponFields cannon = PlausibleWeapon(9);
   cannon.Name = Sjis("ビーム砲");
   cannon.Price = 1015;
-  std::vector<WeaponFields> b = {cannon, a[0], a[1], a[2], a[3], a[5]};
+  std::vector<TWeaponFields> b = {cannon, a[0], a[1], a[2], a[3], a[5]};
   b[3].Price = 1035;
-  const std::string other = WriteDataFile(Work.File("patched.dat"), b);
+  const std::string other = WriteDataFile(work_.File("patched.dat"), b);
 
   const std::vector<Shown> shown = Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(other))});
   ASSERT_EQ(shown.size(), 1u);
@@ -139,18 +139,18 @@ TEST_F(DataFileTest, AnotherFileTakesThePlaceOfTheLoadedOneWithTheChainAndTheWea
   // The new file's lines, not the old one's in the new order.
   std::vector<std::string> lines;
   for (const int16_t r : Listed()) lines.push_back(ListLine(r));
-  EXPECT_EQ(Drive->ListLines(), lines);
-  EXPECT_TRUE(DecodeSjis(Drive->Caption()).starts_with("武装数： 4 ")) << DecodeSjis(Drive->Caption());
+  EXPECT_EQ(drive_->ListLines(), lines);
+  EXPECT_TRUE(DecodeSjis(drive_->Caption()).starts_with("武装数： 4 ")) << DecodeSjis(drive_->Caption());
   EXPECT_EQ(Comparison.Weapons(), (std::vector<int16_t>{3}));
   EXPECT_NE(ToSjis(qobject_cast<QPlainTextEdit*>(TComparisonWindow::Of(Client()).Text()->GetHandle())->toPlainText())
                 .find("1035"),
             std::string::npos);
   EXPECT_EQ(Client().ChosenWeapon(), 4);
-  EXPECT_EQ(Drive->DetailText(), DetailOf(4));
+  EXPECT_EQ(drive_->DetailText(), DetailOf(4));
   // Menu 100's open command stays grayed; another file can follow.
   EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   EXPECT_TRUE(Action(CM_OPEN_OTHER_DATA)->isEnabled());
-  EXPECT_TRUE(Told(Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(Work.File("wepon.dat")))})).empty());
+  EXPECT_TRUE(Told(Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(work_.File("wepon.dat")))})).empty());
   EXPECT_EQ(std::string(NameTable[0]), a[0].Name);
   EXPECT_EQ(Listed(), (std::vector<int16_t>{4, 3, 2, 1}));
 }
@@ -160,18 +160,18 @@ TEST_F(DataFileTest, AFileThatCannotBeLoadedLeavesTheLoadedOneAsItWas) {
   Compare(1);
   Take({"--filter", "price=1010..1030"});
   ChooseRecord(2);
-  const std::vector<std::string> lines = Drive->ListLines(), chain = Chain();
-  const std::string detail = Drive->DetailText(), loaded = LoadedFile();
+  const std::vector<std::string> lines = drive_->ListLines(), chain = Chain();
+  const std::string detail = drive_->DetailText(), loaded = LoadedFile();
 
   std::string malformed = DataFileBytes(PlausibleWeapons(3));
   malformed[2 * kRecordSize + offsetof(TWeaponRecord, Place)] = ' ';
-  const std::string bad = WriteBytes(Work.File("bad.dat"), malformed);
+  const std::string bad = WriteBytes(work_.File("bad.dat"), malformed);
   const std::vector<Shown> shown = Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(bad))});
   EXPECT_EQ(Told(shown), std::vector<std::string>{"武装データファイルの形式が不正です"});
   EXPECT_EQ(WeaponCount, 5);
-  EXPECT_EQ(Drive->ListLines(), lines);
+  EXPECT_EQ(drive_->ListLines(), lines);
   EXPECT_EQ(Chain(), chain);
-  EXPECT_EQ(Drive->DetailText(), detail);
+  EXPECT_EQ(drive_->DetailText(), detail);
   EXPECT_EQ(Client().ChosenWeapon(), 2);
   EXPECT_EQ(Comparison.Weapons(), (std::vector<int16_t>{1}));
   EXPECT_EQ(LoadedFile(), loaded);
@@ -179,25 +179,25 @@ TEST_F(DataFileTest, AFileThatCannotBeLoadedLeavesTheLoadedOneAsItWas) {
 
   // One that cannot be read at all: a FIFO, which the reader turns away
   // rather than wait on.
-  const std::string fifo = Work.File("fifo.dat");
+  const std::string fifo = work_.File("fifo.dat");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(Told(Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(fifo))})),
             std::vector<std::string>{"ファイル " + fifo + " を読むことができません。"});
-  EXPECT_EQ(Drive->ListLines(), lines);
+  EXPECT_EQ(drive_->ListLines(), lines);
   EXPECT_EQ(LoadedFile(), loaded);
 
   // Nothing chosen in the dialog: nothing happens either.
   EXPECT_TRUE(Told(Choose(CM_OPEN_OTHER_DATA, {CancelAnswer()})).empty());
-  EXPECT_EQ(Drive->ListLines(), lines);
+  EXPECT_EQ(drive_->ListLines(), lines);
 }
 
 TEST_F(DataFileTest, AChainTheNewFileCannotRunStartsFromAllWeaponsAndSaysSo) {
-  std::vector<WeaponFields> a = PlausibleWeapons(4);
+  std::vector<TWeaponFields> a = PlausibleWeapons(4);
   a[1].Attribute = Sjis("Ｍ");
   StartWith(a);
   Take({"--filter", "attr=Ｍ", "--sort", "price"});
   ASSERT_EQ(Listed().size(), 1u);
-  const std::string other = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(5));
+  const std::string other = WriteDataFile(work_.File("other.dat"), PlausibleWeapons(5));
 
   const std::vector<std::string> told = Told(Choose(CM_OPEN_OTHER_DATA, {FileAnswer(QString::fromStdString(other))}));
   ASSERT_EQ(told.size(), 1u);
@@ -211,23 +211,23 @@ TEST_F(DataFileTest, AChainTheNewFileCannotRunStartsFromAllWeaponsAndSaysSo) {
 }
 
 TEST_F(DataFileTest, TheComparisonListsWhatVkcatDiffTellsAndItsLinesChooseWeapons) {
-  std::vector<WeaponFields> a = PlausibleWeapons(6);
+  std::vector<TWeaponFields> a = PlausibleWeapons(6);
   a[4].Name = Sjis("ガトリング");
   StartWith(a);
   // The start-up load reads it from the current folder, by that name.
   const std::string loaded = "wepon.dat";
   // The older file: without ライフル5, with one weapon since removed, other
   // values for ライフル1 and ライフル3, and ガトリング under its old name.
-  WeaponFields retired = PlausibleWeapon(20);
+  TWeaponFields retired = PlausibleWeapon(20);
   retired.Name = Sjis("旧式砲");
-  std::vector<WeaponFields> older = {a[0], a[1], retired, a[2], a[3], a[4]};
+  std::vector<TWeaponFields> older = {a[0], a[1], retired, a[2], a[3], a[4]};
   older[1].Price = 900;
   older[1].Attribute = Sjis("実");
   older[4].Weight = 99;
   older[5].Name = Sjis("ガトリング試作");
   // Renamed in place only when its number stays: here it moved, so it is
   // one removed and one added, as vkcat says too.
-  const std::string before = WriteDataFile(Work.File("older.dat"), older);
+  const std::string before = WriteDataFile(work_.File("older.dat"), older);
 
   const std::vector<Shown> shown = Choose(CM_COMPARE_OTHER_DATA, {FileAnswer(QString::fromStdString(before))});
   ASSERT_EQ(shown.size(), 1u);
@@ -240,9 +240,9 @@ TEST_F(DataFileTest, TheComparisonListsWhatVkcatDiffTellsAndItsLinesChooseWeapon
   EXPECT_EQ(DecodeSjis(Diff().Pane()->Heading(2).GetWindowTextString()), "追加 2件・削除 2件・変更 2件");
 
   // Each line is vkcat's, numbers followed by their difference.
-  const Outcome vkcat = Vkcat({"diff", before, Work.File(loaded)});
-  ASSERT_EQ(vkcat.status, 1) << vkcat.err;
-  const std::vector<std::string> told = Split(vkcat.out.substr(0, vkcat.out.size() - 1));
+  const Outcome vkcat = Vkcat({"diff", before, work_.File(loaded)});
+  ASSERT_EQ(vkcat.Status, 1) << vkcat.Err;
+  const std::vector<std::string> told = Split(vkcat.Out.substr(0, vkcat.Out.size() - 1));
   const std::vector<std::string> lines = DiffLines();
   ASSERT_EQ(lines.size(), told.size());
   const std::regex with_difference(R"(  (\w+): (-?\d+) → (-?\d+) \(([-+]\d+)\))");
@@ -274,7 +274,7 @@ TEST_F(DataFileTest, TheComparisonListsWhatVkcatDiffTellsAndItsLinesChooseWeapon
     Client().ListWnd->SetSelIndex(-1);
     ChooseDiffLine(line);
     EXPECT_EQ(Client().ChosenWeapon(), 1) << line;
-    EXPECT_EQ(Drive->DetailText(), DetailOf(1)) << line;
+    EXPECT_EQ(drive_->DetailText(), DetailOf(1)) << line;
   }
   const auto line_of = [&](const std::string& text) {
     return static_cast<int>(std::find(lines.begin(), lines.end(), text) - lines.begin());
@@ -300,7 +300,7 @@ TEST_F(DataFileTest, TheComparisonListsWhatVkcatDiffTellsAndItsLinesChooseWeapon
 // load reads them, and the reader's notice is told.
 TEST_F(DataFileTest, AFileBeyondTheCatalogsCapacityIsComparedAsLoadedAndSaysSo) {
   StartWith(PlausibleWeapons(3));
-  const std::string big = WriteDataFile(Work.File("big.dat"), PlausibleWeapons(401));
+  const std::string big = WriteDataFile(work_.File("big.dat"), PlausibleWeapons(401));
   EXPECT_EQ(Told(Choose(CM_COMPARE_OTHER_DATA, {FileAnswer(QString::fromStdString(big))})),
             std::vector<std::string>{"武装データが400件を超えています。最初の400件だけを読み込みました。"});
   ASSERT_NE(Diff().Frame(), nullptr);
@@ -313,12 +313,12 @@ TEST_F(DataFileTest, AFileThatCannotBeComparedIsToldAndTheWindowKeepsItsPlace) {
   StartWith(PlausibleWeapons(3));
   std::string malformed = DataFileBytes(PlausibleWeapons(1));
   malformed[offsetof(TWeaponRecord, Place)] = ' ';
-  const std::string bad = WriteBytes(Work.File("bad.dat"), malformed);
+  const std::string bad = WriteBytes(work_.File("bad.dat"), malformed);
   EXPECT_EQ(Told(Choose(CM_COMPARE_OTHER_DATA, {FileAnswer(QString::fromStdString(bad))})),
             std::vector<std::string>{"武装データファイルの形式が不正です"});
   EXPECT_EQ(Diff().Frame(), nullptr);
 
-  const std::string same = WriteDataFile(Work.File("same.dat"), PlausibleWeapons(3));
+  const std::string same = WriteDataFile(work_.File("same.dat"), PlausibleWeapons(3));
   Choose(CM_COMPARE_OTHER_DATA, {FileAnswer(QString::fromStdString(same))});
   ASSERT_NE(Diff().Frame(), nullptr);
   Diff().Frame()->MoveWindow(15, 25, 420, 310);
@@ -327,7 +327,7 @@ TEST_F(DataFileTest, AFileThatCannotBeComparedIsToldAndTheWindowKeepsItsPlace) {
   EXPECT_FALSE(Diff().Frame()->IsWindowVisible());
   Choose(CM_COMPARE_OTHER_DATA, {FileAnswer(QString::fromStdString(same))});
   EXPECT_TRUE(Diff().Frame()->IsWindowVisible());
-  ASSERT_TRUE(App->CanClose());
+  ASSERT_TRUE(app_->CanClose());
   EXPECT_EQ(Setting("Extras", "DiffRect"), "15 25 420 310");
   EXPECT_EQ(Setting("Extras", "Diffflags"), "0");
 }

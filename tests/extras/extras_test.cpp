@@ -34,8 +34,8 @@
 namespace {
 
 // Weapons that differ in every value the chart shows.
-std::vector<WeaponFields> Arsenal(int count) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(count);
+std::vector<TWeaponFields> Arsenal(int count) {
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(count);
   for (int i = 0; i < count; ++i)
     for (int d = 0; d < kDistances; ++d) {
       weapons[i].Power[d] = static_cast<int16_t>(100 + 30 * i - 5 * d);
@@ -51,7 +51,7 @@ std::vector<int16_t> Compared() { return Comparison.Weapons(); }
 class ExtrasTest : public ShellTest {
  protected:
   TVkClient& StartWith(int count) {
-    WriteDataFile(Work.File("wepon.dat"), Arsenal(count));
+    WriteDataFile(work_.File("wepon.dat"), Arsenal(count));
     Start();
     return Client();
   }
@@ -61,9 +61,9 @@ class ExtrasTest : public ShellTest {
   }
   bool Run(unsigned id) {
     TCommandEnabler ce(id);
-    App->RouteCommandEnable(ce);
+    app_->RouteCommandEnable(ce);
     if (!ce.IsEnabled()) return false;
-    App->RouteCommand(id);
+    app_->RouteCommand(id);
     QApplication::processEvents();
     return true;
   }
@@ -116,7 +116,7 @@ TEST_F(ExtrasTest, InsertAndTheCommandAddWeaponsThatFiltersSortsAndUndoLeaveAlon
 TEST_F(ExtrasTest, TheListsContextMenuOffersTheCommandsWithTheirHintsAndTopics) {
   StartWith(3);
   Choose(1);
-  const HelpFile help = ParseHelpFile(ReadBytes(VK_SOURCE_HELP_FILE));
+  const THelpFile help = ParseHelpFile(ReadBytes(VK_SOURCE_HELP_FILE));
   QMenu* menu = OpenListMenu();
   ASSERT_NE(menu, nullptr);
   for (std::span<const TAdditionCommand> rows : {TComparisonWindow::Commands(), TRangeChartWindow::Commands()})
@@ -140,7 +140,7 @@ TEST_F(ExtrasTest, TheListsContextMenuOffersTheCommandsWithTheirHintsAndTopics) 
   ASSERT_NE(CompareWindow().Frame(), nullptr);
   EXPECT_NE(help.Find("comparewindow"), nullptr);
   EXPECT_NE(help.Find("rangechartwindow"), nullptr);
-  EXPECT_TRUE(help.errors.empty()) << help.errors.front();
+  EXPECT_TRUE(help.Errors.empty()) << help.Errors.front();
 }
 
 TEST_F(ExtrasTest, TheCommandsAreOfferedOnlyWhereTheyWouldDoSomething) {
@@ -148,7 +148,7 @@ TEST_F(ExtrasTest, TheCommandsAreOfferedOnlyWhereTheyWouldDoSomething) {
   // Nothing chosen: nothing to add, remove or clear; the chart can open.
   const auto enabled = [&](unsigned id) {
     TCommandEnabler ce(id);
-    App->RouteCommandEnable(ce);
+    app_->RouteCommandEnable(ce);
     return ce.IsEnabled();
   };
   EXPECT_FALSE(enabled(CM_COMPARE_ADD));
@@ -236,15 +236,15 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtTheSizeShownOrAsked) {
   if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2")) {
     EXPECT_EQ(ratio, 2);
   }
-  const QSize device(static_cast<int>(shown.width * ratio), static_cast<int>(shown.height * ratio));
-  const QString shownLabel = QStringLiteral("表示中の大きさ (%1×%2)").arg(device.width()).arg(device.height());
+  const QSize device(static_cast<int>(shown.Width * ratio), static_cast<int>(shown.Height * ratio));
+  const QString shown_label = QStringLiteral("表示中の大きさ (%1×%2)").arg(device.width()).arg(device.height());
 
   struct Case {
-    const char* typed;
-    int filter;        // the filter chosen in the dialog, 0-based
-    const char* size;  // typed into the size box; null: as shown
-    const char* written;
-    QSize pixels;  // of a PNG
+    const char* Typed;
+    int Filter;        // the filter chosen in the dialog, 0-based
+    const char* Size;  // typed into the size box; null: as shown
+    const char* Written;
+    QSize Pixels;  // of a PNG
   };
   const Case cases[] = {
       {"chart.png", 0, nullptr, "chart.png", device},
@@ -257,38 +257,38 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtTheSizeShownOrAsked) {
   };
   for (const Case& k : cases) {
     const std::string title = AnswerModal(
-        [&] { App->RouteCommand(CM_SAVE_RANGE_CHART); },
+        [&] { app_->RouteCommand(CM_SAVE_RANGE_CHART); },
         [&](QWidget* modal) {
           auto* dialog = qobject_cast<QFileDialog*>(modal);
           ASSERT_NE(dialog, nullptr);
           EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
           auto* size = dialog->findChild<QComboBox*>(QStringLiteral("vk_file_choice"));
           ASSERT_NE(size, nullptr);
-          EXPECT_EQ(size->currentText(), shownLabel);
+          EXPECT_EQ(size->currentText(), shown_label);
           EXPECT_EQ(size->itemText(1), QStringLiteral("720×540"));
-          if (k.size) size->setCurrentText(QString::fromUtf8(k.size));
-          dialog->selectNameFilter(dialog->nameFilters().value(k.filter));
-          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUtf8(k.typed));
+          if (k.Size) size->setCurrentText(QString::fromUtf8(k.Size));
+          dialog->selectNameFilter(dialog->nameFilters().value(k.Filter));
+          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUtf8(k.Typed));
           QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
     EXPECT_EQ(title, "射程グラフの保存");
-    const std::string bytes = ReadBytes(Work.File(k.written));
-    ASSERT_FALSE(bytes.empty()) << k.written;
-    if (std::string(k.written).ends_with("png")) {
+    const std::string bytes = ReadBytes(work_.File(k.Written));
+    ASSERT_FALSE(bytes.empty()) << k.Written;
+    if (std::string(k.Written).ends_with("png")) {
       QImage image;
       ASSERT_TRUE(
           image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
-      EXPECT_EQ(image.size(), k.pixels) << k.written;
-      if (!k.size) {
+      EXPECT_EQ(image.size(), k.Pixels) << k.Written;
+      if (!k.Size) {
         // Every pixel as the chart paints it.
-        QImage painted = ChartWindow().Chart()->PaintPicture(shown.width, shown.height, ratio);
+        QImage painted = ChartWindow().Chart()->PaintPicture(shown.Width, shown.Height, ratio);
         painted.setDevicePixelRatio(1);
-        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), painted) << k.written;
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), painted) << k.Written;
       }
     } else {
       // The engine's drawing at that size, and well-formed XML.
-      const TSize at = k.size ? TSize{1000, 750} : shown;
-      EXPECT_EQ(bytes, RangeChartSvg(DrawRangeChart(ChartSeries(Comparison.Weapons(), 2), at.width, at.height)));
+      const TSize at = k.Size ? TSize{1000, 750} : shown;
+      EXPECT_EQ(bytes, RangeChartSvg(DrawRangeChart(ChartSeries(Comparison.Weapons(), 2), at.Width, at.Height)));
       QXmlStreamReader xml(QByteArray::fromStdString(bytes));
       while (!xml.atEnd()) xml.readNext();
       EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -296,7 +296,7 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtTheSizeShownOrAsked) {
   }
   // A size that is none is told, and nothing is written.
   const std::vector<Shown> told = Answering(
-      [&] { App->RouteCommand(CM_SAVE_RANGE_CHART); }, {[&](QWidget* modal) {
+      [&] { app_->RouteCommand(CM_SAVE_RANGE_CHART); }, {[&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QComboBox*>(QStringLiteral("vk_file_choice"))->setCurrentText(QStringLiteral("0x600"));
@@ -305,7 +305,7 @@ TEST_F(ExtrasTest, TheChartSavesAsPngOrSvgAtTheSizeShownOrAsked) {
       }});
   ASSERT_EQ(told.size(), 2u);
   EXPECT_NE(told[1].Text.find("画像の大きさ「0x600」は使えません"), std::string::npos) << told[1].Text;
-  EXPECT_FALSE(std::filesystem::exists(Work.File("never.png")));
+  EXPECT_FALSE(std::filesystem::exists(work_.File("never.png")));
 }
 
 TEST_F(ExtrasTest, PlacementsAndTheComparedWeaponsComeBackAfterARestart) {
@@ -319,8 +319,8 @@ TEST_F(ExtrasTest, PlacementsAndTheComparedWeaponsComeBackAfterARestart) {
     CompareWindow().Frame()->MoveWindow(10, 20, 400, 300);
     ChartWindow().Frame()->MoveWindow(30, 40, 500, 350);
     CompareWindow().Frame()->Show(SW_SHOWMINIMIZED);
-    ASSERT_TRUE(App->CanClose());
-    App.reset();
+    ASSERT_TRUE(app_->CanClose());
+    app_.reset();
   }
   EXPECT_EQ(Setting("Extras", "Compare1"), "4 " + Sjis("ライフル3"));
   EXPECT_EQ(Setting("Extras", "Compare2"), "1 " + Sjis("ライフル0"));
@@ -407,10 +407,10 @@ TEST_F(ExtrasTest, TheChartTellsAValueWhereThePointerOrTheKeyboardIs) {
   QApplication::processEvents();
   const std::vector<TChartSeries> series = ChartWindow().Series();
   ASSERT_EQ(series.size(), 3u);
-  ASSERT_FALSE(chart.Drawing().marks.empty());
-  const TChartMark mark = chart.Drawing().marks[20];
-  QTest::mouseMove(area->widget(), QPoint(static_cast<int>(mark.at.x), static_cast<int>(mark.at.y)));
-  EXPECT_EQ(chart.ShownTip(), ChartPointText(series[mark.series], mark.distance));
+  ASSERT_FALSE(chart.Drawing().Marks.empty());
+  const TChartMark mark = chart.Drawing().Marks[20];
+  QTest::mouseMove(area->widget(), QPoint(static_cast<int>(mark.At.X), static_cast<int>(mark.At.Y)));
+  EXPECT_EQ(chart.ShownTip(), ChartPointText(series[mark.Series], mark.Distance));
   QTest::mouseMove(area->widget(), QPoint(2, 2));
   EXPECT_EQ(chart.ShownTip(), "");
 
@@ -422,8 +422,8 @@ TEST_F(ExtrasTest, TheChartTellsAValueWhereThePointerOrTheKeyboardIs) {
   press(Qt::Key_Right);  // the cursor appears at the first weapon's first distance
   press(Qt::Key_Right);
   press(Qt::Key_Down);
-  EXPECT_EQ(ChartWindow().View().cursorSeries, 1);
-  EXPECT_EQ(ChartWindow().View().cursorDistance, 1);
+  EXPECT_EQ(ChartWindow().View().CursorSeries, 1);
+  EXPECT_EQ(ChartWindow().View().CursorDistance, 1);
   std::string values = ChartPointText(series[1], 1);
   EXPECT_EQ(chart.ShownTip(), values);
   std::replace(values.begin(), values.end(), '\n', ' ');
@@ -431,24 +431,24 @@ TEST_F(ExtrasTest, TheChartTellsAValueWhereThePointerOrTheKeyboardIs) {
   press(Qt::Key_End);
   press(Qt::Key_Down);
   press(Qt::Key_Down);  // held at the last weapon
-  EXPECT_EQ(ChartWindow().View().cursorSeries, 2);
-  EXPECT_EQ(ChartWindow().View().cursorDistance, kDistances - 1);
+  EXPECT_EQ(ChartWindow().View().CursorSeries, 2);
+  EXPECT_EQ(ChartWindow().View().CursorDistance, kDistances - 1);
   for (Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Home, Qt::Key_Left})
     press(key);  // held at the first weapon and distance, not let go
-  EXPECT_EQ(ChartWindow().View().cursorSeries, 0);
-  EXPECT_EQ(ChartWindow().View().cursorDistance, 0);
+  EXPECT_EQ(ChartWindow().View().CursorSeries, 0);
+  EXPECT_EQ(ChartWindow().View().CursorDistance, 0);
   const QImage ringed = area->widget()->grab().toImage();
   press(Qt::Key_Escape);
-  EXPECT_EQ(ChartWindow().View().cursorSeries, -1);
+  EXPECT_EQ(ChartWindow().View().CursorSeries, -1);
   EXPECT_EQ(chart.ShownTip(), "");
   EXPECT_NE(area->widget()->grab().toImage(), ringed) << "the cursor is painted, and goes";
   // A click on a value puts the cursor there.
   area->repaint();
-  const TChartMark other = chart.Drawing().marks[5];
+  const TChartMark other = chart.Drawing().Marks[5];
   QTest::mouseClick(area->widget(), Qt::LeftButton, {},
-                    QPoint(static_cast<int>(other.at.x), static_cast<int>(other.at.y)));
-  EXPECT_EQ(ChartWindow().View().cursorSeries, other.series);
-  EXPECT_EQ(ChartWindow().View().cursorDistance, other.distance);
+                    QPoint(static_cast<int>(other.At.X), static_cast<int>(other.At.Y)));
+  EXPECT_EQ(ChartWindow().View().CursorSeries, other.Series);
+  EXPECT_EQ(ChartWindow().View().CursorDistance, other.Distance);
 }
 
 // Too low for three panels the chart shows one under tabs, chosen by a
@@ -463,28 +463,28 @@ TEST_F(ExtrasTest, ASmallChartGoesUnderTabsAndBelowThatScrolls) {
   ChartWindow().Frame()->MoveWindow(0, 0, 340, 270);
   QApplication::processEvents();
   area->repaint();
-  ASSERT_TRUE(chart.Drawing().tabbed) << chart.ClientWidth() << "x" << chart.ClientHeight();
-  EXPECT_EQ(chart.ShownSize().height, chart.ClientHeight());
-  const TChartBox tab = chart.Drawing().tabs[2];
+  ASSERT_TRUE(chart.Drawing().Tabbed) << chart.ClientWidth() << "x" << chart.ClientHeight();
+  EXPECT_EQ(chart.ShownSize().Height, chart.ClientHeight());
+  const TChartBox tab = chart.Drawing().Tabs[2];
   QTest::mouseClick(area->widget(), Qt::LeftButton, {},
-                    QPoint(static_cast<int>((tab.left + tab.right) / 2), static_cast<int>((tab.top + tab.bottom) / 2)));
+                    QPoint(static_cast<int>((tab.Left + tab.Right) / 2), static_cast<int>((tab.Top + tab.Bottom) / 2)));
   area->repaint();
-  EXPECT_EQ(ChartWindow().View().tab, 2);
-  EXPECT_FALSE(chart.Drawing().plots[2].Empty());
-  EXPECT_GE(chart.Drawing().plots[2].bottom - chart.Drawing().plots[2].top, kMinPlotHeight);
+  EXPECT_EQ(ChartWindow().View().Tab, 2);
+  EXPECT_FALSE(chart.Drawing().Plots[2].Empty());
+  EXPECT_GE(chart.Drawing().Plots[2].Bottom - chart.Drawing().Plots[2].Top, kMinPlotHeight);
   area->setFocus();
   QTest::keyClick(area, Qt::Key_1);
-  EXPECT_EQ(ChartWindow().View().tab, 0);
+  EXPECT_EQ(ChartWindow().View().Tab, 0);
   QTest::keyClick(area, Qt::Key_PageDown, Qt::ControlModifier);
-  EXPECT_EQ(ChartWindow().View().tab, 1);
+  EXPECT_EQ(ChartWindow().View().Tab, 1);
   QTest::keyClick(area, Qt::Key_PageUp, Qt::ControlModifier);
   QTest::keyClick(area, Qt::Key_PageUp, Qt::ControlModifier);
-  EXPECT_EQ(ChartWindow().View().tab, 2);
+  EXPECT_EQ(ChartWindow().View().Tab, 2);
 
   ChartWindow().Frame()->MoveWindow(0, 0, 200, 140);
   QApplication::processEvents();
-  EXPECT_GT(chart.ShownSize().height, chart.ClientHeight());
-  EXPECT_GT(chart.ShownSize().width, chart.ClientWidth());
+  EXPECT_GT(chart.ShownSize().Height, chart.ClientHeight());
+  EXPECT_GT(chart.ShownSize().Width, chart.ClientWidth());
   EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
 }
 
@@ -515,21 +515,21 @@ TEST_F(ExtrasTest, LogarithmicScalesAndClippingAreKeptAcrossARestart) {
     EXPECT_FALSE(Action(CM_CHART_LOG_POWER)->isChecked());
     EXPECT_TRUE(Action(CM_CHART_CLIP_OUTLIERS)->isChecked());
     TChartView view;
-    view.logScale[2] = true;
-    view.clipOutliers = true;
+    view.LogScale[2] = true;
+    view.ClipOutliers = true;
     const TSize shown = ChartWindow().Chart()->ShownSize();
     EXPECT_EQ(ChartWindow().Chart()->SavedPicture(shown, 1, true),
-              RangeChartSvg(DrawRangeChart(ChartWindow().Series(), shown.width, shown.height, view)));
-    ASSERT_TRUE(App->CanClose());
-    App.reset();
+              RangeChartSvg(DrawRangeChart(ChartWindow().Series(), shown.Width, shown.Height, view)));
+    ASSERT_TRUE(app_->CanClose());
+    app_.reset();
   }
   EXPECT_EQ(Setting("Extras", "ChartLog"), "expected");
   EXPECT_EQ(Setting("Extras", "ChartClip"), "1");
   Start();
-  EXPECT_EQ(ChartWindow().View().logScale, (std::array<bool, kChartPanels>{false, false, true}));
-  EXPECT_TRUE(ChartWindow().View().clipOutliers);
+  EXPECT_EQ(ChartWindow().View().LogScale, (std::array<bool, kChartPanels>{false, false, true}));
+  EXPECT_TRUE(ChartWindow().View().ClipOutliers);
   ASSERT_TRUE(Run(CM_CHART_LOG_EXPECTED));
-  EXPECT_FALSE(ChartWindow().View().logScale[2]);
+  EXPECT_FALSE(ChartWindow().View().LogScale[2]);
 }
 
 // Insert with no line chosen, or on a weapon compared already, tells why
@@ -564,8 +564,8 @@ TEST_F(ExtrasTest, EightWeaponsAreComparedWhenAsked) {
     EXPECT_EQ(ComparisonShown(), TableOf({1, 2, 3, 4, 5, 6, 7, 8}));
     ASSERT_TRUE(Run(CM_RANGE_CHART));
     EXPECT_EQ(ChartWindow().Series().size(), 8u);
-    ASSERT_TRUE(App->CanClose());
-    App.reset();
+    ASSERT_TRUE(app_->CanClose());
+    app_.reset();
   }
   EXPECT_EQ(Setting("Extras", "CompareEight"), "1");
   EXPECT_EQ(Setting("Extras", "Compare8"), "9 " + Sjis("ライフル8"));

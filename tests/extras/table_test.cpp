@@ -31,12 +31,12 @@ namespace {
 
 // Eight weapons whose prices, weights and powers all differ in order; three
 // of them hold ビーム (one in its comment only, past a blank).
-std::vector<WeaponFields> Catalog() {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(8);
+std::vector<TWeaponFields> Catalog() {
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(8);
   const char* names[] = {"ビームライフル", "ﾋﾞｰﾑｻｰﾍﾞﾙ",  "バズーカ", "アサルトライフル",
                          "ミサイルポッド", "ＢＬＡＤＥ", "シールド", "ガトリング"};
   for (int n = 0; n < 8; ++n) {
-    WeaponFields& w = weapons[static_cast<std::size_t>(n)];
+    TWeaponFields& w = weapons[static_cast<std::size_t>(n)];
     w.Name = Sjis(names[n]);
     w.Price = static_cast<int16_t>(1000 + 100 * ((n * 5) % 8));
     w.Weight = static_cast<int16_t>(20 + (n * 3) % 8);
@@ -51,23 +51,23 @@ std::vector<WeaponFields> Catalog() {
 // What the list and the program keep after a step, for comparing two ways
 // of taking it.
 struct TListState {
-  std::vector<std::string> lines;
-  std::string key;
-  std::string chain;
-  bool undoable;
-  int16_t ascending;
-  std::string saved;
+  std::vector<std::string> Lines;
+  std::string Key;
+  std::string Chain;
+  bool Undoable;
+  int16_t Ascending;
+  std::string Saved;
   bool operator==(const TListState&) const = default;
 };
 
-void PrintTo(const TListState& s, std::ostream* os) { *os << s.chain << " / " << s.key; }
+void PrintTo(const TListState& s, std::ostream* os) { *os << s.Chain << " / " << s.Key; }
 
 }  // namespace
 
 class TableTest : public ShellTest {
  protected:
-  TVkClient& StartWith(const std::vector<WeaponFields>& weapons = Catalog()) {
-    data_ = WriteDataFile(Work.File("wepon.dat"), weapons);
+  TVkClient& StartWith(const std::vector<TWeaponFields>& weapons = Catalog()) {
+    data_ = WriteDataFile(work_.File("wepon.dat"), weapons);
     Start();
     Client().MoveWindow(0, 0, 1000, 700);
     return Client();
@@ -97,9 +97,9 @@ class TableTest : public ShellTest {
   }
   std::string Cell(int row, int column) { return View()->model()->index(row, column).data().toString().toStdString(); }
   TListState State() {
-    const std::string path = Work.File("names" + std::to_string(++saves_) + ".txt");
+    const std::string path = work_.File("names" + std::to_string(++saves_) + ".txt");
     Choose(CM_SAVE_NAME_LIST, {FileAnswer(QString::fromStdString(path))});
-    return {Drive->ListLines(),
+    return {drive_->ListLines(),
             Client().ListWnd->GetColumnHeader(),
             StepLines(ReplaySteps(CurrentChain())),
             Action(CM_UNDO_FILTER)->isEnabled(),
@@ -132,8 +132,8 @@ class TableTest : public ShellTest {
   }
   // Closes the program as its frame's close box does, velko.ini written.
   void Close() {
-    ASSERT_TRUE(App->CanClose());
-    Drive->Stop();
+    ASSERT_TRUE(app_->CanClose());
+    drive_->Stop();
   }
 
   std::string data_;
@@ -211,7 +211,7 @@ TEST_F(TableTest, AHeaderClickIsTheMenusSortAndASecondClickTurnsItRound) {
   Choose(CM_UNDO_FILTER);
   const TListState undone = State();
   EXPECT_EQ(Window().Table()->GetSortColumn(), -1);  // back in file order
-  Drive->Stop();
+  drive_->Stop();
 
   Start();
   Choose(CM_FILTER_PRICE, {RangeAnswer("1100", "")});
@@ -224,8 +224,8 @@ TEST_F(TableTest, AHeaderClickIsTheMenusSortAndASecondClickTurnsItRound) {
   EXPECT_EQ(State(), damage);
   Choose(CM_UNDO_FILTER);
   EXPECT_EQ(State(), undone);
-  EXPECT_NE(ascending.lines, descending.lines);
-  EXPECT_NE(descending.lines, damage.lines);
+  EXPECT_NE(ascending.Lines, descending.Lines);
+  EXPECT_NE(descending.Lines, damage.Lines);
 }
 
 TEST_F(TableTest, AColumnTheEngineCannotSortSortsTheTableAloneAndSaysSo) {
@@ -234,7 +234,7 @@ TEST_F(TableTest, AColumnTheEngineCannotSortSortsTheTableAloneAndSaysSo) {
   Window().SetColumns({*ColumnNamed("Record"), *ColumnNamed("Price"), *ColumnNamed("Power3")});
   EXPECT_NE(DecodeSjis(Window().Table()->GetColumnTip(2)).find("表の中だけ"), std::string::npos);
   EXPECT_NE(DecodeSjis(Window().Table()->GetColumnTip(1)).find("武装リストを並び替え"), std::string::npos);
-  const std::vector<std::string> lines = Drive->ListLines();
+  const std::vector<std::string> lines = drive_->ListLines();
   ClickHeader(2);
   // Power 40 × ((n × 3) mod 8): 0, 3, 6, 1, 4, 7, 2, 5.
   EXPECT_EQ(Shown(), (std::vector<int16_t>{0, 3, 6, 1, 4, 7, 2, 5}));
@@ -242,7 +242,7 @@ TEST_F(TableTest, AColumnTheEngineCannotSortSortsTheTableAloneAndSaysSo) {
   ClickHeader(2);
   EXPECT_EQ(Shown(), (std::vector<int16_t>{5, 2, 7, 4, 1, 6, 3, 0}));
   EXPECT_FALSE(Window().Table()->IsSortAscending());
-  EXPECT_EQ(Drive->ListLines(), lines);
+  EXPECT_EQ(drive_->ListLines(), lines);
   EXPECT_TRUE(CurrentChain().Empty());
   // A step refills the list, and the table takes its order again.
   Choose(CM_FILTER_WEIGHT, {RangeAnswer("", "")});
@@ -253,10 +253,10 @@ TEST_F(TableTest, AColumnTheEngineCannotSortSortsTheTableAloneAndSaysSo) {
 TEST_F(TableTest, TheSearchNarrowsAsOneTypesAndEnterMakesOneUndoableStep) {
   StartWith();
   Open();
-  const std::vector<std::string> lines = Drive->ListLines();
+  const std::vector<std::string> lines = drive_->ListLines();
   Type(Search(), QStringLiteral("びーむ"));
   EXPECT_EQ(Shown(), (std::vector<int16_t>{0, 1, 2}));  // the third by its comment
-  EXPECT_EQ(Drive->ListLines(), lines);
+  EXPECT_EQ(drive_->ListLines(), lines);
   EXPECT_FALSE(Action(CM_UNDO_FILTER)->isEnabled());
   QTest::keyClick(Search(), Qt::Key_Escape);
   EXPECT_TRUE(Search()->text().isEmpty());
@@ -279,7 +279,7 @@ TEST_F(TableTest, TheSearchNarrowsAsOneTypesAndEnterMakesOneUndoableStep) {
   EXPECT_EQ(DecodeSjis(ChainCaption(CurrentChain())), "検索「ﾋﾞｰﾑ」");
   ASSERT_TRUE(Action(CM_UNDO_FILTER)->isEnabled());
   Choose(CM_UNDO_FILTER);
-  EXPECT_EQ(Drive->ListLines(), lines);
+  EXPECT_EQ(drive_->ListLines(), lines);
   EXPECT_EQ(Shown(), Listed());
   // Enter on an empty box makes no step.
   Answering([&] { QTest::keyClick(Search(), Qt::Key_Return); });
@@ -320,12 +320,12 @@ TEST_F(TableTest, CtrlACtrlCCopiesWhatVkcatTableWritesForTheSameColumnsAndSteps)
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(View(), Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), copied);
-  Drive->Stop();
+  drive_->Stop();
 
   const Outcome table = Vkcat({"table", data_, "--damage-mode", "3", "--filter", "weight=..26", "--descending",
                                "--sort", "weight", "--search", "らいふる", "--columns", names});
-  ASSERT_EQ(table.status, 0) << table.err;
-  EXPECT_EQ(copied, table.out);
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  EXPECT_EQ(copied, table.Out);
   EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), 3);  // the header and two rifles
 }
 
@@ -341,7 +341,7 @@ TEST_F(TableTest, TheTableFollowsTheListsChoiceAndTheListTheTables) {
   View()->setFocus();
   QTest::keyClick(View(), Qt::Key_Down);
   EXPECT_EQ(Client().ListWnd->GetSelIndex(), 3);
-  EXPECT_NE(Drive->DetailText().find("アサルトライフル"), std::string::npos);
+  EXPECT_NE(drive_->DetailText().find("アサルトライフル"), std::string::npos);
   QTest::keyClick(View(), Qt::Key_End);
   EXPECT_EQ(Client().ListWnd->GetSelIndex(), 7);
   QTest::keyClick(View(), Qt::Key_Home);
@@ -370,9 +370,9 @@ TEST_F(TableTest, AnotherCatalogInPlaceIsSearchedAfresh) {
   Open();
   Type(Search(), QStringLiteral("ﾋﾞｰﾑ"));
   ASSERT_EQ(Shown(), (std::vector<int16_t>{0, 1, 2}));
-  std::vector<WeaponFields> reversed = Catalog();
+  std::vector<TWeaponFields> reversed = Catalog();
   std::reverse(reversed.begin(), reversed.end());
-  ASSERT_TRUE(Client().ReloadCatalog(ReadCatalog(WriteDataFile(Work.File("other.dat"), reversed))));
+  ASSERT_TRUE(Client().ReloadCatalog(ReadCatalog(WriteDataFile(work_.File("other.dat"), reversed))));
   EXPECT_EQ(Shown(), (std::vector<int16_t>{5, 6, 7}));
   EXPECT_EQ(Cell(2, 1), "ビームライフル");
 }
@@ -410,7 +410,7 @@ TEST_F(TableTest, TheTableTakesTheDisplayFontAndAFontChosenLater) {
   EXPECT_EQ(View()->font(), Client().DisplayFont->Font());
   const int before = View()->font().pixelSize();
   const int chosen = before == 28 ? 32 : 28;
-  AnswerModal([&] { App->RouteCommand(CM_FONT); },
+  AnswerModal([&] { app_->RouteCommand(CM_FONT); },
               [chosen](QWidget* w) {
                 auto* dialog = qobject_cast<QDialog*>(w);
                 ASSERT_NE(dialog, nullptr);

@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string utf8 = DecodeSjis(bytes);
   if (utf8.find("\xEF\xBF\xBD") == std::string::npos) {
-    const SjisEncoding back = EncodeSjis(utf8);
+    const TSjisEncoding back = EncodeSjis(utf8);
     // Several CP932 codes share one character (NEC and IBM rows), so only
     // the decoded text must survive the round trip.
-    if (!back.ok || DecodeSjis(back.bytes) != utf8) std::abort();
+    if (!back.Ok || DecodeSjis(back.Bytes) != utf8) std::abort();
   }
   const std::size_t half = size / 2;
   SjisFind(bytes.substr(0, half), bytes.substr(half));

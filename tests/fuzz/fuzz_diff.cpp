@@ -22,7 +22,7 @@
 namespace {
 
 // Names the broken rule's line before the crash libFuzzer reports.
-#define Check(ok) ((ok) ? void() : (std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #ok), std::abort()))
+#define CHECK(ok) ((ok) ? void() : (std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #ok), std::abort()))
 
 constexpr std::size_t kUnreadByte = 57;  // HandKind's second byte
 
@@ -38,11 +38,11 @@ bool SameValues(std::string_view a, std::string_view b) {
 
 std::string_view NameField(std::string_view record) { return record.substr(2, kNameWidth); }
 
-std::size_t WidthOf(const WeaponColumn& column) {
-  switch (column.kind) {
-    case WeaponColumnKind::Text:
-      return column.width;
-    case WeaponColumnKind::HandKind:
+std::size_t WidthOf(const TWeaponColumn& column) {
+  switch (column.Kind) {
+    case TWeaponColumnKind::Text:
+      return column.Width;
+    case TWeaponColumnKind::HandKind:
       return 1;
     default:
       return 2;
@@ -52,30 +52,30 @@ std::size_t WidthOf(const WeaponColumn& column) {
 // The changed fields cover every differing value byte, and each of them
 // holds one.
 void CheckFields(const TWeaponChange& change, std::string_view a, std::string_view b) {
-  Check(!change.Fields.empty());
+  CHECK(!change.Fields.empty());
   std::vector<bool> covered(kRecordSize, false);
   for (const TFieldChange& field : change.Fields) {
-    const std::size_t from = field.Column->offset, to = from + WidthOf(*field.Column);
-    Check(to <= kRecordSize);
+    const std::size_t from = field.Column->Offset, to = from + WidthOf(*field.Column);
+    CHECK(to <= kRecordSize);
     bool differs = false;
     for (std::size_t at = from; at < to; ++at) {
       covered[at] = true;
       differs |= a[at] != b[at];
     }
-    Check(differs);
+    CHECK(differs);
   }
   for (std::size_t at = 0; at < kRecordSize; ++at)
-    if (CountsAsValue(at) && a[at] != b[at]) Check(covered[at]);
+    if (CountsAsValue(at) && a[at] != b[at]) CHECK(covered[at]);
 }
 
 TCatalogDiff CheckDiff(const TCatalog& a, const TCatalog& b) {
   const TCatalogDiff diff = DiffCatalogs(a, b);
-  Check(diff.Matched.size() == static_cast<std::size_t>(a.Count()));
+  CHECK(diff.Matched.size() == static_cast<std::size_t>(a.Count()));
   std::vector<int16_t> back(static_cast<std::size_t>(b.Count()), -1);
   for (int16_t i = 0; i < a.Count(); ++i) {
     const int16_t j = diff.Matched[static_cast<std::size_t>(i)];
     if (j == -1) continue;
-    Check(j >= 0 && j < b.Count() && back[static_cast<std::size_t>(j)] == -1);
+    CHECK(j >= 0 && j < b.Count() && back[static_cast<std::size_t>(j)] == -1);
     back[static_cast<std::size_t>(j)] = i;
   }
   // Matching by value, then by name, leaves no such pair unmatched.
@@ -83,8 +83,8 @@ TCatalogDiff CheckDiff(const TCatalog& a, const TCatalog& b) {
     if (diff.Matched[static_cast<std::size_t>(i)] != -1) continue;
     for (int16_t j = 0; j < b.Count(); ++j) {
       if (back[static_cast<std::size_t>(j)] != -1) continue;
-      Check(!SameValues(a.FileRecord(i), b.FileRecord(j)));
-      Check(NameField(a.FileRecord(i)) != NameField(b.FileRecord(j)));
+      CHECK(!SameValues(a.FileRecord(i), b.FileRecord(j)));
+      CHECK(NameField(a.FileRecord(i)) != NameField(b.FileRecord(j)));
     }
   }
   // Each weapon told once, in the newer file's order, changed exactly when
@@ -93,34 +93,34 @@ TCatalogDiff CheckDiff(const TCatalog& a, const TCatalog& b) {
   int16_t last_new = -1;
   for (const TWeaponChange& change : diff.Changes) {
     if (change.Kind == TChangeKind::Removed) {
-      Check(change.After == -1 && change.Before >= 0 && change.Before < a.Count());
-      Check(diff.Matched[static_cast<std::size_t>(change.Before)] == -1);
+      CHECK(change.After == -1 && change.Before >= 0 && change.Before < a.Count());
+      CHECK(diff.Matched[static_cast<std::size_t>(change.Before)] == -1);
       ++told_old[static_cast<std::size_t>(change.Before)];
       continue;
     }
-    Check(change.After > last_new && change.After < b.Count());
+    CHECK(change.After > last_new && change.After < b.Count());
     last_new = change.After;
     ++told_new[static_cast<std::size_t>(change.After)];
     if (change.Kind == TChangeKind::Added) {
-      Check(change.Before == -1 && back[static_cast<std::size_t>(change.After)] == -1);
+      CHECK(change.Before == -1 && back[static_cast<std::size_t>(change.After)] == -1);
     } else {
-      Check(change.Before == back[static_cast<std::size_t>(change.After)] && change.Before != -1);
+      CHECK(change.Before == back[static_cast<std::size_t>(change.After)] && change.Before != -1);
       CheckFields(change, a.FileRecord(change.Before), b.FileRecord(change.After));
     }
   }
   for (int16_t j = 0; j < b.Count(); ++j) {
     const int16_t i = back[static_cast<std::size_t>(j)];
     const bool changed = i != -1 && !SameValues(a.FileRecord(i), b.FileRecord(j));
-    Check(told_new[static_cast<std::size_t>(j)] == (i == -1 || changed ? 1 : 0));
+    CHECK(told_new[static_cast<std::size_t>(j)] == (i == -1 || changed ? 1 : 0));
   }
   for (int16_t i = 0; i < a.Count(); ++i)
-    Check(told_old[static_cast<std::size_t>(i)] == (diff.Matched[static_cast<std::size_t>(i)] == -1 ? 1 : 0));
+    CHECK(told_old[static_cast<std::size_t>(i)] == (diff.Matched[static_cast<std::size_t>(i)] == -1 ? 1 : 0));
 
   std::size_t lines = 0;
   for (const TWeaponChange& change : diff.Changes) lines += 1 + change.Fields.size();
-  Check(DiffLines(diff, a, b, true).size() == lines);
+  CHECK(DiffLines(diff, a, b, true).size() == lines);
   for (const TDiffFormat format : {TDiffFormat::Text, TDiffFormat::Tsv, TDiffFormat::Json})
-    Check(diff.Same() || !DiffReport(diff, a, b, format).empty());
+    CHECK(diff.Same() || !DiffReport(diff, a, b, format).empty());
   return diff;
 }
 
@@ -138,20 +138,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::size_t older = std::min<std::size_t>((data[0] | data[1] << 8) * kRecordSize, rest.size());
   const TCatalog a = ReadCatalogBytes(rest.substr(0, older), "old"), b = ReadCatalogBytes(rest.substr(older), "new");
-  for (const TCatalog* c : {&a, &b}) Check(c->Outcome.ok() ? c->Count() <= kMaxWeapons : !c->Outcome.message.empty());
-  if (!a.Outcome.ok() || !b.Outcome.ok()) return 0;
+  for (const TCatalog* c : {&a, &b}) CHECK(c->Outcome.Ok() ? c->Count() <= kMaxWeapons : !c->Outcome.Message.empty());
+  if (!a.Outcome.Ok() || !b.Outcome.Ok()) return 0;
 
   const TCatalogDiff forward = CheckDiff(a, b);
   const TCatalogDiff backward = CheckDiff(b, a);
   auto pairs = [](const TCatalogDiff& diff) {
     return diff.Matched.size() - std::count(diff.Matched.begin(), diff.Matched.end(), -1);
   };
-  Check(pairs(forward) == pairs(backward));
+  CHECK(pairs(forward) == pairs(backward));
   for (int16_t j = 0; j < b.Count(); ++j) {
     const int16_t i = backward.Matched[static_cast<std::size_t>(j)];
-    Check(i == -1 || forward.Matched[static_cast<std::size_t>(i)] == j);
+    CHECK(i == -1 || forward.Matched[static_cast<std::size_t>(i)] == j);
   }
-  Check(CheckDiff(a, a).Same());
-  Check(CheckDiff(a, Reversed(a)).Same());
+  CHECK(CheckDiff(a, a).Same());
+  CHECK(CheckDiff(a, Reversed(a)).Same());
   return 0;
 }

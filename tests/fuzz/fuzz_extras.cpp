@@ -19,7 +19,7 @@
 
 namespace {
 
-#define Check(ok) ((ok) ? void() : (std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #ok), std::abort()))
+#define CHECK(ok) ((ok) ? void() : (std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #ok), std::abort()))
 
 constexpr std::size_t kSampleWeapons = 173;
 
@@ -32,8 +32,8 @@ std::string StartAndClose(const std::string& ini) {
   };
   WriteBytes(driver.Config.File("velko.ini"), ini);
   driver.StartOn(VK_SAMPLE_DAT);
-  Check(driver.ListLines().size() == kSampleWeapons);
-  Check(driver.App().CanClose());
+  CHECK(driver.ListLines().size() == kSampleWeapons);
+  CHECK(driver.App().CanClose());
   driver.Stop();
   // What the windows left to be deleted later, or every run would keep it.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -43,7 +43,7 @@ std::string StartAndClose(const std::string& ini) {
 }  // namespace
 
 // Font lookups cache what they find for the life of the process; not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* LsanDefaultSuppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The input is the section's text; it may open other sections too.
   const std::string ini = "[Extras]\n" + std::string(reinterpret_cast<const char*>(data), size);
   const std::string first = StartAndClose(ini);
-  Check(StartAndClose(first) == first);
+  CHECK(StartAndClose(first) == first);
   return 0;
 }

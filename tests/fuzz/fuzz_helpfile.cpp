@@ -22,21 +22,21 @@ void CheckLinks(const std::string& html) {
   }
 }
 
-void CheckLimits(const HelpFile& file) {
-  if (file.topics.size() > kMaxHelpTopics || file.errors.size() > kMaxHelpErrors + 1) std::abort();
-  for (const HelpTopic& topic : file.topics) {
-    if (topic.title.size() > kMaxHelpTitleBytes || topic.blocks.size() > kMaxHelpTopicBlocks) std::abort();
-    std::size_t topicBytes = 0;
-    for (const HelpBlock& block : topic.blocks) {
+void CheckLimits(const THelpFile& file) {
+  if (file.Topics.size() > kMaxHelpTopics || file.Errors.size() > kMaxHelpErrors + 1) std::abort();
+  for (const THelpTopic& topic : file.Topics) {
+    if (topic.Title.size() > kMaxHelpTitleBytes || topic.Blocks.size() > kMaxHelpTopicBlocks) std::abort();
+    std::size_t topic_bytes = 0;
+    for (const THelpBlock& block : topic.Blocks) {
       std::size_t bytes = 0;
-      for (const HelpSpan& span : block.spans) bytes += span.text.size();
+      for (const THelpSpan& span : block.Spans) bytes += span.Text.size();
       if (bytes > kMaxHelpBlockBytes) std::abort();
-      topicBytes += bytes;
+      topic_bytes += bytes;
     }
-    if (topicBytes > kMaxHelpTopicBytes + kMaxHelpBlockBytes) std::abort();
+    if (topic_bytes > kMaxHelpTopicBytes + kMaxHelpBlockBytes) std::abort();
   }
   std::size_t keywords = 0;
-  for (const HelpTopic& topic : file.topics) keywords += topic.keywords.size();
+  for (const THelpTopic& topic : file.Topics) keywords += topic.Keywords.size();
   if (keywords > kMaxHelpKeywords) std::abort();
 }
 
@@ -53,7 +53,7 @@ void CheckIndexLines(const THelpSearch& search, std::string_view typed) {
   const std::vector<std::size_t> found = search.IndexLines(typed);
   std::size_t next = 0;
   for (std::size_t line = 0; line < search.Index().size(); ++line) {
-    const bool holds = FoldForSearch(search.Index()[line].text).find(wanted) != std::string::npos;
+    const bool holds = FoldForSearch(search.Index()[line].Text).find(wanted) != std::string::npos;
     const bool listed = next < found.size() && found[next] == line;
     if (holds != listed) std::abort();
     next += listed;
@@ -61,12 +61,12 @@ void CheckIndexLines(const THelpSearch& search, std::string_view typed) {
   if (next != found.size()) std::abort();
 }
 
-void CheckSearch(const HelpFile& file, std::string_view piece) {
+void CheckSearch(const THelpFile& file, std::string_view piece) {
   const THelpSearch search(file);
-  if (!file.topics.empty()) CheckIndexLines(search, file.topics.front().title.substr(0, 2));
+  if (!file.Topics.empty()) CheckIndexLines(search, file.Topics.front().Title.substr(0, 2));
   if (piece.find('\n') == std::string_view::npos) CheckIndexLines(search, piece);
   for (std::size_t topic : search.Topics(piece))
-    if (topic >= file.topics.size()) std::abort();
+    if (topic >= file.Topics.size()) std::abort();
 }
 
 }  // namespace
@@ -74,9 +74,9 @@ void CheckSearch(const HelpFile& file, std::string_view piece) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The viewer refuses a larger file before reading it.
   if (size > kMaxHelpFileBytes) return 0;
-  const HelpFile file = ParseHelpFile(std::string_view(reinterpret_cast<const char*>(data), size));
+  const THelpFile file = ParseHelpFile(std::string_view(reinterpret_cast<const char*>(data), size));
   CheckLimits(file);
-  for (const HelpTopic& topic : file.topics) CheckLinks(RenderTopicHtml(file, topic));
+  for (const THelpTopic& topic : file.Topics) CheckLinks(RenderTopicHtml(file, topic));
   CheckLinks(RenderMissingTopicHtml(file, size));
   file.Find(kContentsKey);
   file.FindContext(201);

@@ -22,8 +22,8 @@
 namespace {
 
 struct Key {
-  const char* section;
-  const char* key;
+  const char* Section;
+  const char* Key;
 };
 
 constexpr Key kKeys[] = {
@@ -32,14 +32,14 @@ constexpr Key kKeys[] = {
 };
 
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string kFolder = [] {
     // tmpfs keeps the atomic writes' fsync cheap.
     char name[] = "/dev/shm/vk-fuzz-profile-XXXXXX";
     if (!mkdtemp(name)) std::abort();
     setenv("XDG_CONFIG_HOME", name, 1);
     return std::string(name);
   }();
-  return folder;
+  return kFolder;
 }
 
 // The reading rules, as simply as they can be said: the first section of
@@ -75,12 +75,12 @@ std::optional<std::string_view> Reference(std::string_view text, const Key& k) {
     const std::string_view t = Trim(line);
     if (!t.empty() && t.front() == '[' && t.find(']') != std::string_view::npos) {
       if (inside) return std::nullopt;
-      inside = Folded(Trim(t.substr(1, t.find(']') - 1))) == Folded(k.section);
+      inside = Folded(Trim(t.substr(1, t.find(']') - 1))) == Folded(k.Section);
       continue;
     }
     if (!inside || t.empty() || t.front() == ';' || t.front() == '[' || line.find('=') == std::string_view::npos)
       continue;
-    if (Folded(Trim(line.substr(0, line.find('=')))) == Folded(k.key)) return Trim(line.substr(line.find('=') + 1));
+    if (Folded(Trim(line.substr(0, line.find('=')))) == Folded(k.Key)) return Trim(line.substr(line.find('=') + 1));
   }
   return std::nullopt;
 }
@@ -123,39 +123,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char buffer[81];
   const TProfileSnapshot snapshot("velko.ini");
   for (const Key& k : kKeys) {
-    GetPrivateProfileString(k.section, k.key, "0 0 0 0", buffer, sizeof buffer, "velko.ini");
+    GetPrivateProfileString(k.Section, k.Key, "0 0 0 0", buffer, sizeof buffer, "velko.ini");
     if (Expected(Reference(text, k), sizeof buffer) != buffer) std::abort();
     char again[81];
-    snapshot.GetString(k.section, k.key, "0 0 0 0", again, sizeof again);
+    snapshot.GetString(k.Section, k.Key, "0 0 0 0", again, sizeof again);
     if (std::strcmp(again, buffer) != 0) std::abort();
     int16_t a = 0, b = 0, c = 0, d = 0;
     int16_t* const targets[] = {&a, &b, &c, &d};
     ScanNumbers(buffer, targets, 4);
   }
   for (const Key& k : kKeys) {
-    if (!WritePrivateProfileString(k.section, k.key, "12 34 56 78", "velko.ini")) continue;
-    GetPrivateProfileString(k.section, k.key, "", buffer, sizeof buffer, "velko.ini");
+    if (!WritePrivateProfileString(k.Section, k.Key, "12 34 56 78", "velko.ini")) continue;
+    GetPrivateProfileString(k.Section, k.Key, "", buffer, sizeof buffer, "velko.ini");
     if (std::strcmp(buffer, "12 34 56 78") != 0) std::abort();
   }
   // A close's batch is one pass over the file; it must give the bytes that
   // its writes give one at a time. (A text with no line end but a last CR
   // is the one shape where they may differ: the first write's line end
   // makes it a CR LF file for the next.)
-  std::vector<ProfileWrite> batch;
-  for (const Key& k : kKeys) batch.push_back({k.section, std::string(k.key), std::string(k.section) + "=" + k.key});
+  std::vector<TProfileWrite> batch;
+  for (const Key& k : kKeys) batch.push_back({k.Section, std::string(k.Key), std::string(k.Section) + "=" + k.Key});
   const bool comparable = text.find('\n') != std::string::npos || text.empty() || text.back() != '\r';
   std::string one_at_a_time;
   if (comparable) {
     Put(path, text);
-    for (const ProfileWrite& w : batch)
-      WritePrivateProfileString(w.section.c_str(), w.key->c_str(), w.value->c_str(), "velko.ini");
+    for (const TProfileWrite& w : batch)
+      WritePrivateProfileString(w.Section.c_str(), w.Key->c_str(), w.Value->c_str(), "velko.ini");
     one_at_a_time = Contents(path);
   }
   Put(path, text);
   if (WritePrivateProfileStrings(batch, "velko.ini")) {
     for (const Key& k : kKeys) {
-      GetPrivateProfileString(k.section, k.key, "", buffer, sizeof buffer, "velko.ini");
-      if (std::string(buffer) != std::string(k.section) + "=" + k.key) std::abort();
+      GetPrivateProfileString(k.Section, k.Key, "", buffer, sizeof buffer, "velko.ini");
+      if (std::string(buffer) != std::string(k.Section) + "=" + k.Key) std::abort();
     }
     if (comparable && Contents(path) != one_at_a_time) std::abort();
   }

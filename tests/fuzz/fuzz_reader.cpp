@@ -25,14 +25,14 @@
 namespace {
 
 const std::string& DataPath() {
-  static const std::string path = [] {
+  static const std::string kPath = [] {
     char name[] = "/dev/shm/vk-fuzz-reader-XXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0) std::abort();
     close(fd);
     return std::string(name);
   }();
-  return path;
+  return kPath;
 }
 
 // The detail texts are the slow part; sorts only need the lines checked.
@@ -53,7 +53,7 @@ void CompareHalves(const uint8_t* data, size_t size) {
   // Split on a record line, so both halves are records of the input.
   const std::size_t half = size / 2 / kRecordSize * kRecordSize;
   const TCatalog a = ReadCatalogBytes(bytes.substr(0, half), "a"), b = ReadCatalogBytes(bytes.substr(half), "b");
-  if (!a.Outcome.ok() || !b.Outcome.ok()) return;
+  if (!a.Outcome.Ok() || !b.Outcome.Ok()) return;
   if (!DiffCatalogs(a, a).Same() || !DiffCatalogs(b, b).Same()) std::abort();
   const TCatalogDiff diff = DiffCatalogs(a, b);
   if (diff.Matched.size() != static_cast<std::size_t>(a.Count())) std::abort();
@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
 
   ResetProgramState();
-  const LoadOutcome outcome = ReadWeaponFile(DataPath());
-  if (!outcome.ok()) return 0;
-  if (WeaponCount > kMaxWeapons || WeaponCount != outcome.count) std::abort();
+  const TLoadOutcome outcome = ReadWeaponFile(DataPath());
+  if (!outcome.Ok()) return 0;
+  if (WeaponCount > kMaxWeapons || WeaponCount != outcome.Count) std::abort();
   CheckList(Depth::Everything);
 
   // Bounds and options come from the input's last bytes, so that the fuzzer
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t b = size > 1 ? data[size - 2] : 0;
   SetDamageMode(static_cast<int16_t>(a % 7));
   ConvertDistanceTexts(std::to_string(a % 10).c_str(), std::to_string(9 - b % 10).c_str());
-  for (const TNumericKey& key : NumericKeys) {
+  for (const TNumericKey& key : kNumericKeys) {
     ApplyKeyRangeFilter(key, std::to_string(-(a * 7)).c_str(), std::to_string(b * 13).c_str());
     SelectionRing.Undo();
   }
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SelectionRing.ResetToAll();
   for (int ascending = 0; ascending < 2; ++ascending) {
     RangeTransfer.SortAscending = static_cast<int16_t>(ascending);
-    for (const TSortKey& sort : SortKeys) {
+    for (const TSortKey& sort : kSortKeys) {
       SortBy(sort);
       CheckList(Depth::LinesOnly);
     }

@@ -17,19 +17,19 @@
 
 namespace {
 
-#define Check(ok) ((ok) ? void() : (std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #ok), std::abort()))
+#define CHECK(ok) ((ok) ? void() : (std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #ok), std::abort()))
 
 const std::vector<RecordBytes>& Records() {
-  static const std::vector<RecordBytes> records = [] {
+  static const std::vector<RecordBytes> kRecords = [] {
     std::ifstream in(VK_SAMPLE_DAT, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     const TWeaponFile file(bytes);
     std::vector<RecordBytes> all{NewWeaponRecord()};
     for (std::size_t i = 0; i < file.Count(); ++i) all.push_back(file.Record(i));
-    Check(all.size() > 1);
+    CHECK(all.size() > 1);
     return all;
   }();
-  return records;
+  return kRecords;
 }
 
 std::vector<std::string> Words(std::string_view text) {
@@ -51,24 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   RecordBytes record = before;
   if (const auto error = ApplyAssignments(record, words)) {
-    Check(record == before);
-    Check(!EnglishText(*error).empty() && !JapaneseText(*error).empty());
+    CHECK(record == before);
+    CHECK(!EnglishText(*error).empty() && !JapaneseText(*error).empty());
     return 0;
   }
-  Check(!CheckRecord(record));
+  CHECK(!CheckRecord(record));
   std::vector<bool> named(kRecordSize, false);
   for (const std::string& word : words) {
     TFieldAssignment assignment;
-    Check(!ParseAssignment(word, assignment));
-    for (std::size_t i = 0; i < assignment.field->width; ++i) named[assignment.field->offset + i] = true;
+    CHECK(!ParseAssignment(word, assignment));
+    for (std::size_t i = 0; i < assignment.Field->Width; ++i) named[assignment.Field->Offset + i] = true;
   }
-  for (std::size_t i = 0; i < kRecordSize; ++i) Check(named[i] || record[i] == before[i]);
+  for (std::size_t i = 0; i < kRecordSize; ++i) CHECK(named[i] || record[i] == before[i]);
 
   RecordBytes again = record;
-  Check(!ApplyAssignments(again, words) && again == record);
+  CHECK(!ApplyAssignments(again, words) && again == record);
   for (const TEditField& field : EditFields()) {
     RecordBytes shown = record;
-    if (!SetField(shown, field, FieldValue(record, field))) Check(shown == record);
+    if (!SetField(shown, field, FieldValue(record, field))) CHECK(shown == record);
   }
   return 0;
 }

@@ -22,18 +22,18 @@
 namespace {
 
 // Names the broken rule's line before the crash libFuzzer reports.
-#define Check(ok) ((ok) ? void() : (std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #ok), std::abort()))
+#define CHECK(ok) ((ok) ? void() : (std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #ok), std::abort()))
 
 void LoadSample() {
   ResetProgramState();
-  Check(ReadWeaponFile(VK_SAMPLE_DAT).ok());
+  CHECK(ReadWeaponFile(VK_SAMPLE_DAT).Ok());
   RangeTransfer.SortAscending = 1;
 }
 
 struct TState {
-  std::vector<std::string> lines;
-  TStepChain chain;
-  int16_t ascending, mode;
+  std::vector<std::string> Lines;
+  TStepChain Chain;
+  int16_t Ascending, Mode;
   bool operator==(const TState&) const = default;
 };
 
@@ -43,38 +43,38 @@ TState Now() { return {CurrentListLines(), CurrentChain(), RangeTransfer.SortAsc
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const StepParse parsed = ReadStepLines(text);
-  Check(parsed.lines.size() == parsed.steps.size());
+  const TStepParse parsed = ReadStepLines(text);
+  CHECK(parsed.Lines.size() == parsed.Steps.size());
   // Disabled steps count: each would change the list once enabled.
-  Check(static_cast<std::size_t>(std::count_if(parsed.steps.begin(), parsed.steps.end(), ChangesTheList)) +
-            parsed.disabled.size() <=
+  CHECK(static_cast<std::size_t>(std::count_if(parsed.Steps.begin(), parsed.Steps.end(), ChangesTheList)) +
+            parsed.Disabled.size() <=
         kMaxSteps);
-  if (parsed.error) {
-    Check(parsed.error->step == parsed.steps.size() + 1 && parsed.error->line >= 1);
-    Check(!EnglishText(*parsed.error).empty() && !JapaneseText(*parsed.error).empty());
+  if (parsed.Error) {
+    CHECK(parsed.Error->Step == parsed.Steps.size() + 1 && parsed.Error->Line >= 1);
+    CHECK(!EnglishText(*parsed.Error).empty() && !JapaneseText(*parsed.Error).empty());
   }
-  const StepParse again = ReadStepLines(StepLines(parsed.steps));
-  Check(!again.error && again.steps == parsed.steps);
-  if (parsed.error) return 0;
+  const TStepParse again = ReadStepLines(StepLines(parsed.Steps));
+  CHECK(!again.Error && again.Steps == parsed.Steps);
+  if (parsed.Error) return 0;
 
   LoadSample();
   const TState before = Now();
   if (const auto refused = RunChainFromAll(parsed)) {
-    Check(refused->step >= 1 && refused->step <= parsed.steps.size() && !JapaneseText(*refused).empty());
-    Check(Now() == before);
+    CHECK(refused->Step >= 1 && refused->Step <= parsed.Steps.size() && !JapaneseText(*refused).empty());
+    CHECK(Now() == before);
     return 0;
   }
   const TState ran = Now();
-  const StepParse saved = ReadStepLines(ChainFileText(ran.chain, "fuzz.dat"));
-  Check(!saved.error);
+  const TStepParse saved = ReadStepLines(ChainFileText(ran.Chain, "fuzz.dat"));
+  CHECK(!saved.Error);
   LoadSample();
-  RangeTransfer.SortAscending = ran.ascending;
-  SetDamageMode(ran.mode);
-  Check(!RunChainFromAll(saved));
+  RangeTransfer.SortAscending = ran.Ascending;
+  SetDamageMode(ran.Mode);
+  CHECK(!RunChainFromAll(saved));
   // The file holds the steps, each under the direction and formula it ran
   // under; a direction or formula chosen after the last step is a setting
   // of the program (velko.ini keeps it), not a step, and is not saved.
   const TState replayed = Now();
-  Check(replayed.lines == ran.lines && replayed.chain == ran.chain);
+  CHECK(replayed.Lines == ran.Lines && replayed.Chain == ran.Chain);
   return 0;
 }

@@ -9,18 +9,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const TsvParseResult parsed = ParseWeaponTsv(text);
-  if (parsed.error) {
-    DescribeTsvError(*parsed.error);
+  const TTsvParseResult parsed = ParseWeaponTsv(text);
+  if (parsed.Error) {
+    DescribeTsvError(*parsed.Error);
     return 0;
   }
-  const auto bytes = WeaponFileBytes(parsed.weapons);
-  if (!bytes || bytes->size() != parsed.weapons.size() * 180) std::abort();
-  const DumpResult dumped = DumpWeaponFile(*bytes);
-  if (!dumped.notes.empty()) return 0;  // a character with two codes, say
-  const TsvParseResult again = ParseWeaponTsv(dumped.tsv);
-  if (again.error) std::abort();
-  const auto rebuilt = WeaponFileBytes(again.weapons);
+  const auto bytes = WeaponFileBytes(parsed.Weapons);
+  if (!bytes || bytes->size() != parsed.Weapons.size() * 180) std::abort();
+  const TDumpResult dumped = DumpWeaponFile(*bytes);
+  if (!dumped.Notes.empty()) return 0;  // a character with two codes, say
+  const TTsvParseResult again = ParseWeaponTsv(dumped.Tsv);
+  if (again.Error) std::abort();
+  const auto rebuilt = WeaponFileBytes(again.Weapons);
   if (!rebuilt || *rebuilt != *bytes) std::abort();
   return 0;
 }

@@ -20,24 +20,24 @@ namespace {
 
 constexpr unsigned kOpen = CM_OPEN_WEAPON_DATA;
 
-std::string WithPlaceBytes(const WeaponFields& w, unsigned char first, unsigned char second) {
+std::string WithPlaceBytes(const TWeaponFields& w, unsigned char first, unsigned char second) {
   std::string bytes = DataFileBytes({w});
   bytes[offsetof(TWeaponRecord, Place)] = static_cast<char>(first);
   bytes[offsetof(TWeaponRecord, Place) + 1] = static_cast<char>(second);
   return bytes;
 }
 
-WeaponFields WithHandKind(unsigned char kind) {
-  WeaponFields w = PlausibleWeapon(2);
+TWeaponFields WithHandKind(unsigned char kind) {
+  TWeaponFields w = PlausibleWeapon(2);
   w.HandKind = kind;
   return w;
 }
 
 // 65 distinct attribute characters, nine to a weapon: ァ (83 40) onward.
-std::vector<WeaponFields> SixtyFiveAttributes() {
-  std::vector<WeaponFields> weapons;
+std::vector<TWeaponFields> SixtyFiveAttributes() {
+  std::vector<TWeaponFields> weapons;
   for (int c = 0; c < 65; c += 9) {
-    WeaponFields w = PlausibleWeapon(c);
+    TWeaponFields w = PlausibleWeapon(c);
     w.Attribute.clear();
     for (int k = c; k < c + 9 && k < 65; ++k) w.Attribute += std::string{'\x83', static_cast<char>(0x40 + k)};
     weapons.push_back(w);
@@ -46,8 +46,8 @@ std::vector<WeaponFields> SixtyFiveAttributes() {
 }
 
 // Every text filled to the last byte of its field: no blank ends them.
-WeaponFields WithoutBlanks() {
-  WeaponFields w = PlausibleWeapon();
+TWeaponFields WithoutBlanks() {
+  TWeaponFields w = PlausibleWeapon();
   w.Name = Sjis("長い名前の武装ＡＢＣＤＥＦＧＨ");  // 30 bytes
   w.Attribute = Sjis("実光ＭＧＲＢＣＤＥ");         // 18 bytes
   w.Comment = std::string(60, 'c');
@@ -92,7 +92,7 @@ class DataFileAtStart : public HardeningTest, public ::testing::WithParamInterfa
 
 TEST_P(DataFileAtStart, ShowsWhatTheLoadFoundAndMakesWindowsOnlyOnSuccess) {
   const StartCase& c = GetParam();
-  WriteBytes(Work.File("wepon.dat"), c.Bytes());
+  WriteBytes(work_.File("wepon.dat"), c.Bytes());
   const std::vector<Shown> shown = StartAnswering();
   if (*c.Box) {
     ASSERT_EQ(shown.size(), 1u);
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataFileAtStart, ::testing::ValuesIn(kStartCases
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(HardeningTest, TheAttributeDialogOffersTheFirst64OfSixtyFiveCharacters) {
-  WriteBytes(Work.File("wepon.dat"), DataFileBytes(SixtyFiveAttributes()));
+  WriteBytes(work_.File("wepon.dat"), DataFileBytes(SixtyFiveAttributes()));
   Start();
   ASSERT_EQ(Client().Loaded, 1);
   Choose(CM_FILTER_ATTRIBUTE, {[](QWidget* dialog) {
@@ -136,7 +136,7 @@ TEST_F(HardeningTest, TheAttributeDialogOffersTheFirst64OfSixtyFiveCharacters) {
 }
 
 TEST_F(HardeningTest, FullFieldsShowWholeInTheListAndTheDetails) {
-  WriteBytes(Work.File("wepon.dat"), DataFileBytes({WithoutBlanks()}));
+  WriteBytes(work_.File("wepon.dat"), DataFileBytes({WithoutBlanks()}));
   Start();
   ASSERT_EQ(ScreenLines().size(), 1u);
   const std::string line = ScreenLines()[0];
@@ -150,14 +150,14 @@ TEST_F(HardeningTest, FullFieldsShowWholeInTheListAndTheDetails) {
 }
 
 TEST_F(HardeningTest, TextsThatAreNotShiftJisShowReplacementCharactersOneForOne) {
-  WeaponFields w = PlausibleWeapon();
+  TWeaponFields w = PlausibleWeapon();
   w.Name =
       "A\xFF\x80"
       "B\x85\x40"
       "C";  // 0xFF and 0x80 are never lead bytes; 85 40 is unassigned
   w.Attribute = "\xA0\xFD";
   w.Comment = "x\x81";  // a lead byte with no trail byte before the blanks
-  WriteBytes(Work.File("wepon.dat"), DataFileBytes({w, PlausibleWeapon(1)}));
+  WriteBytes(work_.File("wepon.dat"), DataFileBytes({w, PlausibleWeapon(1)}));
   EXPECT_TRUE(StartAnswering().empty());
   ASSERT_EQ(Client().Loaded, 1);
   const std::vector<std::string> lines = ScreenLines();
@@ -177,13 +177,13 @@ TEST_F(HardeningTest, ADefaultDataFileThatIsNoFileIsPassedOverAtStart) {
       [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
   };
   for (const auto& make : makers) {
-    const std::string path = Work.File("wepon.dat");
+    const std::string path = work_.File("wepon.dat");
     make(path);
     EXPECT_TRUE(StartAnswering().empty());
     EXPECT_EQ(Client().Loaded, 0);
     EXPECT_EQ(Client().ListWnd, nullptr);
     EXPECT_TRUE(Action(kOpen)->isEnabled());
-    App.reset();
+    app_.reset();
     ResetProgramState();
     rmdir(path.c_str());
     unlink(path.c_str());
@@ -193,7 +193,7 @@ TEST_F(HardeningTest, ADefaultDataFileThatIsNoFileIsPassedOverAtStart) {
 // A regular file whose first read fails (root reads any mode, so the file
 // is /proc/self/mem behind the default name).
 TEST_F(HardeningTest, ADefaultDataFileThatCannotBeReadIsToldByName) {
-  ASSERT_EQ(symlink("/proc/self/mem", Work.File("wepon.dat").c_str()), 0);
+  ASSERT_EQ(symlink("/proc/self/mem", work_.File("wepon.dat").c_str()), 0);
   const std::vector<Shown> shown = StartAnswering();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "ファイル wepon.dat を読むことができません。");
@@ -204,19 +204,19 @@ TEST_F(HardeningTest, ADefaultDataFileThatCannotBeReadIsToldByName) {
 // The load routine as the open command runs it after its dialog.
 TEST_F(HardeningTest, WhatTheOpenCommandCannotReadIsToldByName) {
   Start();
-  const std::string fifo = Work.File("pipe");
+  const std::string fifo = work_.File("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string locked = WriteDataFile(Work.File("locked.dat"), PlausibleWeapons(2));
+  const std::string locked = WriteDataFile(work_.File("locked.dat"), PlausibleWeapons(2));
   chmod(locked.c_str(), 0);
   struct Case {
     std::string Path;
     std::string Told;
   };
   std::vector<Case> cases = {
-      {Work.path(), Work.path()},                                // a directory
-      {fifo, fifo},                                              // nobody writes: must not block
-      {"/proc/self/mem", "/proc/self/mem"},                      // the first read fails
-      {Work.File("gone\xFF\xFE.dat"), Work.File("gone??.dat")},  // not UTF-8: shown with ?
+      {work_.Path(), work_.Path()},                                // a directory
+      {fifo, fifo},                                                // nobody writes: must not block
+      {"/proc/self/mem", "/proc/self/mem"},                        // the first read fails
+      {work_.File("gone\xFF\xFE.dat"), work_.File("gone??.dat")},  // not UTF-8: shown with ?
   };
   if (access(locked.c_str(), R_OK) != 0) cases.push_back({locked, locked});  // not for root
   for (const Case& c : cases) {
@@ -230,7 +230,7 @@ TEST_F(HardeningTest, WhatTheOpenCommandCannotReadIsToldByName) {
 
 TEST_F(HardeningTest, AFileNamedWithBytesThatAreNotUtf8Loads) {
   Start();
-  const std::string path = WriteDataFile(Work.File("\xFF\xFE\x83\x41.dat"), PlausibleWeapons(3));
+  const std::string path = WriteDataFile(work_.File("\xFF\xFE\x83\x41.dat"), PlausibleWeapons(3));
   EXPECT_TRUE(Answering([&] { Client().LoadWeaponData(path.c_str()); }).empty());
   EXPECT_EQ(Client().Loaded, 1);
   EXPECT_EQ(ScreenLines().size(), 3u);
@@ -238,8 +238,8 @@ TEST_F(HardeningTest, AFileNamedWithBytesThatAreNotUtf8Loads) {
 
 TEST_F(HardeningTest, AFailedOpenThenAGoodOneOf400Weapons) {
   const std::string bad = WriteBytes(
-      Work.File("bad.dat"), DataFileBytes(PlausibleWeapons(399)) + WithPlaceBytes(PlausibleWeapon(), ' ', ' '));
-  const std::string good = WriteDataFile(Work.File("good.dat"), PlausibleWeapons(400));
+      work_.File("bad.dat"), DataFileBytes(PlausibleWeapons(399)) + WithPlaceBytes(PlausibleWeapon(), ' ', ' '));
+  const std::string good = WriteDataFile(work_.File("good.dat"), PlausibleWeapons(400));
   Start();
   std::vector<Shown> shown = Choose(kOpen, {FileAnswer(QString::fromStdString(bad))});
   ASSERT_EQ(shown.size(), 2u);

@@ -42,7 +42,7 @@ void PrintTo(const IniCase& c, std::ostream* os) { *os << c.Name; }
 class BadSettings : public HardeningTest, public ::testing::WithParamInterface<IniCase> {
  public:
   void Put(const std::string& text) const { WriteIni(text); }
-  std::string Folder() const { return Config.path(); }
+  std::string Folder() const { return config_.Path(); }
 };
 
 std::string Garbage() {
@@ -90,7 +90,7 @@ const IniCase kIniCases[] = {
 };
 
 TEST_P(BadSettings, TheProgramStartsWithDefaultsLoadsAndCloses) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
   GetParam().Make(*this);
   EXPECT_TRUE(StartAnswering().empty());
   EXPECT_TRUE(Frame().GetHandle()->isVisible());
@@ -99,7 +99,7 @@ TEST_P(BadSettings, TheProgramStartsWithDefaultsLoadsAndCloses) {
   EXPECT_GE(RangeTransfer.DamageMode, 0);  // an unknown formula counts as the first
   Choose(CM_FILTER_PRICE, {PastedRangeAnswer("1000", "1010")});
   EXPECT_EQ(ScreenLines().size(), 2u);
-  EXPECT_TRUE(App->CanClose());
+  EXPECT_TRUE(app_->CanClose());
   if (GetParam().Written) {
     EXPECT_NE(Setting("Option", "Select"), "<none>");
     EXPECT_NE(Setting("Window", "LsRect"), "<none>");
@@ -115,7 +115,7 @@ TEST_F(HardeningTest, GarbageInTheSettingsFileIsKeptBesideWhatTheProgramWrites) 
   const std::string garbage = Garbage();
   WriteIni(garbage);
   Start();
-  EXPECT_TRUE(App->CanClose());
+  EXPECT_TRUE(app_->CanClose());
   EXPECT_EQ(ReadIni().substr(0, garbage.size()), garbage);
 }
 
@@ -124,11 +124,11 @@ TEST_F(HardeningTest, NumbersOutOfRangeInTheSettingsEndTheirKeyAndLeaveDefaults)
   WriteIni("[Window]\nRect=0 0 0 0\n");
   Start();
   const TRect smallest = Frame().GetNormalRect();
-  App.reset();
+  app_.reset();
   ResetProgramState();
 
   WriteIni("[Window]\nRect=-99999 20 150 120\nflags=1x\n[Option]\nSelect=-7 9\n");
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
   EXPECT_TRUE(StartAnswering().empty());
   // The first number is out of range, so none of the four is read.
   const TRect r = Frame().GetNormalRect();
@@ -174,13 +174,13 @@ const BoundsCase kBoundsCases[] = {
 };
 
 TEST_P(TypedBounds, ReadAsTheConversionsSayAndNeverWrap) {
-  std::vector<WeaponFields> weapons;
+  std::vector<TWeaponFields> weapons;
   for (int16_t price : kPrices) {
-    WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+    TWeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
     w.Price = price;
     weapons.push_back(w);
   }
-  WriteDataFile(Work.File("wepon.dat"), weapons);
+  WriteDataFile(work_.File("wepon.dat"), weapons);
   Start();
   ASSERT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Choose(CM_FILTER_PRICE, {PastedRangeAnswer(GetParam().Lower, GetParam().Upper)}).size(), 1u);  // no message
@@ -200,7 +200,7 @@ class FailedSave : public HardeningTest {
  protected:
   void SetUp() override {
     HardeningTest::SetUp();
-    WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(6));
+    WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(6));
     Start();
     ASSERT_EQ(Client().Loaded, 1);
   }
@@ -227,13 +227,13 @@ class FailedSave : public HardeningTest {
 };
 
 TEST_F(FailedSave, IntoAFolderThatIsARegularFile) {
-  const std::string file = WriteBytes(Work.File("plain"), "kept");
+  const std::string file = WriteBytes(work_.File("plain"), "kept");
   ExpectBothSavesTold(file + "/vk_name.txt", false);
   EXPECT_EQ(Contents(file), "kept");
 }
 
 TEST_F(FailedSave, IntoAReadOnlyFileSystem) {
-  const std::string where = Work.File("ro");
+  const std::string where = work_.File("ro");
   const TmpfsMount ro(where, "size=64k");
   if (!ro.Mounted()) GTEST_SKIP() << "this process cannot mount a file system";
   WriteBytes(where + "/vk_name.txt", "old list");
@@ -243,7 +243,7 @@ TEST_F(FailedSave, IntoAReadOnlyFileSystem) {
 }
 
 TEST_F(FailedSave, OntoAFullDisk) {
-  const std::string where = Work.File("full");
+  const std::string where = work_.File("full");
   const TmpfsMount small(where, "size=16k");
   if (!small.Mounted()) GTEST_SKIP() << "this process cannot mount a file system";
   const std::string target = WriteBytes(where + "/vk_data.txt", "old details");
@@ -260,7 +260,7 @@ TEST_F(FailedSave, OntoAFullDisk) {
 // without room for it, or one that cannot be written, keeps the old file
 // whole and says so, and leaves nothing behind.
 TEST_F(FailedSave, AWorkbookThatCannotBeWrittenKeepsTheOldFile) {
-  const std::string full = Work.File("full"), ro = Work.File("ro");
+  const std::string full = work_.File("full"), ro = work_.File("ro");
   const TmpfsMount small(full, "size=16k");
   const TmpfsMount locked(ro, "size=64k");
   if (!small.Mounted() || !locked.Mounted()) GTEST_SKIP() << "this process cannot mount a file system";
@@ -269,14 +269,14 @@ TEST_F(FailedSave, AWorkbookThatCannotBeWrittenKeepsTheOldFile) {
   ASSERT_TRUE(locked.RemountReadOnly());
   for (const std::string& where : {full, ro}) {
     const std::string target = where + "/list.xlsx";
-    const Answer asWorkbook = [target](QWidget* modal) {
+    const Answer as_workbook = [target](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       for (const QString& filter : dialog->nameFilters())
         if (filter.startsWith(QStringLiteral("Excel"))) dialog->selectNameFilter(filter);
       FileAnswer(QString::fromStdString(target))(modal);
     };
-    const std::vector<Shown> shown = Choose(CM_EXPORT_LIST, {asWorkbook, YesAnswer()});
+    const std::vector<Shown> shown = Choose(CM_EXPORT_LIST, {as_workbook, YesAnswer()});
     ASSERT_EQ(shown.size(), 3u) << where;
     EXPECT_EQ(shown[2].Text.find("ファイルに保存できませんでした。\n" + target + "\n"), 0u) << shown[2].Text;
     EXPECT_EQ(Contents(target), "old workbook");
@@ -292,10 +292,10 @@ TEST_F(FailedSave, AnotherUsersLinkInASharedFolderIsAskedAboutThenRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "planting a link of another user needs root";
   const ProtectedSymlinks setting(true);
   if (!setting.Set()) GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
-  const std::string shared = Work.File("shared");
+  const std::string shared = work_.File("shared");
   ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-  const std::string victim = WriteBytes(Work.File("victim"), "victim's own");
+  const std::string victim = WriteBytes(work_.File("victim"), "victim's own");
   const std::string link = shared + "/vk_name.txt";
   ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
   ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
@@ -304,18 +304,18 @@ TEST_F(FailedSave, AnotherUsersLinkInASharedFolderIsAskedAboutThenRefused) {
 }
 
 TEST_F(FailedSave, ADanglingLinkIsAskedAboutAndCreatesItsTarget) {
-  const std::string link = Work.File("vk_name.txt");
+  const std::string link = work_.File("vk_name.txt");
   ASSERT_EQ(symlink("made.txt", link.c_str()), 0);
   const std::vector<Shown> shown = Choose(CM_SAVE_NAME_LIST, {FileAnswer(QString::fromStdString(link)), YesAnswer()});
   EXPECT_EQ(shown.size(), 2u);
-  EXPECT_FALSE(Contents(Work.File("made.txt")).empty());
+  EXPECT_FALSE(Contents(work_.File("made.txt")).empty());
   EXPECT_TRUE(fs::is_symlink(link));
 }
 
 TEST(FullDevice, TheWriterRefusesADeviceAndLeavesItAlone) {
   if (!fs::exists("/dev/full")) GTEST_SKIP();
-  const WriteResult result = WriteFileAtomically("/dev/full", "list");
-  EXPECT_FALSE(result.ok);
+  const TWriteResult result = WriteFileAtomically("/dev/full", "list");
+  EXPECT_FALSE(result.Ok);
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
@@ -324,14 +324,14 @@ TEST(FullDevice, TheWriterRefusesADeviceAndLeavesItAlone) {
 TEST_F(HardeningTest, AMissingHelpFileIsToldAndTheProgramGoesOn) {
   SetHelpEngineForTests({});  // the real engine, which looks beside the program
   ASSERT_EQ(FindHelpFile("velko.hlp"), "") << "a help file lies beside the test program";
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(2));
   Start();
   const std::vector<Shown> shown = Choose(CM_HELP_CONTENTS);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "ヘルプファイル velko.hlp が見つかりません。");
-  EXPECT_EQ(App->HelpOpened, 0);
+  EXPECT_EQ(app_->HelpOpened, 0);
   EXPECT_EQ(ScreenLines().size(), 2u);
-  EXPECT_TRUE(App->CanClose());
+  EXPECT_TRUE(app_->CanClose());
 }
 
 }  // namespace

@@ -26,6 +26,6 @@ class HardeningTest : public ShellTest {
     return Client().ListWnd ? qobject_cast<QListWidget*>(Client().ListWnd->GetHandle()) : nullptr;
   }
   // The lines on screen and the detail text, as the user reads them.
-  std::vector<std::string> ScreenLines() const { return Drive->ScreenLines(); }
-  std::string ScreenDetail() const { return Drive->DetailText(); }
+  std::vector<std::string> ScreenLines() const { return drive_->ScreenLines(); }
+  std::string ScreenDetail() const { return drive_->DetailText(); }
 };

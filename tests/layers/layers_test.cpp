@@ -210,7 +210,7 @@ class PlantedTree : public ::testing::Test {
     std::ofstream(root_ / file) << text;
   }
   TempDir dir_;
-  fs::path root_ = dir_.path();
+  fs::path root_ = dir_.Path();
 };
 
 TEST_F(PlantedTree, EachWrongIncludeIsNamedAndTheRightOnesPass) {

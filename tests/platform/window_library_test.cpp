@@ -252,7 +252,7 @@ TEST(Controls, ComboAndNumberBoxesHoldTheirChoiceAndTellChanges) {
   parent.Notes.clear();
   combo.SetSelIndex(1);
   number.SetValue(12);
-  EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{20, CBN_SELCHANGE}, {21, EN_CHANGE}}));
+  EXPECT_EQ(parent.Notes, (std::vector<std::pair<unsigned, unsigned>>{{20, kCbnSelchange}, {21, EN_CHANGE}}));
   combo.SetSelIndex(-1);
   EXPECT_EQ(combo.GetSelIndex(), LB_ERR);
 
@@ -309,10 +309,10 @@ TEST(Controls, AWritableBoxRunsEachEditCommandWhenItCan) {
   // Each case starts on "abcdef" with "bc" selected (or nothing) and "XY"
   // on the clipboard.
   const struct {
-    unsigned id;
-    bool selected;
-    bool enabled;
-    const char* text;  // after the command, when enabled
+    unsigned Id;
+    bool Selected;
+    bool Enabled;
+    const char* Text;  // after the command, when enabled
   } cases[] = {
       {CM_EDITCUT, true, true, "adef"},
       {CM_EDITCUT, false, false, nullptr},
@@ -327,14 +327,14 @@ TEST(Controls, AWritableBoxRunsEachEditCommandWhenItCan) {
   };
   for (const auto& c : cases) {
     edit.SetWindowText("abcdef");
-    edit.SetSelection(c.selected ? 1 : 6, c.selected ? 3 : 6);
+    edit.SetSelection(c.Selected ? 1 : 6, c.Selected ? 3 : 6);
     QApplication::clipboard()->setText(QStringLiteral("XY"));
-    TCommandEnabler ce(c.id);
-    ASSERT_TRUE(edit.EvCommandEnable(ce)) << c.id;
-    EXPECT_EQ(ce.IsEnabled(), c.enabled) << c.id << (c.selected ? " with a selection" : " without one");
-    if (!c.enabled) continue;
-    EXPECT_TRUE(edit.EvCommand(c.id, nullptr, 0)) << c.id;
-    EXPECT_EQ(edit.GetWindowTextString(), c.text) << c.id;
+    TCommandEnabler ce(c.Id);
+    ASSERT_TRUE(edit.EvCommandEnable(ce)) << c.Id;
+    EXPECT_EQ(ce.IsEnabled(), c.Enabled) << c.Id << (c.Selected ? " with a selection" : " without one");
+    if (!c.Enabled) continue;
+    EXPECT_TRUE(edit.EvCommand(c.Id, nullptr, 0)) << c.Id;
+    EXPECT_EQ(edit.GetWindowTextString(), c.Text) << c.Id;
   }
   // What was cut goes to the clipboard, and the cut can be undone.
   edit.SetWindowText("abcdef");
@@ -557,12 +557,12 @@ TEST(Pictures, PngKeepsEveryPixel) {
 // XPM pictures read as Qt reads them: those of one character per pixel and
 // #RRGGBB or None directly, any other kind by Qt.
 TEST(Pictures, XpmReadsAsQtDoes) {
-  static const char* const simple[] = {"4 3 3 1", ". c None", "a c #102030", "B c #FFeE01", "..aB", "aBBa", "B..."};
-  static const char* const opaque[] = {"2 2 2 1", "x c #000000", "y c #ffffff", "xy", "yx"};
-  static const char* const twoPerPixel[] = {"2 1 2 2", "aa c #FF0000", "bb c None", "aabb"};
-  static const char* const named[] = {"2 1 2 1", "w c white", "k c black", "wk"};
-  static const char* const shortRow[] = {"3 1 1 1", "a c #123456", "aa"};
-  for (const char* const* xpm : {simple, opaque, twoPerPixel, named, shortRow}) {
+  static const char* const kSimple[] = {"4 3 3 1", ". c None", "a c #102030", "B c #FFeE01", "..aB", "aBBa", "B..."};
+  static const char* const kOpaque[] = {"2 2 2 1", "x c #000000", "y c #ffffff", "xy", "yx"};
+  static const char* const kTwoPerPixel[] = {"2 1 2 2", "aa c #FF0000", "bb c None", "aabb"};
+  static const char* const kNamed[] = {"2 1 2 1", "w c white", "k c black", "wk"};
+  static const char* const kShortRow[] = {"3 1 1 1", "a c #123456", "aa"};
+  for (const char* const* xpm : {kSimple, kOpaque, kTwoPerPixel, kNamed, kShortRow}) {
     const QImage qt(xpm);
     const QImage ours = ReadXpm(xpm);
     ASSERT_EQ(ours.isNull(), qt.isNull()) << xpm[0];
@@ -608,9 +608,9 @@ TEST(FileDialogs, DataParsesTheFilterAndGrowsForLongNames) {
   EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{Sjis("ﾃｷｽﾄﾌｧｲﾙ (*.txt)"), "*.txt"}));
   EXPECT_EQ(entries[1], (std::pair<std::string, std::string>{Sjis("すべてのﾌｧｲﾙ (*.*)"), "*.*"}));
   EXPECT_EQ(data.MaxPath, kDefaultMaxPath);
-  const std::string longName = "/tmp/" + std::string(1000, 'x');
-  data.SetFileName(longName.c_str());
-  EXPECT_EQ(data.FileName, longName);
+  const std::string long_name = "/tmp/" + std::string(1000, 'x');
+  data.SetFileName(long_name.c_str());
+  EXPECT_EQ(data.FileName, long_name);
   EXPECT_GE(data.MaxPath, 1001);
 }
 
@@ -618,7 +618,7 @@ TEST(FileDialogs, SaveAsAsksBeforeReplacingAFile) {
   TempDir dir;
   const std::string existing = WriteBytes(dir.File("vk_name.txt"), "old");
   TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, Sjis("ﾃｷｽﾄ (*.txt)|*.txt|").c_str());
-  data.SetInitialDir(dir.path().c_str());
+  data.SetInitialDir(dir.Path().c_str());
   data.SetFileName("vk_name.txt");
   TFileSaveDialog dialog(nullptr, data);
   bool asked = false;
@@ -645,11 +645,11 @@ TEST(FileDialogs, ABareNameTakesTheChosenTypesExtensionBeforeTheQuestion) {
   TempDir dir;
   for (const char* name : {"exp2.tsv", "exp2.csv", "exp2.txt"}) WriteBytes(dir.File(name), "someone's work");
   struct Case {
-    const char* defExt;
-    int type;           // 1-based, of TSV, CSV, every file
-    std::string typed;  // into the name box
-    std::string chosen;
-    bool asked;
+    const char* DefExt;
+    int Type;           // 1-based, of TSV, CSV, every file
+    std::string Typed;  // into the name box
+    std::string Chosen;
+    bool Asked;
   };
   const Case cases[] = {
       {"tsv", 1, "exp2", "exp2.tsv", true},    {"tsv", 2, "exp2", "exp2.csv", true},
@@ -658,11 +658,11 @@ TEST(FileDialogs, ABareNameTakesTheChosenTypesExtensionBeforeTheQuestion) {
       {"", 1, "exp2", "exp2", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed + " as type " + std::to_string(c.type) + " with '" + c.defExt + "'");
+    SCOPED_TRACE(c.Typed + " as type " + std::to_string(c.Type) + " with '" + c.DefExt + "'");
     TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                                "TSV (*.tsv)|*.tsv|CSV (*.csv)|*.csv|All (*.*)|*.*||", nullptr, dir.path().c_str(),
-                                c.defExt);
-    data.FilterIndex = c.type;
+                                "TSV (*.tsv)|*.tsv|CSV (*.csv)|*.csv|All (*.*)|*.*||", nullptr, dir.Path().c_str(),
+                                c.DefExt);
+    data.FilterIndex = c.Type;
     TFileSaveDialog dialog(nullptr, data);
     // Each question of this case answered yes and recorded, and no other.
     QString asked;
@@ -678,14 +678,14 @@ TEST(FileDialogs, ABareNameTakesTheChosenTypesExtensionBeforeTheQuestion) {
     OnNextModal([&](QWidget* w) {
       auto* file = qobject_cast<QFileDialog*>(w);
       ASSERT_NE(file, nullptr);
-      file->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(c.typed));
+      file->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(c.Typed));
       QMetaObject::invokeMethod(file, "accept", Qt::QueuedConnection);
     });
     EXPECT_EQ(dialog.Execute(), IDOK);
-    EXPECT_EQ(data.FileName, dir.File(c.chosen));
-    EXPECT_EQ(!asked.isEmpty(), c.asked) << asked.toStdString();
-    if (c.asked) {
-      EXPECT_TRUE(asked.contains(QString::fromStdString(c.chosen))) << asked.toStdString();
+    EXPECT_EQ(data.FileName, dir.File(c.Chosen));
+    EXPECT_EQ(!asked.isEmpty(), c.Asked) << asked.toStdString();
+    if (c.Asked) {
+      EXPECT_TRUE(asked.contains(QString::fromStdString(c.Chosen))) << asked.toStdString();
     }
   }
 }
@@ -693,7 +693,7 @@ TEST(FileDialogs, ABareNameTakesTheChosenTypesExtensionBeforeTheQuestion) {
 TEST(FileDialogs, OpenWithMustExistRefusesAMissingName) {
   TempDir dir;
   TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST, Sjis("すべてのﾌｧｲﾙ (*.*)|*.*|").c_str());
-  data.SetInitialDir(dir.path().c_str());
+  data.SetInitialDir(dir.Path().c_str());
   TFileOpenDialog dialog(nullptr, data);
   OnNextModal([&](QWidget* w) {
     auto* file = qobject_cast<QFileDialog*>(w);
@@ -750,8 +750,8 @@ TEST(PaintWindows, APictureLargerThanItsWindowScrollsAndPaintsAtAnyScale) {
   parent.Show(SW_SHOW);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.GetHandle()));
   EXPECT_LE(square.ClientWidth(), 200);
-  EXPECT_EQ(square.ShownSize().width, 400);
-  EXPECT_EQ(square.ShownSize().height, 300);
+  EXPECT_EQ(square.ShownSize().Width, 400);
+  EXPECT_EQ(square.ShownSize().Height, 300);
   auto* area = qobject_cast<QScrollArea*>(square.GetHandle());
   ASSERT_NE(area, nullptr);
   EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
@@ -765,7 +765,7 @@ TEST(PaintWindows, APictureLargerThanItsWindowScrollsAndPaintsAtAnyScale) {
   // Wider than the picture asks for: the picture fills the window.
   square.GetHandle()->setGeometry(0, 0, 600, 500);
   QApplication::processEvents();
-  EXPECT_EQ(square.ShownSize().width, square.ClientWidth());
+  EXPECT_EQ(square.ShownSize().Width, square.ClientWidth());
 
   QImage twice;
   const std::string png = square.PaintPng(50, 40, 2);
@@ -784,7 +784,7 @@ TEST(PaintWindows, APictureLargerThanItsWindowScrollsAndPaintsAtAnyScale) {
 TEST(FileDialogs, AFurtherQuestionIsAskedUnderTheFileTypeAndAnswered) {
   TempDir dir;
   TOpenSaveDialog::TData data(OFN_OVERWRITEPROMPT, Sjis("PNG (*.png)|*.png|").c_str());
-  data.SetInitialDir(dir.path().c_str());
+  data.SetInitialDir(dir.Path().c_str());
   data.SetFileName("chart.png");
   data.ChoiceCaption = Sjis("大きさ(&Z):");
   data.Choices = {Sjis("表示中の大きさ (624×402)"), "720x540"};
@@ -803,7 +803,7 @@ TEST(FileDialogs, AFurtherQuestionIsAskedUnderTheFileTypeAndAnswered) {
   EXPECT_EQ(data.Choice, "1000x750");
 
   TOpenSaveDialog::TData plain(OFN_OVERWRITEPROMPT, Sjis("PNG (*.png)|*.png|").c_str());
-  plain.SetInitialDir(dir.path().c_str());
+  plain.SetInitialDir(dir.Path().c_str());
   TFileSaveDialog again(nullptr, plain);
   OnNextModal([&](QWidget* w) {
     auto* box = w->findChild<QComboBox*>(QStringLiteral("vk_file_choice"));

@@ -17,42 +17,42 @@
 
 namespace {
 
-using Kind = CatalogStep::Kind;
+using Kind = TCatalogStep::TKind;
 using Words = std::vector<std::string>;
 
-std::vector<WeaponFields> Catalog() {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(16);
+std::vector<TWeaponFields> Catalog() {
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(16);
   for (int i = 0; i < 16; ++i) {
-    WeaponFields& w = weapons[static_cast<std::size_t>(i)];
+    TWeaponFields& w = weapons[static_cast<std::size_t>(i)];
     w.Price = static_cast<int16_t>(300 * ((i * 5) % 16));
     w.Weight = static_cast<int16_t>(10 + i % 5);
     w.Attacks = static_cast<int16_t>(1 + i % 3);
     w.Destruction = static_cast<int16_t>(1 + i % 4);
     w.Power = {static_cast<int16_t>(10 * i), static_cast<int16_t>(90 - 5 * i), 5, 7, 9, 0, 0, 0, 0};
     w.HitRate = {50, static_cast<int16_t>(i * 3), 40, 30, 20, 10, 0, 0, 0};
-    w.Place = i % 3 == 0 ? EquipPlace::Shoulder : i % 3 == 1 ? EquipPlace::Arm : EquipPlace::Hand;
+    w.Place = i % 3 == 0 ? TEquipPlace::Shoulder : i % 3 == 1 ? TEquipPlace::Arm : TEquipPlace::Hand;
     w.Attribute = Sjis(i % 4 == 0 ? "実Ｍ" : i % 4 == 1 ? "光" : "実");
   }
   return weapons;
 }
 
-StepParse Parsed(const Words& words) {
-  StepParse parsed = ParseStepWords(words);
-  EXPECT_FALSE(parsed.error) << EnglishText(*parsed.error);
+TStepParse Parsed(const Words& words) {
+  TStepParse parsed = ParseStepWords(words);
+  EXPECT_FALSE(parsed.Error) << EnglishText(*parsed.Error);
   return parsed;
 }
 
 // The last step of the words, under the direction and formula they set
 // (ascending and formula 0 unless they set one).
 TChainStep Step(const Words& words) {
-  const std::vector<CatalogStep> steps = Parsed(words).steps;
+  const std::vector<TCatalogStep> steps = Parsed(words).Steps;
   int16_t ascending = 1, mode = 0;
-  for (const CatalogStep& step : steps) {
-    if (step.kind == Kind::Ascending || step.kind == Kind::Descending) ascending = step.kind == Kind::Ascending;
-    if (step.kind == Kind::DamageMode) mode = step.mode;
+  for (const TCatalogStep& step : steps) {
+    if (step.Kind == Kind::Ascending || step.Kind == Kind::Descending) ascending = step.Kind == Kind::Ascending;
+    if (step.Kind == Kind::DamageMode) mode = step.Mode;
   }
-  const CatalogStep& last = steps.back();
-  return {last, last.kind == Kind::Sort ? ascending : int16_t{1}, UsesFormula(last) ? mode : int16_t{0}};
+  const TCatalogStep& last = steps.back();
+  return {last, last.Kind == Kind::Sort ? ascending : int16_t{1}, UsesFormula(last) ? mode : int16_t{0}};
 }
 
 // The words of a line, as a command line takes them apart.
@@ -89,17 +89,17 @@ class ChainEditorTest : public testing::Test {
   }
   // The steps as the menus take them, the window following each.
   void Menu(const Words& words) {
-    for (const CatalogStep& step : Parsed(words).steps) {
+    for (const TCatalogStep& step : Parsed(words).Steps) {
       TakeStep(step);
-      editor.Follow();
+      editor_.Follow();
     }
   }
   // What the words give after a fresh load: the list, the ring's history and
   // the chain. The editor's ring is made again by replaying its chain.
   struct TRun {
-    Indices listed;
-    std::vector<Indices> history;
-    std::vector<TChainStep> chain;
+    Indices Listed;
+    std::vector<Indices> History;
+    std::vector<TChainStep> Chain;
     bool operator==(const TRun&) const = default;
   };
   static TRun Now() { return {Listed(), RingHistory(), CurrentChain().Steps()}; }
@@ -111,15 +111,15 @@ class ChainEditorTest : public testing::Test {
   // The words of the lines that run, first `count` of them.
   Words LinesWords(std::size_t count) const {
     Words words;
-    const std::vector<TChainLine> lines = editor.Lines();
+    const std::vector<TChainLine> lines = editor_.Lines();
     for (std::size_t i = 0; i < count && i < lines.size(); ++i) {
-      if (lines[i].disabled || lines[i].refusal) continue;
-      for (const std::string& w : Split(lines[i].words)) words.push_back(w);
+      if (lines[i].Disabled || lines[i].Refusal) continue;
+      for (const std::string& w : Split(lines[i].Words)) words.push_back(w);
     }
     return words;
   }
 
-  TChainEditor editor;
+  TChainEditor editor_;
 };
 
 // Each edit replays from every weapon: the list, the ring's history (what
@@ -128,10 +128,10 @@ class ChainEditorTest : public testing::Test {
 // direction and formula in force stay the user's.
 TEST_F(ChainEditorTest, AnEditReplaysAsTheEditedChainRunsAnew) {
   struct Case {
-    const char* what;
-    Words made;
-    std::function<bool(TChainEditor&)> edit;
-    Words expected;
+    const char* What;
+    Words Made;
+    std::function<bool(TChainEditor&)> Edit;
+    Words Expected;
   };
   const Words three = {"--filter", "place=arm,shoulder", "--descending", "--sort",
                        "price",    "--filter",           "weight=10..11"};
@@ -183,68 +183,68 @@ TEST_F(ChainEditorTest, AnEditReplaysAsTheEditedChainRunsAnew) {
        {"--descending", "--sort", "price", "--filter", "weight=10..11", "--filter", "place=arm,shoulder"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     LoadAfresh();
-    editor = TChainEditor();
-    Menu(c.made);
+    editor_ = TChainEditor();
+    Menu(c.Made);
     const int16_t ascending = RangeTransfer.SortAscending, mode = RangeTransfer.DamageMode;
-    ASSERT_TRUE(c.edit(editor));
+    ASSERT_TRUE(c.Edit(editor_));
     EXPECT_EQ(RangeTransfer.SortAscending, ascending);
     EXPECT_EQ(RangeTransfer.DamageMode, mode);
     const TRun replayed = Now();
-    const std::vector<TChainLine> lines = editor.Lines();
-    EXPECT_EQ(replayed, Fresh(c.expected));
+    const std::vector<TChainLine> lines = editor_.Lines();
+    EXPECT_EQ(replayed, Fresh(c.Expected));
     for (std::size_t k = 1; k <= lines.size(); ++k)
-      EXPECT_EQ(lines[k - 1].count, static_cast<int16_t>(Fresh(LinesWords(k)).listed.size())) << "line " << k;
+      EXPECT_EQ(lines[k - 1].Count, static_cast<int16_t>(Fresh(LinesWords(k)).Listed.size())) << "line " << k;
   }
 }
 
 TEST_F(ChainEditorTest, ARefusedStepIsShownSkippedAndKept) {
   Menu({"--filter", "place=arm,shoulder", "--sort", "price", "--filter", "weight=..13"});
-  ASSERT_TRUE(editor.Replace(0, Step({"--filter", "attr=Ｘ"})));
-  std::vector<TChainLine> lines = editor.Lines();
+  ASSERT_TRUE(editor_.Replace(0, Step({"--filter", "attr=Ｘ"})));
+  std::vector<TChainLine> lines = editor_.Lines();
   ASSERT_EQ(lines.size(), 3u);
-  ASSERT_TRUE(lines[0].refusal);
-  EXPECT_EQ(lines[0].refusal->kind, StepError::Kind::AttributeNotInFile);
-  EXPECT_EQ(JapaneseReason(*lines[0].refusal), "属性「Ｘ」はこのファイルにありません");
-  EXPECT_EQ(lines[0].count, 16) << "skipped: every weapon still";
+  ASSERT_TRUE(lines[0].Refusal);
+  EXPECT_EQ(lines[0].Refusal->Kind, TStepError::TKind::AttributeNotInFile);
+  EXPECT_EQ(JapaneseReason(*lines[0].Refusal), "属性「Ｘ」はこのファイルにありません");
+  EXPECT_EQ(lines[0].Count, 16) << "skipped: every weapon still";
   const TRun without = Now();
   EXPECT_EQ(without, Fresh({"--sort", "price", "--filter", "weight=..13"}));
 
   // Later edits keep it; reversed bounds are refused alike.
-  ASSERT_TRUE(editor.Remove(1));
+  ASSERT_TRUE(editor_.Remove(1));
   // As the range dialog can return them; their words refuse them.
-  CatalogStep reversed = Step({"--filter", "weight=10..14"}).step;
-  std::swap(reversed.low, reversed.high);
-  ASSERT_TRUE(editor.Replace(1, {reversed}));
-  lines = editor.Lines();
+  TCatalogStep reversed = Step({"--filter", "weight=10..14"}).Step;
+  std::swap(reversed.Low, reversed.High);
+  ASSERT_TRUE(editor_.Replace(1, {reversed}));
+  lines = editor_.Lines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].words, "--filter attr=Ｘ");
-  ASSERT_TRUE(lines[1].refusal);
-  EXPECT_EQ(lines[1].refusal->kind, StepError::Kind::BoundsReversed);
+  EXPECT_EQ(lines[0].Words, "--filter attr=Ｘ");
+  ASSERT_TRUE(lines[1].Refusal);
+  EXPECT_EQ(lines[1].Refusal->Kind, TStepError::TKind::BoundsReversed);
   EXPECT_EQ(Listed().size(), 16u);
   // Disabled, it shows no refusal; enabled again, it does.
-  ASSERT_TRUE(editor.SetDisabled(0, true));
-  EXPECT_FALSE(editor.Lines()[0].refusal);
-  ASSERT_TRUE(editor.SetDisabled(0, false));
-  EXPECT_TRUE(editor.Lines()[0].refusal);
+  ASSERT_TRUE(editor_.SetDisabled(0, true));
+  EXPECT_FALSE(editor_.Lines()[0].Refusal);
+  ASSERT_TRUE(editor_.SetDisabled(0, false));
+  EXPECT_TRUE(editor_.Lines()[0].Refusal);
   // It is the user's step: the chain file keeps it as a step.
-  EXPECT_NE(ListedChainFileText(editor.Steps(), "w.dat").find("\n--filter attr=Ｘ\n"), std::string::npos);
+  EXPECT_NE(ListedChainFileText(editor_.Steps(), "w.dat").find("\n--filter attr=Ｘ\n"), std::string::npos);
 }
 
 // A thousand random edits, menu steps, undos and redos; then undo to the
 // start and redo to the end: every chain, list and line comes back.
 TEST_F(ChainEditorTest, UndoAndRedoWithoutLimitGiveBackEveryEarlierList) {
   struct TSeen {
-    Indices listed;
-    std::vector<std::string> lines;
+    Indices Listed;
+    std::vector<std::string> Lines;
     bool operator==(const TSeen&) const = default;
   };
   const auto seen = [&] {
     TSeen s{Listed(), {}};
-    for (const TChainLine& line : editor.Lines())
-      s.lines.push_back(line.words + (line.disabled ? " off" : "") + (line.refusal ? " refused" : "") + " " +
-                        std::to_string(line.count));
+    for (const TChainLine& line : editor_.Lines())
+      s.Lines.push_back(line.Words + (line.Disabled ? " off" : "") + (line.Refusal ? " refused" : "") + " " +
+                        std::to_string(line.Count));
     return s;
   };
   std::mt19937 random(20261223);
@@ -260,40 +260,40 @@ TEST_F(ChainEditorTest, UndoAndRedoWithoutLimitGiveBackEveryEarlierList) {
   std::vector<TSeen> history = {seen()};
   std::size_t at = 0;
   for (int round = 0; round < 1000; ++round) {
-    const std::size_t size = editor.Steps().size();
+    const std::size_t size = editor_.Steps().size();
     bool changed = true;
     switch (size > 9 ? 0 : pick(9)) {
       case 0:
-        changed = size > 0 && editor.Remove(pick(size));
+        changed = size > 0 && editor_.Remove(pick(size));
         break;
       case 1:
-        changed = size > 1 && editor.Move(pick(size), pick(size));
+        changed = size > 1 && editor_.Move(pick(size), pick(size));
         break;
       case 2:
-        changed = size > 0 && editor.SetDisabled(pick(size), random() % 2 == 0);
+        changed = size > 0 && editor_.SetDisabled(pick(size), random() % 2 == 0);
         break;
       case 3:
-        changed = size > 0 && editor.Replace(pick(size), Step(steps[pick(steps.size())]));
+        changed = size > 0 && editor_.Replace(pick(size), Step(steps[pick(steps.size())]));
         break;
       case 4: {  // a step from the menus, where the file allows it
         const Words& words = steps[pick(steps.size())];
-        changed = RefusalOf(Parsed(words).steps.back()) == StepRefusal::None;
+        changed = RefusalOf(Parsed(words).Steps.back()) == TStepRefusal::None;
         if (changed) Menu(words);
         break;
       }
       case 5:
-        if (editor.Undo()) {
+        if (editor_.Undo()) {
           EXPECT_EQ(seen(), history[--at]);
         }
         continue;
       case 6:
-        if (editor.Redo()) {
+        if (editor_.Redo()) {
           EXPECT_EQ(seen(), history[++at]);
         }
         continue;
       default:
-        editor.Preview(pick(size + 1));
-        editor.EndPreview();
+        editor_.Preview(pick(size + 1));
+        editor_.EndPreview();
         ASSERT_EQ(seen(), history[at]) << "a preview changes nothing";
         continue;
     }
@@ -302,9 +302,9 @@ TEST_F(ChainEditorTest, UndoAndRedoWithoutLimitGiveBackEveryEarlierList) {
     history.push_back(seen());
   }
   ASSERT_GT(history.size(), 100u);
-  while (editor.Undo()) ASSERT_EQ(seen(), history[--at]);
+  while (editor_.Undo()) ASSERT_EQ(seen(), history[--at]);
   EXPECT_EQ(at, 0u);
-  while (editor.Redo()) ASSERT_EQ(seen(), history[++at]);
+  while (editor_.Redo()) ASSERT_EQ(seen(), history[++at]);
   EXPECT_EQ(at, history.size() - 1);
 }
 
@@ -314,22 +314,22 @@ TEST_F(ChainEditorTest, UndoAndRedoWithoutLimitGiveBackEveryEarlierList) {
 TEST_F(ChainEditorTest, FollowsTheMenusStepsUndoAndBackToAll) {
   const auto words = [&] {
     std::vector<std::string> all;
-    for (const TChainLine& line : editor.Lines()) all.push_back(line.disabled ? "[" + line.words + "]" : line.words);
+    for (const TChainLine& line : editor_.Lines()) all.push_back(line.Disabled ? "[" + line.Words + "]" : line.Words);
     return all;
   };
   Menu({"--filter", "price=..3000", "--sort", "weight", "--filter", "place=arm,shoulder"});
   EXPECT_EQ(words(), (Words{"--filter price=..3000", "--sort weight", "--filter place=arm,shoulder"}));
-  EXPECT_EQ(editor.Lines()[2].count, static_cast<int16_t>(Listed().size()));
+  EXPECT_EQ(editor_.Lines()[2].Count, static_cast<int16_t>(Listed().size()));
   Menu({"--undo"});
   EXPECT_EQ(words(), (Words{"--filter price=..3000", "--sort weight"}));
-  EXPECT_TRUE(editor.CanRedo()) << "the menus' undo is the window's own";
-  ASSERT_TRUE(editor.Redo());
+  EXPECT_TRUE(editor_.CanRedo()) << "the menus' undo is the window's own";
+  ASSERT_TRUE(editor_.Redo());
   EXPECT_EQ(Now(), Fresh({"--filter", "price=..3000", "--sort", "weight", "--filter", "place=arm,shoulder"}));
 
-  editor = TChainEditor();
+  editor_ = TChainEditor();
   LoadAfresh();
   Menu({"--filter", "price=..3000", "--filter", "weight=11..14", "--sort", "price", "--filter", "attr=実"});
-  ASSERT_TRUE(editor.SetDisabled(1, true));
+  ASSERT_TRUE(editor_.SetDisabled(1, true));
   Menu({"--undo"});
   EXPECT_EQ(words(), (Words{"--filter price=..3000", "[--filter weight=11..14]", "--sort price"}))
       << "the step gone back over goes, the disabled one before it stays";
@@ -346,26 +346,26 @@ TEST_F(ChainEditorTest, FollowsTheMenusStepsUndoAndBackToAll) {
 TEST_F(ChainEditorTest, APreviewShowsTheListAfterAStep) {
   const Words made = {"--filter", "price=..3600", "--descending", "--sort", "price", "--filter", "weight=10..12"};
   Menu(made);
-  const std::vector<TChainLine> lines = editor.Lines();
+  const std::vector<TChainLine> lines = editor_.Lines();
   for (std::size_t k = 0; k < 3; ++k) {
-    editor.Preview(k);
-    EXPECT_EQ(editor.Previewed(), k);
+    editor_.Preview(k);
+    EXPECT_EQ(editor_.Previewed(), k);
     const Indices shown = Listed();
-    editor.Follow();  // the list refilled with the preview
-    EXPECT_EQ(editor.Previewed(), k);
-    EXPECT_EQ(shown, Fresh(LinesWords(k)).listed);
+    editor_.Follow();  // the list refilled with the preview
+    EXPECT_EQ(editor_.Previewed(), k);
+    EXPECT_EQ(shown, Fresh(LinesWords(k)).Listed);
     Menu({});
-    editor.Preview(k);
+    editor_.Preview(k);
   }
-  editor.EndPreview();
-  EXPECT_FALSE(editor.Previewed());
+  editor_.EndPreview();
+  EXPECT_FALSE(editor_.Previewed());
   EXPECT_EQ(Now(), Fresh(made));
-  EXPECT_FALSE(editor.CanRedo());
+  EXPECT_FALSE(editor_.CanRedo());
 
-  editor.Preview(1);
-  TakeStep(Parsed({"--sort", "weight"}).steps[0]);
-  editor.Follow();
-  EXPECT_FALSE(editor.Previewed()) << "the ring changed under it";
+  editor_.Preview(1);
+  TakeStep(Parsed({"--sort", "weight"}).Steps[0]);
+  editor_.Follow();
+  EXPECT_FALSE(editor_.Previewed()) << "the ring changed under it";
 }
 
 // Disabled steps are comment lines holding their own direction or formula:
@@ -374,9 +374,9 @@ TEST_F(ChainEditorTest, APreviewShowsTheListAfterAStep) {
 TEST_F(ChainEditorTest, DisabledStepsGoThroughAChainFileAndBack) {
   Menu({"--descending", "--sort", "price", "--filter", "weight=..13", "--ascending", "--sort", "weight",
         "--damage-mode", "2", "--filter", "damage@1..3=60..", "--descending", "--sort", "name"});
-  ASSERT_TRUE(editor.SetDisabled(4, true));
-  ASSERT_TRUE(editor.SetDisabled(1, true));
-  EXPECT_EQ(ListedChainFileText(editor.Steps(), "w.dat"),
+  ASSERT_TRUE(editor_.SetDisabled(4, true));
+  ASSERT_TRUE(editor_.SetDisabled(1, true));
+  EXPECT_EQ(ListedChainFileText(editor_.Steps(), "w.dat"),
             "# ＫＲ武装カタログ: steps on w.dat\n"
             "--descending\n"
             "--sort price\n"
@@ -387,16 +387,16 @@ TEST_F(ChainEditorTest, DisabledStepsGoThroughAChainFileAndBack) {
             "--filter damage@1..3=60..\n"
             "#disabled: --descending --sort name\n");
   std::vector<std::string> shown;
-  for (const TChainLine& line : editor.Lines()) shown.push_back(line.words);
+  for (const TChainLine& line : editor_.Lines()) shown.push_back(line.Words);
   EXPECT_EQ(shown, (Words{"--descending --sort price", "--filter weight=..13", "--ascending --sort weight",
                           "--damage-mode 2 --filter damage@1..3=60..", "--descending --sort name"}));
 
-  const TListedChain steps(editor.Steps().begin(), editor.Steps().end());
+  const TListedChain steps(editor_.Steps().begin(), editor_.Steps().end());
   const Indices listed = Listed();
-  const std::vector<TChainLine> lines = editor.Lines();
-  const StepParse parsed = ReadStepLines(ListedChainFileText(steps, "w.dat"));
-  ASSERT_FALSE(parsed.error) << EnglishText(*parsed.error);
-  EXPECT_EQ(parsed.steps.size(), 6u);
+  const std::vector<TChainLine> lines = editor_.Lines();
+  const TStepParse parsed = ReadStepLines(ListedChainFileText(steps, "w.dat"));
+  ASSERT_FALSE(parsed.Error) << EnglishText(*parsed.Error);
+  EXPECT_EQ(parsed.Steps.size(), 6u);
   // Read back with other options in force.
   RangeTransfer.SortAscending = 0;
   SetDamageMode(5);
@@ -409,20 +409,20 @@ TEST_F(ChainEditorTest, DisabledStepsGoThroughAChainFileAndBack) {
   EXPECT_EQ(Listed(), listed);
 
   // With nothing disabled the file is the one 手順を保存 always wrote.
-  ASSERT_TRUE(editor.SetDisabled(1, false));
-  ASSERT_TRUE(editor.SetDisabled(4, false));
-  EXPECT_EQ(ListedChainFileText(editor.Steps(), "w.dat"), ChainFileText(CurrentChain(), "w.dat"));
+  ASSERT_TRUE(editor_.SetDisabled(1, false));
+  ASSERT_TRUE(editor_.SetDisabled(4, false));
+  EXPECT_EQ(ListedChainFileText(editor_.Steps(), "w.dat"), ChainFileText(CurrentChain(), "w.dat"));
 
   // A search disabled reads back as one too.
   LoadAfresh();
-  editor = TChainEditor();
+  editor_ = TChainEditor();
   Menu({"--search", "ライフル1", "--sort", "price"});
-  ASSERT_TRUE(editor.SetDisabled(0, true));
-  const std::string text = ListedChainFileText(editor.Steps(), "w.dat");
+  ASSERT_TRUE(editor_.SetDisabled(0, true));
+  const std::string text = ListedChainFileText(editor_.Steps(), "w.dat");
   EXPECT_NE(text.find("\n#disabled: --search ライフル1\n"), std::string::npos) << text;
   TListing searched;
   searched.ChainFile(ReadStepLines(text));
-  EXPECT_EQ(searched.Steps(), TListedChain(editor.Steps().begin(), editor.Steps().end()));
+  EXPECT_EQ(searched.Steps(), TListedChain(editor_.Steps().begin(), editor_.Steps().end()));
 }
 
 TEST_F(ChainEditorTest, ABadDisabledLineIsNamedByItsLine) {
@@ -438,15 +438,15 @@ TEST_F(ChainEditorTest, ABadDisabledLineIsNamedByItsLine) {
        "line 1 (#disabled: --damage-mode 9 --sort damage@1..2): damage mode \"9\" is not one of 0..5"},
   };
   for (const auto& [file, error] : cases) {
-    const StepParse parsed = ReadStepLines(file);
-    ASSERT_TRUE(parsed.error) << file;
-    EXPECT_EQ(EnglishText(*parsed.error), error);
+    const TStepParse parsed = ReadStepLines(file);
+    ASSERT_TRUE(parsed.Error) << file;
+    EXPECT_EQ(EnglishText(*parsed.Error), error);
   }
   // Any other comment is a comment.
-  const StepParse fine = ReadStepLines("# disabled: nothing\n#disabled:--sort price\n--sort weight\n");
-  EXPECT_FALSE(fine.error);
-  EXPECT_EQ(fine.steps.size(), 1u);
-  EXPECT_TRUE(fine.disabled.empty());
+  const TStepParse fine = ReadStepLines("# disabled: nothing\n#disabled:--sort price\n--sort weight\n");
+  EXPECT_FALSE(fine.Error);
+  EXPECT_EQ(fine.Steps.size(), 1u);
+  EXPECT_TRUE(fine.Disabled.empty());
 }
 
 }  // namespace

@@ -15,15 +15,15 @@
 namespace {
 
 // The record as the data file holds it; the damage keys read only integers.
-TWeaponRecord RecordOf(const WeaponFields& fields) {
+TWeaponRecord RecordOf(const TWeaponFields& fields) {
   const auto bytes = WriteRecord(fields);
   TWeaponRecord w;
   std::memcpy(&w, bytes->data(), sizeof w);
   return w;
 }
 
-WeaponFields Gun() {
-  WeaponFields f;
+TWeaponFields Gun() {
+  TWeaponFields f;
   f.Name = "gun";
   f.Power = {10, 20, 30, 40, 50, 60, 70, 80, 90};  // sum 450
   f.HitRate = {1, 2, 3, 4, 5, 6, 7, 8, 9};         // sum 45
@@ -44,24 +44,24 @@ class DamageTest : public testing::Test {
 
 TEST_F(DamageTest, ModesSetBothComponents) {
   struct Case {
-    int16_t mode, multiplier, byDestructive;
+    int16_t Mode, Multiplier, ByDestructive;
   };
   const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {3, 1, 1}, {4, 2, 0}, {5, 2, 1}, {6, 0, 0}, {-1, 0, 0}};
   for (const Case& c : cases) {
     RangeTransfer.DamageMultiplier = 7;
     RangeTransfer.DamageByDestructive = 7;
-    SetDamageMode(c.mode);
-    EXPECT_EQ(RangeTransfer.DamageMode, c.mode);
-    EXPECT_EQ(RangeTransfer.DamageMultiplier, c.multiplier) << "mode " << c.mode;
-    EXPECT_EQ(RangeTransfer.DamageByDestructive, c.byDestructive) << "mode " << c.mode;
+    SetDamageMode(c.Mode);
+    EXPECT_EQ(RangeTransfer.DamageMode, c.Mode);
+    EXPECT_EQ(RangeTransfer.DamageMultiplier, c.Multiplier) << "mode " << c.Mode;
+    EXPECT_EQ(RangeTransfer.DamageByDestructive, c.ByDestructive) << "mode " << c.Mode;
   }
 }
 
 TEST_F(DamageTest, FormulaOfEachMode) {
   struct Case {
-    int16_t mode;
-    int from, to;
-    int16_t damage;
+    int16_t Mode;
+    int From, To;
+    int16_t Damage;
   };
   const Case cases[] = {
       {0, 3, 3, 30},                               // Power[2] alone
@@ -74,15 +74,15 @@ TEST_F(DamageTest, FormulaOfEachMode) {
   };
   const TWeaponRecord w = RecordOf(Gun());
   for (const Case& c : cases) {
-    SetDamageMode(c.mode);
-    Range(c.from, c.to);
-    EXPECT_EQ(DamageOf(w), c.damage) << "mode " << c.mode << " range " << c.from << ".." << c.to;
-    EXPECT_EQ(HitRateSumOf(w), (c.from + c.to) * (c.to - c.from + 1) / 2) << "the mode never applies to hit rate";
+    SetDamageMode(c.Mode);
+    Range(c.From, c.To);
+    EXPECT_EQ(DamageOf(w), c.Damage) << "mode " << c.Mode << " range " << c.From << ".." << c.To;
+    EXPECT_EQ(HitRateSumOf(w), (c.From + c.To) * (c.To - c.From + 1) / 2) << "the mode never applies to hit rate";
   }
 }
 
 TEST_F(DamageTest, AutoModeWithoutAutoFireIsZero) {
-  WeaponFields f = Gun();
+  TWeaponFields f = Gun();
   f.AutoRounds = 0;
   const TWeaponRecord w = RecordOf(f);
   SetDamageMode(4);
@@ -95,7 +95,7 @@ TEST_F(DamageTest, AutoModeWithoutAutoFireIsZero) {
 // Values near the 16-bit limits, in every formula: the sums and products are
 // exact, however far past 16 bits they go.
 TEST_F(DamageTest, ExactBeyondSixteenBitsInEveryFormula) {
-  WeaponFields f = Gun();
+  TWeaponFields f = Gun();
   f.Power = {32767, 32767, -32768, 0, 0, 0, 0, 0, 0};
   f.HitRate = {32767, 32767, -32768, -32768, 0, 0, 0, 0, 0};
   f.Destruction = 32767;
@@ -104,8 +104,8 @@ TEST_F(DamageTest, ExactBeyondSixteenBitsInEveryFormula) {
   const TWeaponRecord w = RecordOf(f);
   const int64_t sum = 32767 + 32767;  // distances 1..2
   struct Case {
-    int16_t mode;
-    int64_t damage;  // exact
+    int16_t Mode;
+    int64_t Damage;  // exact
   };
   const Case cases[] = {
       {0, sum},          {1, sum * 32767},
@@ -113,11 +113,11 @@ TEST_F(DamageTest, ExactBeyondSixteenBitsInEveryFormula) {
       {4, sum * 200},    {5, sum * 32767 * 200},
   };
   for (const Case& c : cases) {
-    SetDamageMode(c.mode);
+    SetDamageMode(c.Mode);
     Range(1, 2);
-    const int64_t expected = std::clamp<int64_t>(c.damage, INT32_MIN, INT32_MAX);
-    EXPECT_EQ(DamageOf(w), expected) << "mode " << c.mode;
-    EXPECT_EQ(DamageOver(w, 0, 1), expected) << "mode " << c.mode;
+    const int64_t expected = std::clamp<int64_t>(c.Damage, INT32_MIN, INT32_MAX);
+    EXPECT_EQ(DamageOf(w), expected) << "mode " << c.Mode;
+    EXPECT_EQ(DamageOver(w, 0, 1), expected) << "mode " << c.Mode;
   }
   Range(1, 2);
   EXPECT_EQ(HitRateSumOf(w), 65534);
@@ -140,11 +140,11 @@ TEST_F(DamageTest, OverFormsClampTheirDistances) {
 // (Σ Power × HitRate) × the formula's factors / 100, rounded half away from zero.
 TEST_F(DamageTest, ExpectedDamageWeightsByHitRate) {
   struct Case {
-    const char* what;
-    std::array<int16_t, 9> power, hitRate;
-    int16_t mode, destruction;
-    int from, to;
-    int32_t expected;
+    const char* What;
+    std::array<int16_t, 9> Power, HitRate;
+    int16_t Mode, Destruction;
+    int From, To;
+    int32_t Expected;
   };
   const std::array<int16_t, 9> tens = {10, 20, 30, 40, 50, 60, 70, 80, 90};
   const Case cases[] = {
@@ -182,15 +182,15 @@ TEST_F(DamageTest, ExpectedDamageWeightsByHitRate) {
        INT32_MAX},
   };
   for (const Case& c : cases) {
-    WeaponFields f = Gun();
-    std::copy(c.power.begin(), c.power.end(), f.Power.begin());
-    std::copy(c.hitRate.begin(), c.hitRate.end(), f.HitRate.begin());
-    f.Destruction = c.destruction;
+    TWeaponFields f = Gun();
+    std::copy(c.Power.begin(), c.Power.end(), f.Power.begin());
+    std::copy(c.HitRate.begin(), c.HitRate.end(), f.HitRate.begin());
+    f.Destruction = c.Destruction;
     f.Attacks = 32767;
     const TWeaponRecord w = RecordOf(f);
-    SetDamageMode(c.mode);
-    Range(c.from, c.to);
-    EXPECT_EQ(ExpectedDamageOf(w), c.expected) << c.what;
+    SetDamageMode(c.Mode);
+    Range(c.From, c.To);
+    EXPECT_EQ(ExpectedDamageOf(w), c.Expected) << c.What;
   }
 }
 
@@ -205,10 +205,10 @@ TEST_F(DamageTest, DistanceOutsideTheRecordIsNeverRead) {
 
 TEST_F(DamageTest, DistanceTexts) {
   struct Case {
-    const char* lower;
-    const char* upper;
-    bool ok;
-    int16_t from = 0, to = 0;  // 0-based, when ok
+    const char* Lower;
+    const char* Upper;
+    bool Ok;
+    int16_t From = 0, To = 0;  // 0-based, when ok
   };
   const Case cases[] = {
       {"3", "3", true, 2, 2},
@@ -228,9 +228,9 @@ TEST_F(DamageTest, DistanceTexts) {
   for (const Case& c : cases) {
     RangeTransfer.FromDistance = 4;
     RangeTransfer.ToDistance = 5;
-    EXPECT_EQ(ConvertDistanceTexts(c.lower, c.upper), c.ok) << c.lower << ".." << c.upper;
-    EXPECT_EQ(RangeTransfer.FromDistance, c.ok ? c.from : 4) << c.lower << ".." << c.upper;
-    EXPECT_EQ(RangeTransfer.ToDistance, c.ok ? c.to : 5) << c.lower << ".." << c.upper;
+    EXPECT_EQ(ConvertDistanceTexts(c.Lower, c.Upper), c.Ok) << c.Lower << ".." << c.Upper;
+    EXPECT_EQ(RangeTransfer.FromDistance, c.Ok ? c.From : 4) << c.Lower << ".." << c.Upper;
+    EXPECT_EQ(RangeTransfer.ToDistance, c.Ok ? c.To : 5) << c.Lower << ".." << c.Upper;
   }
 }
 

@@ -17,16 +17,16 @@
 
 namespace {
 
-WeaponFields Weapon(const std::string& utf8Name) {
-  WeaponFields w = PlausibleWeapon();
-  w.Name = Sjis(utf8Name);
+TWeaponFields Weapon(const std::string& utf8_name) {
+  TWeaponFields w = PlausibleWeapon();
+  w.Name = Sjis(utf8_name);
   return w;
 }
 
 TEST(ReadTypedNumber, ReadsLikeAtoiButClamps) {
   struct Case {
-    const char* text;
-    int16_t value;
+    const char* Text;
+    int16_t Value;
   };
   const Case cases[] = {
       {"", 0},
@@ -48,16 +48,16 @@ TEST(ReadTypedNumber, ReadsLikeAtoiButClamps) {
       {"-00000000000000000000007", -7},
       {"\x82\x4F", 0},  // a full-width zero is no digit
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadTypedNumber(c.text), c.value) << '"' << c.text << '"';
+  for (const Case& c : cases) EXPECT_EQ(ReadTypedNumber(c.Text), c.Value) << '"' << c.Text << '"';
   EXPECT_EQ(ReadTypedNumber(nullptr), 0);
 }
 
 TEST(ConvertRangeTexts, EmptyBoxesAndOrder) {
   struct Case {
-    const char* lower;
-    const char* upper;
-    bool ok;
-    int16_t low = 0, high = 0;
+    const char* Lower;
+    const char* Upper;
+    bool Ok;
+    int16_t Low = 0, High = 0;
   };
   const Case cases[] = {
       {"", "", true, 0, 32767},
@@ -74,16 +74,16 @@ TEST(ConvertRangeTexts, EmptyBoxesAndOrder) {
   for (const Case& c : cases) {
     RangeTransfer.LowerBound = 111;
     RangeTransfer.UpperBound = 222;
-    EXPECT_EQ(ConvertRangeTexts(c.lower, c.upper), c.ok);
-    EXPECT_EQ(RangeTransfer.LowerBound, c.ok ? c.low : 111);
-    EXPECT_EQ(RangeTransfer.UpperBound, c.ok ? c.high : 222);
+    EXPECT_EQ(ConvertRangeTexts(c.Lower, c.Upper), c.Ok);
+    EXPECT_EQ(RangeTransfer.LowerBound, c.Ok ? c.Low : 111);
+    EXPECT_EQ(RangeTransfer.UpperBound, c.Ok ? c.High : 222);
   }
 }
 
 // One weapon whose numeric fields all differ, so a key reading the wrong
 // field shows.
-WeaponFields Distinct() {
-  WeaponFields w = Weapon("識別");
+TWeaponFields Distinct() {
+  TWeaponFields w = Weapon("識別");
   w.Price = 101;
   w.Weight = 102;
   w.Armour = 103;
@@ -104,37 +104,37 @@ WeaponFields Distinct() {
 }
 
 struct KeyCase {
-  const char* name;
-  bool needsDistance;
-  const char* label;  // UTF-8
-  int16_t value;      // of Distinct(), distances 2..4, mode 2 (× Attacks)
+  const char* Name;
+  bool NeedsDistance;
+  const char* Label;  // UTF-8
+  int16_t Value;      // of Distinct(), distances 2..4, mode 2 (× Attacks)
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.Name; }
 
 class NumericKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(NumericKeyTest, RowReadsItsFieldAndCaptionsItsLabel) {
   const KeyCase& c = GetParam();
   Load({Distinct()});
-  const TNumericKey* key = NumericKeyNamed(c.name);
+  const TNumericKey* key = NumericKeyNamed(c.Name);
   ASSERT_NE(key, nullptr);
-  EXPECT_EQ(SortKeyNamed(c.name)->key, key);
-  EXPECT_EQ(key->needsDistance, c.needsDistance);
+  EXPECT_EQ(SortKeyNamed(c.Name)->Key, key);
+  EXPECT_EQ(key->NeedsDistance, c.NeedsDistance);
 
   SetDamageMode(2);
   ASSERT_TRUE(ConvertDistanceTexts("2", "4"));
-  EXPECT_EQ(key->value(*WeaponTable[0]), c.value);
+  EXPECT_EQ(key->Value(*WeaponTable[0]), c.Value);
 
   SetKeyRangeLabels(*key);
-  EXPECT_EQ(std::string(RangeTransfer.LowerLabel), Sjis(std::string("下限の") + c.label));
-  EXPECT_EQ(std::string(RangeTransfer.UpperLabel), Sjis(std::string("上限の") + c.label));
+  EXPECT_EQ(std::string(RangeTransfer.LowerLabel), Sjis(std::string("下限の") + c.Label));
+  EXPECT_EQ(std::string(RangeTransfer.UpperLabel), Sjis(std::string("上限の") + c.Label));
 
   // The predicate of the row keeps exactly its own value.
-  const std::string v = std::to_string(c.value);
+  const std::string v = std::to_string(c.Value);
   EXPECT_TRUE(ApplyKeyRangeFilter(*key, v.c_str(), v.c_str()));
   EXPECT_EQ(Listed(), Indices{0});
-  const std::string above = std::to_string(c.value + 1);
+  const std::string above = std::to_string(c.Value + 1);
   EXPECT_TRUE(ApplyKeyRangeFilter(*key, above.c_str(), ""));
   EXPECT_EQ(Listed(), Indices{});
 }
@@ -153,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"hit-rate", true, "命中率の合計値", 2000 + 3000 + 4000}));
 
 TEST(KeyTables, SortRowsAgreeWithTheKeys) {
-  for (int i = 0; i < kSortKeys; ++i) {
-    if (SortKeys[i].key != nullptr) {
-      EXPECT_STREQ(SortKeys[i].key->name, SortKeys[i].name);
+  for (int i = 0; i < kSortKeyCount; ++i) {
+    if (kSortKeys[i].Key != nullptr) {
+      EXPECT_STREQ(kSortKeys[i].Key->Name, kSortKeys[i].Name);
     }
   }
-  EXPECT_EQ(SortKeys[0].key, nullptr);  // the name order
-  EXPECT_EQ(SortKeyNamed("name"), &SortKeys[0]);
+  EXPECT_EQ(kSortKeys[0].Key, nullptr);  // the name order
+  EXPECT_EQ(SortKeyNamed("name"), &kSortKeys[0]);
   EXPECT_EQ(SortKeyNamed("colour"), nullptr);
   EXPECT_EQ(NumericKeyNamed("name-contains"), nullptr);  // no numeric key
   EXPECT_EQ(NumericKeyNamed("name"), nullptr);
@@ -168,23 +168,23 @@ TEST(KeyTables, SortRowsAgreeWithTheKeys) {
 class RangeFilterTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::vector<WeaponFields> weapons;
+    std::vector<TWeaponFields> weapons;
     for (int16_t price : {int16_t{-5}, int16_t{0}, int16_t{100}, int16_t{32767}}) {
-      WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+      TWeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
       w.Price = price;
       weapons.push_back(w);
     }
     Load(weapons);
-    price = NumericKeyNamed("price");
+    price_ = NumericKeyNamed("price");
   }
-  const TNumericKey* price = nullptr;
+  const TNumericKey* price_ = nullptr;
 };
 
 TEST_F(RangeFilterTest, BoundsAreInclusive) {
   struct Case {
-    const char* lower;
-    const char* upper;
-    Indices kept;
+    const char* Lower;
+    const char* Upper;
+    Indices Kept;
   };
   const Case cases[] = {
       {"", "", {1, 2, 3}},  // negative keys drop out of 0..32767
@@ -192,16 +192,16 @@ TEST_F(RangeFilterTest, BoundsAreInclusive) {
   };
   for (const Case& c : cases) {
     SelectionRing.Start();
-    EXPECT_TRUE(ApplyKeyRangeFilter(*price, c.lower, c.upper));
-    EXPECT_EQ(Listed(), c.kept) << c.lower << ".." << c.upper;
+    EXPECT_TRUE(ApplyKeyRangeFilter(*price_, c.Lower, c.Upper));
+    EXPECT_EQ(Listed(), c.Kept) << c.Lower << ".." << c.Upper;
   }
 }
 
 TEST_F(RangeFilterTest, ReversedBoundsMakeNoStep) {
-  ASSERT_TRUE(ApplyKeyRangeFilter(*price, "0", ""));
+  ASSERT_TRUE(ApplyKeyRangeFilter(*price_, "0", ""));
   const Indices before = Listed();
   const int16_t current = SelectionRing.Current;
-  EXPECT_FALSE(ApplyKeyRangeFilter(*price, "200", "100"));
+  EXPECT_FALSE(ApplyKeyRangeFilter(*price_, "200", "100"));
   EXPECT_EQ(SelectionRing.Current, current);
   EXPECT_EQ(Listed(), before);
   SelectionRing.Undo();
@@ -209,7 +209,7 @@ TEST_F(RangeFilterTest, ReversedBoundsMakeNoStep) {
 }
 
 TEST_F(RangeFilterTest, KeepingNothingIsStillAStep) {
-  EXPECT_TRUE(ApplyKeyRangeFilter(*price, "1", "99"));
+  EXPECT_TRUE(ApplyKeyRangeFilter(*price_, "1", "99"));
   EXPECT_EQ(Listed(), Indices{});
   EXPECT_TRUE(SelectionRing.CanUndo());
 }
@@ -217,11 +217,11 @@ TEST_F(RangeFilterTest, KeepingNothingIsStillAStep) {
 // The exact damage, held to -32768..32767, meets the 16-bit bounds: the
 // widest bounds keep every value past them.
 TEST(DamageFilter, ComparesTheExactValueClampedToTheBounds) {
-  std::vector<WeaponFields> weapons;
+  std::vector<TWeaponFields> weapons;
   // Power at distance 1 × Destruction: -40000, -32768, 0, 32767, 40000.
   const int16_t factors[][2] = {{-200, 200}, {-128, 256}, {0, 9}, {32767, 1}, {200, 200}};
   for (const auto& f : factors) {
-    WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+    TWeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
     w.Power = {f[0], 0, 0, 0, 0, 0, 0, 0, 0};
     w.Destruction = f[1];
     weapons.push_back(w);
@@ -230,9 +230,9 @@ TEST(DamageFilter, ComparesTheExactValueClampedToTheBounds) {
   const TNumericKey* damage = NumericKeyNamed("damage");
   ASSERT_NE(damage, nullptr);
   struct Case {
-    const char* lower;
-    const char* upper;
-    Indices kept;
+    const char* Lower;
+    const char* Upper;
+    Indices Kept;
   };
   const Case cases[] = {
       {"", "", {2, 3, 4}},  // an empty upper box keeps 40000
@@ -246,31 +246,31 @@ TEST(DamageFilter, ComparesTheExactValueClampedToTheBounds) {
   for (const Case& c : cases) {
     SelectionRing.Start();
     ASSERT_TRUE(ConvertDistanceTexts("1", "1"));
-    EXPECT_TRUE(ApplyKeyRangeFilter(*damage, c.lower, c.upper));
-    EXPECT_EQ(Listed(), c.kept) << c.lower << ".." << c.upper;
+    EXPECT_TRUE(ApplyKeyRangeFilter(*damage, c.Lower, c.Upper));
+    EXPECT_EQ(Listed(), c.Kept) << c.Lower << ".." << c.Upper;
   }
   SetDamageMode(0);
 }
 
 TEST(ShieldKeys, DefenceAndHitTakenDependOnTheShieldCharacter) {
-  WeaponFields shield = Weapon("盾");
+  TWeaponFields shield = Weapon("盾");
   shield.Attribute = Sjis("Ｂ盾");
   shield.HitTaken = 7;
-  WeaponFields negative = shield;
+  TWeaponFields negative = shield;
   negative.HitTaken = -7;
-  WeaponFields plain = Weapon("銃");
+  TWeaponFields plain = Weapon("銃");
   plain.HitTaken = 7;
-  WeaponFields hidden = Weapon("偽");
+  TWeaponFields hidden = Weapon("偽");
   hidden.Attribute = "\x8C\x8F\x82\x60";  // 8F 82 only across two characters
   hidden.HitTaken = 7;
   Load({shield, negative, plain, hidden});
 
   const TNumericKey& defence = *NumericKeyNamed("defence");
-  const TNumericKey& hitTaken = *NumericKeyNamed("hit-taken");
+  const TNumericKey& hit_taken = *NumericKeyNamed("hit-taken");
   const int16_t expected[4][2] = {{7, 3}, {-7, -3}, {0, 7}, {0, 7}};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(defence.value(*WeaponTable[i]), expected[i][0]) << i;
-    EXPECT_EQ(hitTaken.value(*WeaponTable[i]), expected[i][1]) << i;
+    EXPECT_EQ(defence.Value(*WeaponTable[i]), expected[i][0]) << i;
+    EXPECT_EQ(hit_taken.Value(*WeaponTable[i]), expected[i][1]) << i;
   }
   EXPECT_TRUE(ApplyKeyRangeFilter(defence, "1", ""));
   EXPECT_EQ(Listed(), Indices{0});
@@ -282,24 +282,24 @@ TEST(ShieldKeys, DefenceAndHitTakenDependOnTheShieldCharacter) {
 TEST(NameRange, KeysAreTheLeadingBytesUnsigned) {
   const std::string full30 = Sjis("ビームライフル改良型試作機ＸＹ");
   ASSERT_EQ(full30.size(), 30u);
-  WeaponFields ascii = Weapon("x");
+  TWeaponFields ascii = Weapon("x");
   ascii.Name = "Beam";
-  WeaponFields half = Weapon("x");
-  half.Name = Sjis("ｱｯｶﾞｲ");            // B1 AF
-  WeaponFields digit = Weapon("０式");  // 82 4F: the lowest kept by empty boxes
-  WeaponFields kanji = Weapon("漢");    // 8A BF
-  WeaponFields last = Weapon("x");
+  TWeaponFields half = Weapon("x");
+  half.Name = Sjis("ｱｯｶﾞｲ");             // B1 AF
+  TWeaponFields digit = Weapon("０式");  // 82 4F: the lowest kept by empty boxes
+  TWeaponFields kanji = Weapon("漢");    // 8A BF
+  TWeaponFields last = Weapon("x");
   last.Name = "\xEE\xEC";  // the highest kept by empty boxes
-  WeaponFields beyond = Weapon("x");
+  TWeaponFields beyond = Weapon("x");
   beyond.Name = "\xEE\xED";
-  WeaponFields full = Weapon("x");
+  TWeaponFields full = Weapon("x");
   full.Name = full30;
   Load({ascii, half, digit, kanji, last, beyond, full});
 
   struct Case {
-    std::string lower, upper;
-    bool ok;
-    Indices kept;
+    std::string Lower, Upper;
+    bool Ok;
+    Indices Kept;
   };
   const Case cases[] = {
       {"", "", true, {1, 2, 3, 4, 6}},
@@ -311,9 +311,9 @@ TEST(NameRange, KeysAreTheLeadingBytesUnsigned) {
   };
   for (const Case& c : cases) {
     SelectionRing.Start();
-    EXPECT_EQ(ApplyNameRangeFilter(c.lower.c_str(), c.upper.c_str()), c.ok);
-    if (c.ok)
-      EXPECT_EQ(Listed(), c.kept) << DecodeSjis(c.lower) << ".." << DecodeSjis(c.upper);
+    EXPECT_EQ(ApplyNameRangeFilter(c.Lower.c_str(), c.Upper.c_str()), c.Ok);
+    if (c.Ok)
+      EXPECT_EQ(Listed(), c.Kept) << DecodeSjis(c.Lower) << ".." << DecodeSjis(c.Upper);
     else
       EXPECT_FALSE(SelectionRing.CanUndo());
   }
@@ -323,17 +323,17 @@ TEST(NameRange, KeysAreTheLeadingBytesUnsigned) {
 }
 
 TEST(NameContains, SearchesTheRecordsNameByCharacters) {
-  WeaponFields full = Weapon("x");
+  TWeaponFields full = Weapon("x");
   full.Name = Sjis("ビームライフル改良型試作機ＸＹ");  // 30 bytes, no NUL in the record
-  full.Place = EquipPlace::Arm;                        // code 3 follows the name
-  WeaponFields hidden = Weapon("x");
+  full.Place = TEquipPlace::Arm;                       // code 3 follows the name
+  TWeaponFields hidden = Weapon("x");
   hidden.Name = "\x8C\x8F\x82\x60";  // 8F 82 (盾) only across two characters
-  WeaponFields shield = Weapon("大盾");
+  TWeaponFields shield = Weapon("大盾");
   Load({full, hidden, shield});
 
   struct Case {
-    std::string text;
-    Indices kept;
+    std::string Text;
+    Indices Kept;
   };
   const Case cases[] = {
       {"", {0, 1, 2}},       {Sjis("盾"), {2}},           {Sjis("ＸＹ"), {0}},  // the last bytes of a full field
@@ -342,29 +342,29 @@ TEST(NameContains, SearchesTheRecordsNameByCharacters) {
   };
   for (const Case& c : cases) {
     SelectionRing.Start();
-    ApplyNameContainsFilter(c.text.c_str());
-    EXPECT_EQ(Listed(), c.kept) << DecodeSjis(c.text);
+    ApplyNameContainsFilter(c.Text.c_str());
+    EXPECT_EQ(Listed(), c.Kept) << DecodeSjis(c.Text);
     EXPECT_TRUE(SelectionRing.CanUndo());
   }
 }
 
 TEST(PlaceFilter, KeepsTheCheckedPlaceCodes) {
-  std::vector<WeaponFields> weapons;
+  std::vector<TWeaponFields> weapons;
   for (int kind = 0; kind < 3; ++kind) {
-    WeaponFields w = PlausibleWeapon(kind);
+    TWeaponFields w = PlausibleWeapon(kind);
     w.HandKind = static_cast<unsigned char>(kind);
     weapons.push_back(w);
   }
-  for (EquipPlace place : {EquipPlace::Arm, EquipPlace::Shoulder}) {
-    WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+  for (TEquipPlace place : {TEquipPlace::Arm, TEquipPlace::Shoulder}) {
+    TWeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
     w.Place = place;
     weapons.push_back(w);
   }
   Load(weapons);  // place codes 0, 1, 2, 3, 4
 
   struct Case {
-    int16_t flags[kPlaceCodes];
-    Indices kept;
+    int16_t Flags[kPlaceCodes];
+    Indices Kept;
   };
   const Case cases[] = {
       {{0, 0, 0, 1, 0}, {3}},
@@ -374,27 +374,27 @@ TEST(PlaceFilter, KeepsTheCheckedPlaceCodes) {
   };
   for (const Case& c : cases) {
     SelectionRing.Start();
-    std::memcpy(RangeTransfer.PlaceFlags, c.flags, sizeof c.flags);
+    std::memcpy(RangeTransfer.PlaceFlags, c.Flags, sizeof c.Flags);
     ApplyPlaceFilter();
-    EXPECT_EQ(Listed(), c.kept);
+    EXPECT_EQ(Listed(), c.Kept);
   }
 }
 
 TEST(AttributeFilter, AnyCheckedCharacterKeeps) {
-  WeaponFields mg = Weapon("a");
+  TWeaponFields mg = Weapon("a");
   mg.Attribute = Sjis("ＭＧ");
-  WeaponFields gr = Weapon("b");
+  TWeaponFields gr = Weapon("b");
   gr.Attribute = Sjis("ＧＲ");
-  WeaponFields shield = Weapon("c");
+  TWeaponFields shield = Weapon("c");
   shield.Attribute = Sjis("盾");
-  WeaponFields full = Weapon("d");
+  TWeaponFields full = Weapon("d");
   full.Attribute = Sjis("ＢＳＡＣＤＥＦＨ盾");  // 18 bytes, 盾 in the last two
   Load({mg, gr, shield, full});
   ASSERT_EQ(std::string(AttrAlphabet), Sjis("ＭＧＲ盾ＢＳＡＣＤＥＦＨ"));
 
   struct Case {
-    std::vector<int> checked;  // positions in AttrAlphabet
-    Indices kept;
+    std::vector<int> Checked;  // positions in AttrAlphabet
+    Indices Kept;
   };
   const Case cases[] = {
       {{}, {}}, {{0}, {0}}, {{1}, {0, 1}}, {{2, 3}, {1, 2, 3}}, {{4}, {3}},
@@ -402,14 +402,14 @@ TEST(AttributeFilter, AnyCheckedCharacterKeeps) {
   for (const Case& c : cases) {
     SelectionRing.Start();
     std::memset(RangeTransfer.AttrFlags, 0, sizeof RangeTransfer.AttrFlags);
-    for (int i : c.checked) RangeTransfer.AttrFlags[i] = 1;
+    for (int i : c.Checked) RangeTransfer.AttrFlags[i] = 1;
     ApplyAttributeFilter();
-    EXPECT_EQ(Listed(), c.kept);
+    EXPECT_EQ(Listed(), c.Kept);
   }
 }
 
 TEST(AttributeFilter, FlagsBeyondTheAlphabetAreIgnored) {
-  WeaponFields w = Weapon("a");
+  TWeaponFields w = Weapon("a");
   w.Attribute = Sjis("Ｂ");
   Load({w});
   std::memset(RangeTransfer.AttrFlags, 1, sizeof RangeTransfer.AttrFlags);

@@ -17,13 +17,13 @@ namespace {
 class ListKeyTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+    std::vector<TWeaponFields> weapons = PlausibleWeapons(3);
     for (int i = 0; i < 3; ++i) {
       weapons[i].Price = static_cast<int16_t>(300 - 100 * i);
       weapons[i].Power = {0, 0, 100, 200, static_cast<int16_t>(10 * i), 0, 0, 0, 0};
       weapons[i].Destruction = static_cast<int16_t>(100 + 10 * i);
     }
-    weapons[2].Place = EquipPlace::Arm;
+    weapons[2].Place = TEquipPlace::Arm;
     Load(weapons);
     RangeTransfer.SortAscending = 1;
   }
@@ -33,8 +33,8 @@ class ListKeyTest : public testing::Test {
   static std::string Shown() {
     const TListKey* key = CurrentListKey();
     if (key == nullptr) return "none";
-    std::string shown = key->header + ":";
-    for (int16_t r : Listed()) shown += " " + std::to_string(key->values[r]);
+    std::string shown = key->Header + ":";
+    for (int16_t r : Listed()) shown += " " + std::to_string(key->Values[r]);
     return shown;
   }
 };
@@ -72,11 +72,11 @@ TEST_F(ListKeyTest, FollowsTheStepThatMadeOrOrderedTheSlot) {
 
 TEST_F(ListKeyTest, HeaderNamesDistancesAndFormula) {
   struct Case {
-    const char* key;
-    int16_t mode;
-    const char* from;
-    const char* to;
-    const char* header;
+    const char* Key;
+    int16_t Mode;
+    const char* From;
+    const char* To;
+    const char* Header;
   };
   const Case cases[] = {
       {"damage", 0, "1", "9", "ダメージ 1-9 威力"},
@@ -87,9 +87,9 @@ TEST_F(ListKeyTest, HeaderNamesDistancesAndFormula) {
       {"weight", 3, "3", "5", "重量"},
   };
   for (const Case& c : cases) {
-    SetDamageMode(c.mode);
-    ASSERT_TRUE(ConvertDistanceTexts(c.from, c.to));
-    EXPECT_EQ(ListKeyHeader(*NumericKeyNamed(c.key)), Sjis(c.header)) << c.header;
+    SetDamageMode(c.Mode);
+    ASSERT_TRUE(ConvertDistanceTexts(c.From, c.To));
+    EXPECT_EQ(ListKeyHeader(*NumericKeyNamed(c.Key)), Sjis(c.Header)) << c.Header;
   }
 }
 

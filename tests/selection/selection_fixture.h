@@ -18,4 +18,4 @@ inline Indices Listed() {
   return Indices(ring.Slot[ring.Current], ring.Slot[ring.Current] + ring.SlotCount[ring.Current]);
 }
 
-inline void Load(const std::vector<WeaponFields>& weapons) { ASSERT_TRUE(LoadFixture(weapons).ok()); }
+inline void Load(const std::vector<TWeaponFields>& weapons) { ASSERT_TRUE(LoadFixture(weapons).Ok()); }

@@ -24,83 +24,83 @@ int16_t Descending(const int16_t* a, const int16_t* b) { return static_cast<int1
 
 class SelectionRingTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(LoadFixture(PlausibleWeapons(8)).ok()); }
+  void SetUp() override { ASSERT_TRUE(LoadFixture(PlausibleWeapons(8)).Ok()); }
 };
 
-using List = std::vector<int16_t>;
+using IndexList = std::vector<int16_t>;
 
 // The steps of one session, each with the ring's position and list after it.
 TEST_F(SelectionRingTest, StepsFollowTheStateTable) {
-  enum class Op { Start, Filter, Undo, Reset };
+  enum class Operation { Start, Filter, Undo, Reset };
   struct Step {
-    const char* what;
-    Op op;
-    TFilterPredicate predicate;
-    int16_t current, oldest, undoable;
-    List list;
+    const char* What;
+    Operation Op;
+    TFilterPredicate Predicate;
+    int16_t Current, Oldest, Undoable;
+    IndexList List;
   };
   const Step steps[] = {
-      {"Start", Op::Start, nullptr, 0, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {"filter A", Op::Filter, KeepBelowSix, 1, 0, 1, {0, 1, 2, 3, 4}},
-      {"filter B", Op::Filter, KeepOddNumbers, 2, 0, 2, {0, 2, 4}},
-      {"filter C", Op::Filter, KeepBelowFour, 0, 1, 2, {0, 2}},
-      {"Undo", Op::Undo, nullptr, 2, 1, 1, {0, 2, 4}},
-      {"Undo", Op::Undo, nullptr, 1, 1, 0, {0, 1, 2, 3, 4}},
-      {"Undo without history", Op::Undo, nullptr, 1, 1, 0, {0, 1, 2, 3, 4}},
-      {"filter D", Op::Filter, KeepBelowFour, 2, 1, 1, {0, 1, 2}},
-      {"ResetToAll", Op::Reset, nullptr, 0, 1, 2, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {"Undo after reset", Op::Undo, nullptr, 2, 1, 1, {0, 1, 2}},
+      {"Start", Operation::Start, nullptr, 0, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"filter A", Operation::Filter, KeepBelowSix, 1, 0, 1, {0, 1, 2, 3, 4}},
+      {"filter B", Operation::Filter, KeepOddNumbers, 2, 0, 2, {0, 2, 4}},
+      {"filter C", Operation::Filter, KeepBelowFour, 0, 1, 2, {0, 2}},
+      {"Undo", Operation::Undo, nullptr, 2, 1, 1, {0, 2, 4}},
+      {"Undo", Operation::Undo, nullptr, 1, 1, 0, {0, 1, 2, 3, 4}},
+      {"Undo without history", Operation::Undo, nullptr, 1, 1, 0, {0, 1, 2, 3, 4}},
+      {"filter D", Operation::Filter, KeepBelowFour, 2, 1, 1, {0, 1, 2}},
+      {"ResetToAll", Operation::Reset, nullptr, 0, 1, 2, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"Undo after reset", Operation::Undo, nullptr, 2, 1, 1, {0, 1, 2}},
   };
   for (const Step& s : steps) {
-    switch (s.op) {
-      case Op::Start:
+    switch (s.Op) {
+      case Operation::Start:
         SelectionRing.Start();
         break;
-      case Op::Filter:
-        SelectionRing.ApplyFilter(s.predicate);
+      case Operation::Filter:
+        SelectionRing.ApplyFilter(s.Predicate);
         break;
-      case Op::Undo:
+      case Operation::Undo:
         SelectionRing.Undo();
         break;
-      case Op::Reset:
+      case Operation::Reset:
         SelectionRing.ResetToAll();
         break;
     }
-    EXPECT_EQ(SelectionRing.Current, s.current) << s.what;
-    EXPECT_EQ(SelectionRing.Oldest, s.oldest) << s.what;
-    EXPECT_EQ((SelectionRing.Current - SelectionRing.Oldest + 3) % 3, s.undoable) << s.what;
-    EXPECT_EQ(SelectionRing.CanUndo(), s.undoable != 0) << s.what;
-    EXPECT_EQ(CurrentList(), s.list) << s.what;
+    EXPECT_EQ(SelectionRing.Current, s.Current) << s.What;
+    EXPECT_EQ(SelectionRing.Oldest, s.Oldest) << s.What;
+    EXPECT_EQ((SelectionRing.Current - SelectionRing.Oldest + 3) % 3, s.Undoable) << s.What;
+    EXPECT_EQ(SelectionRing.CanUndo(), s.Undoable != 0) << s.What;
+    EXPECT_EQ(CurrentList(), s.List) << s.What;
   }
 }
 
 TEST_F(SelectionRingTest, AFilterThatKeepsEverythingIsStillAStep) {
   SelectionRing.ApplyFilter(KeepAll);
   EXPECT_TRUE(SelectionRing.CanUndo());
-  EXPECT_EQ(CurrentList(), (List{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(CurrentList(), (IndexList{0, 1, 2, 3, 4, 5, 6, 7}));
   SelectionRing.Undo();
   EXPECT_FALSE(SelectionRing.CanUndo());
-  EXPECT_EQ(CurrentList(), (List{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(CurrentList(), (IndexList{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(SelectionRingTest, SortingReordersInPlaceAndIsLostWithItsStep) {
   SelectionRing.ApplyFilter(KeepOddNumbers);
   SelectionRing.SortCurrent(Descending);
-  EXPECT_EQ(CurrentList(), (List{6, 4, 2, 0}));
+  EXPECT_EQ(CurrentList(), (IndexList{6, 4, 2, 0}));
   EXPECT_EQ(SelectionRing.Current, 1) << "a sort makes no step";
 
   // A filter after a sort keeps the sorted order.
   SelectionRing.ApplyFilter(KeepBelowSix);
-  EXPECT_EQ(CurrentList(), (List{4, 2, 0}));
+  EXPECT_EQ(CurrentList(), (IndexList{4, 2, 0}));
 
   SelectionRing.Undo();
-  EXPECT_EQ(CurrentList(), (List{6, 4, 2, 0}));
+  EXPECT_EQ(CurrentList(), (IndexList{6, 4, 2, 0}));
   SelectionRing.Undo();
-  EXPECT_EQ(CurrentList(), (List{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(CurrentList(), (IndexList{0, 1, 2, 3, 4, 5, 6, 7}));
   SelectionRing.SortCurrent(Descending);
   EXPECT_FALSE(SelectionRing.CanUndo()) << "with no history a sort cannot be undone";
   SelectionRing.ResetToAll();
-  EXPECT_EQ(CurrentList(), (List{0, 1, 2, 3, 4, 5, 6, 7})) << "reset is in file order";
+  EXPECT_EQ(CurrentList(), (IndexList{0, 1, 2, 3, 4, 5, 6, 7})) << "reset is in file order";
 }
 
 TEST_F(SelectionRingTest, EmptySelections) {
@@ -111,7 +111,7 @@ TEST_F(SelectionRingTest, EmptySelections) {
   EXPECT_TRUE(CurrentList().empty());
   EXPECT_EQ(SelectionRing.Current, 2);
 
-  ASSERT_TRUE(LoadFixture({}).ok());
+  ASSERT_TRUE(LoadFixture({}).Ok());
   EXPECT_TRUE(CurrentList().empty());
   SelectionRing.ApplyFilter(KeepAll);
   SelectionRing.SortCurrent(Descending);
@@ -125,7 +125,7 @@ TEST_F(SelectionRingTest, StartResetsTheRingCompletely) {
   SelectionRing.Start();
   EXPECT_EQ(SelectionRing.Current, 0);
   EXPECT_EQ(SelectionRing.Oldest, 0);
-  EXPECT_EQ(CurrentList(), (List{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(CurrentList(), (IndexList{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST(SelectionRing, ConstructedEmpty) {

@@ -17,8 +17,8 @@ namespace {
 
 TEST(NameOrder, ByteCodeOrderWithUnsignedBytes) {
   struct Case {
-    std::string a, b;
-    int order;
+    std::string A, B;
+    int Order;
   };
   const Case cases[] = {
       {"", "", 0},
@@ -31,19 +31,19 @@ TEST(NameOrder, ByteCodeOrderWithUnsignedBytes) {
       {"\xEE\xEC", "\x82\x4F", 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(NameOrder(c.a, c.b), c.order) << DecodeSjis(c.a) << " vs " << DecodeSjis(c.b);
-    EXPECT_EQ(NameOrder(c.b, c.a), -c.order);
+    EXPECT_EQ(NameOrder(c.A, c.B), c.Order) << DecodeSjis(c.A) << " vs " << DecodeSjis(c.B);
+    EXPECT_EQ(NameOrder(c.B, c.A), -c.Order);
   }
 }
 
 // Weapons whose keys are ordered differently from one another, so that a
 // comparator on the wrong field gives the wrong order.
-std::vector<WeaponFields> Scrambled() {
+std::vector<TWeaponFields> Scrambled() {
   const int16_t a[] = {5, -3, 32767, 0, -32768, 12, 7};
-  std::vector<WeaponFields> weapons;
+  std::vector<TWeaponFields> weapons;
   const int n = static_cast<int>(std::size(a));
   for (int i = 0; i < n; ++i) {
-    WeaponFields w = PlausibleWeapon(i);
+    TWeaponFields w = PlausibleWeapon(i);
     auto v = [&](int shift) { return a[(i + shift) % n]; };
     w.Price = v(0);
     w.Weight = v(1);
@@ -73,13 +73,13 @@ std::vector<WeaponFields> Scrambled() {
 class EverySortKey : public testing::TestWithParam<int> {};
 
 TEST_P(EverySortKey, OrdersByItsKeyInBothDirections) {
-  const TSortKey& sort = SortKeys[GetParam()];
+  const TSortKey& sort = kSortKeys[GetParam()];
   Load(Scrambled());
   SetDamageMode(3);
   ASSERT_TRUE(ConvertDistanceTexts("2", "8"));
   auto before = [&](int16_t x, int16_t y) {
-    if (sort.key == nullptr) return NameOrder(FieldText(WeaponTable[x]->Name), FieldText(WeaponTable[y]->Name)) <= 0;
-    return sort.key->value(*WeaponTable[x]) <= sort.key->value(*WeaponTable[y]);
+    if (sort.Key == nullptr) return NameOrder(FieldText(WeaponTable[x]->Name), FieldText(WeaponTable[y]->Name)) <= 0;
+    return sort.Key->Value(*WeaponTable[x]) <= sort.Key->Value(*WeaponTable[y]);
   };
   for (int16_t ascending : {int16_t{1}, int16_t{0}}) {
     RangeTransfer.SortAscending = ascending;
@@ -88,24 +88,24 @@ TEST_P(EverySortKey, OrdersByItsKeyInBothDirections) {
     const Indices list = Listed();
     ASSERT_EQ(list.size(), 7u);
     for (std::size_t k = 1; k < list.size(); ++k) {
-      const bool inOrder = ascending ? before(list[k - 1], list[k]) : before(list[k], list[k - 1]);
-      EXPECT_TRUE(inOrder) << sort.name << (ascending ? " ascending" : " descending") << " at " << k;
+      const bool in_order = ascending ? before(list[k - 1], list[k]) : before(list[k], list[k - 1]);
+      EXPECT_TRUE(in_order) << sort.Name << (ascending ? " ascending" : " descending") << " at " << k;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands300To316, EverySortKey, testing::Range(0, kSortKeys),
+INSTANTIATE_TEST_SUITE_P(Commands300To316, EverySortKey, testing::Range(0, kSortKeyCount),
                          [](const testing::TestParamInfo<int>& info) {
-                           std::string name = SortKeys[info.param].name;
+                           std::string name = kSortKeys[info.param].Name;
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;
                          });
 
 TEST(SortBy, ExtremeKeysOrderCorrectly) {
-  std::vector<WeaponFields> weapons;
+  std::vector<TWeaponFields> weapons;
   for (int16_t price : {int16_t{32767}, int16_t{-32768}, int16_t{0}, int16_t{-1}, int16_t{1}}) {
-    WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+    TWeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
     w.Price = price;
     weapons.push_back(w);
   }
@@ -121,7 +121,7 @@ TEST(SortBy, ExtremeKeysOrderCorrectly) {
 }
 
 TEST(SortBy, DefenceRatePutsNonShieldsFirst) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(4);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(4);
   for (int i : {0, 2}) {
     weapons[i].Attribute = Sjis("盾");
     weapons[i].HitTaken = static_cast<int16_t>(30 - i);
@@ -135,15 +135,15 @@ TEST(SortBy, DefenceRatePutsNonShieldsFirst) {
 }
 
 TEST(SortBy, NamesUseTheRecordsWholeField) {
-  WeaponFields full = PlausibleWeapon(0);
+  TWeaponFields full = PlausibleWeapon(0);
   full.Name = Sjis("ビームライフル改良型試作機ＸＹ");  // 30 bytes, no NUL in the record
-  WeaponFields shorter = PlausibleWeapon(1);
+  TWeaponFields shorter = PlausibleWeapon(1);
   shorter.Name = Sjis("ビームライフル改良型試作機Ｘ");
-  WeaponFields ascii = PlausibleWeapon(2);
+  TWeaponFields ascii = PlausibleWeapon(2);
   ascii.Name = "Zaku";
-  WeaponFields twoWords = PlausibleWeapon(3);
-  twoWords.Name = Sjis("ビームライフル改良型試作機ＸＹ").substr(0, 8) + " Z";  // cut at the blank
-  Load({full, shorter, ascii, twoWords});
+  TWeaponFields two_words = PlausibleWeapon(3);
+  two_words.Name = Sjis("ビームライフル改良型試作機ＸＹ").substr(0, 8) + " Z";  // cut at the blank
+  Load({full, shorter, ascii, two_words});
   RangeTransfer.SortAscending = 1;
   SortBy(*SortKeyNamed("name"));
   EXPECT_EQ(Listed(), (Indices{2, 3, 1, 0}));
@@ -154,11 +154,11 @@ TEST(SortBy, NamesUseTheRecordsWholeField) {
 
 TEST(CompareNames, StopsAtTheEndOfAFullField) {
   // The same 30 bytes, then different bytes right after the field.
-  WeaponFields arm = PlausibleWeapon(0);
+  TWeaponFields arm = PlausibleWeapon(0);
   arm.Name = Sjis("ビームライフル改良型試作機ＸＹ");
-  arm.Place = EquipPlace::Arm;
-  WeaponFields shoulder = arm;
-  shoulder.Place = EquipPlace::Shoulder;
+  arm.Place = TEquipPlace::Arm;
+  TWeaponFields shoulder = arm;
+  shoulder.Place = TEquipPlace::Shoulder;
   Load({arm, shoulder});
   const int16_t first = 0, second = 1;
   RangeTransfer.SortAscending = 1;
@@ -167,7 +167,7 @@ TEST(CompareNames, StopsAtTheEndOfAFullField) {
 }
 
 TEST(SortBy, DamageUsesTheFormulaInForce) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(2);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(2);
   weapons[0].Power = {100, 0, 0, 0, 0, 0, 0, 0, 0};
   weapons[0].Destruction = 1;
   weapons[1].Power = {10, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -187,7 +187,7 @@ TEST(SortBy, DamageUsesTheFormulaInForce) {
 // 130 × 250 = 32500 fits 16 bits; 200 × 200 = 40000 and 300 × 300 = 90000
 // would wrap to -25536 and 24464. The sort goes by the exact products.
 TEST(SortBy, DamageOrdersByExactProducts) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(3);
   const int16_t factors[][2] = {{130, 250}, {200, 200}, {300, 300}};
   for (int i = 0; i < 3; ++i) {
     weapons[i].Power = {factors[i][0], 0, 0, 0, 0, 0, 0, 0, 0};

@@ -17,17 +17,17 @@
 
 namespace {
 
-std::vector<WeaponFields> Catalog() {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(12);
+std::vector<TWeaponFields> Catalog() {
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(12);
   for (int i = 0; i < 12; ++i) {
-    WeaponFields& w = weapons[static_cast<std::size_t>(i)];
+    TWeaponFields& w = weapons[static_cast<std::size_t>(i)];
     w.Price = static_cast<int16_t>(500 * ((i * 7) % 12));
     w.Weight = static_cast<int16_t>(10 + i % 4);
     w.Attacks = static_cast<int16_t>(1 + i % 3);
     w.Destruction = static_cast<int16_t>(1 + i % 5);
     w.Power = {static_cast<int16_t>(10 * i), static_cast<int16_t>(90 - 5 * i), 5, 7, 9, 0, 0, 0, 0};
     w.HitRate = {50, static_cast<int16_t>(i * 3), 40, 30, 20, 10, 0, 0, 0};
-    w.Place = i % 3 == 0 ? EquipPlace::Shoulder : i % 3 == 1 ? EquipPlace::Arm : EquipPlace::Hand;
+    w.Place = i % 3 == 0 ? TEquipPlace::Shoulder : i % 3 == 1 ? TEquipPlace::Arm : TEquipPlace::Hand;
   }
   weapons[1].Attribute = Sjis("実Ｍ");
   weapons[4].Attribute = Sjis("光Ｍ");
@@ -36,19 +36,19 @@ std::vector<WeaponFields> Catalog() {
   return weapons;
 }
 
-StepParse Words(const std::vector<std::string>& words) {
-  StepParse parse = ParseStepWords(words);
-  EXPECT_FALSE(parse.error) << EnglishText(*parse.error);
+TStepParse Words(const std::vector<std::string>& words) {
+  TStepParse parse = ParseStepWords(words);
+  EXPECT_FALSE(parse.Error) << EnglishText(*parse.Error);
   return parse;
 }
 
 void Apply(const std::vector<std::string>& words) {
-  for (const CatalogStep& step : Words(words).steps) ASSERT_EQ(TakeStep(step), StepRefusal::None) << StepLine(step);
+  for (const TCatalogStep& step : Words(words).Steps) ASSERT_EQ(TakeStep(step), TStepRefusal::None) << StepLine(step);
 }
 
 std::vector<std::string> ChainLines() {
   std::vector<std::string> lines;
-  for (const TChainStep& s : CurrentChain().Steps()) lines.push_back(StepLine(s.step));
+  for (const TChainStep& s : CurrentChain().Steps()) lines.push_back(StepLine(s.Step));
   return lines;
 }
 
@@ -64,8 +64,8 @@ class StepChainTest : public testing::Test {
 // Each action, then the chain of the current slot.
 TEST_F(StepChainTest, FollowsTheRingThroughSortsUndoAndBackToAll) {
   struct Case {
-    std::vector<std::string> words;
-    std::vector<std::string> chain;
+    std::vector<std::string> Words;
+    std::vector<std::string> Chain;
   };
   const std::vector<Case> cases = {
       {{}, {}},
@@ -87,14 +87,14 @@ TEST_F(StepChainTest, FollowsTheRingThroughSortsUndoAndBackToAll) {
        {"--sort price", "--filter place=arm,shoulder", "--sort damage@2..3", "--filter price=0..5000"}},
   };
   for (const Case& c : cases) {
-    Apply(c.words);
-    EXPECT_EQ(ChainLines(), c.chain) << testing::PrintToString(c.words);
+    Apply(c.Words);
+    EXPECT_EQ(ChainLines(), c.Chain) << testing::PrintToString(c.Words);
   }
   // No third undo: the ring holds two, and so does the chain.
-  EXPECT_EQ(TakeStep({.kind = CatalogStep::Kind::Undo}), StepRefusal::NothingToUndo);
+  EXPECT_EQ(TakeStep({.Kind = TCatalogStep::TKind::Undo}), TStepRefusal::NothingToUndo);
   EXPECT_EQ(ChainLines().size(), 4u);
 
-  ASSERT_TRUE(LoadFixture(Catalog()).ok());
+  ASSERT_TRUE(LoadFixture(Catalog()).Ok());
   EXPECT_TRUE(CurrentChain().Empty()) << "a load starts from every weapon";
 }
 
@@ -126,7 +126,7 @@ TEST_F(StepChainTest, ALongChainReadsAsItsLastSteps) {
 
 TEST(StepChainValue, AChainGrownOrCutLeavesTheOneItCameFromAsItWas) {
   const auto sort = [](const char* key) {
-    return TChainStep{.step = {.kind = CatalogStep::Kind::Sort, .sort = SortKeyNamed(key)}};
+    return TChainStep{.Step = {.Kind = TCatalogStep::TKind::Sort, .Sort = SortKeyNamed(key)}};
   };
   const TStepChain two = TStepChain().Then(sort("price")).Then(sort("weight"));
   const TStepChain three = two.Then(sort("name"));
@@ -173,8 +173,8 @@ TEST(StepChainValue, ALongChainIsReleasedWithoutRecursion) {
 // no step to go back over.
 TEST_F(StepChainTest, AChainFileRunsAsItsWordsDoAfterALoad) {
   struct Case {
-    std::vector<std::string> words;
-    Indices listed;  // empty: not checked beyond the two paths agreeing
+    std::vector<std::string> Words;
+    Indices Listed;  // empty: not checked beyond the two paths agreeing
   };
   const auto by_price = [] {
     Indices all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
@@ -194,23 +194,23 @@ TEST_F(StepChainTest, AChainFileRunsAsItsWordsDoAfterALoad) {
        {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.words));
-    ASSERT_TRUE(LoadFixture(Catalog()).ok());
+    SCOPED_TRACE(testing::PrintToString(c.Words));
+    ASSERT_TRUE(LoadFixture(Catalog()).Ok());
     RangeTransfer.SortAscending = 1;
     SetDamageMode(0);
-    ASSERT_FALSE(RunParsedSteps(Words(c.words)));
+    ASSERT_FALSE(RunParsedSteps(Words(c.Words)));
     const Indices on_the_line = Listed();
     const std::vector<std::string> chain = ChainLines();
-    if (!c.listed.empty()) {
-      EXPECT_EQ(on_the_line, c.listed);
+    if (!c.Listed.empty()) {
+      EXPECT_EQ(on_the_line, c.Listed);
     }
 
     // The same words as a file, run after other steps that made history.
-    ASSERT_TRUE(LoadFixture(Catalog()).ok());
+    ASSERT_TRUE(LoadFixture(Catalog()).Ok());
     RangeTransfer.SortAscending = 1;
     SetDamageMode(0);
     Apply({"--filter", "place=arm", "--filter", "weight=12..13"});
-    const StepParse lines = ReadStepLines(StepLines(Words(c.words).steps));
+    const TStepParse lines = ReadStepLines(StepLines(Words(c.Words).Steps));
     ASSERT_FALSE(RunChainFromAll(lines));
     EXPECT_EQ(Listed(), on_the_line);
     EXPECT_EQ(ChainLines(), chain);
@@ -235,10 +235,10 @@ TEST_F(StepChainTest, AChainFileNamesTheFileAndTheOptionsEachStepRanUnder) {
 
 // The state a refused run must leave alone.
 struct Snapshot {
-  Indices listed;
-  int16_t current, oldest;
-  std::vector<std::string> chain;
-  int16_t ascending, mode;
+  Indices Listed;
+  int16_t Current, Oldest;
+  std::vector<std::string> Chain;
+  int16_t Ascending, Mode;
   bool operator==(const Snapshot&) const = default;
 };
 
@@ -249,8 +249,8 @@ Snapshot Take() {
 
 TEST_F(StepChainTest, ABadLineIsNamedAndChangesNothing) {
   struct Case {
-    const char* file;
-    const char* error;
+    const char* File;
+    const char* Error;
   };
   const Case cases[] = {
       {"# c\n--descending\n--sift price\n", "line 3 (--sift price): unknown step"},
@@ -266,18 +266,18 @@ TEST_F(StepChainTest, ABadLineIsNamedAndChangesNothing) {
   Apply({"--filter", "weight=11..12", "--sort", "price"});
   const Snapshot before = Take();
   for (const Case& c : cases) {
-    StepParse parsed = ReadStepLines(c.file);
-    const std::optional<StepError> error = parsed.error ? parsed.error : RunChainFromAll(parsed);
-    EXPECT_EQ(error ? EnglishText(*error) : "<ran>", c.error);
-    EXPECT_EQ(Take(), before) << c.file;
+    TStepParse parsed = ReadStepLines(c.File);
+    const std::optional<TStepError> error = parsed.Error ? parsed.Error : RunChainFromAll(parsed);
+    EXPECT_EQ(error ? EnglishText(*error) : "<ran>", c.Error);
+    EXPECT_EQ(Take(), before) << c.File;
   }
 }
 
 TEST_F(StepChainTest, RunningAFileStartsFromEveryWeaponAndIsOneUndoAway) {
   Apply({"--filter", "place=arm", "--sort", "price"});
   const Indices filtered = Listed();
-  const StepParse parsed = ReadStepLines("\xEF\xBB\xBF# a comment\n--undo\n--filter weight=10..11\n--sort weight\n");
-  ASSERT_FALSE(parsed.error) << EnglishText(*parsed.error);
+  const TStepParse parsed = ReadStepLines("\xEF\xBB\xBF# a comment\n--undo\n--filter weight=10..11\n--sort weight\n");
+  ASSERT_FALSE(parsed.Error) << EnglishText(*parsed.Error);
   ASSERT_FALSE(RunChainFromAll(parsed));
 
   Indices expected;
@@ -298,13 +298,13 @@ TEST_F(StepChainTest, AChainReplaysFromItsValuesAndARefusalNamesTheStep) {
   const Indices made = Listed();
   const TStepChain kept = CurrentChain();
   Apply({"--reset", "--filter", "weight=10..10"});
-  ASSERT_FALSE(RunChainFromAll({.steps = ReplaySteps(kept)}));
+  ASSERT_FALSE(RunChainFromAll({.Steps = ReplaySteps(kept)}));
   EXPECT_EQ(Listed(), made);
   EXPECT_TRUE(CurrentChain() == kept);
 
-  StepParse refused{.steps = ReplaySteps(kept)};
-  refused.steps.push_back({.kind = CatalogStep::Kind::Attribute, .text = Sjis("Ｘ")});
-  const std::optional<StepError> error = RunChainFromAll(refused);
+  TStepParse refused{.Steps = ReplaySteps(kept)};
+  refused.Steps.push_back({.Kind = TCatalogStep::TKind::Attribute, .Text = Sjis("Ｘ")});
+  const std::optional<TStepError> error = RunChainFromAll(refused);
   ASSERT_TRUE(error);
   EXPECT_EQ(EnglishText(*error), "step 4 (--filter attr=Ｘ): attribute \"Ｘ\" does not occur in the file");
 }
@@ -332,7 +332,7 @@ TEST_F(StepChainTest, RandomChainsReplayToTheSameSelection) {
       {"--reset"},
   };
   for (int round = 0; round < 300; ++round) {
-    ASSERT_TRUE(LoadFixture(Catalog()).ok());
+    ASSERT_TRUE(LoadFixture(Catalog()).Ok());
     RangeTransfer.SortAscending = 1;
     SetDamageMode(0);
     const int length = 1 + static_cast<int>(random() % 9);
@@ -346,12 +346,12 @@ TEST_F(StepChainTest, RandomChainsReplayToTheSameSelection) {
       if (words[0] == "--damage-mode") arg = std::to_string(random() % 6);
       for (std::size_t at = arg.find('%'); at != std::string::npos; at = arg.find('%'))
         arg.replace(at, 1, std::to_string(bounds[next++]));
-      TakeStep(Words(words).steps[0]);  // undo may have nothing to undo
+      TakeStep(Words(words).Steps[0]);  // undo may have nothing to undo
     }
     const Indices made = Listed();
     const std::string file = ChainFileText(CurrentChain(), "wepon.dat");
-    const StepParse parsed = ReadStepLines(file);
-    ASSERT_FALSE(parsed.error) << EnglishText(*parsed.error) << "\n" << file;
+    const TStepParse parsed = ReadStepLines(file);
+    ASSERT_FALSE(parsed.Error) << EnglishText(*parsed.Error) << "\n" << file;
     for (int replay = 0; replay < 2; ++replay) {
       // Options set elsewhere before the run must not matter.
       RangeTransfer.SortAscending = static_cast<int16_t>(replay);
@@ -374,9 +374,9 @@ TEST_F(StepChainTest, AChainReplaysOnAnotherCatalogUnderTheOptionsItRanUnder) {
   const TStepChain chain = CurrentChain();
   const std::vector<std::string> lines = ChainLines();
 
-  std::vector<WeaponFields> other = Catalog();
+  std::vector<TWeaponFields> other = Catalog();
   other[7].Attribute = Sjis("Ｍ");
-  other[10].Place = EquipPlace::Arm;
+  other[10].Place = TEquipPlace::Arm;
   other[3].Power[0] = 900;
   Load(other);
   // What the same steps list on the new file.
@@ -394,13 +394,13 @@ TEST_F(StepChainTest, AChainReplaysOnAnotherCatalogUnderTheOptionsItRanUnder) {
   EXPECT_EQ(RangeTransfer.SortAscending, 1);
   EXPECT_EQ(RangeTransfer.DamageMode, 1);
 
-  for (WeaponFields& w : other) w.Attribute = Sjis("実");
+  for (TWeaponFields& w : other) w.Attribute = Sjis("実");
   Load(other);
   SetDamageMode(1);
-  const std::optional<StepError> refused = ReplayChain(chain);
+  const std::optional<TStepError> refused = ReplayChain(chain);
   ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->kind, StepError::Kind::AttributeNotInFile);
-  EXPECT_EQ(refused->step, 3u);  // its place in the chain: place, sort, then attr
+  EXPECT_EQ(refused->Kind, TStepError::TKind::AttributeNotInFile);
+  EXPECT_EQ(refused->Step, 3u);  // its place in the chain: place, sort, then attr
   EXPECT_EQ(JapaneseText(*refused), "3番目の手順: 属性「Ｍ」はこのファイルにありません");
   EXPECT_EQ(Listed().size(), 12u);
   EXPECT_TRUE(CurrentChain().Empty());

@@ -13,30 +13,30 @@
 namespace {
 
 struct SearchCase {
-  const char* name;
-  const char* comment;
-  const char* typed;
-  bool found;
+  const char* Name;
+  const char* Comment;
+  const char* Typed;
+  bool Found;
 };
 
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name << " / " << c.comment << " <- " << c.typed; }
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.Name << " / " << c.Comment << " <- " << c.Typed; }
 
 class WeaponSearchTest : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(WeaponSearchTest, FindsWhatAReaderWouldCallTheSameText) {
   const SearchCase& c = GetParam();
-  WeaponFields other = PlausibleWeapon(0), w = PlausibleWeapon(1);
+  TWeaponFields other = PlausibleWeapon(0), w = PlausibleWeapon(1);
   other.Name = other.Comment = Sjis("Ｘ");
-  w.Name = Sjis(c.name);
-  w.Comment = Sjis(c.comment);
+  w.Name = Sjis(c.Name);
+  w.Comment = Sjis(c.Comment);
   Load({other, w});
   const TWeaponSearch search;
-  EXPECT_EQ(search.Matches(1, FoldSjisForSearch(Sjis(c.typed))), c.found);
+  EXPECT_EQ(search.Matches(1, FoldSjisForSearch(Sjis(c.Typed))), c.Found);
   // The step keeps exactly the weapons the search finds.
-  ASSERT_EQ(ApplyCatalogStep({.kind = CatalogStep::Kind::Search, .text = Sjis(c.typed)}), StepRefusal::None);
+  ASSERT_EQ(ApplyCatalogStep({.Kind = TCatalogStep::TKind::Search, .Text = Sjis(c.Typed)}), TStepRefusal::None);
   Indices kept;
-  if (c.typed[0] == '\0') kept.push_back(0);
-  if (c.found) kept.push_back(1);
+  if (c.Typed[0] == '\0') kept.push_back(0);
+  if (c.Found) kept.push_back(1);
   EXPECT_EQ(Listed(), kept);
 }
 
@@ -54,13 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SearchCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(WeaponSearch, TheStepKeepsTheListsOrderAndNarrowsItsCurrentSlot) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(5);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(5);
   for (int i : {0, 2, 3}) weapons[static_cast<std::size_t>(i)].Comment = Sjis("ビーム兵器");
   Load(weapons);
-  ASSERT_EQ(ApplyCatalogStep({.kind = CatalogStep::Kind::Sort, .sort = SortKeyNamed("price")}), StepRefusal::None);
+  ASSERT_EQ(ApplyCatalogStep({.Kind = TCatalogStep::TKind::Sort, .Sort = SortKeyNamed("price")}), TStepRefusal::None);
   RangeTransfer.SortAscending = 0;
-  ASSERT_EQ(ApplyCatalogStep({.kind = CatalogStep::Kind::Sort, .sort = SortKeyNamed("price")}), StepRefusal::None);
-  ASSERT_EQ(ApplyCatalogStep({.kind = CatalogStep::Kind::Search, .text = Sjis("びーむ")}), StepRefusal::None);
+  ASSERT_EQ(ApplyCatalogStep({.Kind = TCatalogStep::TKind::Sort, .Sort = SortKeyNamed("price")}), TStepRefusal::None);
+  ASSERT_EQ(ApplyCatalogStep({.Kind = TCatalogStep::TKind::Search, .Text = Sjis("びーむ")}), TStepRefusal::None);
   EXPECT_EQ(Listed(), (Indices{3, 2, 0}));
   EXPECT_TRUE(SelectionRing.CanUndo());
 }

@@ -97,8 +97,8 @@ TEST(FontTest, FaceNamesComeBackInShiftJisAndFitTheField) {
   const LOGFONT japanese = MakeLogFont("IPA\x83\x53\x83\x56\x83\x62\x83\x4e", -16, FW_NORMAL, 0);
   EXPECT_EQ(QFontInfo(TFont(japanese).Font()).family(), QStringLiteral("IPAGothic"));
 
-  QFont longName(QStringLiteral("あいうえおかきくけこさしすせそたち"));  // 34 bytes in Shift-JIS
-  const LOGFONT cut = LogFontFromQFont(longName);
+  QFont long_name(QStringLiteral("あいうえおかきくけこさしすせそたち"));  // 34 bytes in Shift-JIS
+  const LOGFONT cut = LogFontFromQFont(long_name);
   EXPECT_EQ(std::strlen(cut.lfFaceName), 30u);  // 31 would split a character
   EXPECT_EQ(std::string(cut.lfFaceName, 4), "\x82\xa0\x82\xa2");
 

@@ -45,12 +45,12 @@ bool Wait(const std::function<bool()>& done, int ms = 5000) {
 }
 
 // A client socket connected to the endpoint, or -1.
-int Connect(const HelpEndpoint& endpoint) {
+int Connect(const THelpEndpoint& endpoint) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, endpoint.socket.data(), endpoint.socket.size());
+  std::memcpy(address.sun_path, endpoint.Socket.data(), endpoint.Socket.size());
   const socklen_t length =
-      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + endpoint.socket.size() + (endpoint.Abstract() ? 0 : 1));
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + endpoint.Socket.size() + (endpoint.Abstract() ? 0 : 1));
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
     close(fd);
@@ -118,7 +118,7 @@ class HelpSocketTest : public ::testing::Test {
   }
 
   // A request from another thread while the event loop runs: the reply.
-  static std::string Ask(const HelpEndpoint& endpoint, const std::string& bytes) {
+  static std::string Ask(const THelpEndpoint& endpoint, const std::string& bytes) {
     const int fd = Connect(endpoint);
     if (fd < 0) return "no connection";
     std::atomic<bool> finished{false};
@@ -135,10 +135,10 @@ class HelpSocketTest : public ::testing::Test {
   // A private runtime folder whose path is too long for a socket address,
   // so the endpoint is an abstract name.
   void UseAnAbstractName() {
-    const std::string longRuntime = runtime_ + "/" + std::string(100, 'r');
-    fs::create_directory(longRuntime);
-    fs::permissions(longRuntime, fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", longRuntime.c_str(), 1);
+    const std::string long_runtime = runtime_ + "/" + std::string(100, 'r');
+    fs::create_directory(long_runtime);
+    fs::permissions(long_runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", long_runtime.c_str(), 1);
   }
 
   std::string runtime_;
@@ -151,12 +151,12 @@ class HelpSocketTest : public ::testing::Test {
 
 TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
   const std::string shared = tmp_ + "/velko-help-" + std::to_string(getuid());
-  const std::string longRuntime = runtime_ + "/" + std::string(100, 'r');
+  const std::string long_runtime = runtime_ + "/" + std::string(100, 'r');
   struct Case {
-    const char* what;
-    std::function<void()> arrange;
-    std::string socket;      // empty: an abstract name
-    bool needsRoot = false;  // to give a folder to someone else
+    const char* What;
+    std::function<void()> Arrange;
+    std::string Socket;      // empty: an abstract name
+    bool NeedsRoot = false;  // to give a folder to someone else
   };
   const Case cases[] = {
       {"the private runtime folder", [] {}, runtime_ + "/velko-help.socket"},
@@ -165,9 +165,9 @@ TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
       {"a runtime path of 100 bytes and more: an abstract name",
        [&] {
          fs::permissions(runtime_, fs::perms::others_all, fs::perm_options::remove);
-         fs::create_directory(longRuntime);
-         fs::permissions(longRuntime, fs::perms::owner_all, fs::perm_options::replace);
-         setenv("XDG_RUNTIME_DIR", longRuntime.c_str(), 1);
+         fs::create_directory(long_runtime);
+         fs::permissions(long_runtime, fs::perms::owner_all, fs::perm_options::replace);
+         setenv("XDG_RUNTIME_DIR", long_runtime.c_str(), 1);
        },
        ""},
       {"a shared folder owned by someone else: an abstract name",
@@ -182,29 +182,30 @@ TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
        },
        "", true},
   };
-  std::vector<std::string> abstractNames;
+  std::vector<std::string> abstract_names;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.needsRoot && geteuid() != 0) {
-      std::printf("skipped without root: %s\n", c.what);
+    SCOPED_TRACE(c.What);
+    if (c.NeedsRoot && geteuid() != 0) {
+      std::printf("skipped without root: %s\n", c.What);
       continue;
     }
-    c.arrange();
-    const HelpEndpoint endpoint = HelpSocketEndpoint();
-    if (c.socket.empty()) {
+    c.Arrange();
+    const THelpEndpoint endpoint = HelpSocketEndpoint();
+    if (c.Socket.empty()) {
       ASSERT_TRUE(endpoint.Abstract());
-      EXPECT_TRUE(endpoint.lock.empty());
-      EXPECT_EQ(endpoint.socket.find('/'), std::string::npos);
-      EXPECT_EQ(HelpSocketEndpoint().socket, endpoint.socket);  // stable for the folder
-      abstractNames.push_back(endpoint.socket);
+      EXPECT_TRUE(endpoint.Lock.empty());
+      EXPECT_EQ(endpoint.Socket.find('/'), std::string::npos);
+      EXPECT_EQ(HelpSocketEndpoint().Socket, endpoint.Socket);  // stable for the folder
+      abstract_names.push_back(endpoint.Socket);
     } else {
-      EXPECT_EQ(endpoint.socket, c.socket);
-      EXPECT_EQ(fs::path(endpoint.lock).parent_path(), fs::path(c.socket).parent_path());
-      EXPECT_EQ(fs::status(fs::path(c.socket).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+      EXPECT_EQ(endpoint.Socket, c.Socket);
+      EXPECT_EQ(fs::path(endpoint.Lock).parent_path(), fs::path(c.Socket).parent_path());
+      EXPECT_EQ(fs::status(fs::path(c.Socket).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     }
     // Said nothing, and still serves.
-    std::vector<HelpRequest> received;
-    HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest& r, ProcessHandle) { received.push_back(r); });
+    std::vector<THelpRequest> received;
+    THelpServer server(ElectHelpViewer(endpoint),
+                       [&](const THelpRequest& r, TProcessHandle) { received.push_back(r); });
     ASSERT_TRUE(server.Listening());
     EXPECT_EQ(Ask(endpoint, GoodRequest(CM_FILTER_PRICE)), std::string(1, kHelpAck));
     EXPECT_EQ(received.size(), 1u);
@@ -215,8 +216,8 @@ TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
     EXPECT_TRUE(sent);
   }
   // Each runtime folder has its own name.
-  if (abstractNames.size() == 2) {
-    EXPECT_NE(abstractNames[0], abstractNames[1]);
+  if (abstract_names.size() == 2) {
+    EXPECT_NE(abstract_names[0], abstract_names[1]);
   }
 }
 
@@ -224,7 +225,7 @@ TEST_F(HelpSocketTest, EveryPlaceTheSocketCanLiveServesRequests) {
 // kept 0600 where only the user can read it, so no one can take it first.
 TEST_F(HelpSocketTest, AnAbstractNameComesFromASecretOnlyTheUserCanRead) {
   UseAnAbstractName();
-  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  const THelpEndpoint endpoint = HelpSocketEndpoint();
   ASSERT_TRUE(endpoint.Abstract());
   const std::string key = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/velko-help.key";
   struct stat st {};
@@ -235,20 +236,20 @@ TEST_F(HelpSocketTest, AnAbstractNameComesFromASecretOnlyTheUserCanRead) {
   ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
   const std::string text = secret.readAll().toStdString();
   EXPECT_EQ(text.size(), 32u);
-  EXPECT_EQ(endpoint.socket, std::string(1, '\0') + "velko-help-" + text);
-  EXPECT_EQ(HelpSocketEndpoint().socket, endpoint.socket);  // kept, not made anew
+  EXPECT_EQ(endpoint.Socket, std::string(1, '\0') + "velko-help-" + text);
+  EXPECT_EQ(HelpSocketEndpoint().Socket, endpoint.Socket);  // kept, not made anew
   // Without a runtime folder it is kept in the config folder.
   unsetenv("XDG_RUNTIME_DIR");
   const std::string shared = tmp_ + "/velko-help-" + std::to_string(getuid());
   fs::create_directory(shared);
   fs::permissions(shared, fs::perms::all, fs::perm_options::replace);  // not private: no socket there
-  const HelpEndpoint fromConfig = HelpSocketEndpoint();
-  ASSERT_TRUE(fromConfig.Abstract());
+  const THelpEndpoint from_config = HelpSocketEndpoint();
+  ASSERT_TRUE(from_config.Abstract());
   EXPECT_TRUE(fs::exists(config_ + "/velko-help.key"));
-  EXPECT_NE(fromConfig.socket, endpoint.socket);
+  EXPECT_NE(from_config.Socket, endpoint.Socket);
   // A key others may read is no secret: it is left alone and not used.
   fs::permissions(config_ + "/velko-help.key", fs::perms::others_read, fs::perm_options::add);
-  EXPECT_EQ(HelpSocketEndpoint().socket.find("velko-help-" + std::to_string(getuid()) + "-"), 1u);
+  EXPECT_EQ(HelpSocketEndpoint().Socket.find("velko-help-" + std::to_string(getuid()) + "-"), 1u);
   EXPECT_TRUE(fs::exists(config_ + "/velko-help.key"));
 }
 
@@ -258,7 +259,7 @@ TEST_F(HelpSocketTest, AnAbstractNameComesFromASecretOnlyTheUserCanRead) {
 TEST_F(HelpSocketTest, ANameAnotherUserHoldsGivesAViewerWithoutRemoteControlAtOnce) {
   if (geteuid() != 0) GTEST_SKIP() << "another user's socket needs root";
   UseAnAbstractName();
-  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  const THelpEndpoint endpoint = HelpSocketEndpoint();
   ASSERT_TRUE(endpoint.Abstract());
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -268,9 +269,9 @@ TEST_F(HelpSocketTest, ANameAnotherUserHoldsGivesAViewerWithoutRemoteControlAtOn
     if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(1);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, endpoint.socket.data(), endpoint.socket.size());
+    std::memcpy(address.sun_path, endpoint.Socket.data(), endpoint.Socket.size());
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + endpoint.socket.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + endpoint.Socket.size());
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 8) != 0) _exit(2);
     (void)!write(ready[1], "r", 1);
     pause();
@@ -281,41 +282,41 @@ TEST_F(HelpSocketTest, ANameAnotherUserHoldsGivesAViewerWithoutRemoteControlAtOn
   EXPECT_TRUE(HelpEndpointTakenByAnotherUser(endpoint));
   EXPECT_FALSE(SendHelpRequest({HELP_CONTENTS, 0}));
   const auto start = std::chrono::steady_clock::now();
-  const std::optional<HelpListener> listener = ElectOrForward({HELP_CONTENTS, 0}, ProcessHandle());
+  const std::optional<THelpListener> listener = ElectOrForward({HELP_CONTENTS, 0}, TProcessHandle());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
   End(squatter);
   ASSERT_TRUE(listener.has_value());
-  EXPECT_NE(listener->outcome, HelpListener::Outcome::Elected);
-  EXPECT_LT(listener->socket, 0);
+  EXPECT_NE(listener->Outcome, THelpListener::TOutcome::Elected);
+  EXPECT_LT(listener->Socket, 0);
   // Once the name is free again the next viewer is elected as usual.
-  const std::optional<HelpListener> next = ElectOrForward({HELP_CONTENTS, 0}, ProcessHandle());
+  const std::optional<THelpListener> next = ElectOrForward({HELP_CONTENTS, 0}, TProcessHandle());
   ASSERT_TRUE(next.has_value());
-  EXPECT_EQ(next->outcome, HelpListener::Outcome::Elected);
-  HelpServer server(*next, [](const HelpRequest&, ProcessHandle) {});
+  EXPECT_EQ(next->Outcome, THelpListener::TOutcome::Elected);
+  THelpServer server(*next, [](const THelpRequest&, TProcessHandle) {});
   EXPECT_FALSE(HelpEndpointTakenByAnotherUser(endpoint));
 }
 
 // ---- the election ----------------------------------------------------------
 
 TEST_F(HelpSocketTest, OneViewerIsElectedAndADeadOnesSocketIsReplaced) {
-  const HelpEndpoint path = HelpSocketEndpoint();
-  const HelpEndpoint abstractName{std::string(1, '\0') + "vk-test-" + fs::path(runtime_).filename().string(), {}};
-  for (const HelpEndpoint& endpoint : {path, abstractName}) {
+  const THelpEndpoint path = HelpSocketEndpoint();
+  const THelpEndpoint abstract_name{std::string(1, '\0') + "vk-test-" + fs::path(runtime_).filename().string(), {}};
+  for (const THelpEndpoint& endpoint : {path, abstract_name}) {
     SCOPED_TRACE(endpoint.Abstract() ? "abstract" : "path");
     {
-      HelpServer first(ElectHelpViewer(endpoint), [](const HelpRequest&, ProcessHandle) {});
+      THelpServer first(ElectHelpViewer(endpoint), [](const THelpRequest&, TProcessHandle) {});
       ASSERT_TRUE(first.Listening());
-      const HelpListener second = ElectHelpViewer(endpoint);
-      EXPECT_EQ(second.outcome, HelpListener::Outcome::OtherViewer);
-      EXPECT_EQ(second.socket, -1);
-      EXPECT_EQ(second.lock, -1);
+      const THelpListener second = ElectHelpViewer(endpoint);
+      EXPECT_EQ(second.Outcome, THelpListener::TOutcome::OtherViewer);
+      EXPECT_EQ(second.Socket, -1);
+      EXPECT_EQ(second.Lock, -1);
     }
     // The first is gone (its socket file stays behind): the next one wins.
     if (!endpoint.Abstract()) {
-      EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.socket)));
+      EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.Socket)));
     }
     int served = 0;
-    HelpServer next(ElectHelpViewer(endpoint), [&](const HelpRequest&, ProcessHandle) { ++served; });
+    THelpServer next(ElectHelpViewer(endpoint), [&](const THelpRequest&, TProcessHandle) { ++served; });
     ASSERT_TRUE(next.Listening());
     EXPECT_EQ(Ask(endpoint, GoodRequest(5)), std::string(1, kHelpAck));
     EXPECT_EQ(served, 1);
@@ -325,13 +326,13 @@ TEST_F(HelpSocketTest, OneViewerIsElectedAndADeadOnesSocketIsReplaced) {
 // ---- what the server takes and survives --------------------------------------
 
 TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
-  const HelpEndpoint endpoint = HelpSocketEndpoint();
-  std::vector<HelpRequest> received;
-  HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest& r, ProcessHandle) { received.push_back(r); });
+  const THelpEndpoint endpoint = HelpSocketEndpoint();
+  std::vector<THelpRequest> received;
+  THelpServer server(ElectHelpViewer(endpoint), [&](const THelpRequest& r, TProcessHandle) { received.push_back(r); });
   ASSERT_TRUE(server.Listening());
   struct Case {
-    std::string bytes;
-    bool accepted;
+    std::string Bytes;
+    bool Accepted;
   };
   const Case cases[] = {
       {GoodRequest(CM_FONT), true},
@@ -342,57 +343,57 @@ TEST_F(HelpSocketTest, ServerAnswersGoodRequestsAndDropsTheRest) {
   };
   for (const Case& c : cases) {
     const std::size_t before = received.size();
-    EXPECT_EQ(Ask(endpoint, c.bytes), c.accepted ? std::string(1, kHelpAck) : std::string()) << c.bytes.size();
-    EXPECT_EQ(received.size(), before + (c.accepted ? 1 : 0));
+    EXPECT_EQ(Ask(endpoint, c.Bytes), c.Accepted ? std::string(1, kHelpAck) : std::string()) << c.Bytes.size();
+    EXPECT_EQ(received.size(), before + (c.Accepted ? 1 : 0));
   }
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].command, HELP_CONTEXT);
-  EXPECT_EQ(received[0].data, 420u);
+  EXPECT_EQ(received[0].Command, HELP_CONTEXT);
+  EXPECT_EQ(received[0].Data, 420u);
 }
 
 // A request counts for its sender, or for the process a forwarding viewer
 // names with a pidfd; any other descriptor passed along names no one.
 TEST_F(HelpSocketTest, ARequestCountsForItsSenderOrTheProgramItWasForwardedFor) {
-  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  const THelpEndpoint endpoint = HelpSocketEndpoint();
   std::vector<pid_t> clients;
-  HelpServer server(ElectHelpViewer(endpoint),
-                    [&](const HelpRequest&, ProcessHandle client) { clients.push_back(client.Pid()); });
+  THelpServer server(ElectHelpViewer(endpoint),
+                     [&](const THelpRequest&, TProcessHandle client) { clients.push_back(client.Pid()); });
   const pid_t other = Sleeper();
-  const ProcessHandle otherHandle = ProcessHandle::Open(other);
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
+  const TProcessHandle other_handle = TProcessHandle::Open(other);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
   struct Case {
-    const char* what;
-    int passed;
-    pid_t counted;
+    const char* What;
+    int Passed;
+    pid_t Counted;
   };
   const Case cases[] = {
       {"nothing passed", -1, getpid()},
-      {"a pidfd", otherHandle.Fd(), other},
-      {"a pipe", pipeEnds[0], getpid()},
+      {"a pidfd", other_handle.Fd(), other},
+      {"a pipe", pipe_ends[0], getpid()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     clients.clear();
     std::atomic<bool> sent{false}, finished{false};
     std::thread client([&] {
-      sent = SendHelpRequest({HELP_CONTENTS, 0}, c.passed);
+      sent = SendHelpRequest({HELP_CONTENTS, 0}, c.Passed);
       finished = true;
     });
     Wait([&] { return finished.load(); });
     client.join();
     EXPECT_TRUE(sent);
-    EXPECT_EQ(clients, std::vector<pid_t>{c.counted});
+    EXPECT_EQ(clients, std::vector<pid_t>{c.Counted});
   }
-  close(pipeEnds[0]);
-  close(pipeEnds[1]);
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
   End(other);
 }
 
 TEST_F(HelpSocketTest, SilentConnectionsNeverShutOutARequest) {
-  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  const THelpEndpoint endpoint = HelpSocketEndpoint();
   int served = 0;
-  HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest&, ProcessHandle) { ++served; });
+  THelpServer server(ElectHelpViewer(endpoint), [&](const THelpRequest&, TProcessHandle) { ++served; });
   std::vector<int> silent;
   for (int i = 0; i < 1100; ++i) {
     silent.push_back(Connect(endpoint));
@@ -403,29 +404,29 @@ TEST_F(HelpSocketTest, SilentConnectionsNeverShutOutARequest) {
   EXPECT_LE(server.Waiting(), server.Capacity());
   for (int fd : silent) close(fd);
   // The held ones time out; the server is left with none.
-  EXPECT_TRUE(Wait([&] { return server.Waiting() == 0; }, HelpServer::kRequestTimeoutMs * 3));
+  EXPECT_TRUE(Wait([&] { return server.Waiting() == 0; }, THelpServer::kRequestTimeoutMs * 3));
 }
 
 // With no descriptor to spare, accept fails: the server gives up waiting
 // connections or pauses, and keeps listening either way.
 TEST_F(HelpSocketTest, KeepsListeningWhenDescriptorsRunOut) {
-  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  const THelpEndpoint endpoint = HelpSocketEndpoint();
   int served = 0;
-  HelpServer server(ElectHelpViewer(endpoint), [&](const HelpRequest&, ProcessHandle) { ++served; });
+  THelpServer server(ElectHelpViewer(endpoint), [&](const THelpRequest&, TProcessHandle) { ++served; });
   // The sanitizers' runtime needs a descriptor (a pipe) the first time it
   // checks each type of object a member is called on: a flood while
   // descriptors last takes the server once through every path it will take
   // below without them.
-  std::vector<int> warmUp;
-  for (int i = 0; i < 100; ++i) warmUp.push_back(Connect(endpoint));
+  std::vector<int> warm_up;
+  for (int i = 0; i < 100; ++i) warm_up.push_back(Connect(endpoint));
   Wait([] { return false; }, 300);
-  for (int fd : warmUp) close(fd);
+  for (int fd : warm_up) close(fd);
   ASSERT_TRUE(Wait([&] { return server.Waiting() == 0; }));
   struct RestoredLimit {
-    rlimit saved{};
-    RestoredLimit() { getrlimit(RLIMIT_NOFILE, &saved); }
+    rlimit Saved{};
+    RestoredLimit() { getrlimit(RLIMIT_NOFILE, &Saved); }
     ~RestoredLimit() { Restore(); }
-    void Restore() const { setrlimit(RLIMIT_NOFILE, &saved); }
+    void Restore() const { setrlimit(RLIMIT_NOFILE, &Saved); }
   };
   for (int spare : {6, 0}) {
     SCOPED_TRACE(spare);
@@ -446,13 +447,13 @@ TEST_F(HelpSocketTest, KeepsListeningWhenDescriptorsRunOut) {
       // just above those in use.
       const int next = dup(0);
       close(next);
-      rlimit tight = limit.saved;
+      rlimit tight = limit.Saved;
       tight.rlim_cur = static_cast<rlim_t>(next + spare);
       EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
       Wait([] { return false; }, 300);
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
-      std::memcpy(address.sun_path, endpoint.socket.c_str(), endpoint.socket.size() + 1);
+      std::memcpy(address.sun_path, endpoint.Socket.c_str(), endpoint.Socket.size() + 1);
       EXPECT_EQ(connect(asker, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
       connected = true;
       if (spare == 0) {
@@ -468,7 +469,7 @@ TEST_F(HelpSocketTest, KeepsListeningWhenDescriptorsRunOut) {
     EXPECT_EQ(served, 1);
     served = 0;
     EXPECT_TRUE(server.Listening());
-    EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.socket)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.Socket)));
     for (int fd : silent) close(fd);
     EXPECT_TRUE(Wait([&] { return server.Waiting() == 0; }));
   }
@@ -478,10 +479,10 @@ TEST_F(HelpSocketTest, KeepsListeningWhenDescriptorsRunOut) {
 
 TEST(HelpUsersTest, AQuitClosesOnlyWhenNoRunningProgramUsesHelp) {
   const pid_t other = Sleeper();
-  HelpUsers users;
-  users.Join(ProcessHandle::Open(getpid()));
-  users.Join(ProcessHandle::Open(getpid()));  // counted once
-  users.Join(ProcessHandle::Open(other));
+  THelpUsers users;
+  users.Join(TProcessHandle::Open(getpid()));
+  users.Join(TProcessHandle::Open(getpid()));  // counted once
+  users.Join(TProcessHandle::Open(other));
   EXPECT_EQ(users.Count(), 2u);
   EXPECT_FALSE(users.Leave(getpid()));  // the other still uses it
   EXPECT_FALSE(users.Leave(424242));    // one that never asked changes nothing
@@ -492,16 +493,16 @@ TEST(HelpUsersTest, AQuitClosesOnlyWhenNoRunningProgramUsesHelp) {
 }
 
 TEST(HelpUsersTest, OnlyAPidfdOfARunningProcessNamesAUser) {
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
-  EXPECT_EQ(ProcessHandle(pipeEnds[0]).Fd(), -1);  // taken and closed
-  close(pipeEnds[1]);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  EXPECT_EQ(TProcessHandle(pipe_ends[0]).Fd(), -1);  // taken and closed
+  close(pipe_ends[1]);
   const pid_t ended = Sleeper();
   const int stale = static_cast<int>(syscall(SYS_pidfd_open, ended, 0));
   End(ended);
-  EXPECT_EQ(ProcessHandle(stale).Fd(), -1);
-  EXPECT_EQ(ProcessHandle::Open(getpid()).Pid(), getpid());
-  EXPECT_TRUE(ProcessHandle::Open(getpid()).Alive());
+  EXPECT_EQ(TProcessHandle(stale).Fd(), -1);
+  EXPECT_EQ(TProcessHandle::Open(getpid()).Pid(), getpid());
+  EXPECT_TRUE(TProcessHandle::Open(getpid()).Alive());
 }
 
 // ---- the real viewer ----------------------------------------------------------
@@ -581,8 +582,8 @@ TEST_F(RealViewerTest, AQuitLeavesHelpThatAnotherProgramUses) {
   QProcess& viewer = Start({QString::number(HELP_CONTENTS), QStringLiteral("0")});
   ASSERT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
   const pid_t other = Sleeper();
-  const ProcessHandle otherHandle = ProcessHandle::Open(other);
-  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}, otherHandle.Fd()));
+  const TProcessHandle other_handle = TProcessHandle::Open(other);
+  EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}, other_handle.Fd()));
   EXPECT_TRUE(SendHelpRequest({HELP_QUIT, 0}));
   EXPECT_FALSE(viewer.waitForFinished(500));
   EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_WEIGHT}));  // still there
@@ -597,13 +598,13 @@ TEST_F(RealViewerTest, ServesAfterAFloodOfSilentConnectionsWithFewDescriptors) {
   QProcess& viewer =
       Start({QString::number(HELP_CONTENTS), QStringLiteral("0")}, QStringLiteral("prlimit --nofile=48:48"));
   ASSERT_TRUE(Wait([] { return SendHelpRequest({HELP_CONTENTS, 0}); }, 10000));
-  const HelpEndpoint endpoint = HelpSocketEndpoint();
+  const THelpEndpoint endpoint = HelpSocketEndpoint();
   std::vector<int> silent;
   for (int i = 0; i < 1100; ++i) silent.push_back(Connect(endpoint));
   EXPECT_EQ(std::count(silent.begin(), silent.end(), -1), 0);
   EXPECT_TRUE(SendHelpRequest({HELP_CONTEXT, CM_FILTER_PRICE}));
   for (int fd : silent) close(fd);
-  EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.socket)));
+  EXPECT_TRUE(fs::exists(fs::symlink_status(endpoint.Socket)));
   EXPECT_EQ(Running(), 1);
   EXPECT_EQ(viewer.state(), QProcess::Running);
   EXPECT_TRUE(SendHelpRequest({HELP_QUIT, 0}));

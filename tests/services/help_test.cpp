@@ -62,29 +62,29 @@ const char kSample[] =
     "== bad!key x\n";
 
 TEST(HelpFileTest, ParsesTopicsBlocksAndLinks) {
-  const HelpFile file = ParseHelpFile(kSample);
-  ASSERT_EQ(file.topics.size(), 4u);
-  const HelpTopic* contents = file.Find("contents");
+  const THelpFile file = ParseHelpFile(kSample);
+  ASSERT_EQ(file.Topics.size(), 4u);
+  const THelpTopic* contents = file.Find("contents");
   ASSERT_NE(contents, nullptr);
-  EXPECT_EQ(contents->title, "目次");
-  EXPECT_FALSE(contents->context.has_value());
-  ASSERT_EQ(contents->blocks.size(), 6u);
-  EXPECT_EQ(contents->blocks[0].kind, HelpBlock::Kind::Heading);
-  EXPECT_EQ(contents->blocks[1].kind, HelpBlock::Kind::Bullet);
-  EXPECT_EQ(contents->blocks[1].spans[0].link, "201");
-  EXPECT_EQ(contents->blocks[2].spans[0].text, "重量の抽出");
-  EXPECT_EQ(contents->blocks[4].spans[0].text, "first line second line");
-  EXPECT_EQ(contents->blocks[5].spans[0].text, "日本語の行続き");
+  EXPECT_EQ(contents->Title, "目次");
+  EXPECT_FALSE(contents->Context.has_value());
+  ASSERT_EQ(contents->Blocks.size(), 6u);
+  EXPECT_EQ(contents->Blocks[0].Kind, THelpBlock::TKind::Heading);
+  EXPECT_EQ(contents->Blocks[1].Kind, THelpBlock::TKind::Bullet);
+  EXPECT_EQ(contents->Blocks[1].Spans[0].Link, "201");
+  EXPECT_EQ(contents->Blocks[2].Spans[0].Text, "重量の抽出");
+  EXPECT_EQ(contents->Blocks[4].Spans[0].Text, "first line second line");
+  EXPECT_EQ(contents->Blocks[5].Spans[0].Text, "日本語の行続き");
 
-  const HelpTopic* price = file.FindContext(201);
+  const THelpTopic* price = file.FindContext(201);
   ASSERT_NE(price, nullptr);
-  EXPECT_EQ(price->title, "武装の価格");  // the duplicate does not replace it
+  EXPECT_EQ(price->Title, "武装の価格");  // the duplicate does not replace it
   EXPECT_EQ(file.FindContext(999), nullptr);
-  EXPECT_EQ(file.errors.size(), 2u);  // the duplicate and the bad key
+  EXPECT_EQ(file.Errors.size(), 2u);  // the duplicate and the bad key
 }
 
 TEST(HelpFileTest, RendersEscapedHtmlWithTopicLinksOnly) {
-  const HelpFile file = ParseHelpFile(kSample);
+  const THelpFile file = ParseHelpFile(kSample);
   const std::string contents = RenderTopicHtml(file, *file.Find("contents"));
   EXPECT_NE(contents.find("<a href=\"topic:201\">武装の価格</a>"), std::string::npos);
   EXPECT_NE(contents.find("<a href=\"topic:202\">重量の抽出</a>"), std::string::npos);
@@ -104,10 +104,10 @@ TEST(HelpFileTest, GarbageNeverBreaksTheReader) {
   std::string garbage;
   for (int i = 0; i < 20000; ++i) garbage += static_cast<char>((i * 131) % 251);
   garbage += "\n== 5\n[[[[|]]]] [[ ]] [[a|";
-  const HelpFile file = ParseHelpFile(garbage);
-  for (const HelpTopic& topic : file.topics) RenderTopicHtml(file, topic);
+  const THelpFile file = ParseHelpFile(garbage);
+  for (const THelpTopic& topic : file.Topics) RenderTopicHtml(file, topic);
   EXPECT_NE(file.FindContext(5), nullptr);
-  EXPECT_TRUE(ParseHelpFile("").topics.empty());
+  EXPECT_TRUE(ParseHelpFile("").Topics.empty());
 }
 
 std::string Repeat(std::string_view piece, std::size_t times) {
@@ -117,9 +117,9 @@ std::string Repeat(std::string_view piece, std::size_t times) {
   return out;
 }
 
-std::string BlockText(const HelpBlock& block) {
+std::string BlockText(const THelpBlock& block) {
   std::string text;
-  for (const HelpSpan& span : block.spans) text += span.text;
+  for (const THelpSpan& span : block.Spans) text += span.Text;
   return text;
 }
 
@@ -132,12 +132,12 @@ TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
   {
     SCOPED_TRACE("a paragraph, a heading and a title of three-byte characters");
     const std::string huge = Repeat("あ", 40000);
-    const HelpFile file = ParseHelpFile("== big " + huge + "\n" + huge + "\n" + huge + "\n\n## " + huge + "\n" + next);
-    const HelpTopic& big = *file.Find("big");
-    EXPECT_LE(big.title.size(), kMaxHelpTitleBytes);
-    EXPECT_EQ(big.title.size() % 3, 0u);
-    ASSERT_EQ(big.blocks.size(), 2u);
-    for (const HelpBlock& block : big.blocks) {
+    const THelpFile file = ParseHelpFile("== big " + huge + "\n" + huge + "\n" + huge + "\n\n## " + huge + "\n" + next);
+    const THelpTopic& big = *file.Find("big");
+    EXPECT_LE(big.Title.size(), kMaxHelpTitleBytes);
+    EXPECT_EQ(big.Title.size() % 3, 0u);
+    ASSERT_EQ(big.Blocks.size(), 2u);
+    for (const THelpBlock& block : big.Blocks) {
       const std::string text = BlockText(block);
       EXPECT_LE(text.size(), kMaxHelpBlockBytes);
       EXPECT_GT(text.size(), kMaxHelpBlockBytes - 8);
@@ -145,13 +145,13 @@ TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
       EXPECT_EQ(text.size() % 3, 0u);  // whole characters only
     }
     ASSERT_NE(file.Find("after"), nullptr);
-    EXPECT_EQ(BlockText(file.Find("after")->blocks.at(0)), "still read");
+    EXPECT_EQ(BlockText(file.Find("after")->Blocks.at(0)), "still read");
   }
   {
     SCOPED_TRACE("a paragraph that fills its room exactly, then more Latin lines");
-    const HelpFile file =
+    const THelpFile file =
         ParseHelpFile("== full\n" + std::string(kMaxHelpBlockBytes - 3, 'a') + "\n" + Repeat("b\n", 100) + "\n" + next);
-    const std::string text = BlockText(file.Find("full")->blocks.at(0));
+    const std::string text = BlockText(file.Find("full")->Blocks.at(0));
     EXPECT_LE(text.size(), kMaxHelpBlockBytes);
     EXPECT_TRUE(EndsWithEllipsis(text));
     EXPECT_EQ(text.find('b'), std::string::npos);
@@ -159,50 +159,50 @@ TEST(HelpFileTest, LimitsCutWhatIsTooBigAndTheRestReadsOn) {
   }
   {
     SCOPED_TRACE("a topic of too many blocks, then one of too much text");
-    const HelpFile file = ParseHelpFile("== many\n" + Repeat("- item\n", 3000) + "== long\n" +
-                                        Repeat(Repeat("x", 10000) + "\n\n", 20) + next);
-    const HelpTopic& many = *file.Find("many");
-    ASSERT_EQ(many.blocks.size(), kMaxHelpTopicBlocks);
-    EXPECT_EQ(many.blocks.back().kind, HelpBlock::Kind::Paragraph);
-    EXPECT_EQ(BlockText(many.blocks.back()), "…");
-    const HelpTopic& longer = *file.Find("long");
+    const THelpFile file = ParseHelpFile("== many\n" + Repeat("- item\n", 3000) + "== long\n" +
+                                         Repeat(Repeat("x", 10000) + "\n\n", 20) + next);
+    const THelpTopic& many = *file.Find("many");
+    ASSERT_EQ(many.Blocks.size(), kMaxHelpTopicBlocks);
+    EXPECT_EQ(many.Blocks.back().Kind, THelpBlock::TKind::Paragraph);
+    EXPECT_EQ(BlockText(many.Blocks.back()), "…");
+    const THelpTopic& longer = *file.Find("long");
     std::size_t bytes = 0;
-    for (const HelpBlock& block : longer.blocks) bytes += BlockText(block).size();
+    for (const THelpBlock& block : longer.Blocks) bytes += BlockText(block).size();
     EXPECT_LE(bytes, kMaxHelpTopicBytes + 3);
-    EXPECT_EQ(BlockText(longer.blocks.back()), "…");
-    EXPECT_EQ(longer.blocks.size(), kMaxHelpTopicBytes / 10000 + 1);
+    EXPECT_EQ(BlockText(longer.Blocks.back()), "…");
+    EXPECT_EQ(longer.Blocks.size(), kMaxHelpTopicBytes / 10000 + 1);
     ASSERT_NE(file.Find("after"), nullptr);
-    EXPECT_EQ(file.Find("after")->blocks.size(), 1u);
+    EXPECT_EQ(file.Find("after")->Blocks.size(), 1u);
   }
   {
     SCOPED_TRACE("more topics than the limit, and many problems");
     std::string text = Repeat("stray\n", 500);
     for (std::size_t i = 0; i < kMaxHelpTopics + 10; ++i) text += "== " + std::to_string(i) + " t\n";
-    const HelpFile file = ParseHelpFile(text);
-    EXPECT_EQ(file.topics.size(), kMaxHelpTopics);
+    const THelpFile file = ParseHelpFile(text);
+    EXPECT_EQ(file.Topics.size(), kMaxHelpTopics);
     ASSERT_NE(file.FindContext(kMaxHelpTopics - 1), nullptr);
-    EXPECT_EQ(file.FindContext(kMaxHelpTopics - 1)->key, std::to_string(kMaxHelpTopics - 1));
+    EXPECT_EQ(file.FindContext(kMaxHelpTopics - 1)->Key, std::to_string(kMaxHelpTopics - 1));
     EXPECT_EQ(file.FindContext(kMaxHelpTopics), nullptr);
-    ASSERT_EQ(file.errors.size(), kMaxHelpErrors + 1);
+    ASSERT_EQ(file.Errors.size(), kMaxHelpErrors + 1);
     // 500 stray lines and the topic limit: the first hundred are told, then a count.
-    EXPECT_EQ(file.errors.back(), "and 401 more problems");
+    EXPECT_EQ(file.Errors.back(), "and 401 more problems");
   }
   {
     SCOPED_TRACE("more keywords than the limit, over many topics");
     std::string text;
     for (std::size_t i = 0; i < 100; ++i) text += "== t" + std::to_string(i) + " t\n@ " + Repeat("k;", 700) + "\n";
-    const HelpFile file = ParseHelpFile(text);
+    const THelpFile file = ParseHelpFile(text);
     std::size_t keywords = 0;
-    for (const HelpTopic& topic : file.topics) keywords += topic.keywords.size();
+    for (const THelpTopic& topic : file.Topics) keywords += topic.Keywords.size();
     EXPECT_EQ(keywords, kMaxHelpKeywords);
-    EXPECT_EQ(file.topics.back().keywords.size(), 0u);
-    EXPECT_EQ(file.errors, std::vector<std::string>{"line 188: more than 65536 keywords; the rest are ignored"});
+    EXPECT_EQ(file.Topics.back().Keywords.size(), 0u);
+    EXPECT_EQ(file.Errors, std::vector<std::string>{"line 188: more than 65536 keywords; the rest are ignored"});
     // Each text once per topic: the 100 titles, and "k" of the 94 topics that kept one.
     EXPECT_EQ(THelpSearch(file).Index().size(), 100u + 94u);
   }
 }
 
-HelpFile ProgramHelp() {
+THelpFile ProgramHelp() {
   QFile source(QStringLiteral(VK_SOURCE_HELP_FILE));
   if (!source.open(QIODevice::ReadOnly)) ADD_FAILURE() << VK_SOURCE_HELP_FILE;
   const QByteArray bytes = source.readAll();
@@ -212,8 +212,8 @@ HelpFile ProgramHelp() {
 // The program's own help file: every command of the menu bar and the list's
 // context menu has its topic, and every link leads somewhere.
 TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
-  const HelpFile file = ProgramHelp();
-  EXPECT_TRUE(file.errors.empty()) << file.errors.front();
+  const THelpFile file = ProgramHelp();
+  EXPECT_TRUE(file.Errors.empty()) << file.Errors.front();
   // Every command of menu 100 and of the list window's context menu, as the
   // program's menu resources hold them.
   std::vector<uint32_t> ids;
@@ -222,35 +222,35 @@ TEST(HelpFileTest, VelkoHlpCoversEveryMenuCommand) {
       if (entry.Id != 0) ids.push_back(entry.Id);
   ASSERT_GE(ids.size(), 59u + 11u);  // menu 100 alone has 59, the context menu 11
   for (uint32_t id : ids) {
-    const HelpTopic* topic = file.FindContext(id);
+    const THelpTopic* topic = file.FindContext(id);
     ASSERT_NE(topic, nullptr) << "no topic for command " << id;
-    EXPECT_FALSE(topic->title.empty()) << id;
-    EXPECT_FALSE(topic->blocks.empty()) << id;
-    EXPECT_FALSE(topic->keywords.empty()) << "no keywords for command " << id;
+    EXPECT_FALSE(topic->Title.empty()) << id;
+    EXPECT_FALSE(topic->Blocks.empty()) << id;
+    EXPECT_FALSE(topic->Keywords.empty()) << "no keywords for command " << id;
   }
-  const HelpTopic* contents = file.Find(kContentsKey);
+  const THelpTopic* contents = file.Find(kContentsKey);
   ASSERT_NE(contents, nullptr);
   ASSERT_NE(file.Find(kHelpOnHelpKey), nullptr);
   // The contents reach every topic, directly or through a topic it links.
-  std::vector<std::string> reached = {contents->key};
+  std::vector<std::string> reached = {contents->Key};
   for (std::size_t i = 0; i < reached.size(); ++i) {
-    for (const HelpBlock& block : file.Find(reached[i])->blocks)
-      for (const HelpSpan& span : block.spans) {
-        if (span.link.empty()) continue;
-        EXPECT_NE(file.Find(span.link), nullptr) << reached[i] << " links to " << span.link;
-        if (file.Find(span.link) && std::find(reached.begin(), reached.end(), span.link) == reached.end())
-          reached.push_back(span.link);
+    for (const THelpBlock& block : file.Find(reached[i])->Blocks)
+      for (const THelpSpan& span : block.Spans) {
+        if (span.Link.empty()) continue;
+        EXPECT_NE(file.Find(span.Link), nullptr) << reached[i] << " links to " << span.Link;
+        if (file.Find(span.Link) && std::find(reached.begin(), reached.end(), span.Link) == reached.end())
+          reached.push_back(span.Link);
       }
   }
-  for (const HelpTopic& topic : file.topics)
-    EXPECT_NE(std::find(reached.begin(), reached.end(), topic.key), reached.end())
-        << topic.key << " cannot be reached from the contents";
+  for (const THelpTopic& topic : file.Topics)
+    EXPECT_NE(std::find(reached.begin(), reached.end(), topic.Key), reached.end())
+        << topic.Key << " cannot be reached from the contents";
 }
 
 // Keywords come from "@" lines; the index lists titles and keywords in the
 // order of their text; the search wants every word, Latin in either case.
 TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
-  const HelpFile file = ParseHelpFile(
+  const THelpFile file = ParseHelpFile(
       "== a Price 価格\n"
       "@ 値段; cost、お金\n"
       "@\n"
@@ -258,15 +258,15 @@ TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
       "== b 重量\n"
       "@ お金\n"
       "重さで絞り込みます。\n");
-  ASSERT_EQ(file.topics.size(), 2u);
-  EXPECT_TRUE(file.errors.empty());
-  EXPECT_EQ(file.topics[0].keywords, (std::vector<std::string>{"値段", "cost", "お金"}));
+  ASSERT_EQ(file.Topics.size(), 2u);
+  EXPECT_TRUE(file.Errors.empty());
+  EXPECT_EQ(file.Topics[0].Keywords, (std::vector<std::string>{"値段", "cost", "お金"}));
   EXPECT_EQ(KeywordIndex(file),
-            (std::vector<HelpIndexEntry>{
+            (std::vector<THelpIndexEntry>{
                 {"Price 価格", "a"}, {"cost", "a"}, {"お金", "a"}, {"お金", "b"}, {"値段", "a"}, {"重量", "b"}}));
   auto keys = [&](std::string_view query) {
     std::vector<std::string> found;
-    for (const HelpTopic* t : SearchTopics(file, query)) found.push_back(t->key);
+    for (const THelpTopic* t : SearchTopics(file, query)) found.push_back(t->Key);
     return found;
   };
   const std::vector<std::string> none;
@@ -284,7 +284,7 @@ TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
   auto lines = [&](std::string_view typed) {
     std::vector<std::string> shown;
     for (std::size_t line : search.IndexLines(typed))
-      shown.push_back(search.Index()[line].text + "/" + search.Index()[line].key);
+      shown.push_back(search.Index()[line].Text + "/" + search.Index()[line].Key);
     return shown;
   };
   EXPECT_EQ(lines("").size(), 6u);
@@ -298,7 +298,7 @@ TEST(HelpFileTest, KeywordsIndexAndFullTextSearch) {
 // However a word is written (the menu's half-width ｿｰﾄ, the help's ソート,
 // typed in hiragana or in another width or case), it finds the same topics.
 TEST(HelpFileTest, SearchFindsTheSameTopicsHoweverAWordIsWritten) {
-  const HelpFile file = ProgramHelp();
+  const THelpFile file = ProgramHelp();
   const THelpSearch search(file);
   const std::vector<std::vector<const char*>> spellings = {
       {"ソート", "ｿｰﾄ", "そーと"},
@@ -307,7 +307,7 @@ TEST(HelpFileTest, SearchFindsTheSameTopicsHoweverAWordIsWritten) {
       {"ｺﾝﾋﾟｭｰﾀ", "コンピュータ", "こんぴゅーた"},
   };
   for (const auto& words : spellings) {
-    const std::vector<const HelpTopic*> found = SearchTopics(file, words[0]);
+    const std::vector<const THelpTopic*> found = SearchTopics(file, words[0]);
     EXPECT_FALSE(found.empty()) << words[0];
     const std::vector<std::size_t> lines = search.IndexLines(words[0]);
     for (const char* other : words) {
@@ -329,11 +329,11 @@ TEST(HelpFileTest, EveryTopicThatNamesAValueHasItAsAKeyword) {
   const std::string values =
       "期待ダメージ コンピュータ低下率 センサー低下率 攻撃低下率 回避低下率 移動低下率 ダメージ 攻撃回数 "
       "総弾数 命中率 破壊力 被弾率 防御率 装甲値 誘爆率 価格 重量 威力 属性";
-  const HelpFile file = ProgramHelp();
-  for (const HelpTopic& topic : file.topics) {
-    std::string text = topic.title;
-    for (const HelpBlock& block : topic.blocks)
-      for (const HelpSpan& span : block.spans) text += "\n" + span.text;
+  const THelpFile file = ProgramHelp();
+  for (const THelpTopic& topic : file.Topics) {
+    std::string text = topic.Title;
+    for (const THelpBlock& block : topic.Blocks)
+      for (const THelpSpan& span : block.Spans) text += "\n" + span.Text;
     text = FoldForSearch(text);
     const auto cut = [&](const std::string& word) {
       for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), "\n");
@@ -344,9 +344,9 @@ TEST(HelpFileTest, EveryTopicThatNamesAValueHasItAsAKeyword) {
       const std::string value = values.substr(from, to - from), folded = FoldForSearch(value);
       if (text.find(folded) == std::string::npos) continue;
       cut(folded);
-      EXPECT_TRUE(std::any_of(topic.keywords.begin(), topic.keywords.end(),
+      EXPECT_TRUE(std::any_of(topic.Keywords.begin(), topic.Keywords.end(),
                               [&](const std::string& k) { return FoldForSearch(k) == folded; }))
-          << topic.key << " names " << value;
+          << topic.Key << " names " << value;
     }
   }
 }
@@ -354,14 +354,14 @@ TEST(HelpFileTest, EveryTopicThatNamesAValueHasItAsAKeyword) {
 // ---- the request format ---------------------------------------------------
 
 TEST(HelpRequestTest, EncodesAndAcceptsOnlyTheFourRequests) {
-  for (const HelpRequest r :
-       {HelpRequest{HELP_CONTEXT, CM_FONT}, HelpRequest{HELP_CONTEXT, 0xFFFFFFFFu}, HelpRequest{HELP_QUIT, 0},
-        HelpRequest{HELP_CONTENTS, 0}, HelpRequest{HELP_HELPONHELP, 0}}) {
+  for (const THelpRequest r :
+       {THelpRequest{HELP_CONTEXT, CM_FONT}, THelpRequest{HELP_CONTEXT, 0xFFFFFFFFu}, THelpRequest{HELP_QUIT, 0},
+        THelpRequest{HELP_CONTENTS, 0}, THelpRequest{HELP_HELPONHELP, 0}}) {
     const auto bytes = EncodeHelpRequest(r);
     const auto back = DecodeHelpRequest(bytes.data(), bytes.size());
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->command, r.command);
-    EXPECT_EQ(back->data, r.data);
+    EXPECT_EQ(back->Command, r.Command);
+    EXPECT_EQ(back->Data, r.Data);
   }
   auto rejected = [](std::array<uint8_t, kHelpRequestSize> bytes, std::size_t size = kHelpRequestSize) {
     return !DecodeHelpRequest(bytes.data(), size).has_value();
@@ -382,10 +382,10 @@ TEST(HelpRequestTest, EncodesAndAcceptsOnlyTheFourRequests) {
 
 // ---- the viewer, in this process -------------------------------------------
 
-HelpFile SampleFile() { return ParseHelpFile(kSample); }
+THelpFile SampleFile() { return ParseHelpFile(kSample); }
 
 TEST(HelpViewerTest, HandlesTheFourRequests) {
-  HelpViewer viewer(SampleFile());
+  THelpViewer viewer(SampleFile());
   viewer.Handle({HELP_CONTEXT, CM_FILTER_PRICE});
   EXPECT_EQ(viewer.CurrentPage(), "201");
   EXPECT_TRUE(viewer.isVisible());
@@ -408,7 +408,7 @@ TEST(HelpViewerTest, HandlesTheFourRequests) {
 }
 
 TEST(HelpViewerTest, SearchOpensATopicByKeywordOrByItsText) {
-  HelpViewer viewer(SampleFile());
+  THelpViewer viewer(SampleFile());
   viewer.Handle({HELP_CONTENTS, 0});
   viewer.ShowSearch();
   QDialog* search = viewer.SearchWindow();
@@ -452,7 +452,7 @@ TEST(HelpViewerTest, SearchOpensATopicByKeywordOrByItsText) {
 }
 
 TEST(HelpViewerTest, HistoryListsTheTopicsShownLatestFirstOnceEach) {
-  HelpViewer viewer(SampleFile());
+  THelpViewer viewer(SampleFile());
   for (uint32_t id : {201u, 202u, 201u}) viewer.Handle({HELP_CONTEXT, id});
   EXPECT_EQ(viewer.Visited(), (std::vector<std::string>{"201", "202", "contents"}));
   viewer.ShowHistory();
@@ -470,7 +470,7 @@ TEST(HelpViewerTest, HistoryListsTheTopicsShownLatestFirstOnceEach) {
 }
 
 TEST(HelpViewerTest, FollowsOnlyTopicLinks) {
-  HelpViewer viewer(SampleFile());
+  THelpViewer viewer(SampleFile());
   viewer.Handle({HELP_CONTENTS, 0});
   emit viewer.Browser()->anchorClicked(QUrl(QStringLiteral("https://example.com/")));
   emit viewer.Browser()->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
@@ -485,9 +485,9 @@ TEST(HelpViewerTest, FollowsOnlyTopicLinks) {
 
 TEST(HelpViewerTest, UnreadableFileShowsWhyInsteadOfCrashing) {
   QString error;
-  HelpFile file = LoadHelpFile(QStringLiteral("/nonexistent/velko.hlp"), &error);
+  THelpFile file = LoadHelpFile(QStringLiteral("/nonexistent/velko.hlp"), &error);
   EXPECT_FALSE(error.isEmpty());
-  HelpViewer viewer(std::move(file), error);
+  THelpViewer viewer(std::move(file), error);
   viewer.Handle({HELP_CONTEXT, CM_FILTER_PRICE});
   EXPECT_TRUE(viewer.CurrentHtml().contains(QStringLiteral("読み込めません")));
 }
@@ -496,9 +496,9 @@ TEST(HelpViewerTest, UnreadableFileShowsWhyInsteadOfCrashing) {
 
 TEST(WinHelpTest, TestEngineReplacesTheViewer) {
   struct Call {
-    std::string file;
-    uint16_t command;
-    uint32_t data;
+    std::string File;
+    uint16_t Command;
+    uint32_t Data;
   };
   std::vector<Call> calls;
   SetHelpEngineForTests([&](HWND, const char* file, uint16_t command, uint32_t data) {
@@ -509,10 +509,10 @@ TEST(WinHelpTest, TestEngineReplacesTheViewer) {
   EXPECT_FALSE(WinHelp(nullptr, "velko.hlp", HELP_QUIT, 0));
   SetHelpEngineForTests({});
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].file, "velko.hlp");
-  EXPECT_EQ(calls[0].command, HELP_CONTEXT);
-  EXPECT_EQ(calls[0].data, 420u);
-  EXPECT_EQ(calls[1].command, HELP_QUIT);
+  EXPECT_EQ(calls[0].File, "velko.hlp");
+  EXPECT_EQ(calls[0].Command, HELP_CONTEXT);
+  EXPECT_EQ(calls[0].Data, 420u);
+  EXPECT_EQ(calls[1].Command, HELP_QUIT);
 }
 
 TEST(WinHelpTest, MissingHelpFileIsReportedAndFails) {

@@ -38,22 +38,22 @@ bool Catches(pid_t pid, int signo) {
   return false;
 }
 
-enum class Input { Null, Terminal };
+enum class StandardInput { Null, Terminal };
 
 struct EndCase {
-  const char* name;
-  int signo;
-  Input input;
-  bool kept;  // the close query's writes land in velko.ini
+  const char* Name;
+  int Signo;
+  StandardInput Input;
+  bool Kept;  // the close query's writes land in velko.ini
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.Name; }
 
 const EndCase kEndCases[] = {
-    {"Term", SIGTERM, Input::Null, true},
-    {"Hangup", SIGHUP, Input::Null, true},
-    {"InterruptFromATerminal", SIGINT, Input::Terminal, true},
-    {"InterruptWithoutATerminal", SIGINT, Input::Null, false},
+    {"Term", SIGTERM, StandardInput::Null, true},
+    {"Hangup", SIGHUP, StandardInput::Null, true},
+    {"InterruptFromATerminal", SIGINT, StandardInput::Terminal, true},
+    {"InterruptWithoutATerminal", SIGINT, StandardInput::Null, false},
 };
 
 class ViewerRun : public ::testing::Test {
@@ -70,13 +70,13 @@ class ViewerRun : public ::testing::Test {
   // Starts the viewer with `args` on the Qt platform `platform` and waits
   // until it catches SIGTERM, or ends. Its standard error goes to
   // stderr.txt.
-  pid_t Launch(const std::vector<std::string>& args = {}, Input input = Input::Null,
+  pid_t Launch(const std::vector<std::string>& args = {}, StandardInput input = StandardInput::Null,
                const std::string& terminal_name = {}, const char* platform = "offscreen") {
     ended_early_ = false;
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(120);
-      const int in = open(input == Input::Terminal ? terminal_name.c_str() : "/dev/null", O_RDWR);
+      const int in = open(input == StandardInput::Terminal ? terminal_name.c_str() : "/dev/null", O_RDWR);
       dup2(in, STDIN_FILENO);
       const int told = open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(told, STDERR_FILENO);
@@ -122,11 +122,11 @@ class ViewerRun : public ::testing::Test {
 
   // Starts the viewer, waits until it listens for `signo`, sends it and
   // returns the wait status; the status at once if it ends before.
-  int RunAndSignal(int signo, Input input, const std::vector<std::string>& args = {},
+  int RunAndSignal(int signo, StandardInput input, const std::vector<std::string>& args = {},
                    const char* platform = "offscreen") {
     int terminal = -1;
     std::string terminal_name;
-    if (input == Input::Terminal) {
+    if (input == StandardInput::Terminal) {
       terminal = posix_openpt(O_RDWR | O_NOCTTY);
       if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return -1;
       terminal_name = ptsname(terminal);
@@ -147,21 +147,21 @@ class SessionEnd : public ViewerRun, public ::testing::WithParamInterface<EndCas
 
 TEST_P(SessionEnd, TheCloseQueryWritesOnlyWhereTheSignalAsksTheProgramToEnd) {
   const EndCase& c = GetParam();
-  const int status = RunAndSignal(c.signo, c.input);
+  const int status = RunAndSignal(c.Signo, c.Input);
   const std::string ini = Contents(dir_ / "config/velko.ini");
   EXPECT_EQ(ini.rfind("[Mine]\nkept=yes\n", 0), 0u) << ini;
-  if (c.kept) {
+  if (c.Kept) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_NE(ini.find("[Window]\nRect=0 0 600 400\nflags=0\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("[Option]\nSelect=1 0\n"), std::string::npos) << ini;
   } else {
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signo) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signo) << status;
     EXPECT_EQ(ini, "[Mine]\nkept=yes\n");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd, ::testing::ValuesIn(kEndCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 using SignalEdges = ViewerRun;
 
@@ -217,12 +217,12 @@ TEST_F(SignalEdges, ASignalDuringTheStartUpMessageRunsTheCloseQuery) {
 // style), and the start file after them still loads (the catalog windows'
 // keys are written only for a loaded file).
 TEST_F(ViewerRun, QtsOwnOptionsReachQtAndTheStartFileStillLoads) {
-  const int unstarted = RunAndSignal(SIGTERM, Input::Null, {}, "none-such");
+  const int unstarted = RunAndSignal(SIGTERM, StandardInput::Null, {}, "none-such");
   EXPECT_FALSE(WIFEXITED(unstarted) && WEXITSTATUS(unstarted) == 0) << unstarted;
 
   const int status =
-      RunAndSignal(SIGTERM, Input::Null, {"-platform", "offscreen", "-style", "nosuchstyle", "-reverse", VK_SAMPLE_DAT},
-                   "none-such");
+      RunAndSignal(SIGTERM, StandardInput::Null,
+                   {"-platform", "offscreen", "-style", "nosuchstyle", "-reverse", VK_SAMPLE_DAT}, "none-such");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_NE(Contents(dir_ / "stderr.txt").find("invalid style override 'nosuchstyle'"), std::string::npos)
       << Contents(dir_ / "stderr.txt");

@@ -53,8 +53,8 @@ std::string MalformedThirdRecord() {
 
 class CatalogTest : public ShellTest {
  protected:
-  TVelko& StartWith(const std::vector<WeaponFields>& weapons) {
-    WriteDataFile(Work.File("wepon.dat"), weapons);
+  TVelko& StartWith(const std::vector<TWeaponFields>& weapons) {
+    WriteDataFile(work_.File("wepon.dat"), weapons);
     return Start();
   }
   QWindow* MainWindow() { return Frame().GetHandle()->windowHandle(); }
@@ -88,9 +88,9 @@ TEST_F(CatalogTest, AnEmptyFileLoadsNoLines) {
 }
 
 TEST_F(CatalogTest, ARejectedFileIsToldAndNoWindowIsMade) {
-  WriteBytes(Work.File("wepon.dat"), MalformedThirdRecord());
-  App = std::make_unique<TVelko>();
-  const Shown box = AnswerBox([&] { App->InitInstance(); });
+  WriteBytes(work_.File("wepon.dat"), MalformedThirdRecord());
+  app_ = std::make_unique<TVelko>();
+  const Shown box = AnswerBox([&] { app_->InitInstance(); });
   EXPECT_EQ(box.Title, "ＫＲ武装カタログ");
   EXPECT_EQ(box.Text, "武装データファイルの形式が不正です");
   EXPECT_EQ(box.Icon, QMessageBox::Warning);
@@ -107,9 +107,9 @@ struct AbsentCase {
 class NoDefaultFile : public CatalogTest, public ::testing::WithParamInterface<AbsentCase> {};
 
 TEST_P(NoDefaultFile, StartsEmptyWithoutAWordAndWithoutWaiting) {
-  GetParam().Make(Work.File("wepon.dat"));
-  App = std::make_unique<TVelko>();
-  const std::string opened = AnswerModal([&] { App->InitInstance(); }, [](QWidget* w) { w->close(); });
+  GetParam().Make(work_.File("wepon.dat"));
+  app_ = std::make_unique<TVelko>();
+  const std::string opened = AnswerModal([&] { app_->InitInstance(); }, [](QWidget* w) { w->close(); });
   EXPECT_EQ(opened, "");
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_TRUE(Client().GetMDIChildren().empty());
@@ -160,8 +160,8 @@ TEST_F(CatalogTest, AfterEveryRefillTheKeysMoveAsAListBoxWithNothingSelected) {
   TVkClient& c = Client();
   c.ListChild->GetHandle()->resize(420, 200);  // a few lines in sight
   struct Refill {
-    const char* name;
-    std::function<void()> run;
+    const char* Name;
+    std::function<void()> Run;
   };
   const Refill refills[] = {
       {"sort", [&] { Choose(CM_SORT_PRICE); }},
@@ -177,20 +177,20 @@ TEST_F(CatalogTest, AfterEveryRefillTheKeysMoveAsAListBoxWithNothingSelected) {
       {Qt::Key_Home, 0}, {Qt::Key_Up, 0}, {Qt::Key_PageUp, 0}, {Qt::Key_Down, 1}, {Qt::Key_End, -1}};
   for (const Refill& refill : refills)
     for (const auto& [key, line] : keys) {
-      refill.run();
+      refill.Run();
       QListWidget* list = ListWidget(c);
       list->setFocus();
       // Scrolled away from the top, as after reading further down.
       list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-      ASSERT_EQ(c.ListWnd->GetSelIndex(), LB_ERR) << refill.name;
+      ASSERT_EQ(c.ListWnd->GetSelIndex(), LB_ERR) << refill.Name;
       QTest::keyClick(MainWindow(), key);
       const int want = line < 0 ? c.ListWnd->GetCount() - 1 : line;
-      ASSERT_EQ(c.ListWnd->GetSelIndex(), want) << refill.name << " " << QTest::toString(QKeySequence(key));
+      ASSERT_EQ(c.ListWnd->GetSelIndex(), want) << refill.Name << " " << QTest::toString(QKeySequence(key));
       std::string detail;
       BuildDetailText(detail, static_cast<int16_t>(want));
-      EXPECT_EQ(c.DetailWnd->GetWindowTextString(), detail) << refill.name;
+      EXPECT_EQ(c.DetailWnd->GetWindowTextString(), detail) << refill.Name;
       const QRect shown = list->visualItemRect(list->item(want));
-      EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < list->viewport()->height()) << refill.name;
+      EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < list->viewport()->height()) << refill.Name;
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(CatalogTest, TheCloseQueryWritesTheCatalogWindowsAndNoFontWithoutAFace) {
   c.DetailChild->MoveWindow(7, 8, 320, 240);
   c.ListChild->MoveWindow(11, 12, 330, 250);
   c.DetailChild->Show(SW_SHOWMINIMIZED);
-  ASSERT_TRUE(App->CanClose());
+  ASSERT_TRUE(app_->CanClose());
   EXPECT_EQ(Setting("Window", "EdRect"), "7 8 320 240");
   EXPECT_EQ(Setting("Window", "Edflags"), "1");
   EXPECT_EQ(Setting("Window", "LsRect"), "11 12 330 250");
@@ -277,7 +277,7 @@ TEST_F(CatalogTest, TheCloseQueryWritesTheCatalogWindowsAndNoFontWithoutAFace) {
 TEST_F(CatalogTest, TheCloseQueryWritesTheFontWhenItHasAFace) {
   WriteIni("[Font]\nFaceName=IPAGothic\nSize=-14 0 305\n");
   StartWith(PlausibleWeapons(1));
-  ASSERT_TRUE(App->CanClose());
+  ASSERT_TRUE(app_->CanClose());
   EXPECT_EQ(Setting("Font", "FaceName"), "IPAGothic");
   // The pitch is kept as its low byte, written unsigned.
   EXPECT_EQ(Setting("Font", "Size"), "-14 0 49");
@@ -285,14 +285,14 @@ TEST_F(CatalogTest, TheCloseQueryWritesTheFontWhenItHasAFace) {
 
 TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   Start();
-  const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
+  const std::string path = WriteDataFile(work_.File("other.dat"), PlausibleWeapons(3));
   QStringList filters;
   std::string title = AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); },
                                   [&](QWidget* w) {
                                     auto* dialog = qobject_cast<QFileDialog*>(w);
                                     ASSERT_NE(dialog, nullptr);
                                     filters = dialog->nameFilters();
-                                    EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(Work.path()));
+                                    EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(work_.Path()));
                                     dialog->reject();
                                   });
   ASSERT_FALSE(title.empty());
@@ -312,16 +312,16 @@ TEST_F(CatalogTest, TheOpenCommandLoadsTheChosenFileOnce) {
   // The list has the keyboard once the frame has it back.
   EXPECT_EQ(Frame().GetHandle()->focusWidget(), Client().ListWnd->GetHandle())
       << Frame().GetHandle()->focusWidget()->metaObject()->className() << QApplication::focusWidget();
-  EXPECT_STREQ(App->OpenFileData.FileName, path.c_str());
+  EXPECT_STREQ(app_->OpenFileData.FileName, path.c_str());
   EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   // Sent anyway, the command opens nothing.
-  EXPECT_EQ(AnswerModal([&] { App->RouteCommand(CM_OPEN_WEAPON_DATA); }, [](QWidget* w) { w->close(); }), "");
+  EXPECT_EQ(AnswerModal([&] { app_->RouteCommand(CM_OPEN_WEAPON_DATA); }, [](QWidget* w) { w->close(); }), "");
 }
 
 TEST_F(CatalogTest, TheOpenDataCarriesTheClientsFlagsAndFilter) {
   Start();
-  EXPECT_EQ(App->OpenFileData.Flags, 0x1006u);
-  const auto entries = App->OpenFileData.FilterEntries();
+  EXPECT_EQ(app_->OpenFileData.Flags, 0x1006u);
+  const auto entries = app_->OpenFileData.FilterEntries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].first, Sjis("すべてのﾌｧｲﾙ (*.*)"));
   EXPECT_EQ(entries[0].second, "*.*");
@@ -343,7 +343,7 @@ TEST_F(CatalogTest, CtrlF4MinimisesTheActiveChildAndCtrlF6MovesOn) {
 // QtProject.conf from the file dialog beside it. And the name box's completion list goes with the dialog.
 TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong) {
   Start();
-  const std::string path = WriteDataFile(Work.File("other.dat"), PlausibleWeapons(3));
+  const std::string path = WriteDataFile(work_.File("other.dat"), PlausibleWeapons(3));
   QWidget* popup = nullptr;
   AnswerModal([&] { Action(CM_OPEN_WEAPON_DATA)->trigger(); },
               [&](QWidget* w) {
@@ -369,11 +369,11 @@ TEST_F(CatalogTest, TheOpenDialogLeavesNoSideFileAndTakesItsCompletionListAlong)
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->isVisible());
   EXPECT_EQ(Client().Loaded, 1);
-  ASSERT_TRUE(App->CanClose());
-  App.reset();  // the file dialog goes with the frame, and saves what it keeps
+  ASSERT_TRUE(app_->CanClose());
+  app_.reset();  // the file dialog goes with the frame, and saves what it keeps
   std::vector<std::string> written;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(Config.path()))
-    written.push_back(std::filesystem::relative(entry.path(), Config.path()).string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(config_.Path()))
+    written.push_back(std::filesystem::relative(entry.path(), config_.Path()).string());
   std::sort(written.begin(), written.end());
   EXPECT_EQ(written, (std::vector<std::string>{"velko.ini", "velko.ini.lock"}));
 }

@@ -132,9 +132,9 @@ class DesktopTest : public ShellTest {
   // Starts the program as `velko FILE` would.
   std::vector<Shown> StartWith(const std::optional<std::string>& file) {
     return Answering([&] {
-      App = std::make_unique<TVelko>();
-      App->StartFile = file;
-      App->InitInstance();
+      app_ = std::make_unique<TVelko>();
+      app_->StartFile = file;
+      app_->InitInstance();
       QApplication::processEvents();
     });
   }
@@ -172,18 +172,18 @@ class DesktopTest : public ShellTest {
 };
 
 TEST_F(DesktopTest, AFileNamedAtStartIsLoadedInPlaceOfWeponDat) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
-  const std::string named = WriteDataFile(Work.File("named.dat"), PlausibleWeapons(5));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(2));
+  const std::string named = WriteDataFile(work_.File("named.dat"), PlausibleWeapons(5));
   EXPECT_TRUE(StartWith(named).empty());
   EXPECT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Listed(), 5);
-  EXPECT_STREQ(App->OpenFileData.FileName, named.c_str());
+  EXPECT_STREQ(app_->OpenFileData.FileName, named.c_str());
   EXPECT_FALSE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
 }
 
 TEST_F(DesktopTest, ANamedFileThatCannotBeReadIsToldAndNothingElseLoads) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
-  const std::string missing = Work.File("missing.dat");
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(2));
+  const std::string missing = work_.File("missing.dat");
   const std::vector<Shown> shown = StartWith(missing);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "ファイル " + missing + " を読むことができません。");
@@ -193,10 +193,10 @@ TEST_F(DesktopTest, ANamedFileThatCannotBeReadIsToldAndNothingElseLoads) {
 }
 
 TEST_F(DesktopTest, WithoutAFileTheStartIsAsEver) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
   EXPECT_TRUE(StartWith(std::nullopt).empty());
   EXPECT_EQ(Listed(), 3);
-  EXPECT_STREQ(App->OpenFileData.FileName, "wepon.dat");
+  EXPECT_STREQ(app_->OpenFileData.FileName, "wepon.dat");
 }
 
 // A data file copied from a FAT medium is named in capitals: the one name
@@ -213,16 +213,16 @@ TEST_P(DefaultFileCases, TheOneNameThatDiffersInCaseOnlyStandsInForWeponDat) {
   std::map<std::string, int> weapons;
   for (const std::string& entry : GetParam().Entries) {
     if (entry.ends_with('/')) {
-      ASSERT_EQ(mkdir(Work.File(entry).c_str(), 0700), 0);
+      ASSERT_EQ(mkdir(work_.File(entry).c_str(), 0700), 0);
       continue;
     }
     const int count = static_cast<int>(weapons.size()) + 2;
-    WriteDataFile(Work.File(entry), PlausibleWeapons(count));
+    WriteDataFile(work_.File(entry), PlausibleWeapons(count));
     weapons[entry] = count;
   }
   EXPECT_TRUE(StartWith(std::nullopt).empty()) << "nothing is told";
   if (const auto& loaded = GetParam().Loaded) {
-    EXPECT_STREQ(App->OpenFileData.FileName, loaded->c_str());
+    EXPECT_STREQ(app_->OpenFileData.FileName, loaded->c_str());
     EXPECT_EQ(Listed(), weapons[*loaded]);
   } else {
     EXPECT_EQ(Client().Loaded, 0);
@@ -248,27 +248,27 @@ TEST_F(DesktopTest, TheWindowsCarryTheDesktopEntrysName) {
 
 TEST_F(DesktopTest, AFileDroppedWhileOpenIsOfferedLoadsThenFurtherDropsAreRefused) {
   Start();
-  const std::string first = WriteDataFile(Work.File("first.dat"), PlausibleWeapons(4));
-  const std::string second = WriteDataFile(Work.File("second.dat"), PlausibleWeapons(7));
+  const std::string first = WriteDataFile(work_.File("first.dat"), PlausibleWeapons(4));
+  const std::string second = WriteDataFile(work_.File("second.dat"), PlausibleWeapons(7));
   std::unique_ptr<QMimeData> one(Files({QUrl::fromLocalFile(QString::fromStdString(first))}));
   EXPECT_TRUE(DragEnters(*one));
   const auto [taken, shown] = Drop(*one);
   EXPECT_TRUE(taken);
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(Listed(), 4);
-  EXPECT_STREQ(App->OpenFileData.FileName, first.c_str());
+  EXPECT_STREQ(app_->OpenFileData.FileName, first.c_str());
 
   // A catalog is loaded: the drag is refused and a drop changes nothing.
   std::unique_ptr<QMimeData> other(Files({QUrl::fromLocalFile(QString::fromStdString(second))}));
   EXPECT_FALSE(DragEnters(*other));
   EXPECT_FALSE(Drop(*other).first);
   EXPECT_EQ(Listed(), 4);
-  EXPECT_STREQ(App->OpenFileData.FileName, first.c_str());
+  EXPECT_STREQ(app_->OpenFileData.FileName, first.c_str());
 }
 
 TEST_F(DesktopTest, ADroppedFileTheReaderRejectsIsToldAndOpenStaysOffered) {
   Start();
-  const std::string bad = WriteBytes(Work.File("bad.dat"), std::string(180, '\x01'));
+  const std::string bad = WriteBytes(work_.File("bad.dat"), std::string(180, '\x01'));
   std::unique_ptr<QMimeData> data(Files({QUrl::fromLocalFile(QString::fromStdString(bad))}));
   const auto [taken, shown] = Drop(*data);
   EXPECT_TRUE(taken);
@@ -277,7 +277,7 @@ TEST_F(DesktopTest, ADroppedFileTheReaderRejectsIsToldAndOpenStaysOffered) {
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_TRUE(Action(CM_OPEN_WEAPON_DATA)->isEnabled());
   // And the next drop loads.
-  const std::string good = WriteDataFile(Work.File("good.dat"), PlausibleWeapons(2));
+  const std::string good = WriteDataFile(work_.File("good.dat"), PlausibleWeapons(2));
   std::unique_ptr<QMimeData> next(Files({QUrl::fromLocalFile(QString::fromStdString(good))}));
   EXPECT_TRUE(Drop(*next).first);
   EXPECT_EQ(Listed(), 2);
@@ -285,8 +285,8 @@ TEST_F(DesktopTest, ADroppedFileTheReaderRejectsIsToldAndOpenStaysOffered) {
 
 TEST_F(DesktopTest, DragsThatAreNotOneLocalFileAreRefused) {
   Start();
-  const QUrl a = QUrl::fromLocalFile(QString::fromStdString(WriteDataFile(Work.File("a.dat"), PlausibleWeapons(1))));
-  const QUrl b = QUrl::fromLocalFile(QString::fromStdString(WriteDataFile(Work.File("b.dat"), PlausibleWeapons(1))));
+  const QUrl a = QUrl::fromLocalFile(QString::fromStdString(WriteDataFile(work_.File("a.dat"), PlausibleWeapons(1))));
+  const QUrl b = QUrl::fromLocalFile(QString::fromStdString(WriteDataFile(work_.File("b.dat"), PlausibleWeapons(1))));
   std::unique_ptr<QMimeData> two(Files({a, b}));
   std::unique_ptr<QMimeData> remote(Files({QUrl(QStringLiteral("https://example.org/wepon.dat"))}));
   std::unique_ptr<QMimeData> text(new QMimeData);
@@ -314,7 +314,7 @@ Heard Hear(QWidget* widget) {
 }
 
 TEST_F(DesktopTest, TheCatalogWindowsAreNamedByTheirCaptions) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
   Start();
   const Heard list = Hear(Client().ListWnd->GetHandle());
   EXPECT_EQ(list.Role, QAccessible::List);
@@ -345,12 +345,12 @@ std::vector<QString> NamesIn(QWidget* window) {
 // A mark for the eye or the keyboard: a mnemonic as shown ("(F)", "(N):",
 // "(T)..."), an ampersand, an accelerator after a tab, padding blanks.
 bool Marked(const QString& name) {
-  static const QRegularExpression marks(QStringLiteral("[\\t&]|  |\\([A-Z0-9]\\)(:|\\.+)?$"));
-  return marks.match(name).hasMatch();
+  static const QRegularExpression kMarks(QStringLiteral("[\\t&]|  |\\([A-Z0-9]\\)(:|\\.+)?$"));
+  return kMarks.match(name).hasMatch();
 }
 
 TEST_F(DesktopTest, NamesCarryNoKeyboardMarksAndNoPadding) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
   Start();
   const std::vector<QString> names = NamesIn(Frame().GetHandle());
   for (const QString& name : names) EXPECT_FALSE(Marked(name)) << name.toStdString();
@@ -370,21 +370,21 @@ TEST_F(DesktopTest, NamesCarryNoKeyboardMarksAndNoPadding) {
 }
 
 TEST_F(DesktopTest, TheDialogsNameTheirControlsWithoutMarks) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
   Start();
   std::map<std::string, std::vector<QString>> heard;
-  QStringList fontLists;
-  QString nameBox;
+  QStringList font_lists;
+  QString name_box;
   auto listen = [&](const char* which) {
     return [&, which](QWidget* dialog) {
       heard[which] = NamesIn(dialog);
       for (const char* list : {"faceList", "styleList", "sizeList"})
         if (auto* found = dialog->findChild<QWidget*>(QLatin1String(list))) {
           QAccessibleInterface* face = QAccessible::queryAccessibleInterface(found);
-          fontLists << QStringLiteral("%1 %2").arg(face->role()).arg(face->text(QAccessible::Name));
+          font_lists << QStringLiteral("%1 %2").arg(face->role()).arg(face->text(QAccessible::Name));
         }
       if (auto* box = dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")))
-        nameBox = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+        name_box = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
       static_cast<QDialog*>(dialog)->reject();
     };
   };
@@ -401,9 +401,9 @@ TEST_F(DesktopTest, TheDialogsNameTheirControlsWithoutMarks) {
     for (const QString& name : names) EXPECT_FALSE(Marked(name)) << dialog << ": " << name.toStdString();
   }
   const QString list = QString::number(QAccessible::List);
-  EXPECT_EQ(fontLists, QStringList({list + QStringLiteral(" フォント名"), list + QStringLiteral(" スタイル"),
-                                    list + QStringLiteral(" サイズ")}));
-  EXPECT_FALSE(nameBox.isEmpty());
+  EXPECT_EQ(font_lists, QStringList({list + QStringLiteral(" フォント名"), list + QStringLiteral(" スタイル"),
+                                     list + QStringLiteral(" サイズ")}));
+  EXPECT_FALSE(name_box.isEmpty());
 }
 
 TEST_F(DesktopTest, TheStatusBarFieldsHaveNamesAndTheirStates) {
@@ -427,7 +427,7 @@ TEST_F(DesktopTest, TheStatusBarFieldsHaveNamesAndTheirStates) {
   EXPECT_EQ(Hear(fields[4]).Description, QStringLiteral("オフ"));
   QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
   QApplication::sendEvent(Frame().GetHandle()->windowHandle(), &insert);
-  ASSERT_TRUE(App->IsOvertype());
+  ASSERT_TRUE(app_->IsOvertype());
   EXPECT_EQ(Hear(fields[4]).Description, QStringLiteral("オン"));
 }
 

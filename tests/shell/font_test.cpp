@@ -40,13 +40,13 @@ TEST_F(ShellTest, TheDisplayFontStartsFixedPitchShiftJisAtDefaultSize) {
 TEST_F(ShellTest, AFontChosenBeforeALoadIsUsedByTheWindowsButNotSaved) {
   Start();
   TFont* before = Client().DisplayFont;
-  ASSERT_TRUE(ChooseFont(*App, true));
+  ASSERT_TRUE(ChooseFont(*app_, true));
   EXPECT_NE(Client().DisplayFont, before);
   EXPECT_STRNE(Client().FontData.LogFont.lfFaceName, "");
-  ASSERT_TRUE(App->CanClose());
+  ASSERT_TRUE(app_->CanClose());
   EXPECT_EQ(Setting("Font", "FaceName"), "<none>");
 
-  WriteDataFile(Work.File("other.dat"), PlausibleWeapons(2));
+  WriteDataFile(work_.File("other.dat"), PlausibleWeapons(2));
   Client().LoadWeaponData("other.dat");
   ASSERT_EQ(Client().Loaded, 1);
   EXPECT_EQ(Client().ListWnd->GetHandle()->font(), Client().DisplayFont->Font());
@@ -55,22 +55,22 @@ TEST_F(ShellTest, AFontChosenBeforeALoadIsUsedByTheWindowsButNotSaved) {
 
 TEST_F(ShellTest, TheFontDialogStartsOnTheCurrentFontOnceItHasAFace) {
   Start();
-  ASSERT_TRUE(ChooseFont(*App, false));  // cancelled: nothing changes
+  ASSERT_TRUE(ChooseFont(*app_, false));  // cancelled: nothing changes
   EXPECT_EQ(Client().FontData.Flags & CF_INITTOLOGFONTSTRUCT, 0u);
   EXPECT_STREQ(Client().FontData.LogFont.lfFaceName, "");
-  ASSERT_TRUE(ChooseFont(*App, true));
-  ASSERT_TRUE(ChooseFont(*App, false));
+  ASSERT_TRUE(ChooseFont(*app_, true));
+  ASSERT_TRUE(ChooseFont(*app_, false));
   EXPECT_EQ(Client().FontData.Flags, 0x14001u | CF_INITTOLOGFONTSTRUCT);
 }
 
 TEST_F(ShellTest, AFontChosenAfterALoadReachesBothWindowsAndIsSaved) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(2));
   Start();
   ASSERT_EQ(Client().Loaded, 1);
-  ASSERT_TRUE(ChooseFont(*App, true));
+  ASSERT_TRUE(ChooseFont(*app_, true));
   EXPECT_EQ(Client().ListWnd->GetHandle()->font(), Client().DisplayFont->Font());
   EXPECT_EQ(Client().DetailWnd->GetHandle()->font(), Client().DisplayFont->Font());
-  ASSERT_TRUE(App->CanClose());
+  ASSERT_TRUE(app_->CanClose());
   const LOGFONT& lf = Client().FontData.LogFont;
   EXPECT_EQ(Setting("Font", "FaceName"), lf.lfFaceName);
   EXPECT_EQ(Setting("Font", "Size"),

@@ -13,8 +13,8 @@
 #include "tests/shell/shell_fixture.h"
 
 namespace {
-constexpr HelpCall Contents{3, 0};
-constexpr HelpCall Quit{2, 0};
+constexpr HelpCall kContents{3, 0};
+constexpr HelpCall kQuit{2, 0};
 HelpCall Topic(uint32_t id) { return {1, id}; }
 
 QMenu* TopMenu(TDecoratedMDIFrame& frame, int index) { return frame.GetMenuBar()->actions()[index]->menu(); }
@@ -34,50 +34,50 @@ class HelpTest : public ShellTest {
 TEST_F(HelpTest, ShiftF1ThenACommandShowsItsTopicInsteadOfRunningIt) {
   Start();
   Key(Qt::Key_F1, Qt::ShiftModifier);
-  EXPECT_EQ(App->HelpMode, 1);
+  EXPECT_EQ(app_->HelpMode, 1);
   EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // the help cursor
   const std::string opened = ModalOpenedBy([&] { Action(CM_FONT)->trigger(); });
   EXPECT_EQ(opened, "");  // no font dialog
-  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(CM_FONT)});
-  EXPECT_EQ(App->HelpMode, 0);
+  EXPECT_EQ(help_calls_, std::vector<HelpCall>{Topic(CM_FONT)});
+  EXPECT_EQ(app_->HelpMode, 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   // The next command runs again.
-  App->RouteCommand(CM_SORT_DESCENDING);
+  app_->RouteCommand(CM_SORT_DESCENDING);
   EXPECT_EQ(RangeTransfer.SortAscending, 0);
 }
 
 TEST_F(HelpTest, ShiftF1ThenEscapeLeavesHelpModeAndOpensNothing) {
   Start();
   Key(Qt::Key_F1, Qt::ShiftModifier);
-  ASSERT_EQ(App->HelpMode, 1);
+  ASSERT_EQ(app_->HelpMode, 1);
   Key(Qt::Key_Escape);
-  EXPECT_EQ(App->HelpMode, 0);
-  EXPECT_EQ(App->HelpModeCursor, nullptr);
+  EXPECT_EQ(app_->HelpMode, 0);
+  EXPECT_EQ(app_->HelpModeCursor, nullptr);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_TRUE(HelpCalls.empty());
-  App->RouteCommand(CM_SORT_DESCENDING);
-  EXPECT_TRUE(HelpCalls.empty());
+  EXPECT_TRUE(help_calls_.empty());
+  app_->RouteCommand(CM_SORT_DESCENDING);
+  EXPECT_TRUE(help_calls_.empty());
   EXPECT_EQ(RangeTransfer.SortAscending, 0);
 }
 
 TEST_F(HelpTest, F1AloneOpensTheContents) {
   Start();
   Key(Qt::Key_F1);
-  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Contents});
-  EXPECT_EQ(App->HelpMode, 0);
-  EXPECT_EQ(App->HelpOpened, 0);  // only the Help menu counts
+  EXPECT_EQ(help_calls_, std::vector<HelpCall>{kContents});
+  EXPECT_EQ(app_->HelpMode, 0);
+  EXPECT_EQ(app_->HelpOpened, 0);  // only the Help menu counts
 }
 
 TEST_F(HelpTest, ACommandWhileF1IsHeldShowsItsTopic) {
   Start();
   QTest::keyPress(MainWindow(), Qt::Key_F1);
-  HelpCalls.clear();
-  App->RouteCommand(CM_CASCADECHILDREN);
+  help_calls_.clear();
+  app_->RouteCommand(CM_CASCADECHILDREN);
   QTest::keyRelease(MainWindow(), Qt::Key_F1);
-  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(CM_CASCADECHILDREN)});
-  HelpCalls.clear();
-  App->RouteCommand(CM_SORT_DESCENDING);  // F1 is up again: the command runs
-  EXPECT_TRUE(HelpCalls.empty());
+  EXPECT_EQ(help_calls_, std::vector<HelpCall>{Topic(CM_CASCADECHILDREN)});
+  help_calls_.clear();
+  app_->RouteCommand(CM_SORT_DESCENDING);  // F1 is up again: the command runs
+  EXPECT_TRUE(help_calls_.empty());
   EXPECT_EQ(RangeTransfer.SortAscending, 0);
 }
 
@@ -92,32 +92,32 @@ TEST_F(HelpTest, F1InAnOpenMenuExplainsTheHighlightedItem) {
     QTest::qWait(50);
   });
   EXPECT_EQ(opened, "");
-  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Topic(CM_FONT)});
-  EXPECT_EQ(App->HelpMode, 0);
+  EXPECT_EQ(help_calls_, std::vector<HelpCall>{Topic(CM_FONT)});
+  EXPECT_EQ(app_->HelpMode, 0);
 }
 
 TEST_F(HelpTest, HelpFromTheMenuIsClosedAtExitAndContextHelpIsNot) {
   Start();
   Key(Qt::Key_F1);
-  ASSERT_TRUE(App->CanClose());
-  EXPECT_EQ(HelpCalls, std::vector<HelpCall>{Contents});  // no quit
+  ASSERT_TRUE(app_->CanClose());
+  EXPECT_EQ(help_calls_, std::vector<HelpCall>{kContents});  // no quit
 
-  HelpCalls.clear();
+  help_calls_.clear();
   Action(CM_HELP_CONTENTS)->trigger();
-  EXPECT_EQ(App->HelpOpened, 1);
+  EXPECT_EQ(app_->HelpOpened, 1);
   Action(CM_HELP_USING)->trigger();
-  ASSERT_TRUE(App->CanClose());
-  EXPECT_EQ(HelpCalls, (std::vector<HelpCall>{Contents, {4, 0}, Quit}));
+  ASSERT_TRUE(app_->CanClose());
+  EXPECT_EQ(help_calls_, (std::vector<HelpCall>{kContents, {4, 0}, kQuit}));
 }
 
 TEST_F(HelpTest, AFailedHelpMenuCallClearsHelpOpened) {
   Start();
   Action(CM_HELP_CONTENTS)->trigger();
-  ASSERT_EQ(App->HelpOpened, 1);
-  HelpResult = false;
+  ASSERT_EQ(app_->HelpOpened, 1);
+  help_result_ = false;
   Action(CM_HELP_USING)->trigger();
-  EXPECT_EQ(App->HelpOpened, 0);
-  HelpCalls.clear();
-  ASSERT_TRUE(App->CanClose());
-  EXPECT_TRUE(HelpCalls.empty());
+  EXPECT_EQ(app_->HelpOpened, 0);
+  help_calls_.clear();
+  ASSERT_TRUE(app_->CanClose());
+  EXPECT_TRUE(help_calls_.empty());
 }

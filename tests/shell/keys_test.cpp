@@ -57,7 +57,7 @@ TEST_F(ShellTest, AltF4ClosesAModalBoxToo) {
   Start();
   int answer = 0;
   const std::string title =
-      AnswerModal([&] { answer = MessageBox(Frame().GetHandle(), "x", App->GetName(), MB_OKCANCEL); },
+      AnswerModal([&] { answer = MessageBox(Frame().GetHandle(), "x", app_->GetName(), MB_OKCANCEL); },
                   [](QWidget* w) { QTest::keyClick(w->windowHandle(), Qt::Key_F4, Qt::AltModifier); });
   EXPECT_FALSE(title.empty());
   EXPECT_EQ(answer, IDCANCEL);

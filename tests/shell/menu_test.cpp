@@ -177,11 +177,11 @@ TEST_F(ShellTest, HintsClearWhenAPopupIsHighlighted) {
 
 TEST(Resources, EveryTextOfTheModuleConvertsToShiftJis) {
   const TModule& m = ProgramModule();
-  for (const TStringEntry& s : m.Strings) EXPECT_TRUE(EncodeSjis(s.Text).ok) << s.Id;
+  for (const TStringEntry& s : m.Strings) EXPECT_TRUE(EncodeSjis(s.Text).Ok) << s.Id;
   for (const TMenuResource& menu : m.Menus)
     for (const TMenuEntry& e : menu.Entries)
       if (e.Text) {
-        EXPECT_TRUE(EncodeSjis(e.Text).ok) << e.Text;
+        EXPECT_TRUE(EncodeSjis(e.Text).Ok) << e.Text;
       }
   EXPECT_EQ(m.LoadString(IDS_CANNOT_READ_FILE), Sjis("ファイル %s を読むことができません。"));
   EXPECT_EQ(m.LoadString(IDS_ABOUT_PROGRAM), Sjis("プログラムについての情報"));
@@ -262,29 +262,29 @@ TEST_F(ShellTest, KeyboardHighlightInAnOpenMenuShowsItsHint) {
 TEST_F(ShellTest, EveryMenuCommandHasOneRowOnTheRoutingChainWithItsRule) {
   Start();
   const std::set<unsigned> library = {CM_EXIT, CM_EDITCOPY, CM_CASCADECHILDREN, CM_TILECHILDREN, CM_ARRANGEICONS};
-  std::set<unsigned> inMenu;
+  std::set<unsigned> in_menu;
   std::vector<unsigned> menus = {IDM_MAIN, IDM_LIST_CONTEXT};
   for (const TWindowMenu& menu : AdditionWindowMenus()) menus.push_back(menu.Id);
-  for (unsigned menuId : menus) {
-    const TMenuResource* menu = ProgramModule().FindMenu(menuId);
-    ASSERT_NE(menu, nullptr) << menuId;
+  for (unsigned menu_id : menus) {
+    const TMenuResource* menu = ProgramModule().FindMenu(menu_id);
+    ASSERT_NE(menu, nullptr) << menu_id;
     for (const TMenuEntry& entry : menu->Entries) {
       if (entry.Id == 0) continue;
-      inMenu.insert(entry.Id);
+      in_menu.insert(entry.Id);
       const int rows = TVkClient::Commands().RowsFor(entry.Id) + TVelko::Commands().RowsFor(entry.Id);
       EXPECT_EQ(rows, library.count(entry.Id) ? 0 : 1) << entry.Id;
     }
   }
-  const auto checkRules = [&](const auto& table, auto& owner) {
+  const auto check_rules = [&](const auto& table, auto& owner) {
     for (unsigned id : table.Ids()) {
-      EXPECT_TRUE(inMenu.count(id)) << id << " has a row but no menu item";
+      EXPECT_TRUE(in_menu.count(id)) << id << " has a row but no menu item";
       TCommandEnabler ce(id);
       ASSERT_TRUE(table.Enable(owner, ce)) << id;
       EXPECT_TRUE(ce.GetHandled()) << id << ": its rule said nothing";
     }
   };
-  checkRules(TVkClient::Commands(), Client());
-  checkRules(TVelko::Commands(), *App);
+  check_rules(TVkClient::Commands(), Client());
+  check_rules(TVelko::Commands(), *app_);
 }
 
 // The additions' table, row by row: an id of the program's own range, once;
@@ -315,7 +315,7 @@ TEST_F(ShellTest, EveryAdditionRowHasItsIdHintMnemonicAndRoute) {
       if (rows.insert(&row).second) {
         EXPECT_TRUE(ids.insert(row.Id).second) << "a second row for the id";
       }
-      EXPECT_TRUE(EncodeSjis(row.Hint).ok);
+      EXPECT_TRUE(EncodeSjis(row.Hint).Ok);
       EXPECT_GT(std::string_view(row.Hint).size(), 0u);
       EXPECT_EQ(ProgramModule().LoadString(row.Id), Sjis(row.Hint));
       const std::string_view text = row.Text;
@@ -370,13 +370,13 @@ TEST(KeyCommands, EachFilterAndSortCommandReachesItsKey) {
   for (const Row& row : rows) {
     const TNumericKey* key = FilterKeyOf(row.Filter);
     ASSERT_NE(key, nullptr) << row.Label;
-    EXPECT_EQ(DecodeSjis(RangeLabels[key->labelIndex].str()), row.Label);
+    EXPECT_EQ(DecodeSjis(RangeLabels[key->LabelIndex].str()), row.Label);
     ASSERT_NE(SortKeyOf(row.Sort), nullptr) << row.Label;
-    EXPECT_EQ(SortKeyOf(row.Sort)->key, key) << row.Label;
+    EXPECT_EQ(SortKeyOf(row.Sort)->Key, key) << row.Label;
     EXPECT_EQ(FilterCommandOf(*key), row.Filter);
     EXPECT_EQ(SortCommandOf(*SortKeyOf(row.Sort)), row.Sort);
   }
-  EXPECT_EQ(SortKeyOf(CM_SORT_NAME)->key, nullptr);
+  EXPECT_EQ(SortKeyOf(CM_SORT_NAME)->Key, nullptr);
   EXPECT_EQ(FilterKeyOf(CM_FILTER_NAME_CONTAINS), nullptr);
   EXPECT_EQ(FilterKeyOf(CM_SORT_PRICE), nullptr);
 }
@@ -385,7 +385,7 @@ TEST(KeyCommands, EachFilterAndSortCommandReachesItsKey) {
 // title with no menu open, Escape lets go; a letter two items share moves
 // between them without opening either, and Enter chooses.
 TEST_F(ShellTest, F10AndALoneAltSelectTheMenuBar) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(2));
   Start();
   QMenuBar* bar = Frame().GetMenuBar();
   QWindow* w = Frame().GetHandle()->windowHandle();
@@ -410,7 +410,7 @@ TEST_F(ShellTest, F10AndALoneAltSelectTheMenuBar) {
 }
 
 TEST_F(ShellTest, ALetterTwoItemsShareMovesBetweenThemAndEnterChooses) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(2));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(2));
   Start();
   QMenu* filters = Frame().GetMenuBar()->actions()[2]->menu();
   Frame().GetMenuBar()->setActiveAction(Frame().GetMenuBar()->actions()[2]);

@@ -5,29 +5,29 @@
 #include "base/profile.h"
 
 void ShellTest::SetUp() {
-  Drive->OnProblem = [](const std::string& what) { ADD_FAILURE() << what; };
+  drive_->OnProblem = [](const std::string& what) { ADD_FAILURE() << what; };
   SetHelpEngineForTests([this](HWND, const char* file, uint16_t command, uint32_t data) {
     EXPECT_STREQ(file, "velko.hlp");
-    HelpCalls.push_back({command, data});
-    return HelpResult;
+    help_calls_.push_back({command, data});
+    return help_result_;
   });
 }
 
 void ShellTest::TearDown() {
-  Drive->Stop();
+  drive_->Stop();
   SetHelpEngineForTests({});
 }
 
 TVelko& ShellTest::Start() {
-  Drive->Launch();
-  return *App;
+  drive_->Launch();
+  return *app_;
 }
 
 void ShellTest::WriteIni(const std::string& text) const {
-  std::ofstream(Config.File("velko.ini"), std::ios::binary) << text;
+  std::ofstream(config_.File("velko.ini"), std::ios::binary) << text;
 }
 
-std::string ShellTest::ReadIni() const { return ReadBytes(Config.File("velko.ini")); }
+std::string ShellTest::ReadIni() const { return ReadBytes(config_.File("velko.ini")); }
 
 std::string ShellTest::Setting(const char* section, const char* key) const {
   char buffer[256];

@@ -42,34 +42,34 @@ class ShellTest : public ::testing::Test {
 
   // Starts the program as its run does, up to the message loop.
   TVelko& Start();
-  TDecoratedMDIFrame& Frame() const { return Drive->Frame(); }
-  TVkClient& Client() const { return Drive->Client(); }
+  TDecoratedMDIFrame& Frame() const { return drive_->Frame(); }
+  TVkClient& Client() const { return drive_->Client(); }
   // With its enable and check state brought up to date, from the menu bar
   // or else the list window's context menu, which it opens.
-  QAction* Action(unsigned id) const { return Drive->Action(id); }
+  QAction* Action(unsigned id) const { return drive_->Action(id); }
   using MenuOpening = ProgramDriver::MenuOpening;
-  QMenu* OpenListMenu(MenuOpening how = MenuOpening::RightClick) const { return Drive->OpenListMenu(how); }
+  QMenu* OpenListMenu(MenuOpening how = MenuOpening::RightClick) const { return drive_->OpenListMenu(how); }
   static void Trigger(QAction* action) { ProgramDriver::Trigger(action); }
 
   // The windows shown while `body` runs, each answered in turn.
   std::vector<Shown> Answering(const std::function<void()>& body, std::vector<Answer> answers = {}) {
-    return Drive->Answering(body, std::move(answers));
+    return drive_->Answering(body, std::move(answers));
   }
   std::vector<Shown> StartAnswering(std::vector<Answer> answers = {}) {
     return Answering([&] { Start(); }, std::move(answers));
   }
   // The command chosen from the menu (it must be enabled).
   std::vector<Shown> Choose(unsigned id, std::vector<Answer> answers = {}) {
-    return Drive->Choose(id, std::move(answers));
+    return drive_->Choose(id, std::move(answers));
   }
   void WriteIni(const std::string& text) const;
   std::string ReadIni() const;
   std::string Setting(const char* section, const char* key) const;  // "<none>" when missing
 
-  std::unique_ptr<ProgramDriver> Drive = std::make_unique<ProgramDriver>();
-  TempDir& Config = Drive->Config;
-  TempDir& Work = Drive->Work;
-  std::unique_ptr<TVelko>& App = Drive->Program;
-  std::vector<HelpCall> HelpCalls;
-  bool HelpResult = true;
+  std::unique_ptr<ProgramDriver> drive_ = std::make_unique<ProgramDriver>();
+  TempDir& config_ = drive_->Config;
+  TempDir& work_ = drive_->Work;
+  std::unique_ptr<TVelko>& app_ = drive_->Program;
+  std::vector<HelpCall> help_calls_;
+  bool help_result_ = true;
 };

@@ -104,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Values, StartSelect,
 
 TEST_F(ShellTest, OptionCommandsMoveTheirCheckMarks) {
   Start();
-  App->RouteCommand(CM_SORT_DESCENDING);
+  app_->RouteCommand(CM_SORT_DESCENDING);
   EXPECT_TRUE(Checked(Action(CM_SORT_DESCENDING)));
   EXPECT_FALSE(Checked(Action(CM_SORT_ASCENDING)));
-  App->RouteCommand(CM_DAMAGE_AUTO);
+  app_->RouteCommand(CM_DAMAGE_AUTO);
   for (unsigned id = CM_DAMAGE_POWER; id <= CM_DAMAGE_AUTO_DESTRUCTION; ++id)
     EXPECT_EQ(Checked(Action(id)), id == CM_DAMAGE_AUTO) << id;
   EXPECT_EQ(RangeTransfer.DamageMode, 4);
@@ -119,9 +119,9 @@ TEST_F(ShellTest, CloseQueryBeforeALoadWritesOnlyFrameAndOptions) {
       "[Option]\nSelect=0 2\n[Font]\nSize=-14 0 49\nFaceName=IPAGothic\n[Other]\nkey=value\n";
   WriteIni(before);
   Start();
-  App->RouteCommand(CM_SORT_ASCENDING);
-  App->RouteCommand(CM_DAMAGE_ATTACKS);
-  EXPECT_TRUE(App->CanClose());
+  app_->RouteCommand(CM_SORT_ASCENDING);
+  app_->RouteCommand(CM_DAMAGE_ATTACKS);
+  EXPECT_TRUE(app_->CanClose());
   // The three keys change in place; every other line stays as it was.
   std::string expected = before;
   expected.replace(expected.find("Select=0 2"), 10, "Select=1 2");
@@ -130,7 +130,7 @@ TEST_F(ShellTest, CloseQueryBeforeALoadWritesOnlyFrameAndOptions) {
 
 TEST_F(ShellTest, CloseQueryWithoutASettingsFileWritesThreeKeys) {
   Start();
-  EXPECT_TRUE(App->CanClose());
+  EXPECT_TRUE(app_->CanClose());
   EXPECT_EQ(Setting("Window", "Rect"), "0 0 600 400");
   EXPECT_EQ(Setting("Window", "flags"), "0");
   EXPECT_EQ(Setting("Option", "Select"), "1 0");
@@ -143,7 +143,7 @@ TEST_F(ShellTest, AMinimisedFrameSavesItsNormalPlacement) {
   WriteIni("[Window]\nRect=30 40 640 480\nflags=1\n");
   Start();
   ASSERT_TRUE(Frame().IsIconic());
-  EXPECT_TRUE(App->CanClose());
+  EXPECT_TRUE(app_->CanClose());
   EXPECT_EQ(Setting("Window", "Rect"), "30 40 640 480");
   EXPECT_EQ(Setting("Window", "flags"), "1");
 }
@@ -157,13 +157,13 @@ TEST_F(ShellTest, ExitClosesTheFrameThroughTheCloseQuery) {
 }
 
 TEST_F(ShellTest, ARefusedRecordPoolIsToldAndTheFrameStaysUsable) {
-  static const TPoolPlatform refuse = {[](std::size_t) -> void* { return nullptr; }, [](void* m) { return m; },
-                                       [](void*) {}, [](void*) {}};
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
-  App = std::make_unique<TVelko>();
-  App->PoolPlatform = &refuse;
+  static const TPoolPlatform kRefuse = {[](std::size_t) -> void* { return nullptr; }, [](void* m) { return m; },
+                                        [](void*) {}, [](void*) {}};
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
+  app_ = std::make_unique<TVelko>();
+  app_->PoolPlatform = &kRefuse;
   std::string text;
-  const std::string title = AnswerModal([&] { App->InitInstance(); },
+  const std::string title = AnswerModal([&] { app_->InitInstance(); },
                                         [&](QWidget* w) {
                                           auto* box = qobject_cast<QMessageBox*>(w);
                                           ASSERT_NE(box, nullptr);
@@ -175,7 +175,7 @@ TEST_F(ShellTest, ARefusedRecordPoolIsToldAndTheFrameStaysUsable) {
   EXPECT_NE(text.find("読み込めません"), std::string::npos) << text;
   EXPECT_EQ(Client().Loaded, 0);
   EXPECT_TRUE(Frame().GetHandle()->isVisible());
-  EXPECT_EQ(App->TermInstance(0), 0);
+  EXPECT_EQ(app_->TermInstance(0), 0);
   EXPECT_EQ(RecordPool.State, PoolReleased);
 }
 
@@ -190,13 +190,13 @@ TEST_F(ShellTest, AFrameRectWithoutASizeStillGivesAUsableFrame) {
 // An exit that would give velko.ini the bytes it has does not write it; one
 // with a change replaces it once.
 TEST_F(ShellTest, ExitsThatChangeNothingLeaveTheSettingsFileAsItWas) {
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
-  const std::string ini = Config.File("velko.ini");
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
+  const std::string ini = config_.File("velko.ini");
   auto session = [&](const std::function<void()>& during = [] {}) {
     Start();
     during();
-    EXPECT_TRUE(App->CanClose());
-    Drive->Stop();
+    EXPECT_TRUE(app_->CanClose());
+    drive_->Stop();
     struct stat st {};
     stat(ini.c_str(), &st);
     return st.st_ino;
@@ -208,7 +208,7 @@ TEST_F(ShellTest, ExitsThatChangeNothingLeaveTheSettingsFileAsItWas) {
     EXPECT_EQ(session(), first) << "round " << round;
     EXPECT_EQ(ReadIni(), written);
   }
-  const ino_t changed = session([&] { App->RouteCommand(CM_SORT_DESCENDING); });
+  const ino_t changed = session([&] { app_->RouteCommand(CM_SORT_DESCENDING); });
   EXPECT_NE(changed, first);
   EXPECT_EQ(Setting("Option", "Select"), "0 0");
   EXPECT_EQ(session(), changed);
@@ -220,10 +220,10 @@ TEST_F(ShellTest, ExitsThatChangeNothingLeaveTheSettingsFileAsItWas) {
 // is partly on the screen stays where it was put.
 TEST_F(ShellTest, PlacementsAreHeldToTheScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+  WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
   struct Case {
-    std::string rect;
-    std::function<bool(const TRect&)> fits;
+    std::string Rect;
+    std::function<bool(const TRect&)> Fits;
   };
   const Case cases[] = {
       {"0 0 32767 32767", [&](const TRect& r) { return r.Width() <= screen.width() && r.Height() <= screen.height(); }},
@@ -235,18 +235,18 @@ TEST_F(ShellTest, PlacementsAreHeldToTheScreen) {
       {"-590 10 600 400", [&](const TRect& r) { return r.left == -590 && r.top == 10 && r.Width() == 600; }},
   };
   for (const Case& c : cases) {
-    WriteIni("[Window]\nRect=" + c.rect + "\nEdRect=0 0 32767 32767\nLsRect=40000 0 200 100\n");
+    WriteIni("[Window]\nRect=" + c.Rect + "\nEdRect=0 0 32767 32767\nLsRect=40000 0 200 100\n");
     Start();
     const TRect frame = Frame().GetNormalRect();
-    EXPECT_TRUE(c.fits(frame)) << c.rect << " gave " << frame.left << " " << frame.top << " " << frame.Width() << " "
+    EXPECT_TRUE(c.Fits(frame)) << c.Rect << " gave " << frame.left << " " << frame.top << " " << frame.Width() << " "
                                << frame.Height();
     const TRect detail = Client().DetailChild->GetNormalRect();
     EXPECT_LE(detail.Width(), screen.width());
     EXPECT_LE(detail.Height(), screen.height());
-    EXPECT_TRUE(App->CanClose());
+    EXPECT_TRUE(app_->CanClose());
     const std::string written = Setting("Window", "Rect");
     EXPECT_EQ(written, std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
                            std::to_string(frame.Width()) + " " + std::to_string(frame.Height()));
-    Drive->Stop();
+    drive_->Stop();
   }
 }

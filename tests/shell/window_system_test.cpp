@@ -29,7 +29,7 @@ class WindowSystemTest : public ShellTest {
  protected:
   void StartLoaded(const std::string& ini = {}) {
     if (!ini.empty()) WriteIni(ini);
-    WriteDataFile(Work.File("wepon.dat"), PlausibleWeapons(3));
+    WriteDataFile(work_.File("wepon.dat"), PlausibleWeapons(3));
     Start();
   }
   QWindow* MainWindow() { return Frame().GetHandle()->windowHandle(); }
@@ -155,7 +155,7 @@ TEST_F(WindowSystemTest, TheChildrensSystemMenuIsThePlatformsWithItsHints) {
     EXPECT_EQ(Plain(items[i]->text()).toStdString(), want[i].Text);
     EXPECT_EQ(items[i]->data().toUInt(), want[i].Id);
     menu->setActiveAction(items[i]);
-    EXPECT_EQ(Frame().GetStatusBar()->GetText(), App->GetModule()->LoadString(want[i].Id)) << want[i].Id;
+    EXPECT_EQ(Frame().GetStatusBar()->GetText(), app_->GetModule()->LoadString(want[i].Id)) << want[i].Id;
     EXPECT_FALSE(Frame().GetStatusBar()->GetText().empty());
   }
   // Ctrl+W is nobody's key; Alt+- opens the active child's system menu.
@@ -178,7 +178,7 @@ TEST_F(WindowSystemTest, CascadeOffsetsEachByACaptionAndTileLeavesTheIconsAtTheB
   TVkClient& c = Client();
   const QSize room = Area()->viewport()->size();
   const int step = GetSystemMetrics(SM_CYCAPTION);
-  App->RouteCommand(CM_CASCADECHILDREN);
+  app_->RouteCommand(CM_CASCADECHILDREN);
   const QSize size(room.width() - step, room.height() - step);
   EXPECT_EQ(Sub(c.DetailChild)->geometry(), QRect(QPoint(0, 0), size));
   // The active one last, in front.
@@ -190,7 +190,7 @@ TEST_F(WindowSystemTest, CascadeOffsetsEachByACaptionAndTileLeavesTheIconsAtTheB
   QMdiSubWindow* icon = Sub(c.DetailChild);
   for (unsigned arrange : {CM_CASCADECHILDREN, CM_TILECHILDREN}) {
     icon->move(200, 10);
-    App->RouteCommand(arrange);
+    app_->RouteCommand(arrange);
     EXPECT_EQ(icon->geometry().bottom(), room.height() - 1) << arrange;
     EXPECT_EQ(icon->x(), 0) << arrange;
     EXPECT_EQ(Sub(c.ListChild)->geometry(), QRect(0, 0, room.width(), room.height() - icon->height())) << arrange;
@@ -199,7 +199,7 @@ TEST_F(WindowSystemTest, CascadeOffsetsEachByACaptionAndTileLeavesTheIconsAtTheB
   // Tiled, two open children lie side by side, the active one at the left.
   c.DetailChild->Show(SW_SHOWNORMAL);
   c.ListChild->Activate();
-  App->RouteCommand(CM_TILECHILDREN);
+  app_->RouteCommand(CM_TILECHILDREN);
   EXPECT_EQ(Sub(c.ListChild)->geometry(), QRect(0, 0, room.width() / 2, room.height()));
   EXPECT_EQ(Sub(c.DetailChild)->geometry(), QRect(room.width() / 2, 0, room.width() / 2, room.height()));
 }

@@ -21,15 +21,15 @@ namespace {
 }  // namespace
 
 std::string Sjis(std::string_view utf8) {
-  SjisEncoding encoded = EncodeSjis(utf8);
-  if (!encoded.ok) Abort("not convertible to Shift-JIS: " + std::string(utf8));
-  return encoded.bytes;
+  TSjisEncoding encoded = EncodeSjis(utf8);
+  if (!encoded.Ok) Abort("not convertible to Shift-JIS: " + std::string(utf8));
+  return encoded.Bytes;
 }
 
-WeaponFields PlausibleWeapon(int n) {
-  WeaponFields w;
+TWeaponFields PlausibleWeapon(int n) {
+  TWeaponFields w;
   w.Name = Sjis("ライフル" + std::to_string(n));
-  w.Place = EquipPlace::Hand;
+  w.Place = TEquipPlace::Hand;
   w.HandKind = 0;
   w.Attribute = Sjis("Ｂ");
   w.Price = static_cast<int16_t>(1000 + 10 * n);
@@ -49,16 +49,16 @@ WeaponFields PlausibleWeapon(int n) {
   return w;
 }
 
-std::vector<WeaponFields> PlausibleWeapons(int count) {
-  std::vector<WeaponFields> weapons;
+std::vector<TWeaponFields> PlausibleWeapons(int count) {
+  std::vector<TWeaponFields> weapons;
   for (int n = 0; n < count; ++n) weapons.push_back(PlausibleWeapon(n));
   return weapons;
 }
 
-std::string DataFileBytes(const std::vector<WeaponFields>& weapons) {
+std::string DataFileBytes(const std::vector<TWeaponFields>& weapons) {
   auto bytes = WeaponFileBytes(weapons);
   if (!bytes) {
-    for (const WeaponFields& w : weapons)
+    for (const TWeaponFields& w : weapons)
       if (!WriteRecord(w)) Abort("a text is longer than its field in weapon " + DecodeSjis(w.Name));
   }
   return std::move(*bytes);
@@ -78,11 +78,11 @@ int16_t AnyInt(std::mt19937& rng) {
 }  // namespace
 
 RecordBytes HiddenBytesWeapon(std::mt19937& rng) {
-  WeaponFields f;
+  TWeaponFields f;
   f.Number = AnyInt(rng);
   f.Name = Sjis(Pick<std::string>(rng, {"試作 ライフル", "超長距離用狙撃ビームライフル改", "Gun7",
                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "ﾋﾞｰﾑ ｻｰﾍﾞﾙ 改", "盾　大型"}));
-  f.Place = Pick<EquipPlace>(rng, {EquipPlace::Hand, EquipPlace::Arm, EquipPlace::Shoulder});
+  f.Place = Pick<TEquipPlace>(rng, {TEquipPlace::Hand, TEquipPlace::Arm, TEquipPlace::Shoulder});
   f.HandKind = static_cast<unsigned char>(rng() % 3);
   f.Attribute = Sjis(Pick<std::string>(rng, {"光Ｍ", "盾", "実 弾丸", "ＡＢＣＤＥＦＧＨＩ", ""}));
   for (int16_t* n : {&f.Price, &f.Weight, &f.Rounds, &f.Attacks, &f.AutoRounds, &f.Destruction, &f.AttackDown,
@@ -140,7 +140,7 @@ void TmpfsMount::Fill(const std::string& filler) const {
   }
 }
 
-std::string WriteDataFile(const std::string& path, const std::vector<WeaponFields>& weapons) {
+std::string WriteDataFile(const std::string& path, const std::vector<TWeaponFields>& weapons) {
   return WriteBytes(path, DataFileBytes(weapons));
 }
 
@@ -171,7 +171,7 @@ ProtectedSymlinks::~ProtectedSymlinks() {
   if (set_) std::ofstream(kProtectedSymlinks) << old_;
 }
 
-LoadOutcome LoadFixture(const std::vector<WeaponFields>& weapons) {
+TLoadOutcome LoadFixture(const std::vector<TWeaponFields>& weapons) {
   ResetProgramState();
   TempDir dir;
   return ReadWeaponFile(WriteDataFile(dir.File("wepon.dat"), weapons));

@@ -15,8 +15,8 @@ std::string Sjis(std::string_view utf8);
 
 // A hand-held one-hand rifle with believable numbers; `n` varies the name
 // ("ライフル<n>"), price and weight so that weapons differ.
-WeaponFields PlausibleWeapon(int n = 0);
-std::vector<WeaponFields> PlausibleWeapons(int count);
+TWeaponFields PlausibleWeapon(int n = 0);
+std::vector<TWeaponFields> PlausibleWeapons(int count);
 
 // A weapon the viewer loads that holds what it does not show: a second word
 // after a blank, texts filling their width without one, byte 57 set; every
@@ -27,9 +27,9 @@ std::string HiddenBytesDataFile(std::mt19937& rng, int count, std::size_t traile
 
 // The bytes of a data file holding these weapons; aborts when a field does
 // not fit its width.
-std::string DataFileBytes(const std::vector<WeaponFields>& weapons);
+std::string DataFileBytes(const std::vector<TWeaponFields>& weapons);
 // Writes the data file and returns its path.
-std::string WriteDataFile(const std::string& path, const std::vector<WeaponFields>& weapons);
+std::string WriteDataFile(const std::string& path, const std::vector<TWeaponFields>& weapons);
 // Writes raw bytes (for example a data file with a trailing piece).
 std::string WriteBytes(const std::string& path, std::string_view bytes);
 // The whole file; empty when it cannot be read.
@@ -43,7 +43,7 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
   std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
  private:
@@ -87,4 +87,4 @@ class TmpfsMount {
 
 // Starts the program state afresh, writes the weapons to a temporary data
 // file and reads it.
-LoadOutcome LoadFixture(const std::vector<WeaponFields>& weapons);
+TLoadOutcome LoadFixture(const std::vector<TWeaponFields>& weapons);

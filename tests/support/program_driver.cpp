@@ -165,10 +165,10 @@ ModalAnswerer::ModalAnswerer() {
 ModalAnswerer::~ModalAnswerer() { qApp->removeEventFilter(this); }
 
 ProgramDriver::ProgramDriver() {
-  setenv("XDG_CONFIG_HOME", Config.path().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", Config.Path().c_str(), 1);
   char cwd[4096];
-  OldDir = getcwd(cwd, sizeof cwd) ? cwd : "/";
-  if (chdir(Work.path().c_str()) != 0) std::perror("chdir");
+  old_dir_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  if (chdir(Work.Path().c_str()) != 0) std::perror("chdir");
   ResetProgramState();
   TModule::SetProgram(&ProgramModule());
   Running = this;
@@ -177,7 +177,7 @@ ProgramDriver::ProgramDriver() {
 ProgramDriver::~ProgramDriver() {
   Stop();
   if (Running == this) Running = nullptr;
-  if (chdir(OldDir.c_str()) != 0) std::perror("chdir");
+  if (chdir(old_dir_.c_str()) != 0) std::perror("chdir");
 }
 
 ProgramDriver* ProgramDriver::Current() { return Running; }
@@ -186,8 +186,8 @@ std::vector<Shown> ProgramDriver::Start(std::vector<Answer> answers) {
   return Answering([this] { Launch(); }, std::move(answers));
 }
 
-std::vector<Shown> ProgramDriver::StartOn(const std::string& dataFile, std::vector<Answer> answers) {
-  std::filesystem::copy_file(dataFile, Work.File("wepon.dat"), std::filesystem::copy_options::overwrite_existing);
+std::vector<Shown> ProgramDriver::StartOn(const std::string& data_file, std::vector<Answer> answers) {
+  std::filesystem::copy_file(data_file, Work.File("wepon.dat"), std::filesystem::copy_options::overwrite_existing);
   return Start(std::move(answers));
 }
 
@@ -214,15 +214,15 @@ bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event) {
   auto* box = qobject_cast<QMessageBox*>(window);
   if (box) shown.Text = box->text().toStdString(), shown.Icon = box->icon();
   Answer act;
-  if (Answers && NextAnswer < Answers->size()) {
-    act = (*Answers)[NextAnswer++];
+  if (answers_ && next_answer_ < answers_->size()) {
+    act = (*answers_)[next_answer_++];
   } else if (box) {
     act = [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); };
   } else {
     Problem("a window no answer was left for: " + shown.Title);
     act = CancelAnswer();
   }
-  if (Record) Record->push_back(shown);
+  if (record_) record_->push_back(shown);
   // Answered from the window's own loop, so that a window the answer opens
   // in turn is answered too.
   QPointer<QWidget> target = window;
@@ -233,21 +233,22 @@ bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::vector<Shown> ModalAnswerer::Answering(const std::function<void()>& body, std::vector<Answer> answers,
-                                            bool mayBeLeft) {
+                                            bool may_be_left) {
   std::vector<Shown> shown;
   // Kept for a nested run, which answers its own windows.
-  auto* const outerAnswers = Answers;
-  const std::size_t outerNext = NextAnswer;
-  auto* const outerRecord = Record;
-  Answers = &answers;
-  NextAnswer = 0;
-  Record = &shown;
+  auto* const outer_answers = answers_;
+  const std::size_t outer_next = next_answer_;
+  auto* const outer_record = record_;
+  answers_ = &answers;
+  next_answer_ = 0;
+  record_ = &shown;
   body();
-  if (!mayBeLeft && NextAnswer < answers.size())
-    Problem(std::to_string(answers.size() - NextAnswer) + " answers left unused of " + std::to_string(answers.size()));
-  Answers = outerAnswers;
-  NextAnswer = outerNext;
-  Record = outerRecord;
+  if (!may_be_left && next_answer_ < answers.size())
+    Problem(std::to_string(answers.size() - next_answer_) + " answers left unused of " +
+            std::to_string(answers.size()));
+  answers_ = outer_answers;
+  next_answer_ = outer_next;
+  record_ = outer_record;
   return shown;
 }
 
@@ -281,9 +282,9 @@ QMenu* ProgramDriver::OpenListMenu(MenuOpening how) const {
   auto* view = list ? qobject_cast<QListWidget*>(list->GetHandle()) : nullptr;
   if (!view) return nullptr;
   if (how != MenuOpening::RightClick) {
-    const bool shiftF10 = how == MenuOpening::ShiftF10;
-    QKeyEvent press(QEvent::KeyPress, shiftF10 ? Qt::Key_F10 : Qt::Key_Menu,
-                    shiftF10 ? Qt::ShiftModifier : Qt::NoModifier);
+    const bool shift_f10 = how == MenuOpening::ShiftF10;
+    QKeyEvent press(QEvent::KeyPress, shift_f10 ? Qt::Key_F10 : Qt::Key_Menu,
+                    shift_f10 ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(view, &press);
   } else {
     const QPoint at = view->count() ? view->visualItemRect(view->item(0)).center() : QPoint(5, 5);

@@ -75,7 +75,7 @@ class ModalAnswerer : public QObject {
   // window past them is a problem and is cancelled; so are answers left,
   // unless `mayBeLeft` says no window may open at all.
   std::vector<Shown> Answering(const std::function<void()>& body, std::vector<Answer> answers = {},
-                               bool mayBeLeft = false);
+                               bool may_be_left = false);
 
   // Told of every problem: a window nobody answered, answers left over, a
   // grayed command chosen. The default writes it to stderr.
@@ -88,9 +88,9 @@ class ModalAnswerer : public QObject {
 
  private:
   // The windows of the Answering in progress.
-  std::vector<Answer>* Answers = nullptr;
-  std::size_t NextAnswer = 0;
-  std::vector<Shown>* Record = nullptr;
+  std::vector<Answer>* answers_ = nullptr;
+  std::size_t next_answer_ = 0;
+  std::vector<Shown>* record_ = nullptr;
 };
 
 class ProgramDriver : public ModalAnswerer {
@@ -109,7 +109,7 @@ class ProgramDriver : public ModalAnswerer {
   // The same inside an Answering already running, which answers its windows.
   void Launch();
   // Started on a copy of `dataFile` as wepon.dat in its folder.
-  std::vector<Shown> StartOn(const std::string& dataFile, std::vector<Answer> answers = {});
+  std::vector<Shown> StartOn(const std::string& data_file, std::vector<Answer> answers = {});
   // Ends the program, as a test that starts it again needs.
   void Stop();
 
@@ -145,7 +145,7 @@ class ProgramDriver : public ModalAnswerer {
   std::unique_ptr<TVelko> Program;
 
  private:
-  std::string OldDir;
+  std::string old_dir_;
 };
 
 // Resident and peak resident memory of this process, in kB.

@@ -19,8 +19,8 @@ namespace {
 
 // Three weapons: a rifle, a dearer and heavier one that hits harder, and a
 // shield whose HitTaken is its defence rate.
-std::vector<WeaponFields> Trio() {
-  std::vector<WeaponFields> w = PlausibleWeapons(3);
+std::vector<TWeaponFields> Trio() {
+  std::vector<TWeaponFields> w = PlausibleWeapons(3);
   w[1].Price = 1300;  // rifle 0: 1000
   w[1].Weight = 15;   // rifle 0: 20
   w[1].Power[0] = 350;
@@ -36,20 +36,20 @@ std::vector<WeaponFields> Trio() {
 
 const TComparisonRow& Row(const TComparisonTable& t, const char* label) {
   const std::string sjis = Sjis(label);
-  const auto at = std::find_if(t.rows.begin(), t.rows.end(), [&](const TComparisonRow& r) { return r.label == sjis; });
-  if (at == t.rows.end()) ADD_FAILURE() << "no row " << label;
-  return at == t.rows.end() ? t.rows.front() : *at;
+  const auto at = std::find_if(t.Rows.begin(), t.Rows.end(), [&](const TComparisonRow& r) { return r.Label == sjis; });
+  if (at == t.Rows.end()) ADD_FAILURE() << "no row " << label;
+  return at == t.Rows.end() ? t.Rows.front() : *at;
 }
 
 std::vector<bool> Marks(const TComparisonRow& r) {
   std::vector<bool> marks;
-  for (const TComparisonCell& c : r.cells) marks.push_back(c.best);
+  for (const TComparisonCell& c : r.Cells) marks.push_back(c.Best);
   return marks;
 }
 
 std::vector<std::string> Differences(const TComparisonRow& r) {
   std::vector<std::string> out;
-  for (const TComparisonCell& c : r.cells) out.push_back(c.difference);
+  for (const TComparisonCell& c : r.Cells) out.push_back(c.Difference);
   return out;
 }
 
@@ -58,11 +58,11 @@ constexpr TDistanceRange kAll{0, 8};
 }  // namespace
 
 TEST(ComparisonTable, MarksTheBestValueOfEachRowTheWayItCounts) {
-  ASSERT_TRUE(LoadFixture(Trio()).ok());
+  ASSERT_TRUE(LoadFixture(Trio()).Ok());
   const TComparisonTable t = BuildComparison(std::vector<int16_t>{0, 1, 2}, kAll);
   struct Case {
-    const char* row;
-    std::vector<bool> marks;
+    const char* Row;
+    std::vector<bool> Marks;
   };
   const Case cases[] = {
       {"価格", {true, false, true}},        // lower is better; a tie marks both
@@ -75,17 +75,17 @@ TEST(ComparisonTable, MarksTheBestValueOfEachRowTheWayItCounts) {
       {"敵ｺﾝﾋﾟｭｰﾀｰ能力低下率", {true, false, false}},  // 1/2 beats 1/5 and none
       {"敵センサー能力低下率", {false, true, false}},  // 1/4 beats none
   };
-  for (const Case& c : cases) EXPECT_EQ(Marks(Row(t, c.row)), c.marks) << c.row;
+  for (const Case& c : cases) EXPECT_EQ(Marks(Row(t, c.Row)), c.Marks) << c.Row;
 }
 
 // A difference says what it means where its sign would mislead: where less
 // is better, and for a rate of 1/N, whose N grows as the rate falls.
 TEST(ComparisonTable, ShowsDifferencesFromTheFirstColumnAndAShieldsDefenceRate) {
-  ASSERT_TRUE(LoadFixture(Trio()).ok());
+  ASSERT_TRUE(LoadFixture(Trio()).Ok());
   const TComparisonTable t = BuildComparison(std::vector<int16_t>{0, 1, 2}, kAll);
   struct Case {
-    const char* row;
-    std::vector<std::string> differences;
+    const char* Row;
+    std::vector<std::string> Differences;
   };
   const Case cases[] = {
       {"価格", {"", Sjis("(+300 悪)"), "(0)"}},
@@ -96,34 +96,34 @@ TEST(ComparisonTable, ShowsDifferencesFromTheFirstColumnAndAShieldsDefenceRate) 
       {"敵センサー能力低下率", {"", Sjis("(+4 良)"), "(0)"}},  // from none to 1/4
       {"装備個所", {"", "", ""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Differences(Row(t, c.row)), c.differences) << c.row;
+  for (const Case& c : cases) EXPECT_EQ(Differences(Row(t, c.Row)), c.Differences) << c.Row;
   // A shield shows half its HitTaken as hit-taken rate, all of it as defence.
-  EXPECT_EQ(Row(t, "被弾率").cells[2].text, "3%");
-  EXPECT_EQ(Row(t, "防御率").cells[2].text, "7%");
-  EXPECT_EQ(Row(t, "防御率").cells[0].text, "0%");
-  EXPECT_EQ(Row(t, "被弾率").cells[0].text, "10%");
+  EXPECT_EQ(Row(t, "被弾率").Cells[2].Text, "3%");
+  EXPECT_EQ(Row(t, "防御率").Cells[2].Text, "7%");
+  EXPECT_EQ(Row(t, "防御率").Cells[0].Text, "0%");
+  EXPECT_EQ(Row(t, "被弾率").Cells[0].Text, "10%");
 }
 
 TEST(ComparisonTable, DamageRowsUseTheRangeAndTheFormulaInForce) {
-  ASSERT_TRUE(LoadFixture(Trio()).ok());
+  ASSERT_TRUE(LoadFixture(Trio()).Ok());
   const std::vector<int16_t> both{0, 1};
   // Mode 4, times AutoRounds: weapon 1 has none, so nothing over any range.
   SetDamageMode(4);
   TComparisonTable t = BuildComparison(both, {2, 3});
-  EXPECT_EQ(Row(t, "ダメージ").cells[0].text, std::to_string((260 + 240) * 3));
-  EXPECT_EQ(Row(t, "ダメージ").cells[1].text, "0");
-  EXPECT_EQ(Row(t, "期待ダメージ").cells[1].text, "0");
+  EXPECT_EQ(Row(t, "ダメージ").Cells[0].Text, std::to_string((260 + 240) * 3));
+  EXPECT_EQ(Row(t, "ダメージ").Cells[1].Text, "0");
+  EXPECT_EQ(Row(t, "期待ダメージ").Cells[1].Text, "0");
   EXPECT_EQ(Marks(Row(t, "期待ダメージ")), (std::vector<bool>{true, false}));
   // Mode 0 over distance 1: 350 beats 300; expected 350 x 90 / 100.
   SetDamageMode(0);
   t = BuildComparison(both, {0, 0});
-  EXPECT_EQ(Row(t, "ダメージ").cells[1].text, "350");
-  EXPECT_EQ(Row(t, "期待ダメージ").cells[1].text, "315");
+  EXPECT_EQ(Row(t, "ダメージ").Cells[1].Text, "350");
+  EXPECT_EQ(Row(t, "期待ダメージ").Cells[1].Text, "315");
   EXPECT_EQ(Differences(Row(t, "ダメージ")), (std::vector<std::string>{"", "(+50)"}));
 }
 
 TEST(ComparisonTable, TextLinesUpItsColumnsAndNamesTheRangeAndFormula) {
-  ASSERT_TRUE(LoadFixture(Trio()).ok());
+  ASSERT_TRUE(LoadFixture(Trio()).Ok());
   SetDamageMode(1);
   const std::string text = ComparisonText(BuildComparison(std::vector<int16_t>{0, 1}, {2, 4}));
   std::vector<std::string> lines;
@@ -143,9 +143,9 @@ TEST(ComparisonTable, TextLinesUpItsColumnsAndNamesTheRangeAndFormula) {
 }
 
 TEST(ComparedWeapons, KeptByNumberAndNameAndFoundAgainOnlyWhenBothMatch) {
-  std::vector<WeaponFields> w = PlausibleWeapons(3);
+  std::vector<TWeaponFields> w = PlausibleWeapons(3);
   w[2].Name = "Bad\nName";
-  ASSERT_TRUE(LoadFixture(w).ok());
+  ASSERT_TRUE(LoadFixture(w).Ok());
   EXPECT_EQ(ComparedSetting(1), "2 " + Sjis("ライフル1"));
   EXPECT_EQ(ComparedSetting(2), "");  // would break its line in velko.ini
   EXPECT_EQ(ComparedFromSetting(ComparedSetting(1)), std::optional<int16_t>(1));
@@ -153,14 +153,14 @@ TEST(ComparedWeapons, KeptByNumberAndNameAndFoundAgainOnlyWhenBothMatch) {
                                   std::string("2"), std::string(""), "02 " + Sjis("ライフル1") + " "})
     EXPECT_EQ(ComparedFromSetting(kept), std::nullopt) << kept;
   // Typed names: "#N" or the exact name the list shows.
-  EXPECT_EQ(FindWeapon("#3").record, std::optional<int16_t>(2));
-  EXPECT_EQ(FindWeapon("#4").record, std::nullopt);
-  EXPECT_EQ(FindWeapon(Sjis("ライフル0")).record, std::optional<int16_t>(0));
-  EXPECT_EQ(FindWeapon(Sjis("ライフル")).record, std::nullopt);
+  EXPECT_EQ(FindWeapon("#3").Record, std::optional<int16_t>(2));
+  EXPECT_EQ(FindWeapon("#4").Record, std::nullopt);
+  EXPECT_EQ(FindWeapon(Sjis("ライフル0")).Record, std::optional<int16_t>(0));
+  EXPECT_EQ(FindWeapon(Sjis("ライフル")).Record, std::nullopt);
 }
 
 TEST(Comparison, HoldsFourWeaponsInTheOrderAddedAndAFifthPushesOutTheOldest) {
-  ASSERT_TRUE(LoadFixture(PlausibleWeapons(6)).ok());
+  ASSERT_TRUE(LoadFixture(PlausibleWeapons(6)).Ok());
   TComparison c;
   for (int16_t r : {0, 1, 2, 1, 3}) c.Add(r);
   EXPECT_EQ(c.Weapons(), (std::vector<int16_t>{0, 1, 2, 3}));
@@ -173,77 +173,77 @@ TEST(Comparison, HoldsFourWeaponsInTheOrderAddedAndAFifthPushesOutTheOldest) {
 }
 
 TEST(RangeChart, SeriesHoldTheComparedWeaponsAndTheChoiceOnce) {
-  ASSERT_TRUE(LoadFixture(Trio()).ok());
+  ASSERT_TRUE(LoadFixture(Trio()).Ok());
   SetDamageMode(2);  // times Attacks (4)
   const std::vector<int16_t> compared{2, 0};
   std::vector<TChartSeries> s = ChartSeries(compared, 1);
   ASSERT_EQ(s.size(), 3u);
-  EXPECT_EQ(s[0].record, 1);  // the choice first, then the compared in order
-  EXPECT_TRUE(s[0].chosen);
-  EXPECT_EQ(s[1].record, 2);
-  EXPECT_EQ(s[2].record, 0);
-  EXPECT_EQ(s[0].power[0], 350);
-  EXPECT_EQ(s[0].hitRate[8], 50);
-  EXPECT_EQ(s[0].expectedDamage[0], 350 * 90 * 4 / 100);
-  EXPECT_EQ(s[2].expectedDamage[8], (140 * 50 * 4 + 50) / 100);
+  EXPECT_EQ(s[0].Record, 1);  // the choice first, then the compared in order
+  EXPECT_TRUE(s[0].Chosen);
+  EXPECT_EQ(s[1].Record, 2);
+  EXPECT_EQ(s[2].Record, 0);
+  EXPECT_EQ(s[0].Power[0], 350);
+  EXPECT_EQ(s[0].HitRate[8], 50);
+  EXPECT_EQ(s[0].ExpectedDamage[0], 350 * 90 * 4 / 100);
+  EXPECT_EQ(s[2].ExpectedDamage[8], (140 * 50 * 4 + 50) / 100);
   // A chosen weapon already compared is drawn once, as compared.
   s = ChartSeries(compared, 0);
   ASSERT_EQ(s.size(), 2u);
-  EXPECT_FALSE(s[0].chosen || s[1].chosen);
+  EXPECT_FALSE(s[0].Chosen || s[1].Chosen);
   EXPECT_TRUE(ChartSeries({}, -1).empty());
 }
 
 TEST(RangeChart, DrawsEachQuantityAsALineThatRisesWithItsValues) {
-  ASSERT_TRUE(LoadFixture(Trio()).ok());
+  ASSERT_TRUE(LoadFixture(Trio()).Ok());
   const TChartDrawing d = DrawRangeChart(ChartSeries(std::vector<int16_t>{0}), 600, 450);
-  EXPECT_EQ(d.width, 600);
-  EXPECT_EQ(d.height, 450);
+  EXPECT_EQ(d.Width, 600);
+  EXPECT_EQ(d.Height, 450);
   std::vector<const TChartShape*> curves;
-  for (const TChartShape& s : d.shapes)
-    if (s.kind == TChartShape::Kind::Polyline && s.points.size() == kDistances) curves.push_back(&s);
+  for (const TChartShape& s : d.Shapes)
+    if (s.Kind == TChartShape::TKind::Polyline && s.Points.size() == kDistances) curves.push_back(&s);
   ASSERT_EQ(curves.size(), 3u);  // power, hit rate, expected damage
   for (const TChartShape* c : curves) {
     // Falling values over the distances: every point lower on the page.
-    for (int i = 1; i < kDistances; ++i) EXPECT_GT(c->points[i].y, c->points[i - 1].y);
-    for (const TChartPoint& p : c->points) {
-      EXPECT_GE(p.x, 0);
-      EXPECT_LE(p.x, 600);
-      EXPECT_GE(p.y, 0);
-      EXPECT_LE(p.y, 450);
+    for (int i = 1; i < kDistances; ++i) EXPECT_GT(c->Points[i].Y, c->Points[i - 1].Y);
+    for (const TChartPoint& p : c->Points) {
+      EXPECT_GE(p.X, 0);
+      EXPECT_LE(p.X, 600);
+      EXPECT_GE(p.Y, 0);
+      EXPECT_LE(p.Y, 450);
     }
   }
-  const bool named = std::any_of(d.shapes.begin(), d.shapes.end(), [](const TChartShape& s) {
-    return s.kind == TChartShape::Kind::Text && s.text.find(Sjis("ライフル0")) != std::string::npos;
+  const bool named = std::any_of(d.Shapes.begin(), d.Shapes.end(), [](const TChartShape& s) {
+    return s.Kind == TChartShape::TKind::Text && s.Text.find(Sjis("ライフル0")) != std::string::npos;
   });
   EXPECT_TRUE(named);
   // A window too small for the layout still draws, inside nothing negative.
-  EXPECT_FALSE(DrawRangeChart(ChartSeries(std::vector<int16_t>{0}), 1, 1).shapes.empty());
+  EXPECT_FALSE(DrawRangeChart(ChartSeries(std::vector<int16_t>{0}), 1, 1).Shapes.empty());
 }
 
 TEST(RangeChart, ValuesAtTheEndsOfTheirRangesStayOnTheCanvas) {
-  std::vector<WeaponFields> w = PlausibleWeapons(2);
+  std::vector<TWeaponFields> w = PlausibleWeapons(2);
   w[0].Power.fill(32767);
   w[0].HitRate.fill(32767);
   w[0].Destruction = w[0].AutoRounds = 32767;
   w[1].Power.fill(-32768);
   w[1].HitRate.fill(32767);
   w[1].Destruction = w[1].AutoRounds = 32767;
-  ASSERT_TRUE(LoadFixture(w).ok());
+  ASSERT_TRUE(LoadFixture(w).Ok());
   SetDamageMode(5);  // expected damage far past 32 bits, held at its ends
   for (int height : {540, 120, 40}) {
     const TChartDrawing d = DrawRangeChart(ChartSeries(std::vector<int16_t>{0, 1}), 400, height);
-    for (const TChartShape& s : d.shapes) {
-      if (s.kind != TChartShape::Kind::Polyline) continue;
+    for (const TChartShape& s : d.Shapes) {
+      if (s.Kind != TChartShape::TKind::Polyline) continue;
       // The layout keeps a least size of its own below which it overflows.
-      for (const TChartPoint& p : s.points) ASSERT_TRUE(p.y >= -1 && p.y <= std::max(height, 180) + 1) << p.y;
+      for (const TChartPoint& p : s.Points) ASSERT_TRUE(p.Y >= -1 && p.Y <= std::max(height, 180) + 1) << p.Y;
     }
   }
 }
 
 TEST(RangeChart, SvgEscapesNamesAndKeepsOutWhatXmlForbids) {
-  std::vector<WeaponFields> w = PlausibleWeapons(1);
+  std::vector<TWeaponFields> w = PlausibleWeapons(1);
   w[0].Name = "A&B<C>\"D\x01";
-  ASSERT_TRUE(LoadFixture(w).ok());
+  ASSERT_TRUE(LoadFixture(w).Ok());
   const std::string svg = RangeChartSvg(DrawRangeChart(ChartSeries(std::vector<int16_t>{0})));
   EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
   EXPECT_NE(svg.find("A&amp;B&lt;C&gt;&quot;D\xEF\xBF\xBD"), std::string::npos);

@@ -14,10 +14,10 @@
 namespace {
 
 // Record 5 of its file: a shield whose texts fill their fields.
-WeaponFields FullShield() {
-  WeaponFields w;
+TWeaponFields FullShield() {
+  TWeaponFields w;
   w.Name = Sjis("ビームライフル改良型試作機ＸＹ");  // 30 bytes
-  w.Place = EquipPlace::Hand;
+  w.Place = TEquipPlace::Hand;
   w.HandKind = 1;
   w.Attribute = Sjis("ＢＳ盾ＡＣＤＥＦＨ");  // 18 bytes
   w.Price = -123;
@@ -42,9 +42,9 @@ WeaponFields FullShield() {
 }
 
 void LoadWithFullShieldFifth() {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(4);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(4);
   weapons.push_back(FullShield());
-  ASSERT_TRUE(LoadFixture(weapons).ok());
+  ASSERT_TRUE(LoadFixture(weapons).Ok());
   CurrentListLines();
 }
 
@@ -71,12 +71,12 @@ TEST(DetailText, EveryPieceByteForByte) {
 
 TEST(DetailText, ShieldRatesAndCoating) {
   struct Case {
-    const char* attribute;
-    int16_t hitTaken;
-    int16_t coating;
-    const char* hitTakenLine;  // what follows "被弾率:"
-    const char* defenceLine;   // what follows "防御率:"
-    const char* coatingText;   // what follows "対ビームコーティング: "
+    const char* Attribute;
+    int16_t HitTaken;
+    int16_t Coating;
+    const char* HitTakenLine;  // what follows "被弾率:"
+    const char* DefenceLine;   // what follows "防御率:"
+    const char* CoatingText;   // what follows "対ビームコーティング: "
   };
   const Case cases[] = {
       {"盾", 7, 0, "   3%", "   7%", "  無"},
@@ -85,30 +85,30 @@ TEST(DetailText, ShieldRatesAndCoating) {
       {"Ｂ", 7, 2, "   7%", "   0%", "   2"},  // no label for 2: the number itself
       {"Ｂ", 7, -1, "   7%", "   0%", "  -1"},
   };
-  std::vector<WeaponFields> weapons;
+  std::vector<TWeaponFields> weapons;
   for (const Case& c : cases) {
-    WeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
-    w.Attribute = Sjis(c.attribute);
-    w.HitTaken = c.hitTaken;
-    w.BeamCoating = c.coating;
+    TWeaponFields w = PlausibleWeapon(static_cast<int>(weapons.size()));
+    w.Attribute = Sjis(c.Attribute);
+    w.HitTaken = c.HitTaken;
+    w.BeamCoating = c.Coating;
     weapons.push_back(w);
   }
-  ASSERT_TRUE(LoadFixture(weapons).ok());
+  ASSERT_TRUE(LoadFixture(weapons).Ok());
   for (int16_t r = 0; r < static_cast<int16_t>(std::size(cases)); ++r) {
     const Case& c = cases[r];
     const std::string text = DetailText(r);
-    EXPECT_NE(text.find(Sjis("被弾率:") + c.hitTakenLine), std::string::npos) << r;
-    EXPECT_NE(text.find(Sjis("防御率:") + c.defenceLine + "\r\n"), std::string::npos) << r;
-    EXPECT_NE(text.find(Sjis("対ビームコーティング: ") + Sjis(c.coatingText) + "\r\n"), std::string::npos) << r;
+    EXPECT_NE(text.find(Sjis("被弾率:") + c.HitTakenLine), std::string::npos) << r;
+    EXPECT_NE(text.find(Sjis("防御率:") + c.DefenceLine + "\r\n"), std::string::npos) << r;
+    EXPECT_NE(text.find(Sjis("対ビームコーティング: ") + Sjis(c.CoatingText) + "\r\n"), std::string::npos) << r;
   }
 }
 
 TEST(DetailText, PlaceLabelsAndNumbers) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(3);
   weapons[0].HandKind = 2;
-  weapons[1].Place = EquipPlace::Arm;
-  weapons[2].Place = EquipPlace::Shoulder;
-  ASSERT_TRUE(LoadFixture(weapons).ok());
+  weapons[1].Place = TEquipPlace::Arm;
+  weapons[2].Place = TEquipPlace::Shoulder;
+  ASSERT_TRUE(LoadFixture(weapons).Ok());
   const char* labels[] = {"両手専用        ", "腕              ", "肩              "};
   for (int16_t r = 0; r < 3; ++r) {
     const std::string text = DetailText(r);
@@ -118,11 +118,11 @@ TEST(DetailText, PlaceLabelsAndNumbers) {
 }
 
 TEST(BuildDetailText, FollowsTheListLinesAfterASort) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(3);
   weapons[0].Price = 30;
   weapons[1].Price = 10;
   weapons[2].Price = 20;
-  ASSERT_TRUE(LoadFixture(weapons).ok());
+  ASSERT_TRUE(LoadFixture(weapons).Ok());
   RangeTransfer.SortAscending = 1;
   SortBy(*SortKeyNamed("price"));
   CurrentListLines();

@@ -19,22 +19,22 @@ const char kName30[] = "ビームライフル改良型試作機ＸＹ";  // 30 b
 const char kAttr18[] = "ＢＳ盾ＡＣＤＥＦＨ";              // 18 bytes
 
 TEST(ListLine, ColumnsCountBytes) {
-  WeaponFields full = PlausibleWeapon(0);
+  TWeaponFields full = PlausibleWeapon(0);
   full.Name = Sjis(kName30);
   full.Attribute = Sjis(kAttr18);
   full.Price = -123;
   full.Weight = 456;
-  WeaponFields small = PlausibleWeapon(1);
+  TWeaponFields small = PlausibleWeapon(1);
   small.Name = "Zaku";
   small.Attribute = Sjis("Ｂ");
   small.Price = 0;
   small.Weight = 32767;
-  WeaponFields wide = PlausibleWeapon(2);
+  TWeaponFields wide = PlausibleWeapon(2);
   wide.Name = Sjis("盾 予備");  // the name ends at its blank
   wide.Attribute = "";
   wide.Price = -12345;
   wide.Weight = -32768;
-  ASSERT_TRUE(LoadFixture({full, small, wide}).ok());
+  ASSERT_TRUE(LoadFixture({full, small, wide}).Ok());
 
   const std::string expected[] = {
       Sjis(kName30) + " " + Sjis(kAttr18) + "   " + " -123" + "    " + "  456",
@@ -47,10 +47,10 @@ TEST(ListLine, ColumnsCountBytes) {
 }
 
 TEST(CurrentListLines, FollowTheCurrentOrderAndFillLineRecord) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(4);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(4);
   const int16_t prices[] = {300, 100, 400, 200};
   for (int i = 0; i < 4; ++i) weapons[i].Price = prices[i];
-  ASSERT_TRUE(LoadFixture(weapons).ok());
+  ASSERT_TRUE(LoadFixture(weapons).Ok());
   RangeTransfer.SortAscending = 1;
   SortBy(*SortKeyNamed("price"));
 
@@ -75,7 +75,7 @@ TEST(CurrentListLines, FollowTheCurrentOrderAndFillLineRecord) {
 }
 
 TEST(CurrentListLines, EmptySelection) {
-  ASSERT_TRUE(LoadFixture({}).ok());
+  ASSERT_TRUE(LoadFixture({}).Ok());
   EXPECT_TRUE(CurrentListLines().empty());
   EXPECT_EQ(ListCaption(0), Sjis("武装数： 0  (名前/属性/価格/重量)"));
 }

@@ -22,8 +22,8 @@ namespace {
 // last distance, so that with power × destruction its expected damage
 // reaches eight hundred million, beside ordinary ones with zeros and one
 // negative power.
-std::vector<WeaponFields> WithAnOutlier() {
-  std::vector<WeaponFields> w = PlausibleWeapons(4);
+std::vector<TWeaponFields> WithAnOutlier() {
+  std::vector<TWeaponFields> w = PlausibleWeapons(4);
   w[0].Name = Sjis("レールガン２型");
   w[0].Power[8] = 30000;
   w[0].HitRate[8] = 80;
@@ -39,21 +39,21 @@ std::vector<int16_t> All() { return {0, 1, 2, 3}; }
 
 std::vector<const TChartShape*> Texts(const TChartDrawing& d) {
   std::vector<const TChartShape*> texts;
-  for (const TChartShape& s : d.shapes)
-    if (s.kind == TChartShape::Kind::Text) texts.push_back(&s);
+  for (const TChartShape& s : d.Shapes)
+    if (s.Kind == TChartShape::TKind::Text) texts.push_back(&s);
   return texts;
 }
 
 bool Overlap(const TChartBox& a, const TChartBox& b) {
-  return a.left < b.right - 0.01 && b.left < a.right - 0.01 && a.top < b.bottom - 0.01 && b.top < a.bottom - 0.01;
+  return a.Left < b.Right - 0.01 && b.Left < a.Right - 0.01 && a.Top < b.Bottom - 0.01 && b.Top < a.Bottom - 0.01;
 }
 
-double PlotHeight(const TChartDrawing& d, int panel) { return d.plots[panel].bottom - d.plots[panel].top; }
+double PlotHeight(const TChartDrawing& d, int panel) { return d.Plots[panel].Bottom - d.Plots[panel].Top; }
 
 class RangeChartShapes : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(LoadFixture(WithAnOutlier()).ok());
+    ASSERT_TRUE(LoadFixture(WithAnOutlier()).Ok());
     SetDamageMode(1);  // power × destruction
   }
 };
@@ -66,46 +66,46 @@ class RangeChartShapes : public testing::Test {
 TEST_F(RangeChartShapes, LabelsStayWholeInsideTheirPanelsAtEverySize) {
   const std::vector<TChartSeries> series = ChartSeries(All(), 0);
   TChartView log;
-  log.logScale = {true, true, true};
+  log.LogScale = {true, true, true};
   TChartView clipped;
-  clipped.clipOutliers = true;
-  TChartView lastTab;
-  lastTab.tab = 2;
+  clipped.ClipOutliers = true;
+  TChartView last_tab;
+  last_tab.Tab = 2;
   const std::pair<int, int> sizes[] = {{720, 540}, {640, 480},  {624, 402}, {320, 240}, {312, 201},
                                        {250, 600}, {1400, 260}, {200, 150}, {1, 1}};
-  for (const TChartView& view : {TChartView{}, log, clipped, lastTab})
+  for (const TChartView& view : {TChartView{}, log, clipped, last_tab})
     for (const auto& [width, height] : sizes) {
       const TChartDrawing d = DrawRangeChart(series, width, height, view);
       const std::string where = std::to_string(width) + "x" + std::to_string(height) +
-                                (view.logScale[0]    ? " log"
-                                 : view.clipOutliers ? " clipped"
+                                (view.LogScale[0]    ? " log"
+                                 : view.ClipOutliers ? " clipped"
                                                      : "");
-      EXPECT_GE(d.width, width) << where;
-      EXPECT_GE(d.height, height) << where;
-      const TChartBox picture{0, 0, static_cast<double>(d.width), static_cast<double>(d.height)};
+      EXPECT_GE(d.Width, width) << where;
+      EXPECT_GE(d.Height, height) << where;
+      const TChartBox picture{0, 0, static_cast<double>(d.Width), static_cast<double>(d.Height)};
       const std::vector<const TChartShape*> texts = Texts(d);
       for (std::size_t i = 0; i < texts.size(); ++i) {
-        const TChartBox box = TextBox(*texts[i], d.fontPixels);
-        const std::string text = DecodeSjis(texts[i]->text);
+        const TChartBox box = TextBox(*texts[i], d.FontPixels);
+        const std::string text = DecodeSjis(texts[i]->Text);
         EXPECT_TRUE(picture.Holds(box)) << where << ": " << text;
-        if (texts[i]->panel >= 0) {
-          EXPECT_TRUE(d.panels[texts[i]->panel].Holds(box)) << where << ": " << text;
+        if (texts[i]->Panel >= 0) {
+          EXPECT_TRUE(d.Panels[texts[i]->Panel].Holds(box)) << where << ": " << text;
         }
         for (std::size_t k = i + 1; k < texts.size(); ++k)
-          EXPECT_FALSE(Overlap(box, TextBox(*texts[k], d.fontPixels)))
-              << where << ": " << text << " / " << DecodeSjis(texts[k]->text);
+          EXPECT_FALSE(Overlap(box, TextBox(*texts[k], d.FontPixels)))
+              << where << ": " << text << " / " << DecodeSjis(texts[k]->Text);
       }
       int shown = 0;
       for (int panel = 0; panel < kChartPanels; ++panel) {
-        if (d.plots[panel].Empty()) continue;
+        if (d.Plots[panel].Empty()) continue;
         ++shown;
         EXPECT_GE(PlotHeight(d, panel), kMinPlotHeight) << where;
-        EXPECT_TRUE(picture.Holds(d.panels[panel])) << where;
+        EXPECT_TRUE(picture.Holds(d.Panels[panel])) << where;
         for (int other = panel + 1; other < kChartPanels; ++other)
-          EXPECT_FALSE(Overlap(d.panels[panel], d.panels[other])) << where;
+          EXPECT_FALSE(Overlap(d.Panels[panel], d.Panels[other])) << where;
       }
-      EXPECT_EQ(shown, d.tabbed ? 1 : kChartPanels) << where;
-      for (const TChartMark& m : d.marks) EXPECT_TRUE(d.plots[m.panel].Holds({m.at.x, m.at.y, m.at.x, m.at.y}));
+      EXPECT_EQ(shown, d.Tabbed ? 1 : kChartPanels) << where;
+      for (const TChartMark& m : d.Marks) EXPECT_TRUE(d.Plots[m.Panel].Holds({m.At.X, m.At.Y, m.At.X, m.At.Y}));
     }
 }
 
@@ -113,30 +113,30 @@ TEST_F(RangeChartShapes, LabelsStayWholeInsideTheirPanelsAtEverySize) {
 // at a time under tabs; below what that needs, the picture keeps its size.
 TEST_F(RangeChartShapes, PanelsStackIntoTabsBelowTheirLeastHeightAndNeverCollapse) {
   const std::vector<TChartSeries> series = ChartSeries(All(), -1);
-  int lastThree = 0;
+  int last_three = 0;
   for (int height = 600; height >= 40; height -= 10) {
     const TChartDrawing d = DrawRangeChart(series, 720, height);
-    if (!d.tabbed) lastThree = height;
-    EXPECT_EQ(d.tabbed, height < lastThree || lastThree == 0) << height << ": tabs only below the three panels";
+    if (!d.Tabbed) last_three = height;
+    EXPECT_EQ(d.Tabbed, height < last_three || last_three == 0) << height << ": tabs only below the three panels";
   }
-  EXPECT_GT(lastThree, 240);
-  EXPECT_LT(lastThree, 400);
+  EXPECT_GT(last_three, 240);
+  EXPECT_LT(last_three, 400);
   // Choosing a tab shows its panel; clicking one tells which it is.
   TChartView view;
-  view.tab = 1;
+  view.Tab = 1;
   const TChartDrawing d = DrawRangeChart(series, 320, 240, view);
-  ASSERT_TRUE(d.tabbed);
-  EXPECT_TRUE(d.plots[0].Empty());
-  EXPECT_FALSE(d.plots[1].Empty());
-  EXPECT_TRUE(d.plots[2].Empty());
-  const TChartBox tab = d.tabs[2];
-  const TChartHit hit = HitTestChart(d, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
-  EXPECT_EQ(hit.kind, TChartHit::Kind::Tab);
-  EXPECT_EQ(hit.panel, 2);
+  ASSERT_TRUE(d.Tabbed);
+  EXPECT_TRUE(d.Plots[0].Empty());
+  EXPECT_FALSE(d.Plots[1].Empty());
+  EXPECT_TRUE(d.Plots[2].Empty());
+  const TChartBox tab = d.Tabs[2];
+  const TChartHit hit = HitTestChart(d, (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2);
+  EXPECT_EQ(hit.Kind, TChartHit::TKind::Tab);
+  EXPECT_EQ(hit.Panel, 2);
   // Too small even for one panel: as large as it must be, to be scrolled.
   const TChartDrawing tiny = DrawRangeChart(series, 120, 90);
-  EXPECT_GT(tiny.width, 120);
-  EXPECT_GT(tiny.height, 90);
+  EXPECT_GT(tiny.Width, 120);
+  EXPECT_GT(tiny.Height, 90);
 }
 
 TEST(RangeChartNumbers, PanelsAreNamedByTheirWordsAndBack) {
@@ -163,7 +163,7 @@ TEST_F(RangeChartShapes, ExpectedDamageInTheHundredsOfMillionsReadsIn億) {
   const TChartDrawing d = DrawRangeChart(ChartSeries(All(), -1));
   std::vector<std::string> labels;
   for (const TChartShape* t : Texts(d))
-    if (t->panel == 2 && t->align == TChartShape::Align::Right) labels.push_back(DecodeSjis(t->text));
+    if (t->Panel == 2 && t->Align == TChartShape::TAlign::Right) labels.push_back(DecodeSjis(t->Text));
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels.back(), "距離");
   EXPECT_NE(std::find(labels.begin(), labels.end(), "8億"), labels.end());
@@ -175,11 +175,11 @@ TEST_F(RangeChartShapes, ExpectedDamageInTheHundredsOfMillionsReadsIn億) {
 // zero has its own band at the bottom.
 TEST_F(RangeChartShapes, LogarithmicPanelsTickEachPowerOfTenEquallyApart) {
   TChartView view;
-  view.logScale[0] = true;
+  view.LogScale[0] = true;
   const TChartDrawing d = DrawRangeChart(ChartSeries(All(), -1), 720, 700, view);
   std::vector<std::pair<double, std::string>> ticks;  // height, label
   for (const TChartShape* t : Texts(d))
-    if (t->panel == 0 && t->align == TChartShape::Align::Right) ticks.push_back({t->points[0].y, DecodeSjis(t->text)});
+    if (t->Panel == 0 && t->Align == TChartShape::TAlign::Right) ticks.push_back({t->Points[0].Y, DecodeSjis(t->Text)});
   // Power from -40 and 0, then 140 to 30000: the band for 0 and below, then 100 .. 10万.
   std::vector<std::string> labels;
   for (const auto& t : ticks) labels.push_back(t.second);
@@ -187,12 +187,12 @@ TEST_F(RangeChartShapes, LogarithmicPanelsTickEachPowerOfTenEquallyApart) {
   for (std::size_t i = 2; i < ticks.size(); ++i)
     EXPECT_NEAR(ticks[i - 1].first - ticks[i].first, ticks[1].first - ticks[2].first, 0.01) << labels[i];
   // The negative power lies at the bottom, held there; zero is in place.
-  for (const TChartMark& m : d.marks) {
-    if (m.panel != 0) continue;
-    const int32_t v = ChartSeries(All(), -1)[m.series].power[m.distance];
-    EXPECT_EQ(m.clipped, v < 0) << v;
+  for (const TChartMark& m : d.Marks) {
+    if (m.Panel != 0) continue;
+    const int32_t v = ChartSeries(All(), -1)[m.Series].Power[m.Distance];
+    EXPECT_EQ(m.Clipped, v < 0) << v;
     if (v <= 0) {
-      EXPECT_DOUBLE_EQ(m.at.y, d.plots[0].bottom);
+      EXPECT_DOUBLE_EQ(m.At.Y, d.Plots[0].Bottom);
     }
   }
 }
@@ -202,26 +202,26 @@ TEST_F(RangeChartShapes, LogarithmicPanelsTickEachPowerOfTenEquallyApart) {
 TEST_F(RangeChartShapes, AnOutlierClippedLeavesTheScaleToTheOthers) {
   const std::vector<TChartSeries> series = ChartSeries(All(), -1);
   auto spread = [&](const TChartDrawing& d) {  // of the ordinary weapons' power, as a share of the plot
-    double top = d.plots[0].bottom, bottom = d.plots[0].top;
-    for (const TChartMark& m : d.marks)
-      if (m.panel == 0 && series[m.series].record != 0) top = std::min(top, m.at.y), bottom = std::max(bottom, m.at.y);
+    double top = d.Plots[0].Bottom, bottom = d.Plots[0].Top;
+    for (const TChartMark& m : d.Marks)
+      if (m.Panel == 0 && series[m.Series].Record != 0) top = std::min(top, m.At.Y), bottom = std::max(bottom, m.At.Y);
     return (bottom - top) / PlotHeight(d, 0);
   };
   const TChartDrawing plain = DrawRangeChart(series);
   TChartView view;
-  view.clipOutliers = true;
+  view.ClipOutliers = true;
   const TChartDrawing clipped = DrawRangeChart(series, kChartWidth, kChartHeight, view);
   EXPECT_LT(spread(plain), 0.05);
   EXPECT_GT(spread(clipped), 0.5);
   int held = 0;
-  for (const TChartMark& m : clipped.marks)
-    if (m.clipped) {
+  for (const TChartMark& m : clipped.Marks)
+    if (m.Clipped) {
       ++held;
-      EXPECT_EQ(series[m.series].record, 0);
-      EXPECT_DOUBLE_EQ(m.at.y, clipped.plots[m.panel].top);
+      EXPECT_EQ(series[m.Series].Record, 0);
+      EXPECT_DOUBLE_EQ(m.At.Y, clipped.Plots[m.Panel].Top);
     }
   EXPECT_GT(held, 0);
-  for (const TChartMark& m : plain.marks) EXPECT_FALSE(m.clipped);
+  for (const TChartMark& m : plain.Marks) EXPECT_FALSE(m.Clipped);
 }
 
 // Pointing at a value tells the weapon, the distance and the exact values;
@@ -229,31 +229,31 @@ TEST_F(RangeChartShapes, AnOutlierClippedLeavesTheScaleToTheOthers) {
 TEST_F(RangeChartShapes, APointsTextHoldsItsExactValuesAndTheCursorRingsIt) {
   const std::vector<TChartSeries> series = ChartSeries(All(), 1);
   const TChartDrawing d = DrawRangeChart(series);
-  const auto mark = std::find_if(d.marks.begin(), d.marks.end(), [&](const TChartMark& m) {
-    return series[m.series].record == 0 && m.distance == 8 && m.panel == 2;
+  const auto mark = std::find_if(d.Marks.begin(), d.Marks.end(), [&](const TChartMark& m) {
+    return series[m.Series].Record == 0 && m.Distance == 8 && m.Panel == 2;
   });
-  ASSERT_NE(mark, d.marks.end());
-  const TChartHit hit = HitTestChart(d, mark->at.x + 3, mark->at.y - 2);
-  EXPECT_EQ(hit.kind, TChartHit::Kind::Point);
-  EXPECT_EQ(hit.series, mark->series);
-  EXPECT_EQ(hit.distance, 8);
-  EXPECT_EQ(HitTestChart(d, mark->at.x + 30, mark->at.y + 30).kind, TChartHit::Kind::None);
+  ASSERT_NE(mark, d.Marks.end());
+  const TChartHit hit = HitTestChart(d, mark->At.X + 3, mark->At.Y - 2);
+  EXPECT_EQ(hit.Kind, TChartHit::TKind::Point);
+  EXPECT_EQ(hit.Series, mark->Series);
+  EXPECT_EQ(hit.Distance, 8);
+  EXPECT_EQ(HitTestChart(d, mark->At.X + 30, mark->At.Y + 30).Kind, TChartHit::TKind::None);
   // 30000 × 80 / 100 × 30000
-  EXPECT_EQ(DecodeSjis(ChartPointText(series[hit.series], hit.distance)),
+  EXPECT_EQ(DecodeSjis(ChartPointText(series[hit.Series], hit.Distance)),
             "No.001 レールガン２型\n距離 9\n威力 30000\n命中率 80%\n期待ダメージ 720000000 (7.2億)");
   EXPECT_EQ(ChartPointText(series[0], 9), "");
 
   TChartView view;
-  view.cursorSeries = mark->series;
-  view.cursorDistance = 8;
+  view.CursorSeries = mark->Series;
+  view.CursorDistance = 8;
   const TChartDrawing cursor = DrawRangeChart(series, kChartWidth, kChartHeight, view);
   int rings = 0;
-  for (const TChartShape& s : cursor.shapes) {
-    if (s.kind != TChartShape::Kind::Polyline || s.points.size() != 25) continue;
+  for (const TChartShape& s : cursor.Shapes) {
+    if (s.Kind != TChartShape::TKind::Polyline || s.Points.size() != 25) continue;
     double x = 0, y = 0;
-    for (const TChartPoint& p : s.points) x += p.x / 25, y += p.y / 25;
-    const bool around = std::any_of(cursor.marks.begin(), cursor.marks.end(), [&](const TChartMark& m) {
-      return m.series == mark->series && m.distance == 8 && std::abs(m.at.x - x) < 1 && std::abs(m.at.y - y) < 1;
+    for (const TChartPoint& p : s.Points) x += p.X / 25, y += p.Y / 25;
+    const bool around = std::any_of(cursor.Marks.begin(), cursor.Marks.end(), [&](const TChartMark& m) {
+      return m.Series == mark->Series && m.Distance == 8 && std::abs(m.At.X - x) < 1 && std::abs(m.At.Y - y) < 1;
     });
     rings += around;
   }
@@ -262,15 +262,15 @@ TEST_F(RangeChartShapes, APointsTextHoldsItsExactValuesAndTheCursorRingsIt) {
 
 // Eight compared weapons and the choice: nine lines that all look apart.
 TEST(RangeChartLooks, EightComparedAndTheChoiceAreToldApart) {
-  ASSERT_TRUE(LoadFixture(PlausibleWeapons(9)).ok());
+  ASSERT_TRUE(LoadFixture(PlausibleWeapons(9)).Ok());
   const TChartDrawing d = DrawRangeChart(ChartSeries(std::vector<int16_t>{0, 1, 2, 3, 4, 5, 6, 7}, 8));
   // The legend's sample of each line: its colour, marker and fill.
   std::set<std::tuple<uint8_t, uint8_t, uint8_t, std::size_t, bool, bool>> looks;
-  for (std::size_t i = 0; i + 1 < d.shapes.size(); ++i) {
-    const TChartShape &line = d.shapes[i], &marker = d.shapes[i + 1];
-    if (line.kind == TChartShape::Kind::Polyline && line.points.size() == 2 && line.points[0].y == line.points[1].y &&
-        line.points[1].x - line.points[0].x == 24)
-      looks.insert({line.colour.r, line.colour.g, line.colour.b, marker.points.size(), marker.hollow, line.dashed});
+  for (std::size_t i = 0; i + 1 < d.Shapes.size(); ++i) {
+    const TChartShape &line = d.Shapes[i], &marker = d.Shapes[i + 1];
+    if (line.Kind == TChartShape::TKind::Polyline && line.Points.size() == 2 && line.Points[0].Y == line.Points[1].Y &&
+        line.Points[1].X - line.Points[0].X == 24)
+      looks.insert({line.Colour.R, line.Colour.G, line.Colour.B, marker.Points.size(), marker.Hollow, line.Dashed});
   }
   EXPECT_EQ(looks.size(), 9u);
 }

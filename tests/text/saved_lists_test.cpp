@@ -22,21 +22,21 @@ namespace {
 const std::string kRule(80, '-');
 
 TEST(SavedLists, EmptyListGivesEmptyFiles) {
-  ASSERT_TRUE(LoadFixture({}).ok());
+  ASSERT_TRUE(LoadFixture({}).Ok());
   const std::vector<std::string> lines = CurrentListLines();
   TempDir dir;
-  ASSERT_TRUE(SaveNameList(dir.File("vk_name.txt"), lines).ok);
-  ASSERT_TRUE(SaveDetailList(dir.File("vk_data.txt"), static_cast<int>(lines.size())).ok);
+  ASSERT_TRUE(SaveNameList(dir.File("vk_name.txt"), lines).Ok);
+  ASSERT_TRUE(SaveDetailList(dir.File("vk_data.txt"), static_cast<int>(lines.size())).Ok);
   EXPECT_EQ(std::filesystem::file_size(dir.File("vk_name.txt")), 0u);
   EXPECT_EQ(std::filesystem::file_size(dir.File("vk_data.txt")), 0u);
 }
 
 TEST(SavedLists, TwoWeaponsInListOrder) {
-  std::vector<WeaponFields> weapons = PlausibleWeapons(3);
+  std::vector<TWeaponFields> weapons = PlausibleWeapons(3);
   weapons[0].Price = 900;
   weapons[1].Price = 5;
   weapons[2].Price = 500;
-  ASSERT_TRUE(LoadFixture(weapons).ok());
+  ASSERT_TRUE(LoadFixture(weapons).Ok());
   ASSERT_TRUE(ApplyKeyRangeFilter(*NumericKeyNamed("price"), "100", ""));  // drops record 1
   RangeTransfer.SortAscending = 1;
   SortBy(*SortKeyNamed("price"));
@@ -50,30 +50,30 @@ TEST(SavedLists, TwoWeaponsInListOrder) {
   const std::string details = DetailListBytes(2);
   EXPECT_EQ(details, kRule + "\r\n" + DetailText(2) + kRule + "\r\n\r\n" +  //
                          kRule + "\r\n" + DetailText(0) + kRule + "\r\n\r\n");
-  std::size_t lineEnds = 0;
-  for (std::size_t at = details.find("\r\n"); at != std::string::npos; at = details.find("\r\n", at + 2)) ++lineEnds;
-  EXPECT_EQ(lineEnds, 2u * (1 + 12 + 2));  // rule, twelve detail lines, rule, empty line
+  std::size_t line_ends = 0;
+  for (std::size_t at = details.find("\r\n"); at != std::string::npos; at = details.find("\r\n", at + 2)) ++line_ends;
+  EXPECT_EQ(line_ends, 2u * (1 + 12 + 2));  // rule, twelve detail lines, rule, empty line
 
   TempDir dir;
-  ASSERT_TRUE(SaveNameList(dir.File("names.txt"), lines).ok);
-  ASSERT_TRUE(SaveDetailList(dir.File("details.txt"), 2).ok);
+  ASSERT_TRUE(SaveNameList(dir.File("names.txt"), lines).Ok);
+  ASSERT_TRUE(SaveDetailList(dir.File("details.txt"), 2).Ok);
   EXPECT_EQ(ReadBytes(dir.File("names.txt")), names);
   EXPECT_EQ(ReadBytes(dir.File("details.txt")), details);
 }
 
 TEST(SavedLists, FailedSaveReportsAndKeepsTheOldFile) {
-  ASSERT_TRUE(LoadFixture(PlausibleWeapons(2)).ok());
+  ASSERT_TRUE(LoadFixture(PlausibleWeapons(2)).Ok());
   const std::vector<std::string> lines = CurrentListLines();
   TempDir dir;
-  EXPECT_FALSE(SaveNameList(dir.File("missing/vk_name.txt"), lines).ok);
+  EXPECT_FALSE(SaveNameList(dir.File("missing/vk_name.txt"), lines).Ok);
   // A folder that not even root can write into.
   if (std::filesystem::exists("/proc/self")) {
-    EXPECT_FALSE(SaveDetailList("/proc/vk_data.txt", 2).ok);
+    EXPECT_FALSE(SaveDetailList("/proc/vk_data.txt", 2).Ok);
   }
 }
 
 TEST(SavedLists, ReadOnlyFolderReportsAndKeepsTheOldFile) {
-  ASSERT_TRUE(LoadFixture(PlausibleWeapons(2)).ok());
+  ASSERT_TRUE(LoadFixture(PlausibleWeapons(2)).Ok());
   const std::vector<std::string> lines = CurrentListLines();
   TempDir dir;
   const std::string folder = dir.File("locked");
@@ -85,8 +85,8 @@ TEST(SavedLists, ReadOnlyFolderReportsAndKeepsTheOldFile) {
     chmod(folder.c_str(), 0755);
     GTEST_SKIP() << "permissions do not bind this user (root)";
   }
-  EXPECT_FALSE(SaveNameList(target, lines).ok);
-  EXPECT_FALSE(SaveDetailList(target, 2).ok);
+  EXPECT_FALSE(SaveNameList(target, lines).Ok);
+  EXPECT_FALSE(SaveDetailList(target, 2).Ok);
   chmod(folder.c_str(), 0755);
   EXPECT_EQ(ReadBytes(target), "old contents");
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Kind = TTableColumn::Kind;
+using Kind = TTableColumn::TKind;
 
 TEST(TableColumns, EveryNameReadsBackAndNoOtherDoes) {
   std::vector<TTableColumn> all = ExportTableColumns();
@@ -33,29 +33,29 @@ TEST(TableColumns, EveryNameReadsBackAndNoOtherDoes) {
     EXPECT_FALSE(ColumnNamed(bad)) << bad;
 
   const TColumnList list = ColumnsNamed("Record,Damage@2..2,ShownName");
-  ASSERT_FALSE(list.unknown);
-  EXPECT_EQ(list.columns.size(), 3u);
+  ASSERT_FALSE(list.Unknown);
+  EXPECT_EQ(list.Columns.size(), 3u);
   for (const char* bad : {"Record,Foo,Price", "Record,,Price", "Record,", ""}) {
     const TColumnList refused = ColumnsNamed(bad);
-    EXPECT_TRUE(refused.unknown) << bad;
-    EXPECT_TRUE(refused.columns.empty()) << bad;
+    EXPECT_TRUE(refused.Unknown) << bad;
+    EXPECT_TRUE(refused.Columns.empty()) << bad;
   }
-  EXPECT_EQ(*ColumnsNamed("Record,Foo,Price").unknown, "Foo");
+  EXPECT_EQ(*ColumnsNamed("Record,Foo,Price").Unknown, "Foo");
   // What velko.ini kept, names since dropped passed over.
   const TColumnList kept = ColumnsNamed("Colour,Price,,Record", true);
-  EXPECT_FALSE(kept.unknown);
-  EXPECT_EQ(kept.columns, (std::vector<TTableColumn>{*ColumnNamed("Price"), *ColumnNamed("Record")}));
+  EXPECT_FALSE(kept.Unknown);
+  EXPECT_EQ(kept.Columns, (std::vector<TTableColumn>{*ColumnNamed("Price"), *ColumnNamed("Record")}));
 }
 
 class TableCellsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::vector<WeaponFields> weapons = PlausibleWeapons(3);
-    WeaponFields& w = weapons[1];
+    std::vector<TWeaponFields> weapons = PlausibleWeapons(3);
+    TWeaponFields& w = weapons[1];
     w.Name = Sjis("ライフル Mk2");
     w.Comment = Sjis("対空用 改良型");
     w.Attribute = Sjis("盾Ｍ");
-    w.Place = EquipPlace::Hand;
+    w.Place = TEquipPlace::Hand;
     w.HandKind = 1;
     w.BeamCoating = 1;
     w.HitTaken = 7;
@@ -63,16 +63,16 @@ class TableCellsTest : public testing::Test {
     w.Induction = 5;
     w.Power = {100, 200, 300, 0, 0, 0, 0, 0, 0};
     w.HitRate = {50, 50, 10, 0, 0, 0, 0, 0, 0};
-    weapons[2].Place = EquipPlace::Shoulder;
-    ASSERT_TRUE(LoadFixture(weapons).ok());
+    weapons[2].Place = TEquipPlace::Shoulder;
+    ASSERT_TRUE(LoadFixture(weapons).Ok());
     SetDamageMode(1);  // times Destruction 40
   }
 };
 
 TEST_F(TableCellsTest, EachColumnShowsItsValueAsVkcatTableWritesIt) {
   const struct {
-    const char* column;
-    const char* cell;
+    const char* Column;
+    const char* Cell;
   } cases[] = {
       {"Record", "2"},
       {"Name", "ライフル Mk2"},
@@ -96,9 +96,9 @@ TEST_F(TableCellsTest, EachColumnShowsItsValueAsVkcatTableWritesIt) {
       {"ExpectedDamage@1..3", "7200"},  // (5000 + 10000 + 3000) / 100 × 40
   };
   for (const auto& c : cases) {
-    const std::optional<TTableColumn> column = ColumnNamed(c.column);
-    ASSERT_TRUE(column) << c.column;
-    EXPECT_EQ(ColumnCell(*column, 1), c.cell) << c.column;
+    const std::optional<TTableColumn> column = ColumnNamed(c.Column);
+    ASSERT_TRUE(column) << c.Column;
+    EXPECT_EQ(ColumnCell(*column, 1), c.Cell) << c.Column;
   }
   EXPECT_EQ(ColumnCell(*ColumnNamed("PlaceLabel"), 2), "肩");
   EXPECT_EQ(ColumnCell(*ColumnNamed("Record"), 3), "");  // past the loaded weapons
@@ -107,8 +107,8 @@ TEST_F(TableCellsTest, EachColumnShowsItsValueAsVkcatTableWritesIt) {
 
 TEST_F(TableCellsTest, AColumnSortsTheListByItsKeyWhereTheEngineHasOne) {
   const struct {
-    const char* column;
-    const char* sort;  // null: the table's own order only
+    const char* Column;
+    const char* Sort;  // null: the table's own order only
   } cases[] = {
       {"Price", "price"},
       {"ShownName", "name"},
@@ -125,14 +125,14 @@ TEST_F(TableCellsTest, AColumnSortsTheListByItsKeyWhereTheEngineHasOne) {
       {"AutoRounds", nullptr},
   };
   for (const auto& c : cases) {
-    const TTableColumn column = *ColumnNamed(c.column);
-    const std::optional<CatalogStep> step = ColumnSortStep(column);
-    ASSERT_EQ(step.has_value(), c.sort != nullptr) << c.column;
+    const TTableColumn column = *ColumnNamed(c.Column);
+    const std::optional<TCatalogStep> step = ColumnSortStep(column);
+    ASSERT_EQ(step.has_value(), c.Sort != nullptr) << c.Column;
     if (!step) continue;
-    EXPECT_EQ(step->kind, CatalogStep::Kind::Sort);
-    EXPECT_STREQ(step->sort->name, c.sort) << c.column;
-    EXPECT_EQ(step->from, HasDistances(column) ? column.from : 0) << c.column;
-    EXPECT_EQ(step->to, HasDistances(column) ? column.to : 0) << c.column;
+    EXPECT_EQ(step->Kind, TCatalogStep::TKind::Sort);
+    EXPECT_STREQ(step->Sort->Name, c.Sort) << c.Column;
+    EXPECT_EQ(step->From, HasDistances(column) ? column.From : 0) << c.Column;
+    EXPECT_EQ(step->To, HasDistances(column) ? column.To : 0) << c.Column;
   }
 }
 
@@ -152,9 +152,9 @@ TEST_F(TableCellsTest, TheTablesOwnOrderIsByValueAndKeepsTies) {
 TEST_F(TableCellsTest, ATableOfChosenColumnsHoldsTheirNamesAndCells) {
   const TColumnList list = ColumnsNamed("ShownName,Price,CoatingLabel");
   const std::vector<int16_t> records = {2, 1};
-  EXPECT_EQ(TableText(SelectionTableOf(list.columns, records), TableFormat::Tsv),
+  EXPECT_EQ(TableText(SelectionTableOf(list.Columns, records), TTableFormat::Tsv),
             "ShownName\tPrice\tCoatingLabel\nライフル2\t1020\t無\nライフル\t1010\t有\n");
-  EXPECT_EQ(TableText(SelectionTableOf(list.columns, records), TableFormat::Json),
+  EXPECT_EQ(TableText(SelectionTableOf(list.Columns, records), TTableFormat::Json),
             "[\n  {\"ShownName\": \"ライフル2\", \"Price\": 1020, \"CoatingLabel\": \"無\"},\n"
             "  {\"ShownName\": \"ライフル\", \"Price\": 1010, \"CoatingLabel\": \"有\"}\n]\n");
 }
