@@ -302,7 +302,9 @@ TStepParse ReadStepLines(std::string_view text) {
     std::string line(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Every carriage return before the line's end goes: one kept would end
+    // the step's value and not come back when the step is written again.
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t number = result.Steps.size() + 1;
     if (line.starts_with(kDisabledMark)) {
       TDisabledLine disabled{.Before = result.Steps.size(), .Line = line_number};

@@ -143,6 +143,12 @@ TEST(StepText, LinesSkipBlanksTakeCrLfAndNameTheLineAtFault) {
   ASSERT_FALSE(good.Error) << EnglishText(*good.Error);
   ASSERT_EQ(good.Steps.size(), 3u);
   EXPECT_EQ(StepLines(good.Steps), "--sort price\n--descending\n--filter place=arm\n");
+  // Carriage returns piled up before a line's end are no part of its value,
+  // so what is read writes out and reads back the same.
+  const TStepParse piled = ReadStepLines("--filter attr=-\r\r\n--search x\r\r\r\n");
+  ASSERT_FALSE(piled.Error) << EnglishText(*piled.Error);
+  EXPECT_EQ(StepLines(piled.Steps), "--filter attr=-\n--search x\n");
+  EXPECT_EQ(ReadStepLines(StepLines(piled.Steps)).Steps, piled.Steps);
 
   struct Bad {
     const char* Text;
