@@ -3,7 +3,8 @@
 # xvfb-run -a picks its display by looking for a free lock file, so two tests
 # started at once can pick the same one and the loser's program finds no
 # server; with -displayfd the server takes a free display itself and says
-# which.
+# which. -noreset: the server would otherwise start over each time its last
+# client leaves, and a program started again in that moment finds none.
 set -euo pipefail
 screen=$1
 shift
@@ -11,7 +12,7 @@ fifo=$(mktemp -u)
 mkfifo "$fifo"
 exec 3<>"$fifo"
 rm -f "$fifo"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 display=
