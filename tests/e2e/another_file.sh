@@ -23,15 +23,7 @@ start_velko
 
 # 抽出(&X) → 武装の価格(&P), 1000 to 3000.
 xdotool key --delay 150 alt+x p
-window_named "範囲入力ダイアログ" >/dev/null || fail "the range dialog did not open"
-sleep 0.5
-xdotool type --delay 120 "1000"
-xdotool key --delay 120 Tab
-xdotool type --delay 120 "3000"
-xdotool key Return
-sleep 0.5
-
-focus "$wid"
+type_range 1000 3000
 xdotool key --delay 150 Home shift+F10
 sleep 0.5
 xdotool key o

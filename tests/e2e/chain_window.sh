@@ -21,20 +21,10 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null || true' EXIT
 start_velko
 
 # 抽出(&X) → 武装の価格(&P) 1000..5000, → 武装の重量(&W) 0..60; ｿｰﾄ(&S) → 武装の価格(&P).
-range() {
-  window_named "範囲入力ダイアログ" >/dev/null || fail "the range dialog did not open"
-  sleep 0.5
-  xdotool type --delay 120 "$1"
-  xdotool key --delay 120 Tab
-  xdotool type --delay 120 "$2"
-  xdotool key Return
-  sleep 0.5
-  focus "$wid"
-}
 xdotool key --delay 150 alt+x p
-range 1000 5000
+type_range 1000 5000
 xdotool key --delay 150 alt+x w
-range 0 60
+type_range 0 60
 xdotool key --delay 150 alt+s p
 sleep 0.5
 

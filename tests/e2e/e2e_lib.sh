@@ -44,6 +44,19 @@ start_velko() {
   focus "$wid"
 }
 
+# Fills the range dialog a menu command just opened with $1 and $2, accepts
+# it, and gives the frame the keyboard again.
+type_range() {
+  window_named "範囲入力ダイアログ" >/dev/null || fail "the range dialog did not open"
+  sleep 0.5
+  xdotool type --delay 120 "$1"
+  xdotool key --delay 120 Tab
+  xdotool type --delay 120 "$2"
+  xdotool key Return
+  sleep 0.5
+  focus "$wid"
+}
+
 # Waits for a window whose name is exactly $1, other than window $2 when
 # given (a message box is captioned as the frame is); prints its id.
 window_named() {
