@@ -6,6 +6,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "base/markup_text.h"
 #include "base/search_fold.h"
 
 namespace {
@@ -85,44 +86,20 @@ std::vector<THelpSpan> ParseSpans(std::string_view text) {
   return spans;
 }
 
-std::string Escape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string RenderSpans(const THelpFile& file, const std::vector<THelpSpan>& spans) {
   std::string out;
   for (const THelpSpan& span : spans) {
     if (span.Link.empty()) {
-      out += Escape(span.Text);
+      out += EscapeMarkup(span.Text);
       continue;
     }
     const THelpTopic* target = file.Find(span.Link);
     const std::string& label = !span.Text.empty() ? span.Text : target ? target->Title : span.Link;
     if (!target) {
-      out += Escape(label);
+      out += EscapeMarkup(label);
       continue;
     }
-    out += "<a href=\"topic:" + target->Key + "\">" + Escape(label) + "</a>";
+    out += "<a href=\"topic:" + target->Key + "\">" + EscapeMarkup(label) + "</a>";
   }
   return out;
 }
@@ -278,7 +255,7 @@ THelpFile ParseHelpFile(std::string_view text) {
 }
 
 std::string RenderTopicHtml(const THelpFile& file, const THelpTopic& topic) {
-  std::string out = "<h2>" + Escape(topic.Title) + "</h2>\n";
+  std::string out = "<h2>" + EscapeMarkup(topic.Title) + "</h2>\n";
   bool in_list = false;
   for (const THelpBlock& block : topic.Blocks) {
     const bool bullet = block.Kind == THelpBlock::TKind::Bullet;

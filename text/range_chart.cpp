@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "base/markup_text.h"
 #include "base/printf_text.h"
 #include "base/sjis.h"
 #include "data/catalog.h"
@@ -648,29 +649,14 @@ std::string Hex(TColour c) {
 // Shift-JIS to text that XML 1.0 accepts: markup escaped, and the control
 // characters it forbids shown as U+FFFD.
 std::string XmlText(std::string_view sjis) {
-  std::string out;
+  std::string text;
   for (char c : DecodeSjis(sjis)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
-          out += "\xEF\xBF\xBD";
-        else
-          out += c;
-    }
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+      text += "\xEF\xBF\xBD";
+    else
+      text += c;
   }
-  return out;
+  return EscapeMarkup(text);
 }
 
 // A marker's fill, or its outline when it is hollow.
